@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "xUtil/Bytes.h"
+
+namespace ilumerio {
+
+enum class BlowfishMode { Ecb = 0, Cbc = 1, Cfb = 2 };
+
+/// Blowfish over whole buffers, in place, without padding. The chain starts anew at every call, so an object never
+/// changes and threads may share it. A key schedule costs as much as 4 KB of data: keep the object.
+class Blowfish {
+public:
+    static constexpr size_t kBlockSize = 8;
+    static constexpr size_t kMaxKeySize = 56;
+
+    static constexpr size_t PaddedSize(size_t size) { return (size + kBlockSize - 1) / kBlockSize * kBlockSize; }
+
+    /// The characters are the key bytes; only the first 56 count. Throws `std::invalid_argument` for an empty key.
+    explicit Blowfish(std::string_view key, uint64_t initialChain = 0);
+
+    // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
+    void Encrypt(std::span<uint8_t> data, BlowfishMode mode) const;
+    void Decrypt(std::span<uint8_t> data, BlowfishMode mode) const;
+    void Encrypt(std::string& data, BlowfishMode mode) const { Encrypt(Writable(data), mode); }
+    void Decrypt(std::string& data, BlowfishMode mode) const { Decrypt(Writable(data), mode); }
+
+    // The left half is the high word.
+    uint64_t EncryptBlock(uint64_t block) const;
+    uint64_t DecryptBlock(uint64_t block) const;
+
+private:
+    static constexpr size_t kRounds = 16;
+
+    struct Tables {
+        std::array<uint32_t, kRounds + 2> p;
+        std::array<uint32_t, 4 * 256> s;
+    };
+    static const Tables kDigitsOfPi;
+
+    static std::span<uint8_t> Writable(std::string& text) {
+        return {reinterpret_cast<uint8_t*>(text.data()), text.size()};
+    }
+    uint32_t F(uint32_t x) const;
+
+    Tables m_Tables;
+    uint64_t m_InitialChain;
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace ilumerio {
+
+/// A stop flag that any thread may raise and that is never lowered.
+class Stoppable {
+public:
+    virtual ~Stoppable() = default;
+
+    /// Override it where the thread must also be woken.
+    virtual void Stop() { m_Stopping = true; }
+    bool IsStopping() const { return m_Stopping; }
+
+private:
+    std::atomic<bool> m_Stopping = false;
+};
+
+/// A worker whose `Run` loops until `IsStopping`. A subclass calls `Stop` and `Join` in its own destructor,
+/// before its members go away.
+class Thread : public Stoppable {
+public:
+    /// With `autoDelete` the object lives on the heap and belongs to its own thread from `Start` on.
+    explicit Thread(bool autoDelete = false) : m_AutoDelete(autoDelete) {}
+
+    /// Neither stops nor joins: a thread that still runs is detached.
+    ~Thread() override;
+
+    /// Once per object.
+    void Start();
+
+    /// Returns when the thread has ended; at once when it was never started or when the thread itself calls.
+    void Join();
+
+    bool IsCurrentThread() const { return m_Id == std::this_thread::get_id(); }
+
+protected:
+    virtual void Run() = 0;
+
+    // For the thread itself to call. Best effort.
+    static void SetPriorityNormal();
+    static void SetPriorityHighest();
+    static void SetPriorityTimeCritical();
+
+private:
+    void StartRoutine();
+
+    const bool m_AutoDelete;
+    std::mutex m_HandleMutex;
+    std::thread m_Handle;
+    std::atomic<std::thread::id> m_Id;
+};
+
+}  // namespace ilumerio
