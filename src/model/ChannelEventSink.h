@@ -6,10 +6,12 @@ namespace ilumerio {
 
 enum class ChannelEventCode {
     // Desktop and application sharing.
+    ShareStarted = 1,
     ShareEnded = 2,
     ShareFailed = 3,
     CaptureFailed = 4,
     NoSharedWindowLeft = 11,
+    ViewerCreated = 12,
 
     // Senders and receivers of files, albums and streams.
     SendStarted = 13,
