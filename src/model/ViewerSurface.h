@@ -48,7 +48,8 @@ public:
 class ViewerSurface {
 public:
     /// Gives a surface in the share view `host`, which then drives `viewer`; null when there is no such view.
-    using Provider = std::function<std::unique_ptr<ViewerSurface>(WindowHandle host, std::shared_ptr<ViewerControl> viewer)>;
+    using Provider =
+        std::function<std::unique_ptr<ViewerSurface>(WindowHandle host, std::shared_ptr<ViewerControl> viewer)>;
 
     /// Set by the application before the engine starts, and cleared after it has gone.
     static inline Provider provider;

@@ -22,13 +22,23 @@ def _join_namespace(descriptor):
         raise OSError(ctypes.get_errno(), "setns")
 
 
-class Host:
+class Namespace:
+    """The network set-up of wherever `run` runs its commands."""
+
+    def ip(self, *commands):
+        self.run("ip", "-batch", "-", input="\n".join(commands) + "\n")
+
+    def nft(self, rules):
+        self.run("nft", "-f", "-", input=rules + "\n")
+
+
+class Host(Namespace):
     """A machine with the interface "eth0", its own home folder, and `env` for all its processes."""
 
     def __init__(self, rig, name, router=None):
         self.rig = rig
         self.name = name
-        self.router = router
+        self._switch = router or rig
         self.folder = rig.folder / name
         self.folder.mkdir()
         hidden = ("XDG_", "PULSE_", "DBUS_", "DISPLAY", "WAYLAND_", "QT_")
@@ -44,8 +54,9 @@ class Host:
         network, self.gateway = (router.inner_network, router.inner_address) if router else ("10.99", "10.99.255.254")
         self.address = f"{network}.{number // 250}.{number % 250 + 1}"
         self.public_address = router.address if router else self.address
-        (router.ip if router else rig.ip)(f"link add link{number} type veth peer name eth0 netns {self._pid}",
-                                          f"link set link{number} master lan up")
+        self._port = f"port{number}"
+        self._switch.ip(f"link add {self._port} type veth peer name eth0 netns {self._pid}",
+                        f"link set {self._port} master lan up")
         self.ip("link set lo up", f"address add {self.address}/16 dev eth0")
         self.link_up()
 
@@ -94,14 +105,12 @@ class Host:
         copy.write_text(text)
         self.run("mount", "--bind", copy, path)
 
-    def ip(self, *commands):
-        self.run("ip", "-batch", "-", input="\n".join(commands) + "\n")
-
-    def nft(self, rules):
-        self.run("nft", "-f", "-", input=rules + "\n")
-
     def link_up(self):
         self.ip("link set eth0 up", f"route replace default via {self.gateway}")
+        # The kernel may take a second to notice the carrier, but brings a link up to date when asked about it.
+        wait_until(lambda: "state UP" in self.run("ip", "link", "show", "eth0").stdout
+                   and "state UP" in self._switch.run("ip", "link", "show", self._port).stdout
+                   and "state UP" in self._switch.run("ip", "link", "show", "lan").stdout, f"the link of {self.name}")
 
     def link_down(self):
         self.ip("link set eth0 down")
@@ -114,9 +123,8 @@ class Host:
         self.nft(f"""table netdev faults {{
             chain incoming {{ type filter hook ingress device eth0 priority 0; meta protocol ip {match} drop; }}
         }}""")
-        port = self.run("ip", "-o", "link", "show", "eth0").stdout.split("@if")[1].split(":")[0]
-        self._switch_nft(f"""table bridge faults_{self._pid} {{
-            chain outgoing {{ type filter hook prerouting priority 0; iif {port} meta protocol ip {match} drop; }}
+        self._switch.nft(f"""table bridge faults_{self._pid} {{
+            chain outgoing {{ type filter hook prerouting priority 0; iifname {self._port} meta protocol ip {match} drop; }}
         }}""")
 
     def lose(self, percent):
@@ -126,10 +134,7 @@ class Host:
     def heal(self):
         """Ends `drop` and `lose`."""
         self.nft("table netdev faults\ndelete table netdev faults")
-        self._switch_nft(f"table bridge faults_{self._pid}\ndelete table bridge faults_{self._pid}")
-
-    def _switch_nft(self, rules):
-        (self.router or self.rig).nft(rules)
+        self._switch.nft(f"table bridge faults_{self._pid}\ndelete table bridge faults_{self._pid}")
 
 
 class Nat(Host):
@@ -154,7 +159,7 @@ class Nat(Host):
         self.nft(f"add rule ip nat incoming iifname eth0 udp dport {ports} dnat to {host.address}")
 
 
-class Rig:
+class Rig(Namespace):
     """Owns the hosts and processes of one test, and fails it when one of them printed a sanitizer report."""
 
     address = "10.99.0.1"
@@ -179,17 +184,18 @@ class Rig:
     def nat(self, name, random_ports=False):
         return Nat(self, name, random_ports)
 
+    def next_display_number(self):
+        # Xvfb's lock files are in /tmp, which tests that run side by side share; with -displayfd it takes none.
+        return 100 + next(_numbers)
+
     def spawn(self, name, command, **options):
         process = Process(command, self.folder / f"{len(self._processes)}-{name}.log", **options)
         self._processes.append(process)
         self.cleanup.callback(process.stop)
         return process
 
-    def ip(self, *commands):
-        subprocess.run(["ip", "-batch", "-"], input="\n".join(commands) + "\n", text=True, check=True)
-
-    def nft(self, rules):
-        subprocess.run(["nft", "-f", "-"], input=rules + "\n", text=True, check=True)
+    def run(self, *words, input=None):
+        return subprocess.run(words, input=input, stdout=subprocess.PIPE, text=True, check=True)
 
     def logs(self):
         """The last output of each process, for the report of a failed test."""

@@ -21,12 +21,12 @@ def program(name):
     return path
 
 
-def wait_until(condition, what="a condition", timeout=PATIENCE):
+def wait_until(condition, what="a condition", timeout=PATIENCE, interval=0.02):
     """Returns the first true value of `condition()`."""
     deadline = time.monotonic() + timeout
     while not (value := condition()):
         assert time.monotonic() < deadline, f"waited {timeout} s in vain for {what}"
-        time.sleep(0.02)
+        time.sleep(interval)
     return value
 
 

@@ -1,0 +1,67 @@
+"""An X display with a window manager, worked with mouse and keyboard."""
+
+from PIL import Image
+
+from .processes import wait_until
+
+
+class Display:
+    """Starts Xvfb and openbox on `host`. Unless told otherwise, the host's later processes use this display."""
+
+    def __init__(self, host, size="1280x800", default=True):
+        self.host = host
+        self.size = size
+        number = host.rig.next_display_number()
+        host.start("Xvfb", f":{number}", "-displayfd", 1, "-screen", 0, f"{size}x24", "-noreset",
+                   "-nolisten", "tcp").expect(r"^\d+$")
+        self.name = f":{number}"
+        self.env = {"DISPLAY": self.name}
+        if default:
+            host.env.update(self.env)
+        self.start("openbox", "--startup", "echo managing").expect("managing")
+
+    def start(self, *words):
+        return self.host.start(*words, env=self.env)
+
+    def run(self, *words, **options):
+        return self.host.run(*words, env=self.env, **options)
+
+    def xdotool(self, *words, check=True):
+        return self.run("xdotool", *words, check=check).stdout.strip()
+
+    def windows(self, title):
+        """The visible windows whose title matches a regular expression."""
+        return [int(window) for window in self.xdotool("search", "--onlyvisible", "--name", title, check=False).split()]
+
+    def wait_for_window(self, title):
+        return wait_until(lambda: self.windows(title), f"a window called {title!r}")[-1]
+
+    def geometry(self, window):
+        """(left, top, width, height) of the window's inside, on the screen."""
+        lines = (line.strip().rpartition(":") for line in self.run("xwininfo", "-id", window).stdout.splitlines())
+        values = {key: value for key, _, value in lines}
+        return tuple(int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def activate(self, window):
+        self.xdotool("windowactivate", "--sync", window)
+
+    def click(self, window, x, y, button=1, count=1):
+        left, top, _, _ = self.geometry(window)
+        self.xdotool("mousemove", left + x, top + y, "click", "--repeat", count, button)
+
+    def type(self, text):
+        self.xdotool("type", "--", text)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    def screenshot(self, window=None):
+        """A Pillow image of the screen, or of the place that a window takes on it, without the pointer."""
+        raw = self.run("ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", 0, "-probesize", 32, "-video_size",
+                       self.size, "-i", self.name, "-frames:v", 1, "-f", "rawvideo", "-pix_fmt", "rgb24", "-",
+                       text=False).stdout
+        image = Image.frombytes("RGB", tuple(map(int, self.size.split("x"))), raw)
+        if window is None:
+            return image
+        left, top, width, height = self.geometry(window)
+        return image.crop((left, top, left + width, top + height))

@@ -1,0 +1,66 @@
+"""A rig that lets everything through would make other tests pass for the wrong reason."""
+
+import pytest
+
+from rig import wait_until
+from rig.display import Display
+from rig.proxy import ImpairingProxy
+from rig.sound import SoundServer, likeness, speech
+
+
+def arrives(sender, receiver):
+    receiver.settimeout(0.3)
+    sender.sendto(b"x", receiver.getsockname())
+    try:
+        return receiver.recv(10) == b"x"
+    except TimeoutError:
+        return False
+
+
+@pytest.mark.parametrize("random_ports", [False, True])
+def test_nat_maps_and_answers_return(rig, random_ports):
+    inside = rig.host("inside", behind=rig.nat("router", random_ports))
+    client, outside = inside.socket(), rig.host("outside")
+    sources = set()
+    for server in (outside.socket() for _ in range(3)):
+        client.sendto(b"out", server.getsockname())
+        source = server.recvfrom(10)[1]
+        server.sendto(b"back", source)
+        assert client.recv(10) == b"back" and source[0] == inside.public_address
+        sources.add(source)
+    assert (len(sources) > 1) == random_ports
+
+
+def test_drop_works_both_ways_until_healed(rig):
+    host = rig.host("a")
+    a, b = host.socket(), rig.host("b").socket()
+    host.drop("meta l4proto udp")
+    assert not arrives(a, b) and not arrives(b, a)
+    host.heal()
+    wait_until(lambda: arrives(a, b) and arrives(b, a))
+
+
+def test_proxy_reorders(rig):
+    host = rig.host("a")
+    client, server = host.socket(), host.socket()
+    proxy = ImpairingProxy(host, server.getsockname(), reorder=0.3)
+    for number in range(50):
+        client.sendto(bytes([number]), proxy.address)
+    received = [server.recv(1)[0] for _ in range(50)]
+    assert sorted(received) == list(range(50)) != received
+
+
+def test_speech_is_told_from_other_speech(rig):
+    sound = SoundServer(rig.host("a"))
+    spoken = speech("The quick brown fox jumps over the lazy dog")
+    recording = sound.listen("microphone")
+    sound.say(spoken, repeat=10)
+    wait_until(lambda: likeness(recording.samples(), spoken) > 0.9, interval=0.3)
+    assert likeness(recording.stop(), speech("Nobody has said any of these words", "en+f3")) < 0.45
+
+
+def test_display_shows_a_window(rig):
+    display = Display(rig.host("a"))
+    display.start("xterm", "-T", "Sample", "-bg", "red")
+    window = display.wait_for_window("Sample")
+    wait_until(lambda: display.screenshot(window).getpixel((100, 100)) == (255, 0, 0))
