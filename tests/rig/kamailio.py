@@ -1,0 +1,151 @@
+"""A kamailio registrar, proxy and presence server that challenges everything with Digest (qop=auth)."""
+
+import re
+import sqlite3
+from pathlib import Path
+from string import Template
+
+from .processes import wait_until
+
+SCHEMAS = Path("/usr/share/kamailio/db_sqlite")
+
+
+class _Config(Template):
+    delimiter = "@@"
+
+
+CONFIG = _Config(r"""#!KAMAILIO
+debug=1
+log_stderror=yes
+children=1
+tcp_children=1
+dns=no
+rev_dns=no
+auto_aliases=no
+alias="@@domain"
+listen=udp:@@address:5060
+listen=tcp:@@address:5060
+@@tls
+loadmodule "db_sqlite.so"
+loadmodule "ctl.so"
+loadmodule "kex.so"
+loadmodule "tm.so"
+loadmodule "tmx.so"
+loadmodule "sl.so"
+loadmodule "rr.so"
+loadmodule "pv.so"
+loadmodule "xlog.so"
+loadmodule "textops.so"
+loadmodule "siputils.so"
+loadmodule "usrloc.so"
+loadmodule "registrar.so"
+loadmodule "auth.so"
+loadmodule "presence.so"
+loadmodule "presence_xml.so"
+
+modparam("ctl", "binrpc", "unix:@@folder/kamailio.ctl")
+modparam("registrar", "min_expires", 10)
+modparam("auth", "nonce_expire", @@nonce_seconds)
+modparam("presence|presence_xml", "db_url", "sqlite:///@@folder/kamailio.db")
+modparam("presence", "subs_db_mode", 0)
+modparam("presence", "server_address", "sip:@@address:5060")
+modparam("presence_xml", "force_active", 1)
+
+request_route {
+    if (is_method("CANCEL")) {
+        if (t_check_trans()) t_relay();
+        exit;
+    }
+    if (!is_method("ACK")) {
+        if (t_precheck_trans()) {
+            t_check_trans();
+            exit;
+        }
+        t_check_trans();
+    }
+    if (has_totag() && !is_method("SUBSCRIBE")) {
+        if (loose_route() || t_check_trans()) t_relay();
+        exit;
+    }
+
+    if (is_method("REGISTER")) {
+        if (!pv_www_authenticate("@@domain", "@@password", "0")) {
+            www_challenge("@@domain", "1");
+            exit;
+        }
+        xlog("L_WARN", "accepted REGISTER from $fU expires $hdr(Expires)\n");
+        save("location");
+        exit;
+    }
+    if ($fd == "@@domain" && !pv_proxy_authenticate("@@domain", "@@password", "0")) {
+        xlog("L_WARN", "challenged $rm from $fU\n");
+        proxy_challenge("@@domain", "1");
+        exit;
+    }
+    xlog("L_WARN", "accepted $rm from $fU expires $hdr(Expires)\n");
+
+    if (is_method("PUBLISH|SUBSCRIBE")) {
+        t_newtran();
+        if (is_method("PUBLISH")) handle_publish();
+        else handle_subscribe();
+        t_release();
+        exit;
+    }
+    if (is_method("INVITE")) record_route();
+@@routes
+    if (!lookup("location")) {
+        sl_send_reply("404", "Not Found");
+        exit;
+    }
+    t_relay();
+}
+""")
+
+TLS = _Config("""enable_tls=yes
+listen=tls:@@address:5061
+loadmodule "tls.so"
+modparam("tls", "certificate", "@@certificate")
+modparam("tls", "private_key", "@@key")
+""")
+
+
+class Kamailio:
+    """Listens on port 5060 of its host, and with `tls`, the paths of a certificate and its key, on 5061.
+
+    Every user of the domain has the same password. `routes` sends a user's requests to a fixed "address:port".
+    """
+
+    domain = "sip.test"
+    password = "open sesame"
+    port = 5060
+
+    def __init__(self, host, routes=None, nonce_seconds=300, tls=None):
+        self.host = host
+        self.address = host.address
+        with sqlite3.connect(host.folder / "kamailio.db") as database:
+            database.execute("pragma synchronous = off")
+            for schema in ("standard", "presence"):
+                database.executescript((SCHEMAS / f"{schema}-create.sql").read_text())
+        database.close()
+
+        config = host.folder / "kamailio.cfg"
+        config.write_text(CONFIG.substitute(
+            address=self.address, domain=self.domain, password=self.password, folder=host.folder,
+            nonce_seconds=nonce_seconds,
+            tls=TLS.substitute(address=self.address, certificate=tls[0], key=tls[1]) if tls else "",
+            routes="\n".join(f'    if ($rU == "{user}") {{ $ru = "sip:{user}@{where}"; t_relay(); exit; }}'
+                             for user, where in (routes or {}).items())))
+        self.process = host.start("/usr/sbin/kamailio", "-DD", "-E", "-m", 32, "-f", config, "-Y", host.folder)
+        wait_until(lambda: self._ask("core.uptime").returncode == 0 or not self.process.running(), "kamailio")
+        assert self.process.running(), self.process.errors()
+
+    def _ask(self, *words):
+        return self.host.run("/usr/sbin/kamcmd", "-s", f"unix:{self.host.folder}/kamailio.ctl", *words, check=False)
+
+    def registered(self):
+        """The users that have a binding."""
+        return re.findall(r"AoR: (\S+)\s+HashID: \d+\s+Contacts: \{\s+Contact:", self._ask("ul.dump").stdout)
+
+    def count(self, text):
+        """How often the log says "accepted METHOD from USER expires N" or "challenged METHOD from USER"."""
+        return self.process.errors().count(text)
