@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/Poller.h"
+#include "platform/net/TcpSocket.h"
+#include "xSSL/TlsOptions.h"
+#include "xUtil/Bytes.h"
+
+namespace ilumerio {
+
+class TcpSecurityContext;
+
+/// The client end of a TCP connection, plain or under TLS, with a buffer for what the socket cannot take yet.
+/// It belongs to one thread. Only `Connect` and `StartTls` wait, and they do it through the caller's function.
+class ClientStream {
+public:
+    /// Sleeps on the socket for a while, as `Poller::Wait` does. False gives up.
+    using Waiter = std::function<bool(PollItem& socket)>;
+
+    enum class ConnectResult { Connected, UnknownHost, Failed, GivenUp };
+
+    /// The longest TLS record, and so the size of a good buffer for `Read`.
+    static constexpr size_t kReadSize = 16384;
+
+    ClientStream();
+    ~ClientStream();
+
+    /// `host` is a name or a dotted address. After `Failed`, `errno` says why.
+    ConnectResult Connect(const std::string& host, int port, const Waiter& wait, uint32_t localAddress = kAnyAddress);
+
+    /// The handshake, after whatever is still buffered has left in the clear.
+    bool StartTls(TlsOptions options, const Waiter& wait);
+
+    /// Never `Ok` with no bytes.
+    IoResult Read(std::span<uint8_t> buffer);
+
+    /// Only buffers the bytes: `Flush` sends them.
+    void Write(ByteView bytes);
+
+    /// Sends as much as the socket takes. False when the connection has failed.
+    bool Flush();
+    size_t Unsent() const { return m_Output.size() - m_Flushed; }
+
+    /// What to wait for: data, and room while something is unsent.
+    PollItem ToPoll() const;
+
+    void Close();
+
+    const TcpSocket& GetSocket() const { return m_Socket; }
+    Endpoint Remote() const { return m_Remote; }
+
+private:
+    IoResult WriteSome();
+    IoResult TlsResult(int result) const;
+
+    TcpSocket m_Socket;
+    std::unique_ptr<TcpSecurityContext> m_Tls;
+    std::string m_Host;
+    Endpoint m_Remote;
+    Bytes m_Output;
+    size_t m_Flushed = 0;
+    size_t m_RecordInFlight = 0;  ///< TLS wants an interrupted write repeated with the same length.
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ilumerio {
+
+class TCP;
+
+/// Hears a `TCP` connection, on that connection's thread and under its notifier lock.
+/// It also keeps the bytes that its protocol's parser has not consumed yet.
+class ProtocolHandler {
+public:
+    ProtocolHandler();
+    virtual ~ProtocolHandler();
+
+    virtual void OnConnected(TCP& connection) = 0;
+
+    /// The lookup, the connect or a TLS handshake has failed.
+    virtual void OnConnectFailed(TCP& connection) = 0;
+    virtual void OnSocketError(TCP& connection) = 0;
+
+    /// At most 16384 bytes. The last call has none and `closed` set. False ends the connection.
+    virtual bool OnData(TCP& connection, std::string_view data, bool closed) = 0;
+
+    /// Reserved: a connection never reconnects.
+    virtual void OnReconnect(int /*attempt*/, bool /*ok*/) {}
+
+    /// False, with the buffer unchanged, when there is no memory.
+    bool AppendToReadBuffer(std::string_view data);
+
+    /// False, with the buffer unchanged, when it is empty or holds fewer bytes.
+    bool RemoveHeadFromReadBuffer(size_t count);
+
+    /// Valid until the next append.
+    std::string_view ReadBuffer() const { return std::string_view(m_Buffer).substr(m_Consumed); }
+
+private:
+    std::string m_Buffer;
+    size_t m_Consumed = 0;
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "network/tcp/ClientStream.h"
+#include "network/tcp/ProtocolHandler.h"
+#include "xUtil/sync/CriticalSection.h"
+#include "xUtil/sync/Thread.h"
+
+namespace ilumerio {
+
+/// A client connection with its own thread, which reports to one `ProtocolHandler`. It never reconnects.
+/// Lock order: the notifier lock, then the queue lock.
+class TCP final : private Thread {
+public:
+    /// With `deferTls` the connection starts in the clear, for a proxy's sake, until `StartTls`.
+    /// `tls.serverName` must then name the server behind the proxy.
+    explicit TCP(ProtocolHandler* notifier, TlsOptions tls = {}, bool deferTls = false);
+
+    /// Waits for the thread, so a notifier call must use `Release` instead.
+    ~TCP() override;
+
+    /// Once. `host` is a name or a dotted address.
+    void Start(const std::string& host, int port);
+
+    /// Any thread may queue bytes, also before the connection is made.
+    bool Send(std::string_view bytes);
+
+    /// From within a notifier call. On failure it has called `OnConnectFailed`, and the connection ends.
+    /// Bytes queued before it leave under TLS too.
+    bool StartTls();
+
+    /// Ends the connection from any thread, a notifier call included, without waiting for the connection's thread.
+    /// It waits only for a notifier call in progress on another thread; none follows.
+    static void Release(std::unique_ptr<TCP> connection);
+
+    /// Ends the connection and waits for its thread.
+    bool Close();
+
+    /// -1 until the connection is made.
+    int LocalPort() const { return m_LocalPort; }
+    using Thread::IsCurrentThread;
+
+private:
+    void Stop() override;
+    void Run() override;
+    bool Connect();
+    void Serve();
+
+    // These two return false when the connection is over.
+    bool WritePending();
+    bool ReadData(std::span<uint8_t> buffer);
+
+    bool Wait(PollItem& socket) const;
+    void ReportError();
+    void Notify(void (ProtocolHandler::*report)(TCP&));
+
+    const TlsOptions m_Tls;
+    const bool m_DeferTls;
+    std::string m_Host;
+    int m_Port = 0;
+    std::atomic<int> m_LocalPort = -1;
+    Poller m_Poller;
+    ClientStream m_Stream;  ///< The thread's own.
+
+    CriticalSection m_NotifierLock;
+    ProtocolHandler* m_Notifier;
+    bool m_Running = false;
+    std::unique_ptr<TCP> m_Released;  ///< Itself, from `Release` until the thread ends.
+
+    std::mutex m_QueueMutex;
+    std::string m_Queue;
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "network/nat/ReflectorClient.h"
+#include "network/transport/SockTimer.h"
+#include "platform/net/UdpSocket.h"
+
+namespace ilumerio {
+
+/// The UDP transport of the SIP stack and of reliable UDP. It owns its socket. Without a listener it drops what comes.
+class UdpSockTimer final : public SockTimer {
+public:
+    /// Longer datagrams are dropped.
+    static constexpr size_t kMaxDatagram = 8192;
+
+    /// Takes a bound socket, or gets one later through `Open` or `Bind`.
+    explicit UdpSockTimer(SockTimerListener* listener = nullptr, UdpSocket socket = {});
+    ~UdpSockTimer() override;
+
+    /// Binds a free port, asks the reflector for its public address (up to 4 s) and starts.
+    /// False when no port could be bound; the thread then runs all the same, for the timers.
+    bool Open(const std::string& remoteHost, int remotePort, const std::string& localAddress,
+              const Reflector& reflector);
+
+    /// `host` is a dotted address, or empty.
+    bool Start(const std::string& host, int port) override;
+
+    /// Takes the first free one of 100 ports from `port` on, else any. Before or after `Start`; false when bound
+    /// already.
+    bool Bind(const std::string& address, int port) override;
+
+    /// To the default destination.
+    bool Send(std::string_view text) override;
+    bool SendTo(ByteView data, std::string_view address, int port);
+    bool SendToAddress(Endpoint destination, ByteView data);
+
+    void SetRemote(std::string_view address, int port) { SetRemoteAddress(Endpoint::From(address, port)); }
+    void SetRemoteAddress(Endpoint destination) { m_Remote = destination; }
+    Endpoint RemoteAddress() const { return m_Remote; }
+
+    // What `Open` learned. The address is "0.0.0.0" when the reflector did not answer.
+    const std::string& PublicAddress() const { return m_Mapping.address; }
+    uint16_t PublicPort() const { return m_Mapping.port; }
+    int NatType() const { return m_Mapping.natType; }
+
+private:
+    void Run() override;
+
+    /// False when the socket has failed.
+    bool ReceiveWaiting(std::span<uint8_t> buffer);
+    bool Adopt(UdpSocket socket, const std::string& address);
+
+    UdpSocket m_Socket;  ///< Written once, before `m_HasSocket` is set.
+    std::atomic<bool> m_HasSocket = false;
+    std::atomic<Endpoint> m_Remote;
+    PublicMapping m_Mapping;
+};
+
+}  // namespace ilumerio
