@@ -1,0 +1,46 @@
+#include "platform/sound/MixerControl.h"
+
+#include <algorithm>
+
+#include "platform/sound/SoundServer.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr int kVolumePerLevel = 256;
+
+}  // namespace
+
+bool MixerControl::SetVolume(int volume) const {
+    SoundServer server;
+    auto device = server.Find(m_Direction, m_DeviceId);
+    if (!device) return false;
+    pa_cvolume_scale(&device->volume, static_cast<pa_volume_t>(std::clamp(volume, 0, kMaxVolume)));
+    return server.SetVolume(m_Direction, m_DeviceId, device->volume);
+}
+
+std::optional<int> MixerControl::Volume() const {
+    const auto device = SoundServer().Find(m_Direction, m_DeviceId);
+    if (!device) return std::nullopt;
+    return static_cast<int>(std::min<pa_volume_t>(pa_cvolume_max(&device->volume), kMaxVolume));
+}
+
+bool MixerControl::SetLevel(int level) const {
+    return SetVolume(std::clamp(level, 0, kMaxLevel) * kVolumePerLevel) && SetMute(level <= 0);
+}
+
+std::optional<int> MixerControl::Level() const {
+    const auto volume = Volume();
+    return volume ? std::optional(*volume / kVolumePerLevel) : std::nullopt;
+}
+
+bool MixerControl::SetMute(bool mute) const {
+    return SoundServer().SetMute(m_Direction, m_DeviceId, mute);
+}
+
+std::optional<bool> MixerControl::IsMuted() const {
+    const auto device = SoundServer().Find(m_Direction, m_DeviceId);
+    return device ? std::optional(device->muted) : std::nullopt;
+}
+
+}  // namespace ilumerio

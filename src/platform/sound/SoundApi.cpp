@@ -1,0 +1,45 @@
+#include "platform/sound/SoundApi.h"
+
+#include <algorithm>
+
+#include "platform/sound/SoundServer.h"
+
+namespace ilumerio::SoundApi {
+namespace {
+
+std::string WithoutOuterSpaces(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+}  // namespace
+
+std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction) {
+    SoundServer server;
+    const std::string defaultId = server.DefaultDevice(direction);
+
+    std::vector<SoundDeviceInfo> devices;
+    for (const SoundServer::Device& device : server.Devices(direction)) {
+        // What a speaker plays is no microphone, unless the user has made it the default one.
+        if (device.isMonitor && device.id != defaultId) continue;
+        const std::string base = WithoutOuterSpaces(device.description.empty() ? device.id : device.description);
+        std::string name = base;
+        for (int n = 2; std::ranges::count(devices, name, &SoundDeviceInfo::name) > 0; ++n)
+            name = base + " (" + std::to_string(n) + ")";
+        devices.push_back({name, device.id});
+    }
+    std::ranges::stable_partition(devices, [&](const SoundDeviceInfo& device) { return device.id == defaultId; });
+    return devices;
+}
+
+std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name) {
+    if (devices.empty()) return std::nullopt;
+    const SoundDeviceInfo* chosen = &devices.front();
+    for (const SoundDeviceInfo& device : devices) {
+        if (device.name == name) return device;
+        if (!name.empty() && device.name.starts_with(name)) chosen = &device;
+    }
+    return *chosen;
+}
+
+}  // namespace ilumerio::SoundApi

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The sound devices, by the names that the user sees and that the configuration keeps. Any thread may call;
+/// each call asks the sound server, so none belongs in a sound callback.
+namespace ilumerio {
+
+enum class SoundDirection { Capture = 1, Playback = 2 };
+
+struct SoundDeviceInfo {
+    std::string name;  ///< For people; unique within its direction.
+    std::string id;    ///< The sound server's name for it.
+};
+
+namespace SoundApi {
+
+/// The default device comes first. Empty without a sound server.
+std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction);
+
+/// The device of that name, else the last whose name begins with it, else the default one; empty when there is none.
+std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name);
+
+inline std::optional<SoundDeviceInfo> FindDevice(SoundDirection direction, std::string_view name) {
+    return ChooseDevice(ListDevices(direction), name);
+}
+
+}  // namespace SoundApi
+}  // namespace ilumerio

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "platform/sound/SoundApi.h"
+
+namespace ilumerio {
+
+/// Beside these, a failure of PortAudio is `PortAudioBase` plus its place in PortAudio's list of errors.
+enum class SoundStatus {
+    Ok = 0,
+    NoCaptureDevice = 220200,
+    NoPlaybackDevice = 220201,
+    BadFormat = 220203,
+    PortAudioBase = 268000,
+};
+
+/// Samples are signed 16-bit, the channels interleaved.
+struct SoundFormat {
+    int clockRate = 8000;
+    int channelCount = 1;
+    int samplesPerFrame = 160;  ///< What each callback carries, all channels together.
+};
+
+struct SoundStreamInfo {
+    SoundDeviceInfo captureDevice;
+    SoundDeviceInfo playbackDevice;
+
+    // As the system estimates them, which errs on the long side.
+    std::chrono::milliseconds captureLatency{0};
+    std::chrono::milliseconds playbackLatency{0};
+};
+
+/// One stream that captures, plays or does both, paced by the device. Several may run at once.
+///
+/// One thread at a time controls it. The callbacks run on the stream's own thread, must not block, and have ended when
+/// `stop` or `close` returns. Devices are named as for `SoundApi::FindDevice`.
+class SoundDevice {
+public:
+    using CaptureCallback = std::function<void(std::span<const int16_t> frame)>;
+    using PlaybackCallback = std::function<void(std::span<int16_t> frame)>;
+
+    SoundDevice();
+    ~SoundDevice();
+
+    /// In each period the captured frame is handed over first, and then the next one to play is asked for.
+    SoundStatus openDuplex(std::string_view captureName, std::string_view playbackName, SoundFormat format,
+                           CaptureCallback capture, PlaybackCallback playback);
+    SoundStatus openInput(std::string_view name, SoundFormat format, CaptureCallback capture);
+    SoundStatus openOutput(std::string_view name, SoundFormat format, PlaybackCallback playback);
+
+    SoundStatus start();
+    void stop();
+    void close();
+
+    /// False when stopped, and when the stream has ended by itself because the sound server went away.
+    bool isRunning() const;
+
+    const SoundStreamInfo& streamInfo() const { return m_Info; }
+
+private:
+    struct Stream;
+
+    SoundStatus open(std::string_view captureName, std::string_view playbackName, std::unique_ptr<Stream> stream);
+
+    std::unique_ptr<Stream> m_Stream;
+    SoundStreamInfo m_Info;
+};
+
+}  // namespace ilumerio
