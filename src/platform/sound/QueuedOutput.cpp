@@ -82,7 +82,8 @@ void QueuedOutput::Fill(std::span<int16_t> frame) {
     const size_t count = m_Paused ? 0 : std::min(frame.size(), Playable() / BytesPerSample());
     for (int16_t& sample : frame.first(count)) {
         const uint8_t* bytes = &m_Queue[m_ReadPosition];
-        const auto value = static_cast<int16_t>(BytesPerSample() == 1 ? (bytes[0] - 128) * 256 : bytes[1] << 8 | bytes[0]);
+        const auto value =
+            static_cast<int16_t>(BytesPerSample() == 1 ? (bytes[0] - 128) * 256 : bytes[1] << 8 | bytes[0]);
         sample = static_cast<int16_t>(static_cast<float>(value) * m_Gain);
         m_ReadPosition += BytesPerSample();
     }

@@ -1,0 +1,83 @@
+// Puts the sound layer on a test host. Each run does one thing:
+//   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop | mixer DEVICE LEVEL
+
+#include <fstream>
+#include <iostream>
+
+#include "platform/sound/MixerControl.h"
+#include "platform/sound/QueuedOutput.h"
+#include "platform/system/Files.h"
+#include "xUtil/Bytes.h"
+
+using namespace ilumerio;
+using namespace std::chrono_literals;
+
+namespace {
+
+int List() {
+    for (const SoundDirection direction : {SoundDirection::Capture, SoundDirection::Playback}) {
+        for (const SoundDeviceInfo& device : SoundApi::ListDevices(direction))
+            std::cout << (direction == SoundDirection::Capture ? "in " : "out ") << device.name << "\n";
+    }
+    return 0;
+}
+
+/// Stays paused until a line comes.
+int Play(const std::string& device, PcmFormat format, const std::string& path) {
+    const auto output = QueuedOutput::Open(device, format);
+    if (!output) return 1;
+    output->SetPaused(true);
+    output->Queue(AsBytes(ReadFile(path).value()));
+    std::cout << "paused" << std::endl;
+    std::cin.get();
+    std::cout << "played " << output->BytesPlayed() << std::endl;
+    output->SetPaused(false);
+    while (!output->Drain(100ms) && !output->HasFailed()) {
+    }
+    std::cout << (output->HasFailed() ? "failed " : "drained ") << output->BytesPlayed() << std::endl;
+    return 0;
+}
+
+/// Answers each line with the stream's state, until the input ends.
+int Run(SoundDevice& device, SoundStatus opened) {
+    std::cout << "opened " << static_cast<int>(opened) << std::endl;
+    if (opened != SoundStatus::Ok || device.start() != SoundStatus::Ok) return 1;
+    for (std::string line; std::getline(std::cin, line);)
+        std::cout << "running " << device.isRunning() << std::endl;
+    device.close();
+    return 0;
+}
+
+int Record(const std::string& name, const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    SoundDevice device;
+    return Run(device, device.openInput(name, {16000, 1, 320}, [&](std::span<const int16_t> frame) {
+        file.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size_bytes()));
+    }));
+}
+
+int Loop() {
+    std::vector<int16_t> last(160);
+    SoundDevice device;
+    return Run(device, device.openDuplex(
+                           "", "", {}, [&](std::span<const int16_t> frame) { std::ranges::copy(frame, last.begin()); },
+                           [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); }));
+}
+
+int Mixer(const std::string& name, int level) {
+    const MixerControl mixer(SoundDirection::Playback, SoundApi::FindDevice(SoundDirection::Playback, name)->id);
+    std::cout << mixer.SetLevel(level) << " " << mixer.Volume().value() << " " << mixer.IsMuted().value() << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const auto number = [&](size_t index) { return std::stoi(words.at(index)); };
+    if (words.at(0) == "list") return List();
+    if (words.at(0) == "play") return Play(words.at(1), {number(2), number(3), number(4)}, words.at(5));
+    if (words.at(0) == "record") return Record(words.at(1), words.at(2));
+    if (words.at(0) == "mixer") return Mixer(words.at(1), number(2));
+    return Loop();
+}

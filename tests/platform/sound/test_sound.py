@@ -1,0 +1,72 @@
+"""The sound layer against a real PulseAudio."""
+
+import numpy as np
+import pytest
+
+from rig import program, wait_until
+from rig.sound import SoundServer, likeness, speech
+
+PROBE = "sound-probe"
+
+
+@pytest.fixture
+def server(rig):
+    return SoundServer(rig.host("a"))
+
+
+def test_devices_are_listed_by_name_with_the_default_first(server):
+    server.pactl("load-module", "module-null-sink", "sink_name=twin", "sink_properties=device.description=Speaker")
+    server.pactl("set-default-sink", "room")
+    lines = server.host.run(program(PROBE), "list").stdout.splitlines()
+    assert lines == ["in Microphone", "out Room", "out Speaker", "out Speaker (2)"]
+
+
+def test_mixer_sets_the_named_device_only(server):
+    for level, expected in [(300, "1 65280 0"), (0, "1 0 1"), (200, "1 51200 0")]:
+        assert server.host.run(program(PROBE), "mixer", "Room", str(level)).stdout.strip() == expected
+    assert "51200" in server.pactl("get-sink-volume", "room")
+    assert "65536" in server.pactl("get-sink-volume", "speaker")
+
+
+def test_two_queued_outputs_play_at_once_each_on_its_device(server):
+    first, second = speech("The quick brown fox jumps over it"), speech("Seven wizards pack my box today")
+    stereo = np.interp(np.arange(0, len(first), 8000 / 44100), np.arange(len(first)), first).astype(np.int16).repeat(2)
+    stereo.tofile(stereo_path := server.new_file())
+    (second // 256 + 128).astype(np.uint8).tofile(bytes_path := server.new_file())
+    speaker, room = server.listen(), server.listen("room.monitor")
+    players = {stereo.nbytes: server.host.start(program(PROBE), "play", "", "44100", "2", "16", stereo_path),
+               len(second): server.host.start(program(PROBE), "play", "Room", "8000", "1", "8", bytes_path)}
+    for player in players.values():
+        player.expect("paused")
+    for player in players.values():
+        player.send("")
+    for size, player in players.items():
+        player.expect("played 0")
+        player.expect(f"drained {size}$")
+    wait_until(lambda: likeness(speaker.samples(), first) > 0.8 and likeness(room.samples(), second) > 0.8, "both")
+    assert likeness(speaker.samples(), second) < 0.5
+
+
+def test_capture_only_stream_records_the_microphone(server):
+    spoken, path = speech("Recording a short message"), server.new_file()
+    server.host.start(program(PROBE), "record", "Micro", path).expect("opened 0")
+    server.say(spoken, repeat=30)
+    wait_until(lambda: likeness(np.fromfile(path, np.int16)[::2], spoken) > 0.8, "speech in the file", interval=0.3)
+
+
+def test_streams_end_when_the_server_goes_and_none_opens_without_it(server):
+    loop = server.host.start(program(PROBE), "loop")
+    np.zeros(8000 * 120, np.int16).tofile(path := server.new_file())
+    player = server.host.start(program(PROBE), "play", "", "8000", "1", "16", path)
+    player.send("")
+    player.expect("played")
+    spoken = speech("Round and round the loop it goes")
+    server.say(spoken, repeat=30)
+    server.wait_to_hear(spoken)
+
+    server.stop()
+    player.expect("failed")
+    wait_until(lambda: loop.send("") or loop.expect(r"running (\d)")[1] == "0", "the end of the stream")
+    loop.close_input()
+    assert (loop.wait(), player.wait()) == (0, 0)
+    server.host.start(program(PROBE), "loop").expect("opened 220200")
