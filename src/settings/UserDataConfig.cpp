@@ -32,7 +32,8 @@ constexpr SettingsKey<UserPrefsBlock> kPreferenceKeys[] = {
 /// The login is whatever was typed, and must not lead out of the folder.
 std::string BaseNameOfLogin(const std::string& login) {
     std::string name = SipIdOfLogin(login);
-    std::ranges::replace_if(name, [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
+    std::ranges::replace_if(
+        name, [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
     return name;
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "xEngine/events/EngineEventType.h"
+
+namespace ilumerio {
+
+enum class SignInResult {
+    NoNetwork = 1,
+    Registered = 2,
+    SipFailed = 3,
+    MultipleLogin = 4,
+    BuddyCheck = 6,  ///< No result: asks the screen for its view of the buddy list.
+    TunnelFailed = 7,
+    XcapFailed = 314,
+};
+
+enum class PreloginCommand { Failed = 0, NatInformation = 1 };
+
+/// A command's data. A missing name reads as an empty text.
+using NameValues = std::map<std::string, std::string>;
+
+/// For the UI: how the sign-in went, or why it is over.
+struct RegisterResponseMessage final : EngineEvent {
+    explicit RegisterResponseMessage(SignInResult code, int32_t registrationCode = 0)
+        : EngineEvent(EngineEventType::SignIn), Code(code), RegistrationCode(registrationCode) {}
+
+    SignInResult Code;
+    int32_t RegistrationCode;  ///< A SIP status.
+};
+
+/// For the UI: the addresses to publish at the web service.
+struct PreloginResponseMessage final : EngineEvent {
+    explicit PreloginResponseMessage(PreloginCommand command, std::string data = {})
+        : EngineEvent(EngineEventType::PreloginResponse), Command(command), Data(std::move(data)) {}
+    std::string ToXml() const override;
+
+    PreloginCommand Command;
+    std::string Data;  ///< An XML fragment.
+};
+
+/// For the engine: what the web service told the screen.
+struct P2PActivityMessage final : EngineEvent {
+    P2PActivityMessage(std::string command, NameValues data)
+        : EngineEvent(EngineEventType::P2PActivity), Command(std::move(command)), Data(std::move(data)) {}
+
+    std::string Command;
+    NameValues Data;
+};
+
+/// For the engine: the tunnel server's answer to a request for one channel or a pair.
+struct TunnelChannelMessage final : EngineEvent {
+    TunnelChannelMessage(std::string key, bool created, uint16_t channel, std::optional<uint16_t> secondChannel = {})
+        : EngineEvent(EngineEventType::TunnelChannel),
+          Key(std::move(key)),
+          Created(created),
+          Channel(channel),
+          SecondChannel(std::move(secondChannel)) {}
+
+    std::string Key;
+    bool Created;
+    uint16_t Channel;
+    std::optional<uint16_t> SecondChannel;  ///< Of a pair.
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,288 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/ChannelEventSink.h"
+#include "model/SpeakerSettings.h"
+#include "settings/MasterConfig.h"
+#include "settings/ServiceConfig.h"
+#include "settings/UserDataConfig.h"
+#include "xEngine/UiChannel.h"
+#include "xEngine/calls/CallTable.h"
+#include "xEngine/components/Components.h"
+#include "xEngine/contacts/BuddyList.h"
+#include "xEngine/contacts/OwnPresence.h"
+#include "xEngine/events/ChannelEvents.h"
+#include "xEngine/events/ContactEvents.h"
+#include "xEngine/events/MessageEvents.h"
+#include "xEngine/events/PortEvents.h"
+#include "xEngine/events/SignInEvents.h"
+#include "xEngine/events/StackEvents.h"
+#include "xEngine/messages/FeatureBits.h"
+#include "xEngine/messages/GroupChats.h"
+#include "xEngine/ports/PortTable.h"
+#include "xEngine/signin/Accounts.h"
+#include "xUtil/sync/FifoThread.h"
+#include "xUtil/sync/Guarded.h"
+
+namespace ilumerio {
+
+struct WindowPlacement;
+
+enum class MediaDevice { Audio = 0, Video = 1 };
+
+enum class ContactNotice { Deleted = 0, Plain = 1 };
+
+/// Everything behind the user interface, for one sign-in: after signing out, make a new one.
+///
+/// The public operations are for the UI thread, and those that need a component do nothing while it is absent. What
+/// the components report is queued for the engine's own thread, the "Engine FIFO", where the handlers run one at a
+/// time. What the user must see leaves as events for the `UiSink`. docs/architecture.md has the lock order.
+class xEngine final : public ChannelEventSink,
+                      private PortAllocatorListener,
+                      private FifoHandler,
+                      private GroupChats::Listener {
+public:
+    /// Loads the configuration from the user's folder.
+    xEngine(std::string installFolder, ServiceConfig service);
+
+    /// `userFolder` ends in "/".
+    xEngine(std::string installFolder, ServiceConfig service, const std::string& userFolder);
+
+    /// Ends whatever still runs, telling neither the peers nor the UI.
+    ~xEngine() override;
+
+    /// Starts the engine's thread. The sink must outlive the engine.
+    bool Init(UiSink* sink);
+
+    MasterConfig& GetMasterConfig() { return m_Config; }
+    UserDataConfig& GetUserDataConfig() { return m_UserData; }
+    const ServiceConfig& GetServiceConfig() const { return m_Service; }
+    std::string GetOwnSipId() const { return m_Config.GetSip().UserName; }
+
+    /// Where the SIP stack reports.
+    StackCallback& GetStackCallback();
+
+    void OnChannelEvent(const std::string& channel, ChannelEventCode code) override;
+
+    // Signing in and out.
+
+    /// Answers with a `PreloginResponseMessage`, or a `RegisterResponseMessage` when there is no network.
+    void SignIn(const std::string& login, const std::string& password, bool autoLogin);
+
+    /// "P2PSTART", "P2PFAILED" and the "P2P_..." commands about contacts and other instances.
+    void PostP2PActivity(const std::string& command, NameValues data);
+
+    /// Answers with the signal `SignedOut`. False before `Init`.
+    bool SignOut();
+
+    /// Counts only when it comes before "P2PSTART".
+    void SetPstnAccount(PstnAccount account) { m_PstnAccount.Set(std::move(account)); }
+    void SetFtpDetails(FtpDetails details) { m_FtpDetails.Set(std::move(details)); }
+    void SetFeatureBits(std::string bits) { m_FeatureBits.Set(std::move(bits)); }
+    std::string GetFeatureBits() const { return m_FeatureBits.Get(); }
+    void SetDoNotDisturb(bool on) { m_DoNotDisturb = on; }
+
+    /// Applies the saved preferences to the running components.
+    void RefreshVideo();
+
+    // Buddies. An entry is "sip id:state".
+
+    void SetBuddyState(const std::string& entry);
+    void SetBuddyStates(const std::vector<std::string>& entries);
+    void RemoveBuddy(const std::string& sipId);
+    bool IsBuddy(const std::string& sipId) const { return m_Buddies.StateOf(sipId).has_value(); }
+
+    /// Compares the UI's list with the engine's, and reports what differs.
+    void BuddyCheck(const std::vector<std::string>& entries);
+    void NotifyContact(const std::string& sipId, ContactNotice notice);
+
+    // Presence.
+
+    void ChangePresence(const std::string& presence) { m_Presence.Choose(presence); }
+    void SetPresenceMode(bool appearOffline, const std::string& presence);
+    bool AppearsOffline() const { return m_Presence.AppearsOffline(); }
+
+    /// "Blocked" for a blocked buddy, "Offline" when nothing is known.
+    std::string GetBuddyPresence(const std::string& sipId) const;
+
+    /// Shows the buddy's presence again.
+    void RefreshBuddyPresence(const std::string& sipId);
+    void PlayOnlineTone();
+
+    // Group chat.
+
+    void StartGroupChat(const std::string& id, const std::vector<std::string>& invited);
+    void JoinGroupChat(const std::string& id) { m_GroupChats.Join(id); }
+    void RejectGroupChat(const std::string& id) { m_GroupChats.Reject(id); }
+    void LeaveGroupChat(const std::string& id) { m_GroupChats.Leave(id); }
+    void EndGroupChat(const std::string& id) { m_GroupChats.End(id); }
+    void SendGroupChatIM(const std::string& id, const std::string& line) { m_GroupChats.SendLine(id, line); }
+
+    // Notices and the account's balance.
+
+    /// To every buddy that is online.
+    void SynchronizeEvent(const std::string& type, const std::string& status, const std::string& data);
+
+    /// To one peer, when it is online.
+    void SynchronizeEvent2(const std::string& sipId, const std::string& type, const std::string& status,
+                           const std::string& data);
+    void RequestBalance(const std::string& server, const std::string& body, const std::string& intervalSeconds);
+    void UpdateMyBalance(std::chrono::milliseconds delay = {});
+
+    // Recording and playing.
+
+    bool StartVideoRecording(const std::string& path, const VideoPane& preview);
+    void StopVideoRecording();
+    std::string GetVideoRecordingFile() const;
+    bool StartVoiceRecording(const std::string& path);
+    void StopVoiceRecording();
+    std::string GetVoiceRecordingFile() const;
+    bool PlayVoiceMessage(const std::string& path, const std::string& id);
+    void StopVoiceMessage(const std::string& id);
+    void StopAllVoiceMessages(const std::string& handlePrefix = "VMSG.");
+
+    /// `channel` is "IPTV" or "VPROFILE".
+    bool PlayMediaStream(const std::string& channel, std::string url, const WindowPlacement& placement, bool streaming);
+    void StopMediaStream(const std::string& channel);
+    bool PlayInternetRadio(const std::string& url);
+    void StopInternetRadio();
+
+    /// A recording or a test has the device. With `refresh` the UI hears what is allowed now.
+    void SetMediaBusy(MediaDevice device, bool busy, bool refresh);
+    bool HasVideoCaptureDevice() const;
+
+    // Calls and sessions.
+
+private:
+    class StackAdapter;
+    class NetworkAdapter;
+
+    /// Queues an event for the engine's thread. False before `Init`.
+    bool Post(std::unique_ptr<EngineEvent> event);
+    bool Post(EngineEventType signal) { return Post<SignalMessage>(signal); }
+    template <typename Event, typename... Fields>
+    bool Post(Fields&&... fields) {
+        return Post(std::make_unique<Event>(std::forward<Fields>(fields)...));
+    }
+
+    void PostToUi(std::unique_ptr<EngineEvent> event) { m_Ui->Post(std::move(event)); }
+    template <typename Event, typename... Fields>
+    void PostToUi(Fields&&... fields) {
+        PostToUi(std::make_unique<Event>(std::forward<Fields>(fields)...));
+    }
+
+    void HandleEvent(std::unique_ptr<EngineEvent> event) override;
+    void OnPortsAllocated(const PortRequest& request, const AllocatedPair& first, const AllocatedPair& second) override;
+    void OnPortsFailed(const std::string& callId, PortKind kind) override;
+    void OnSend(const GroupChatMessage& message) override { Post<GroupChatMessage>(message); }
+    void OnShow(const GroupChatUiMessage& message) override { PostToUi<GroupChatUiMessage>(message); }
+
+    std::string LocalAddress() const { return m_Adapter.Get().address; }
+    SpeakerSettings Speaker() const;
+
+    /// `name` is a file under "Tones".
+    std::string TonePath(const std::string& name) const { return m_InstallFolder + "/Tones/" + name; }
+
+    /// A short sound that plays once, beside whatever else is playing.
+    void PlayNoticeTone(const std::string& name);
+
+    // signin/
+    void EngineSignIn();
+    void DiscoverPublicAddress();
+    void StartTunnel(MasterConfigP2pSettings p2p);
+    void ReportAddresses(const MasterConfigP2pSettings& p2p);
+    void OnTunnelEstablished();
+    void OnTunnelFailed();
+    void OnTunnelChannel(const TunnelChannelMessage& message);
+    void EngineP2PActivity(const P2PActivityMessage& message);
+    void StartP2P(const NameValues& data);
+    void StartMedia();
+    void StartSipStack();
+    void ConfigureDialout();
+    void RefreshPreferences();
+    void TerminateExistingSession(const NameValues& data);
+    void EngineSignout();
+    void EngineNetworkCheck();
+    void Terminate(EngineEventType reason);
+    void ReleaseEverything();
+
+    // contacts/
+    void LoadContacts(const NameValues& data);
+    void AddContact(const NameValues& data);
+    void DeleteContact(const NameValues& data);
+    void AuthorizeContact(const NameValues& data);
+    void DeletePendingContact(const NameValues& data);
+    void BlockContact(const NameValues& data);
+    void UnblockContact(const NameValues& data);
+    void SetBuddyState(const Buddy& buddy);
+    void HandleWatcher(const WatcherMessage& message);
+    void EngineBuddyNotice(const BuddyOpMessage& message);
+    void EnginePresenceCheck(const PresenceMessage& message);
+    void PublishPresence(const std::string& presence, bool byCall);
+    void EngineSendPresence();
+    bool IsBusyPresenceEnabled() const;
+    void SetBusyPresence(BusyOperation operation);
+
+    // messages/
+    void EngineIMRecvd(const IMReceivedMessage& message);
+    void ReceiveChatLine(const IMReceivedMessage& message);
+    void ReceivePlainText(const IMReceivedMessage& message);
+    void ReceiveWhiteboard(const IMReceivedMessage& message);
+    void ReceiveTyping(const IMReceivedMessage& message);
+    void ReceiveBalance(const IMReceivedMessage& message);
+    void ReceiveSynchronization(const IMReceivedMessage& message);
+    void ReceiveSweeping(const IMReceivedMessage& message);
+    void OnGroupChatMessage(const IMReceivedMessage& message);
+    void SendGroupChatMessage(const GroupChatMessage& message);
+    void SendFeatureNotSupported(const std::string& sipId);
+
+    // playback/
+    void EngineRadio(const RadioMessage& message);
+    void HandleChannelEvent(const ChannelEventMessage& message);
+    void OnShareEnded(const ChannelEventMessage& message);
+    void MarkActivityDone(const std::string& callId);
+    void ReportProgress(const std::string& callId);
+
+    // ports/
+    void AddPort(const std::string& name, std::shared_ptr<Ports> ports) { m_Ports.Add(name, std::move(ports)); }
+    void DelPort(const std::string& name) { m_Ports.Remove(name); }
+
+    // calls/
+
+    const std::string m_InstallFolder;  ///< Without a trailing separator.
+    const ServiceConfig m_Service;
+    MasterConfig m_Config;
+    UserDataConfig m_UserData;
+
+    Guarded<LocalAdapter> m_Adapter;
+    Guarded<std::optional<PstnAccount>> m_PstnAccount;
+    Guarded<FtpDetails> m_FtpDetails;
+    Guarded<std::string> m_FeatureBits{kAllFeatures};
+    Guarded<std::string> m_BalanceServer;
+    std::atomic<bool> m_DoNotDisturb = false;
+    std::atomic<bool> m_AudioDeviceBusy = false;
+    std::atomic<bool> m_VideoDeviceBusy = false;
+    std::atomic<bool> m_TunnelMode = false;
+    std::atomic<uint16_t> m_TunnelMediaPort = 0;  ///< Where the tunnel takes datagrams, on the local address.
+    std::atomic<bool> m_SigningOut = false;
+
+    BuddyList m_Buddies;
+    OwnPresence m_Presence;
+    GroupChats m_GroupChats{*this};
+    PortTable m_Ports;
+    CallTable m_Calls;
+
+    const std::shared_ptr<UiChannel> m_Ui = std::make_shared<UiChannel>();
+    const std::unique_ptr<StackAdapter> m_StackAdapter;
+    const std::unique_ptr<NetworkAdapter> m_NetworkAdapter;
+    Components m_Components;
+    std::atomic<bool> m_Initialized = false;
+    FifoThread m_Fifo;
+};
+
+}  // namespace ilumerio
