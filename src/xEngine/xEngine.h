@@ -12,7 +12,11 @@
 #include "settings/ServiceConfig.h"
 #include "settings/UserDataConfig.h"
 #include "xEngine/UiChannel.h"
+#include "xEngine/calls/CallContext.h"
+#include "xEngine/calls/CallEvents.h"
+#include "xEngine/calls/CallRequests.h"
 #include "xEngine/calls/CallTable.h"
+#include "xEngine/calls/FeatureEvent.h"
 #include "xEngine/components/Components.h"
 #include "xEngine/contacts/BuddyList.h"
 #include "xEngine/contacts/OwnPresence.h"
@@ -35,6 +39,15 @@ struct WindowPlacement;
 
 enum class MediaDevice { Audio = 0, Video = 1 };
 
+enum class SessionKind {
+    RefreshOnly = 0,
+    Call = 1,
+    FileTransfer = 2,
+    AppShare = 3,
+    DesktopShare = 4,
+    VideoConference = 5
+};
+
 enum class ContactNotice { Deleted = 0, Plain = 1 };
 
 /// Everything behind the user interface, for one sign-in: after signing out, make a new one.
@@ -45,6 +58,7 @@ enum class ContactNotice { Deleted = 0, Plain = 1 };
 class xEngine final : public ChannelEventSink,
                       private PortAllocatorListener,
                       private FifoHandler,
+                      private CallHost,
                       private GroupChats::Listener {
 public:
     /// Loads the configuration from the user's folder.
@@ -156,21 +170,123 @@ public:
     void SetMediaBusy(MediaDevice device, bool busy, bool refresh);
     bool HasVideoCaptureDevice() const;
 
-    // Calls and sessions.
+    // Messages. Their text is in base64.
+
+    void SendInstantMessage(const std::string& sipId, const std::string& message, bool whiteboard = false,
+                            bool logged = false);
+    void SendBroadcastIM(const std::vector<std::string>& sipIds, const std::string& message);
+    void SendSMS(const std::string& number, const std::string& message);
+    void SendBroadcastSMS(const std::vector<std::string>& numbers, const std::string& message);
+    void SendTyping(const std::string& sipId, bool active);
+
+    // Starting and ending calls and sessions. An empty `callId` is filled in; false leaves nothing behind.
+
+    /// With a layout it is a video call.
+    bool PlaceCall(const std::string& sipId, std::string& callId, const std::optional<VideoWindowLayout>& layout = {});
+    bool StartCollaboration(const std::string& sipId, std::string& callId, const SessionRequest& request);
+    void AcceptCall(const std::string& callId, const std::optional<VideoWindowLayout>& layout = {});
+
+    /// `answer` is false after a hand-off, when only our own side is still to be set up.
+    void AcceptSession(const std::string& callId, const SessionRequest& request, bool answer);
+
+    /// Opens the video or the share of a call, once its window exists.
+    void MediaAssist(const std::string& callId);
+
+    /// Hangs up, rejects or cancels. With `notify` the UI is told as if the peer had done it.
+    void EndSession(const std::string& callId, bool notify);
+
+    /// Ends the share that shows, or is shown in, `request.WindowId`.
+    void EndSharingOfApplication(const SessionRequest& request);
+
+    /// An empty id means everybody.
+    void EndSessionsWithContact(const std::string& sipId);
+
+    // During a call. Holding, resuming and transferring take effect when the peer has confirmed.
+
+    bool HoldCall(const std::string& callId);
+    bool UnholdCall(const std::string& callId);
+    bool MuteCall(const std::string& callId);
+    bool UnmuteCall(const std::string& callId);
+
+    /// Only plays the tone, and returns false, unless the call is connected.
+    bool SendDTMF(const std::string& callId, char digit);
+    void PlayDTMFTone(char digit);
+    void MusicOnHold(const std::string& callId, bool on);
+    void SetCallSpeakerVolume(int percent);
+    void SetCallMicVolume(int percent);
+
+    /// Sends a ringing call elsewhere.
+    void TransferCall(const std::string& callId, const std::string& target);
+
+    /// Holds the call and asks the peer to call `target` instead.
+    void TransferCallAttended(const std::string& callId, const std::string& target);
+
+    // Video in a call.
+
+    void CallAdd(const std::string& callId, const VideoWindowLayout& layout);
+    void RemoveVideoFromCall(const std::string& callId);
+    void AddVideoToUI(const std::string& callId, const VideoWindowLayout& layout);
+
+    /// Drops one party of a video conference, or with an empty id all video.
+    void DropVideoPath(const std::string& partySipId);
+    void CallVideoPause(const std::string& callId);
+    void CallVideoResume(const std::string& callId);
+
+    // Conferences.
+
+    /// `kind` is `Audio` or `Video`; a video conference is drawn in `window`.
+    StartedConference StartConference(const std::vector<std::string>& parties, ConferenceKind kind,
+                                      WindowHandle window = 0, bool autoEngage = false);
+    StartedConference StartAppShareConference(const std::vector<std::string>& parties, const SessionRequest& request);
+
+    /// Turns a call into an audio conference, and calls the added party.
+    void AddPartyToCall(ConferenceParty current, ConferenceParty added, const std::string& conferenceId);
+
+    /// Answers a waiting call into an audio conference with the connected one.
+    void MergeCall(const std::string& callId);
+
+    /// Makes an audio conference of the held call and the connected one.
+    void LinkCalls();
+    void MuteConference(const std::string& conferenceId, bool mute);
+    void AddAppToConference(const std::string& conferenceId, WindowHandle window);
+    void RemoveAppFromConference(const std::string& conferenceId, WindowHandle window);
+    void EndConference(const std::string& conferenceId);
+
+    // Recording calls.
+
+    /// False while an audio call is being recorded.
+    bool CanStartCallRecording();
+
+    /// `path` is for `Start`. An unknown call is no failure.
+    bool AudioCallRecord(const std::string& callId, RecordingOperation operation, const std::string& path = {});
+    void RecordVideoCallBegin(const std::string& callId);
+    void RecordVideoCallEnd(const std::string& callId);
+
+    /// Exports the recording in the background; a `RecordingAddedMessage` follows.
+    void SaveVideoRecording(const std::string& callId);
+
+    // What is going on, and what may start.
+
+    FeatureEvent QueryAllowFeature();
+
+    /// Sends the UI what `QueryAllowFeature` says.
+    void UpdateAllowFeature();
+    bool IsSessionActive(SessionKind kind);
+    bool HasSessionWith(const std::string& sipId, CollabType type);
 
 private:
     class StackAdapter;
     class NetworkAdapter;
 
     /// Queues an event for the engine's thread. False before `Init`.
-    bool Post(std::unique_ptr<EngineEvent> event);
+    bool Post(std::unique_ptr<EngineEvent> event) override;
     bool Post(EngineEventType signal) { return Post<SignalMessage>(signal); }
     template <typename Event, typename... Fields>
     bool Post(Fields&&... fields) {
         return Post(std::make_unique<Event>(std::forward<Fields>(fields)...));
     }
 
-    void PostToUi(std::unique_ptr<EngineEvent> event) { m_Ui->Post(std::move(event)); }
+    void PostToUi(std::unique_ptr<EngineEvent> event) override { m_Ui->Post(std::move(event)); }
     template <typename Event, typename... Fields>
     void PostToUi(Fields&&... fields) {
         PostToUi(std::make_unique<Event>(std::forward<Fields>(fields)...));
@@ -182,11 +298,12 @@ private:
     void OnSend(const GroupChatMessage& message) override { Post<GroupChatMessage>(message); }
     void OnShow(const GroupChatUiMessage& message) override { PostToUi<GroupChatUiMessage>(message); }
 
-    std::string LocalAddress() const { return m_Adapter.Get().address; }
+    std::optional<uint16_t> TunnelMediaPort() const override;
+    std::string LocalAddress() const override { return m_Adapter.Get().address; }
     SpeakerSettings Speaker() const;
 
     /// `name` is a file under "Tones".
-    std::string TonePath(const std::string& name) const { return m_InstallFolder + "/Tones/" + name; }
+    std::string TonePath(const std::string& name) const override { return m_InstallFolder + "/Tones/" + name; }
 
     /// A short sound that plays once, beside whatever else is playing.
     void PlayNoticeTone(const std::string& name);
@@ -226,7 +343,7 @@ private:
     void PublishPresence(const std::string& presence, bool byCall);
     void EngineSendPresence();
     bool IsBusyPresenceEnabled() const;
-    void SetBusyPresence(BusyOperation operation);
+    void SetBusyPresence(BusyOperation operation) override;
 
     // messages/
     void EngineIMRecvd(const IMReceivedMessage& message);
@@ -253,6 +370,28 @@ private:
     void DelPort(const std::string& name) { m_Ports.Remove(name); }
 
     // calls/
+    void EngineCallArrived(const CallArrivedMessage& message);
+    void OnAcceptRequest(const AcceptSessionEvent& event);
+    void EngineCallStatus(const CallStatusMessage& message);
+    void EngineCallAction(const CallActionEvent& event);
+    void EngineMediaGateway(const PortAllocationMessage& message);
+    void EngineEndSession(const EndSessionMessage& message);
+    void EngineConfPartyAction(const ConferenceEvent& event);
+    void EngineSyncVideoConference(const BuddyDataEvent& event);
+    void EngineVideoRemoved(const VideoRemovedMessage& message);
+    void EngineVideoStreamEnded(const VideoStreamEndedMessage& message);
+    void EngineResetMedia(const ResetMediaMessage& message);
+    void EnginePeerKeyData(const PendingRequestMessage& message);
+    void EngineUpdateCallKeys(const CallKeysMessage& message);
+    void EngineSweeping();
+    std::string StateInfo();
+    void HandoffState(const std::string& enginePart, const std::string& stackPart);
+
+    /// For every answer of the tunnel whose key begins with "P2PMEDIATUNNEL", be it a refusal.
+    void OnMediaTunnelChannel(const TunnelChannelMessage& message);
+
+    /// Ends a conference whose share has ended by itself. False when there is none of that id.
+    bool EndSharingConference(const std::string& conferenceId);
 
     const std::string m_InstallFolder;  ///< Without a trailing separator.
     const ServiceConfig m_Service;
@@ -281,6 +420,8 @@ private:
     const std::unique_ptr<StackAdapter> m_StackAdapter;
     const std::unique_ptr<NetworkAdapter> m_NetworkAdapter;
     Components m_Components;
+    const CallContext m_CallContext{*this, m_Calls, m_Ports, m_Components, m_Buddies, m_Service, m_Config, m_UserData};
+    Guarded<std::string> m_DtmfTone;  ///< The sound player's handle.
     std::atomic<bool> m_Initialized = false;
     FifoThread m_Fifo;
 };
