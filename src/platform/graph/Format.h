@@ -9,11 +9,12 @@ namespace ilumerio::graph {
 /// Rows and planes have no gaps, and pictures have even sizes.
 enum class Subtype {
     None,
-    I420,   ///< Planes Y, U, V.
-    Yv12,   ///< Planes Y, V, U.
-    Yuy2,   ///< Y0 U Y1 V.
-    Bgr24,  ///< The bottom row comes first.
-    Pcm,    ///< 16 bits, interleaved.
+    I420,    ///< Planes Y, U, V.
+    Yv12,    ///< Planes Y, V, U.
+    Yuy2,    ///< Y0 U Y1 V.
+    Bgr24,   ///< The bottom row comes first.
+    Xrgb32,  ///< Words 0xFFRRGGBB.
+    Pcm,     ///< 16 bits, interleaved.
     Encoded,
 };
 
@@ -36,6 +37,8 @@ struct Format {
             return pixels * 2;
         case Subtype::Bgr24:
             return pixels * 3;
+        case Subtype::Xrgb32:
+            return pixels * 4;
         default:
             return 0;
         }
