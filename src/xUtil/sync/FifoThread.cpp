@@ -16,14 +16,15 @@ void FifoThread::SetHandler(FifoHandler* handler) {
 }
 
 bool FifoThread::Post(std::unique_ptr<EngineEvent> event, bool urgent) {
-    const std::lock_guard lock(m_QueueMutex);
+    std::unique_lock lock(m_QueueMutex);
     if (IsStopping() || !event) return false;
     if (urgent) {
         m_Queue.push_front(std::move(event));
     } else {
         m_Queue.push_back(std::move(event));
     }
-    if (m_Queue.size() == 1) m_Wake.notify_one();
+    lock.unlock();
+    m_Wake.notify_one();
     return true;
 }
 

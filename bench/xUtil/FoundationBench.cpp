@@ -1,0 +1,121 @@
+#include <cstdio>
+#include <deque>
+
+#include "bench/Compare.h"
+#include "platform/system/Handle.h"
+#include "xUtil/Log.h"
+#include "xUtil/crypto/Blowfish.h"
+#include "xUtil/sync/FifoThread.h"
+#include "xUtil/sync/Waits.h"
+#include "xUtil/text/Text.h"
+
+using namespace ilumerio;
+
+namespace {
+
+constexpr int kBatch = 1000;
+
+double OpensslMegabytesPerSecond() {
+    const Handle<FILE, pclose> output(popen(
+        "openssl speed -provider legacy -provider default -mr -seconds 1 -bytes 16384 -evp bf-cbc 2>/dev/null", "r"));
+    std::array<char, 256> line;
+    while (std::fgets(line.data(), line.size(), output.get())) {
+        if (StartsWith(line.data(), "+F:")) return static_cast<double>(ToInt64(TextAfterLast(line.data(), ':'))) / 1e6;
+    }
+    return 0;
+}
+
+void CompareBlowfish() {
+    const Blowfish cipher("0123456789abcdef");
+    Bytes data(16384);
+    const double time = bench::Microseconds([&] { cipher.Encrypt(data, BlowfishMode::Cbc); });
+    bench::Report("Blowfish CBC, against OpenSSL", data.size() / time, OpensslMegabytesPerSecond(), "MB/s",
+                  "ratio >= 0.9");
+}
+
+/// The least that hands heap events to another thread.
+class BareQueue {
+public:
+    explicit BareQueue(FifoHandler& handler) : m_Thread([this, &handler] { Run(handler); }) {}
+    ~BareQueue() { Post(nullptr); }
+
+    void Post(std::unique_ptr<EngineEvent> event) {
+        const std::lock_guard lock(m_Mutex);
+        m_Events.push_back(std::move(event));
+        m_Wake.notify_one();
+    }
+
+private:
+    void Run(FifoHandler& handler) {
+        for (;;) {
+            std::unique_lock lock(m_Mutex);
+            m_Wake.wait(lock, [this] { return !m_Events.empty(); });
+            auto event = std::move(m_Events.front());
+            m_Events.pop_front();
+            lock.unlock();
+            if (!event) return;
+            handler.HandleEvent(std::move(event));
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::deque<std::unique_ptr<EngineEvent>> m_Events;
+    std::jthread m_Thread;
+};
+
+void CompareHandOver() {
+    struct : FifoHandler {
+        void HandleEvent(std::unique_ptr<EngineEvent> event) override {
+            if (event->Type() == kBatch) done.Release();
+        }
+        Semaphore done;
+    } handler;
+    const auto batch = [&](auto& queue) {
+        for (int type = 1; type <= kBatch; ++type)
+            queue.Post(std::make_unique<EngineEvent>(type));
+        handler.done.Wait();
+    };
+    FifoThread fifo;
+    fifo.SetHandler(&handler);
+    fifo.Start();
+    BareQueue bare(handler);
+    bench::Compare(
+        "1,000 FifoThread hand-overs, against a bare queue", "ratio <= 1.5", [&] { batch(fifo); },
+        [&] { batch(bare); });
+}
+
+void CompareClosedLog() {
+    std::atomic<bool> flag = false;
+    const auto log = [] {
+        for (int i = 0; i < kBatch; ++i)
+            Log(LogModule::Udp, "Udp::SendTo -- %d bytes to %s", i, "10.0.0.1");
+    };
+    const auto test = [&] {
+        for (int i = 0; i < kBatch; ++i)
+            bench::DoNotOptimize(flag.load());
+    };
+    bench::Compare("1,000 calls of a closed Log, against flag tests", "about 1", log, test);
+}
+
+void CompareReplaceAll() {
+    const auto replace = [](size_t size) {
+        std::string text(size, 'a');
+        ReplaceAll(text, "aa", "a");
+    };
+    const auto small = [&] {
+        for (int i = 0; i < 100; ++i)
+            replace(1000);
+    };
+    bench::Compare(
+        "ReplaceAll on 100 KB, against 100 times on 1 KB", "about 1 (linear)", [&] { replace(100'000); }, small);
+}
+
+}  // namespace
+
+int main() {
+    CompareBlowfish();
+    CompareHandOver();
+    CompareClosedLog();
+    CompareReplaceAll();
+}

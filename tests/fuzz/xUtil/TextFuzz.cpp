@@ -1,0 +1,30 @@
+#include <cstdlib>
+
+#include "xUtil/crypto/Rijndael.h"
+#include "xUtil/text/Coding.h"
+#include "xUtil/text/Text.h"
+#include "xUtil/text/Url.h"
+#include "xUtil/xml/XmlDocument.h"
+#include "xUtil/xml/XmlWriter.h"
+
+using namespace ilumerio;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(AsText({data, size}));
+    const std::string marker = text.substr(0, 2);
+    Base64Decode(text);
+    HexDecode(text);
+    UrlDecode(text);
+    ParseUrl(text, 80);
+    DecryptConfigValue(text.substr(0, 200), "key");
+    Tokenize(text, marker);
+    TextBetween(text, marker, ">");
+    XmlDocument::Parse(text);
+
+    if (Base64Decode(Base64Encode(text)) != text || Join(Split(text, ','), ",") != text) std::abort();
+    if (!XmlDocument::Parse(XmlWriter().Element("a", text).Xml())) std::abort();
+    RemoveBetween(text, marker, ">");
+    ReplaceAll(text, marker, "");
+    if (!marker.empty() && Contains(text, marker)) std::abort();
+    return 0;
+}

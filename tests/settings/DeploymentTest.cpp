@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "platform/system/Files.h"
+#include "platform/system/Folders.h"
+#include "settings/ServiceConfig.h"
+#include "settings/UserKeys.h"
+#include "tests/support/TempFolder.h"
+
+namespace ilumerio {
+namespace {
+
+TEST(ServiceConfig, IsFoundInTheXdgDocumentsFolderWithItsPemIntact) {
+    const test::TempHome home;
+    CreateFolder(home.Path(".config"));
+    WriteFileAtomically(home.Path(".config/user-dirs.dirs"), "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    EXPECT_FALSE(ServiceConfig::Load());
+
+    const ServiceConfig config{"https://h/?a&b", "example.org", "relay", "media", "-----BEGIN\nAAAA\n-----END", ""};
+    ASSERT_TRUE(WriteFileAtomically(home.Path("Papers/iLumerio/service.cfg"), config.ToXml()));
+    EXPECT_EQ(ServiceConfig::Load(), config);
+    EXPECT_FALSE(ServiceConfig::Parse("<Service><Url>https://h/</Url></Service>"));
+}
+
+TEST(UserKeys, AreMadeOnceKeptPrivateAndNeverOverwritten) {
+    using std::filesystem::perms;
+    const test::TempFolder folder;
+    const std::string path = folder.Path(UserKeys::kFileName);
+    WriteFileAtomically(path, "<Keys><ConfigurationKey>moved here</ConfigurationKey></Keys>");
+
+    const UserKeys keys = UserKeys::LoadOrCreate(folder.Path());
+    EXPECT_EQ(keys.configurationKey, "moved here");
+    EXPECT_EQ(keys.handOverKey.size(), 16u);
+    EXPECT_EQ(UserKeys::LoadOrCreate(folder.Path()).handOverKey, keys.handOverKey);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_read | perms::owner_write);
+
+    WriteFileAtomically(path, "<Keys><Conf");
+    EXPECT_EQ(UserKeys::LoadOrCreate(folder.Path()).configurationKey.size(), 31u);
+    EXPECT_EQ(ReadFile(path + ".damaged"), "<Keys><Conf");
+}
+
+}  // namespace
+}  // namespace ilumerio

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "xUtil/MersenneTwister.h"
+#include "xUtil/crypto/Blowfish.h"
+#include "xUtil/crypto/Digests.h"
+#include "xUtil/crypto/Rijndael.h"
+#include "xUtil/text/Coding.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+Bytes Hex(std::string_view text) {
+    return HexDecode(ToUpper(text));
+}
+
+TEST(Blowfish, PublishedVectors) {
+    constexpr uint64_t kChain = 0xFEDCBA9876543210;
+    constexpr auto kLongKey = "0123456789ABCDEFF0E1D2C3B4A59687";
+    constexpr auto kSentence = "37363534333231204E6F77206973207468652074696D6520";
+    const struct {
+        BlowfishMode mode;
+        const char *key, *plain, *cipher;
+    } vectors[] = {
+        {BlowfishMode::Ecb, "0000000000000000", "0000000000000000", "4EF997456198DD78"},
+        {BlowfishMode::Ecb, "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A"},
+        {BlowfishMode::Ecb, "0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"},
+        {BlowfishMode::Cbc, kLongKey, kSentence, "6B77B4D63006DEE605B156E27403979358DEB9E7154616D9"},
+        {BlowfishMode::Cfb, kLongKey, kSentence, "E73214A2822139CAF26ECF6D2EB9E76E3DA3DE04D1517200"},
+    };
+    for (const auto& [mode, key, plain, cipher] : vectors) {
+        const Blowfish blowfish(AsText(Hex(key)), kChain);
+        Bytes data = Hex(plain);
+        blowfish.Encrypt(data, mode);
+        EXPECT_EQ(data, Hex(cipher));
+        blowfish.Decrypt(data, mode);
+        EXPECT_EQ(data, Hex(plain));
+    }
+}
+
+TEST(Blowfish, Sizes) {
+    EXPECT_EQ(Blowfish(std::string(56, 'k') + "more").EncryptBlock(1), Blowfish(std::string(56, 'k')).EncryptBlock(1));
+    EXPECT_THROW(Blowfish(""), std::invalid_argument);
+    for (Bytes data : {Bytes(), Bytes(12)})
+        EXPECT_THROW(Blowfish("k").Encrypt(data, BlowfishMode::Cbc), std::invalid_argument);
+}
+
+TEST(Rijndael, PublishedVectors) {
+    constexpr auto kBlock = "00112233445566778899aabbccddeeff";
+    const struct {
+        const char *key, *plain, *cipher;
+    } vectors[] = {
+        {"000102030405060708090a0b0c0d0e0f", kBlock, "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {"000102030405060708090a0b0c0d0e0f1011121314151617", kBlock, "dda97ca4864cdfe06eaf70a0ec0d7191"},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", kBlock,
+         "8ea2b7ca516745bfeafc49904b496089"},
+        {"2b7e151628aed2a6abf7158809cf4f3c762e7160f38b4da56a784d9045190cfe",
+         "3243f6a8885a308d313198a2e03707344a4093822299f31d0082efa98ec4e6c8",
+         "a49406115dfb30a40418aafa4869b7c6a886ff31602a7dd19c889dc64f7e4e7a"},
+    };
+    for (const auto& [key, plain, cipher] : vectors) {
+        Bytes block = Hex(plain);
+        Rijndael rijndael;
+        EXPECT_THROW(rijndael.EncryptBlock(block), std::invalid_argument);
+        rijndael.MakeKey(Hex(key), block.size());
+        rijndael.EncryptBlock(block);
+        EXPECT_EQ(HexEncode(block), cipher);
+        rijndael.DecryptBlock(block);
+        EXPECT_EQ(HexEncode(block), plain);
+    }
+}
+
+TEST(Rijndael, ConfigValuesOfAnyLengthComeBackWhole) {
+    const std::string key(31, 'k');
+    for (const auto& [length, storedLength] : {std::pair{0, 64u}, {5, 64u}, {32, 64u}, {33, 128u}, {70, 192u}}) {
+        const std::string value(length, 'p');
+        const std::string stored = EncryptConfigValue(value, key);
+        EXPECT_EQ(stored.size(), storedLength);
+        EXPECT_EQ(DecryptConfigValue(stored, key), value);
+        EXPECT_NE(DecryptConfigValue(stored, "another key"), value);
+    }
+}
+
+TEST(Digests, PublishedVectors) {
+    constexpr auto kTwoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Md5Hex8("abc"), "90015098");
+    EXPECT_EQ(Md5Hex("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
+              "57edf4a22be3c955ac49da2e2107b67a");
+    EXPECT_EQ(HexEncode(SHA1Digest::Digest(AsBytes("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(HexEncode(SHA1Digest::Digest(AsBytes(kTwoBlocks))), "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+}
+
+TEST(MersenneTwister, IsMt19937AndKeepsToItsLimit) {
+    EXPECT_EQ(MersenneTwister(5489).NextUInt32(), 3499211612u);
+    EXPECT_NE(MersenneTwister().NextUInt32(), MersenneTwister().NextUInt32());
+    MersenneTwister twister(1);
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 500; ++i)
+        seen.insert(twister.RandomUpTo(6));
+    EXPECT_EQ(seen, (std::set<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(twister.RandomUpTo(0), 0u);
+}
+
+}  // namespace
+}  // namespace ilumerio

@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+
+#include <random>
+
+#include "xUtil/ByteReader.h"
+#include "xUtil/ByteWriter.h"
+#include "xUtil/text/Coding.h"
+#include "xUtil/text/FormatString.h"
+#include "xUtil/text/Identifiers.h"
+#include "xUtil/text/Text.h"
+#include "xUtil/text/Url.h"
+#include "xUtil/xml/XmlDocument.h"
+#include "xUtil/xml/XmlWriter.h"
+
+namespace ilumerio {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Text, ReplaceAllEqualsSearchingFromTheStartEachTime) {
+    const std::pair<std::string, std::string> rules[] = {{"aa", "a"},  {"ab", ""},   {"ab", "ba"},
+                                                         {"a", "bcb"}, {"aba", "b"}, {"bc", "ccca"}};
+    std::mt19937 random(1);
+    for (int round = 0; round < 3000; ++round) {
+        const auto& [from, to] = rules[round % std::size(rules)];
+        std::string text(random() % 14, ' ');
+        for (char& c : text)
+            c = "aabbc"[random() % 5];
+        std::string expected = text;
+        for (size_t at; (at = expected.find(from)) != std::string::npos;)
+            expected.replace(at, from.size(), to);
+        ReplaceAll(text, from, to);
+        ASSERT_EQ(text, expected);
+    }
+    std::string text = "a\nb\n";
+    ReplaceAll(text, "\n", "\r\n");
+    EXPECT_EQ(text, "a\r\nb\r\n");
+}
+
+TEST(Text, SplittingAndExtractionAtTheEdges) {
+    EXPECT_THAT(Split("a,,b,", ','), ElementsAre("a", "", "b", ""));
+    EXPECT_THAT(Split("", ','), ElementsAre(""));
+    EXPECT_THAT(Tokenize("  a  b ", " "), ElementsAre("a", "b", ""));
+    EXPECT_THAT(Tokenize("", " "), ElementsAre());
+    EXPECT_EQ(TextBetween("x<a>y", "<", ">"), "a");
+    EXPECT_EQ(TextBetween("x<a>y", "<", "]"), "a>y");
+    EXPECT_EQ(TextBetween("x<a>y", "[", ">"), "");
+    EXPECT_EQ(TextBefore("abc", "/"), "");
+    EXPECT_EQ(TextAfterLast("abc", '/'), "abc");
+    EXPECT_EQ(FileNameOf("C:\\a/b\\c.txt"), "c.txt");
+    EXPECT_EQ(BaseNameOf("/a/b//"), "b");
+    EXPECT_EQ(Trimmed(" \r\n"), "");
+    EXPECT_EQ(KeepValidUtf8("é\x01\xC0\xAF\xED\xA0\x80日\n\xE6\x97", "\n"), "é日\n");
+    EXPECT_EQ(ToInt(" +12abc"), 12);
+    EXPECT_EQ(ToInt("-99999999999999999999999"), INT32_MIN);
+}
+
+TEST(Text, Urls) {
+    const UrlParts full = ParseUrl("http://h:8080/a/b", 80);
+    EXPECT_EQ(std::tie(full.host, full.port, full.path), std::make_tuple("h", 8080, "/a/b"));
+    const UrlParts bare = ParseUrl("http://h", 80);
+    EXPECT_EQ(std::tie(bare.host, bare.port, bare.path), std::make_tuple("h", 80, "/"));
+    EXPECT_EQ(SplitUrl("http://h").host, "");
+    EXPECT_EQ(UrlEncode("a é/~"), "a+%C3%A9%2F~");
+    EXPECT_EQ(UrlDecode("a%41+b%zz%4"), "aA b?zz?4");
+    EXPECT_EQ(UrlDecode("a%00b"), "a");
+}
+
+TEST(Text, FormatStringIsNotPrintf) {
+    EXPECT_EQ(FormatString("%04X %3d %02d %05d %5d", 26, 7, 7, -42, -42), "001A   7 07 -00042 -   42");
+    EXPECT_EQ(FormatString("%u %x %ld", 0xFFFFFFFFu, -1, int64_t{1} << 33), "-1 ffffffff 8589934592");
+    EXPECT_EQ(FormatString("%.2f %.2f %.2f %.2f", 99.999, 3.0, 0.095, 0.29), "99.99 3.00 0.09 0.29");
+    EXPECT_EQ(FormatString("%p %lu %% %-3d %c%c %", 4779, 'x', 0), "000012ab %lu % 3d x ");
+    EXPECT_EQ(FormatIPv4(0xC0A80001), "192.168.0.1");
+}
+
+TEST(Coding, Base64AndHex) {
+    const std::pair<std::string, std::string> rfc4648[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& [plain, coded] : rfc4648) {
+        EXPECT_EQ(Base64Encode(plain), coded);
+        EXPECT_EQ(Base64Decode(coded), plain);
+    }
+    EXPECT_EQ(Base64Decode("Zm9v\nYmFy"), "foo");
+    EXPECT_EQ(HexEncode(HexDecode("0FA0")), "0fa0");
+    EXPECT_THAT(HexDecode("0fa07x1"), ElementsAre(0, 0, 7));
+    EXPECT_EQ(ParseHex("1a2B"), 6699u);
+    EXPECT_EQ(ParseHex("12G4"), 0u);
+}
+
+TEST(Identifiers, HaveTheirForm) {
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_THAT(MakeUniqueId(), testing::MatchesRegex("[0-9A-F]{4,8}_[0-9A-F]{3,4}_[0-9A-F]{9,16}"));
+        const std::string key = Base64Decode(MakeSrtpInlineKey());
+        EXPECT_EQ(strlen(key.c_str()), 30u);
+    }
+}
+
+TEST(Bytes, ReaderUndoesWriterAndFailsForGoodPastTheEnd) {
+    ByteWriter writer;
+    writer.U16(0x0102).U24(0x030405).U32Le(0x09080706).Append("ab");
+    EXPECT_EQ(HexEncode(writer.View()), "0102030405060708096162");
+
+    ByteReader reader(writer.View());
+    EXPECT_EQ(reader.U16(), 0x0102);
+    EXPECT_EQ(reader.U24(), 0x030405u);
+    EXPECT_EQ(reader.U32Le(), 0x09080706u);
+    EXPECT_TRUE(reader.Ok());
+    EXPECT_EQ(reader.U32(), 0u);
+    EXPECT_EQ(reader.U8(), 0);
+    EXPECT_FALSE(reader.Ok());
+}
+
+TEST(Xml, HostileValuesStayValues) {
+    const std::string hostile = "</a><b x=\"1\">&amp;é";
+    XmlWriter writer;
+    writer.Open("root", {{"name", hostile}}).Element("a", hostile + "\x01\xFF").Element("a", " two\n  words ");
+    const auto document = XmlDocument::Parse(writer.Xml());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->Root().Attribute("name"), hostile);
+    const auto children = document->Root().Children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].Text(), hostile);
+    EXPECT_EQ(children[1].Text(), "two words");
+    EXPECT_EQ(document->Root().Child("missing").ChildText("deeper"), "");
+    EXPECT_FALSE(XmlDocument::Parse("<a><b></a>"));
+}
+
+}  // namespace
+}  // namespace ilumerio
