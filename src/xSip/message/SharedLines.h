@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/SipStackConfig.h"
+#include "xSip/message/SipCall.h"
+
+/// The pieces that many messages have in common. Whatever is called a line ends in CR LF, or is empty.
+namespace ilumerio {
+
+inline constexpr std::string_view kUserAgentLine = "User-Agent: xelvar UA\r\n";
+inline constexpr std::string_view kAllowLine =
+    "Allow: INVITE, ACK, BYE, CANCEL, OPTIONS, MESSAGE, SUBSCRIBE, NOTIFY, PUBLISH, INFO, REFER, UPDATE\r\n";
+inline constexpr std::string_view kMaxForwardsLine = "Max-Forwards: 70\r\n";
+
+inline bool IsOcs(const SipStackConfig& config) {
+    return config.serverKind == "OCS";
+}
+
+inline bool IsIms(const SipStackConfig& config) {
+    return config.serverKind == "IMS";
+}
+
+/// "UDP", "TCP" or "TLS".
+std::string_view TransportName(const SipStackConfig& config);
+
+/// ";transport=UDP".
+std::string TransportParameter(const SipStackConfig& config);
+
+/// "user@domain".
+std::string OwnAddress(const SipStackConfig& config);
+
+/// "user@host" of a party that is given with or without a host.
+std::string PartyAddress(const SipStackConfig& config, std::string_view party);
+
+/// "sip:user@host", likewise.
+std::string TargetUri(const SipStackConfig& config, std::string_view target);
+
+std::string WithoutBrackets(std::string_view uri);
+
+/// What stands between "sip:" and "@".
+std::string UserOf(std::string_view text);
+
+/// A line for each entry of a comma-separated list.
+std::string ViaHeaderLines(std::string_view viaList);
+std::string RouteHeaderLines(std::string_view routeSet);
+
+/// One line for the whole route set.
+std::string RouteLine(std::string_view routeSet);
+
+/// The route that an "IMS" registrar gave us.
+std::string ImsRouteLine(const SipStackConfig& config);
+
+/// The P-Collaboration line, which tells a peer what kind of session this is. A dial-out server gets none.
+std::string CollaborationHeader(const SipStackConfig& config, const SipCall& call);
+
+}  // namespace ilumerio

@@ -1,0 +1,229 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/SipStackConfig.h"
+#include "model/VideoFormat.h"
+#include "xSip/message/SipCall.h"
+#include "xSip/message/SipDialog.h"
+#include "xSip/message/SipMethod.h"
+#include "xSip/message/SipRecords.h"
+#include "xSip/message/SipStatus.h"
+#include "xSip/message/SipSubscription.h"
+#include "xUtil/EngineEvent.h"
+
+namespace ilumerio {
+
+class HeaderLines;
+class MessageWriter;
+struct HeaderLine;
+
+/// One SIP request or response: its text, the fields read from it or written into it, and a copy of the account that
+/// it belongs to. A received message is made from its text and parsed; one to send is made from the account alone and
+/// filled by one builder. Nothing here fails: what is missing reads as empty or zero. One thread at a time may use it.
+class SipMessage : public EngineEvent {
+public:
+    static constexpr int kEventType = 101;
+
+    /// With the default account.
+    explicit SipMessage(std::string text);
+    explicit SipMessage(SipStackConfig config, std::string text = {}, std::string sourceAddress = {},
+                        int32_t sourcePort = 0);
+
+    /// Fills the fields below from the text. Call it once. It accepts any bytes.
+    void Parse();
+
+    /// Whether both belong to one transaction. The method plays no part, and the To tag only when both have one.
+    bool Matches(const SipMessage& other) const;
+
+    const std::string& Text() const { return m_Text; }
+    const SipStackConfig& Config() const { return m_Config; }
+    bool IsRequest() const { return m_IsRequest; }
+    SipMethod Method() const { return m_Method; }  ///< That of the CSeq line, when there is one.
+    int StatusCode() const { return m_StatusCode; }
+    const std::string& CallId() const { return m_CallId; }
+    int32_t CSeq() const { return m_CSeq; }
+    const std::string& Branch() const { return m_Branch; }
+    const std::string& FromTag() const { return m_FromTag; }
+    const std::string& ToTag() const { return m_ToTag; }
+    const std::string& ToUser() const { return m_ToUser; }
+    const std::string& Contact() const { return m_Contact; }
+    const std::string& ContactExpires() const { return m_ContactExpires; }
+    const std::string& RouteSet() const { return m_RouteSet; }
+    const std::string& ViaList() const { return m_ViaList; }
+    const std::string& ViaReceived() const { return m_ViaReceived; }
+    int32_t ViaRport() const { return m_ViaRport; }
+    const SipChallenge& Challenge() const { return m_Challenge; }
+    const std::string& ContentType() const { return m_ContentType; }
+    const std::string& Body() const { return m_Body; }  ///< Without CR, and with one more LF at its end.
+    const std::string& SourceAddress() const { return m_SourceAddress; }
+    int32_t SourcePort() const { return m_SourcePort; }
+
+    /// For the messages that are built from this one; the text stays as it is.
+    void SetToTag(std::string tag) { m_ToTag = std::move(tag); }
+
+    // Headers read on demand, from a parsed or an unparsed message. The text is split into lines only once.
+
+    DialogInfo GetDialogInfo() const;
+    std::string GetFromUser() const;
+    std::string GetToUser() const;
+    std::string GetReferTo() const;  ///< The user alone.
+    std::string GetEncryptionKey() const;
+    std::string ReadRemoteEpid() const;
+    int32_t GetMaxForwards() const;  ///< -1 when absent.
+    P2PHeaders GetP2PHeaders() const;
+    ExpiresInfo GetExpiresInfo() const;
+    SubscriptionInfo GetSubscriptionInfo() const;
+    SubscribeResponseInfo GetSubscribeResponseInfo() const;
+    OcsRegistration GetOcsRegistrationHeaders() const;
+
+    /// Stores what an "IMS" registrar answered.
+    void GetRegistrationInfo(SipStackConfig& config) const;
+
+    // Requests outside a call. An empty Call-ID stands for a new one.
+
+    void BuildRegister(const SipChallenge& challenge, std::string_view callId);
+    void BuildUnregister(const SipChallenge& challenge, std::string_view callId);
+    void BuildMessage(const InstantMessage& message);
+    void BuildMessageWithAuth(const InstantMessage& message, const SipChallenge& challenge, std::string_view callId);
+    void BuildPublish(bool withDocument, const SipChallenge& challenge, std::string_view callId);
+    void BuildDialogSubscribe(std::string_view target, const SipChallenge& challenge, std::string_view callId);
+    void BuildSubscribe(const SipSubscription& subscription, const SipChallenge& challenge);
+    void BuildOptions(std::string_view target, std::string_view contentType);
+    void BuildKeepAliveOptions(std::string_view target);
+
+    /// `headerLines` are whole lines, each with its CR LF.
+    void BuildInfo(std::string_view target, std::string_view headerLines);
+    void BuildP2PInfo(std::string_view target, std::string_view headerLines, std::string_view body, int maxForwards);
+
+    void BuildBatchSubscribe(const std::vector<std::string>& buddies);
+    void BuildProvisioningSubscribe();
+    void BuildRoamingSelfSubscribe();
+    void BuildRoamingContactsSubscribe();
+
+    // Requests of a call. The dialog's local tag goes into From and its remote tag into To.
+
+    /// An empty Call-ID or From tag stands for a new one.
+    void BuildInvite(const SipCall& call, const VideoFormats& formats, const SipChallenge& challenge,
+                     std::string_view callId, std::string_view fromTag);
+    void BuildReInviteWithVideo(const SipCall& call, const VideoFormats& formats, const SipDialog& dialog,
+                                const SipChallenge& challenge);
+    void BuildReInviteWithoutVideo(const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge);
+    void BuildHoldReInvite(const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge);
+    void BuildResumeReInvite(const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge);
+
+    /// A `headerName` that is not empty adds "P-<headerName>: true".
+    void BuildUpdate(const SipCall& call, const VideoFormats& formats, const SipDialog& dialog,
+                     const SipChallenge& challenge, std::string_view headerName);
+
+    void BuildCancel(const SipCall& call, const SipMessage& invite);
+    void BuildInviteAck(const SipMessage& invite, std::string_view routeSet);
+    void BuildInviteAckToContact(const SipMessage& invite, std::string_view contact, std::string_view routeSet);
+
+    /// The side that did not place the call (`outgoing` false) writes the dialog's names into To and From.
+    void BuildBye(std::string_view remoteParty, const SipDialog& dialog, bool outgoing);
+    void BuildRefer(std::string_view remoteUser, std::string_view transferTarget, const SipDialog& dialog);
+    void BuildReferNotify(std::string_view remoteUser, const SipDialog& dialog, int code);
+
+    // Answers to an INVITE or UPDATE. `parties` is the `GetDialogInfo` of the request.
+
+    void BuildTrying(const SipMessage& request, const DialogInfo& parties);
+    void BuildRinging(const SipMessage& request, const DialogInfo& parties);
+    void BuildSessionProgress(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                              const VideoFormats& formats);
+    void BuildOkWithOffer(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                          std::string_view routeSet, int code);
+    void BuildInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call);
+    void BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, bool held);
+    void BuildRedirect(const SipMessage& request, const DialogInfo& parties, std::string_view target);
+    void BuildUnsupportedMediaType(const SipMessage& request, const DialogInfo& parties);
+    void BuildTemporarilyUnavailable(const SipMessage& request, const DialogInfo& parties,
+                                     std::string_view headerLines);
+    void BuildRequestTerminated(const SipMessage& request, const DialogInfo& parties);
+
+    // Texts that reply to this message.
+
+    /// Echoes all the headers and the body.
+    std::string BuildResponse(int code) const;
+
+    /// Echoes the headers but not the body.
+    std::string BuildEmptyResponse(int code) const;
+
+    /// Echoes only what identifies the transaction.
+    std::string BuildMinimalResponse(int code) const;
+
+    /// For a parsed final answer that no transaction took.
+    std::string BuildAck() const;
+
+    /// The Authorization line, with its CR LF, for the method being built; empty for a challenge that we cannot
+    /// answer. An NTLM challenge leaves the session's keys in `Config()`.
+    std::string BuildAuthorization(const SipChallenge& challenge, std::string_view calledParty = {});
+
+private:
+    const HeaderLines& Headers() const;
+    void SetText(std::string text);
+
+    void ParseStartLine(std::string_view line);
+    void ParseHeader(const HeaderLine& line);
+    void ParseVia(const HeaderLine& line);
+    void ParseRoute(const HeaderLine& line);
+    void ParseContact(const HeaderLine& line);
+    void ParseWwwAuthenticate(const HeaderLine& line);
+
+    /// Takes a new branch and CSeq, and a new Call-ID and From tag where none is given.
+    void BeginRequest(SipMethod method, std::string_view callId = {}, std::string_view fromTag = {});
+    void BeginRequest(SipMethod method, const SipDialog& dialog);
+    void CopyTransactionKey(const SipMessage& other);
+
+    /// The request line and the lines from To to CSeq, for a user of our domain.
+    MessageWriter RequestTo(std::string_view user, std::string_view headerLines = {}) const;
+    MessageWriter OcsSubscribe(std::string_view authorizationHeader, std::optional<int> expiry = {});
+    void WriteRegister(std::string_view authorization, int32_t expiry, std::string_view contactParameter);
+    void WriteMessage(const InstantMessage& message, std::string_view firstLines, std::string_view authorization);
+    void WriteOcsInvite(std::string_view sdp);
+    void WriteOffer(SipMethod method, const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge,
+                    std::string_view sdp, std::string_view headerLines = {});
+    void WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet);
+    void WriteRefusal(const SipMessage& request, const DialogInfo& parties, int code, std::string_view headerLines);
+    void WriteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, std::string_view sdp,
+                 std::string_view routeSet = {});
+
+    /// The signature of this request, sent to "sip:<toAddress>".
+    std::string NtlmSignedAuthorization(std::string_view toAddress, std::optional<int> expiry = {}) const;
+    std::string NtlmSignedResponseAuthorization(const SipMessage& request, const DialogInfo& parties, int code) const;
+    std::string SignedEcho(int code, std::string rest) const;
+
+    std::string m_Text;
+    SipStackConfig m_Config;
+    mutable std::shared_ptr<const HeaderLines> m_Headers;  ///< Made on first use; copies of the message share it.
+
+    bool m_IsRequest = true;
+    SipMethod m_Method = SipMethod::None;
+    int m_StatusCode = 0;
+    std::string m_CallId;
+    int32_t m_CSeq = -1;
+    std::string m_Branch;
+    std::string m_FromTag;
+    std::string m_ToTag;
+    std::string m_ToUser;
+    std::string m_RemoteParty;
+    std::string m_Contact;
+    std::string m_ContactExpires;
+    std::string m_RouteSet;          ///< The loose routes of Record-Route and Route, in their order.
+    std::string m_RecordRouteLines;  ///< As received.
+    std::string m_ViaList;           ///< Each entry reduced to protocol, address and branch.
+    std::string m_ViaLines;          ///< As received.
+    std::string m_ViaReceived;
+    int32_t m_ViaRport = 0;
+    SipChallenge m_Challenge;
+    std::string m_ContentType;
+    std::string m_Body;
+    std::string m_SourceAddress;
+    int32_t m_SourcePort = 0;
+};
+
+}  // namespace ilumerio

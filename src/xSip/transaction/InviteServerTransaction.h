@@ -1,0 +1,38 @@
+#pragma once
+
+#include "xSip/transaction/Transaction.h"
+
+namespace ilumerio {
+
+/// An INVITE that we answer. It repeats its 200 or 415 until the ACK comes. The ACK of a 200 does not match it: the
+/// stack finds that one's dialog, and removes the transaction.
+class InviteServerTransaction : public Transaction {
+public:
+    explicit InviteServerTransaction(TransactionUser& user) : Transaction(user, TransactionState::Proceeding) {}
+
+    /// Makes our tag of the dialog, answers 100 and posts `IncomingInvite`.
+    void ReceiveInvite(const SipStackConfig& config, SipMessage invite);
+
+    void SendRinging(const SipStackConfig& config);
+    void SendSessionProgress(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats);
+    void SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet);
+    void SendRedirect(const SipStackConfig& config, std::string_view target);
+    void SendTemporarilyUnavailable(const SipStackConfig& config, std::string_view headerLines = {});
+    void SendUnsupportedMediaType(const SipStackConfig& config);
+
+    /// The INVITE's From (the peer) and To (ourselves), without tags.
+    const DialogInfo& Parties() const { return m_Parties; }
+
+    bool Matches(const SipMessage& received) const override;
+    void OnMessage(const SipMessage& received) override;
+
+private:
+    void OnTimer(TransactionTimer timer) override;
+    void OnCancel(const SipMessage& cancel);
+    void RepeatUntilAck();
+
+    DialogInfo m_Parties;
+    std::optional<SipMessage> m_FinalAnswer;
+};
+
+}  // namespace ilumerio
