@@ -71,7 +71,6 @@ TEST(Text, FormatStringIsNotPrintf) {
     EXPECT_EQ(FormatString("%u %x %ld", 0xFFFFFFFFu, -1, int64_t{1} << 33), "-1 ffffffff 8589934592");
     EXPECT_EQ(FormatString("%.2f %.2f %.2f %.2f", 99.999, 3.0, 0.095, 0.29), "99.99 3.00 0.09 0.29");
     EXPECT_EQ(FormatString("%p %lu %% %-3d %c%c %", 4779, 'x', 0), "000012ab %lu % 3d x ");
-    EXPECT_EQ(FormatIPv4(0xC0A80001), "192.168.0.1");
 }
 
 TEST(Coding, Base64AndHex) {

@@ -92,10 +92,6 @@ std::string FormatHex8(uint32_t value) {
     return FormatString("%08X", value);
 }
 
-std::string FormatIPv4(uint32_t address) {
-    return FormatString("%d.%d.%d.%d", address >> 24, address >> 16 & 0xFF, address >> 8 & 0xFF, address & 0xFF);
-}
-
 std::string FormatLocalTime() {
     const LocalTime now = LocalTime::Now();
     return FormatString("%04d/%02d/%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,

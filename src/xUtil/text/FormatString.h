@@ -97,9 +97,6 @@ std::string FormatString(CheckedFormat<sizeof...(Arguments)> format, const Argum
 /// "%08X".
 std::string FormatHex8(uint32_t value);
 
-/// The dotted form of an address in host order.
-std::string FormatIPv4(uint32_t address);
-
 /// "2011/02/05 09:03:07".
 std::string FormatLocalTime();
 
