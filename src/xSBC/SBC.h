@@ -29,8 +29,8 @@ public:
     /// Turns the text of a message into that of its empty 410 response; an empty result sends nothing.
     using RejectionBuilder = std::function<std::string(const std::string& message)>;
 
-    /// The longest message, with its filling, that a peer's stack accepts.
-    static constexpr size_t kMaxMessage = 8088;
+    /// The longest message that fits through the tunnel with its filling and a relay header. Longer ones are rejected.
+    static constexpr size_t kMaxMessage = 8064;
 
     explicit SBC(SbcParams params, bool relayAllowed = true);
     ~SBC();
@@ -109,7 +109,7 @@ private:
     void SendByRoute(const Delivery& delivery, Route route) const;
     void SendDirect(const Delivery& delivery, Route route) const;
     void RelayDeliver(const Delivery& delivery) const;
-    Bytes BuildRelayHeader(Endpoint destination) const;
+    void SendRelayed(const Delivery& delivery, Route route, Endpoint destination, Endpoint firstHop) const;
 
     void RejectLocally(const std::string& message, UdpSockTimer& socket) const;
 

@@ -26,6 +26,9 @@ struct PeerNetwork {
     int publicPort = 0;
     int natType = 0;
 
+    /// Takes `source` as the address of the private or the public route.
+    void Learn(Route route, Endpoint source);
+
     bool operator==(const PeerNetwork&) const = default;
 };
 

@@ -37,9 +37,6 @@ public:
     /// After `kWantRead` or `kWantWrite`, call again with the same bytes.
     int Write(std::span<const uint8_t> bytes);
 
-    /// Whether `Read` has bytes to give although the socket may have none.
-    bool HasBufferedData() const;
-
     /// Logs the failures.
     int GetError(int result) const;
     static std::string ErrorName(int error);
@@ -51,6 +48,9 @@ public:
 
 private:
     struct Session;
+
+    /// The library would otherwise shake hands by itself, and skip the check of the name.
+    bool IsSecured() const;
 
     std::unique_ptr<Session> m_Session;
 };

@@ -35,9 +35,6 @@ public:
 
     Bytes BuildRequest() const;
 
-    /// Empty unless `reply` has the size of one.
-    std::optional<Endpoint> ParseReply(ByteView reply) const;
-
 private:
     Endpoint m_Server;
     Blowfish m_Cipher;

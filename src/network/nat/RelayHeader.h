@@ -42,6 +42,13 @@ struct RelayHeader {
     bool operator==(const RelayHeader&) const = default;
 };
 
+/// The reflector's answer: the source of the request, in the place of a header's `relay`.
+struct ReflectorReply {
+    /// Empty unless `bytes` has the size of one and holds a port.
+    static std::optional<Endpoint> Decode(ByteView bytes, const Blowfish& cipher);
+    static RelayHeader::Encoded Encode(Endpoint source, const Blowfish& cipher);
+};
+
 /// For a header that is made once and kept.
 RelayHeader::Encoded BuildRelayHeader(std::string_view relayKey, Endpoint relay, Endpoint destination);
 

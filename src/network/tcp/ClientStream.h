@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "network/tcp/ByteQueue.h"
 #include "platform/net/Poller.h"
 #include "platform/net/TcpSocket.h"
 #include "xSSL/TlsOptions.h"
-#include "xUtil/Bytes.h"
 
 namespace ilumerio {
 
@@ -34,15 +34,15 @@ public:
     /// The handshake, after whatever is still buffered has left in the clear.
     bool StartTls(TlsOptions options, const Waiter& wait);
 
-    /// Never `Ok` with no bytes.
+    /// Never `Ok` with no bytes. With a buffer below `kReadSize`, read until `WouldBlock` before waiting again.
     IoResult Read(std::span<uint8_t> buffer);
 
     /// Only buffers the bytes: `Flush` sends them.
-    void Write(ByteView bytes);
+    void Write(ByteView bytes) { m_Output.Append(bytes); }
 
     /// Sends as much as the socket takes. False when the connection has failed.
     bool Flush();
-    size_t Unsent() const { return m_Output.size() - m_Flushed; }
+    size_t Unsent() const { return m_Output.Size(); }
 
     /// What to wait for: data, and room while something is unsent.
     PollItem ToPoll() const;
@@ -60,8 +60,7 @@ private:
     std::unique_ptr<TcpSecurityContext> m_Tls;
     std::string m_Host;
     Endpoint m_Remote;
-    Bytes m_Output;
-    size_t m_Flushed = 0;
+    ByteQueue m_Output;
     size_t m_RecordInFlight = 0;  ///< TLS wants an interrupted write repeated with the same length.
 };
 

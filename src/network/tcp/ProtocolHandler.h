@@ -1,7 +1,8 @@
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "network/tcp/ByteQueue.h"
 
 namespace ilumerio {
 
@@ -33,11 +34,10 @@ public:
     bool RemoveHeadFromReadBuffer(size_t count);
 
     /// Valid until the next append.
-    std::string_view ReadBuffer() const { return std::string_view(m_Buffer).substr(m_Consumed); }
+    std::string_view ReadBuffer() const { return AsText(m_Buffer.View()); }
 
 private:
-    std::string m_Buffer;
-    size_t m_Consumed = 0;
+    ByteQueue m_Buffer;
 };
 
 }  // namespace ilumerio

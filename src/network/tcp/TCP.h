@@ -46,6 +46,7 @@ private:
     void Stop() override;
     void Run() override;
     bool Connect();
+    bool Handshake();
     void Serve();
 
     // These two return false when the connection is over.
@@ -54,10 +55,11 @@ private:
 
     bool Wait(PollItem& socket) const;
     void ReportError();
+    void HandOverIfReleased();
     void Notify(void (ProtocolHandler::*report)(TCP&));
 
     const TlsOptions m_Tls;
-    const bool m_DeferTls;
+    bool m_DeferTls;
     std::string m_Host;
     int m_Port = 0;
     std::atomic<int> m_LocalPort = -1;

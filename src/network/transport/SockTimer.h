@@ -57,8 +57,6 @@ protected:
     bool WaitForWork(PollItem& socket);
     void Wake() const { m_Poller.Wake(); }
 
-    const Poller& GetPoller() const { return m_Poller; }
-    const Stoppable& StopFlag() const { return *this; }
     SockTimerListener* Listener() const { return m_Listener; }
     void SetLocal(std::string address, uint16_t port);
     using Thread::SetPriorityTimeCritical;

@@ -30,7 +30,8 @@ constexpr bool IsUnicast(uint32_t address) {
     return address >> 24 != 0 && !IsLoopback(address) && address < kFirstMulticast;
 }
 
-struct Endpoint {
+/// Aligned to its size, so that `std::atomic<Endpoint>` is a plain load or store.
+struct alignas(8) Endpoint {
     uint32_t address = kAnyAddress;
     uint16_t port = 0;
 

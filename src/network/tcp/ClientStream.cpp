@@ -1,0 +1,100 @@
+#include "network/tcp/ClientStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "xSSL/TcpSecurityContext.h"
+
+namespace ilumerio {
+
+ClientStream::ClientStream() = default;
+ClientStream::~ClientStream() = default;
+
+ClientStream::ConnectResult ClientStream::Connect(const std::string& host, int port, const Waiter& wait,
+                                                  uint32_t localAddress) {
+    Close();
+    const auto address = ResolveHost(host);
+    if (!address) return ConnectResult::UnknownHost;
+    if (port <= 0 || port > std::numeric_limits<uint16_t>::max()) {
+        errno = EINVAL;
+        return ConnectResult::Failed;
+    }
+    m_Host = host;
+    m_Remote = {*address, static_cast<uint16_t>(port)};
+    m_Socket = TcpSocket::BeginConnect(m_Remote, localAddress);
+    if (!m_Socket) return ConnectResult::Failed;
+
+    for (PollItem socket{.descriptor = m_Socket.Descriptor(), .wantRead = false, .wantWrite = true}; !socket.writable;)
+        if (!wait(socket)) return ConnectResult::GivenUp;
+    errno = m_Socket.ConnectError();
+    return errno == 0 ? ConnectResult::Connected : ConnectResult::Failed;
+}
+
+bool ClientStream::StartTls(TlsOptions options, const Waiter& wait) {
+    const auto waitFor = [&](bool room) {
+        PollItem socket{.descriptor = m_Socket.Descriptor(), .wantRead = !room, .wantWrite = room};
+        return wait(socket);
+    };
+    while (Unsent() > 0)
+        if (!Flush() || (Unsent() > 0 && !waitFor(true))) return false;
+
+    if (options.serverName.empty()) options.serverName = m_Host;
+    // Kept even when it fails, so that nothing leaves in the clear afterwards.
+    m_Tls = std::make_unique<TcpSecurityContext>();
+    if (!m_Tls->Init(options)) return false;
+    m_Tls->SetFd(m_Socket.Descriptor());
+    for (int result = m_Tls->Connect(); result <= 0; result = m_Tls->Connect()) {
+        const int code = m_Tls->GetError(result);
+        const bool wantsRoom = code == TcpSecurityContext::kWantWrite;
+        if ((!wantsRoom && code != TcpSecurityContext::kWantRead) || !waitFor(wantsRoom)) return false;
+    }
+    return true;
+}
+
+IoResult ClientStream::Read(std::span<uint8_t> buffer) {
+    return m_Tls ? TlsResult(m_Tls->Read(buffer)) : m_Socket.Read(buffer);
+}
+
+bool ClientStream::Flush() {
+    while (Unsent() > 0) {
+        const IoResult result = WriteSome();
+        if (!result) return result.status == IoStatus::WouldBlock;
+        m_Output.Consume(result.size);
+    }
+    return true;
+}
+
+IoResult ClientStream::WriteSome() {
+    if (!m_Tls) return m_Socket.Write(m_Output.View());
+    if (m_RecordInFlight == 0) m_RecordInFlight = std::min(Unsent(), kReadSize);
+    const IoResult result = TlsResult(m_Tls->Write(m_Output.View().first(m_RecordInFlight)));
+    if (result) m_RecordInFlight = 0;
+    return result;
+}
+
+IoResult ClientStream::TlsResult(int result) const {
+    if (result > 0) return {IoStatus::Ok, static_cast<size_t>(result)};
+    switch (m_Tls->GetError(result)) {
+    case TcpSecurityContext::kWantRead:
+    case TcpSecurityContext::kWantWrite:
+        return {IoStatus::WouldBlock};
+    case TcpSecurityContext::kClosed:
+        return {IoStatus::Closed};
+    default:
+        return {IoStatus::Failed};
+    }
+}
+
+PollItem ClientStream::ToPoll() const {
+    return {.descriptor = m_Socket.Descriptor(), .wantWrite = Unsent() > 0};
+}
+
+void ClientStream::Close() {
+    m_Tls.reset();
+    m_Socket.Close();
+    m_Output = {};
+    m_RecordInFlight = 0;
+}
+
+}  // namespace ilumerio

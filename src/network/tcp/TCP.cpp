@@ -1,0 +1,169 @@
+#include "network/tcp/TCP.h"
+
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include "platform/system/ThisThread.h"
+#include "platform/system/TimerService.h"
+#include "xUtil/Log.h"
+
+namespace ilumerio {
+
+TCP::TCP(ProtocolHandler* notifier, TlsOptions tls, bool deferTls)
+    : m_Tls(std::move(tls)), m_DeferTls(deferTls), m_Notifier(notifier) {
+    Log(LogModule::Tcp, "TCP::TCP [%s :%p]", m_Tls.method, this);
+}
+
+TCP::~TCP() {
+    Log(LogModule::Tcp, "TCP::~TCP [%p]", this);
+    Close();
+}
+
+void TCP::Start(const std::string& host, int port) {
+    const AutoLock lock(m_NotifierLock);
+    m_Host = host;
+    m_Port = port;
+    m_Running = true;
+    Thread::Start();
+}
+
+bool TCP::Send(std::string_view bytes) {
+    const std::lock_guard lock(m_QueueMutex);
+    m_Queue += bytes;
+    m_Poller.Wake();
+    return true;
+}
+
+bool TCP::StartTls() {
+    if (!m_Tls.IsEnabled() || !std::exchange(m_DeferTls, false) || Handshake()) return true;
+    Notify(&ProtocolHandler::OnConnectFailed);
+    Stop();
+    return false;
+}
+
+void TCP::Release(std::unique_ptr<TCP> connection) {
+    if (!connection) return;
+    TCP& self = *connection;
+    // First, since a notifier call may be waiting in a handshake.
+    self.Stop();
+    const AutoLock lock(self.m_NotifierLock);
+    self.m_Notifier = nullptr;
+    if (self.m_Running) self.m_Released = std::move(connection);
+}
+
+bool TCP::Close() {
+    Stop();
+    Join();
+    return true;
+}
+
+void TCP::Stop() {
+    Thread::Stop();
+    m_Poller.Wake();
+}
+
+void TCP::Run() {
+    SetThisThreadName("TCP");
+    Log(LogModule::Tcp, "Tcp:: Doing first time Connect.\n");
+    if (Connect()) {
+        Notify(&ProtocolHandler::OnConnected);
+        Log(LogModule::Tcp, "Tcp:: Connected for the first time.\n");
+        Serve();
+    } else {
+        Notify(&ProtocolHandler::OnConnectFailed);
+    }
+    m_Stream.Close();
+    Log(LogModule::Tcp, "TCP::Returning.");
+    HandOverIfReleased();
+}
+
+void TCP::HandOverIfReleased() {
+    std::shared_ptr<TCP> self;
+    {
+        const AutoLock lock(m_NotifierLock);
+        m_Running = false;
+        self = std::move(m_Released);
+    }
+    // A thread cannot join itself, so the timer thread destroys the connection.
+    if (self) TimerService::Instance().Start(Clock::now(), [self = std::move(self)] {});
+}
+
+bool TCP::Connect() {
+    switch (m_Stream.Connect(m_Host, m_Port, [this](PollItem& socket) { return Wait(socket); })) {
+    case ClientStream::ConnectResult::Connected:
+        m_LocalPort = m_Stream.GetSocket().LocalEndpoint().port;
+        return !m_Tls.IsEnabled() || m_DeferTls || Handshake();
+    case ClientStream::ConnectResult::GivenUp:
+        Log(LogModule::Tcp, "TCP::Connect -- Stopped so failing.");
+        return false;
+    case ClientStream::ConnectResult::UnknownHost:
+        Log(LogModule::Tcp, "TCP::tcp_connect -- Couldnt get IP for %s.", m_Host);
+        break;
+    case ClientStream::ConnectResult::Failed:
+        Log(LogModule::Tcp, "TCP::tcp_connect -- Received socket error on connect: %d.\n", errno);
+        break;
+    }
+    Log(LogModule::Tcp, "TCP::Connect -- tcp_connect failed.");
+    return false;
+}
+
+bool TCP::Handshake() {
+    if (!m_Stream.StartTls(m_Tls, [this](PollItem& socket) { return Wait(socket); })) {
+        Log(LogModule::Tcp, "TCP::Connect():- SSL Security Context Connect failed.\n");
+        return false;
+    }
+    Log(LogModule::Tcp, "TCP:Connect():- After Secure Connect. Good. SSL Security Context Connected. \n");
+    return true;
+}
+
+void TCP::Serve() {
+    std::array<uint8_t, ClientStream::kReadSize> buffer;
+    while (!IsStopping() && WritePending()) {
+        PollItem socket = m_Stream.ToPoll();
+        if (!Wait(socket)) return ReportError();
+        if (socket.readable && !ReadData(buffer)) return;
+    }
+}
+
+bool TCP::WritePending() {
+    {
+        const std::lock_guard lock(m_QueueMutex);
+        if (!m_Queue.empty()) Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", m_Queue.size());
+        m_Stream.Write(AsBytes(m_Queue));
+        m_Queue.clear();
+    }
+    if (m_Stream.Flush()) return true;
+    ReportError();
+    return false;
+}
+
+bool TCP::ReadData(std::span<uint8_t> buffer) {
+    const IoResult result = m_Stream.Read(buffer);
+    if (result.status == IoStatus::WouldBlock) return true;
+    if (result.status == IoStatus::Failed) {
+        ReportError();
+        return false;
+    }
+    const bool closed = result.status == IoStatus::Closed;
+    const AutoLock lock(m_NotifierLock);
+    if (!m_Notifier || IsStopping()) return !closed;
+    Log(LogModule::Tcp, "TCP: Passing message of length %d to notifier", result.size);
+    return m_Notifier->OnData(*this, AsText(buffer.first(result.size)), closed) && !closed;
+}
+
+bool TCP::Wait(PollItem& socket) const {
+    return !IsStopping() && m_Poller.Wait({&socket, 1}) && !IsStopping();
+}
+
+void TCP::ReportError() {
+    if (!IsStopping()) Log(LogModule::Tcp, "TCP: Socket Error");
+    Notify(&ProtocolHandler::OnSocketError);
+}
+
+void TCP::Notify(void (ProtocolHandler::*report)(TCP&)) {
+    const AutoLock lock(m_NotifierLock);
+    if (m_Notifier && !IsStopping()) (m_Notifier->*report)(*this);
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,106 @@
+#include "network/transport/UdpSockTimer.h"
+
+#include <array>
+#include <cerrno>
+
+#include "network/nat/Ports.h"
+#include "platform/system/ThisThread.h"
+#include "xUtil/Log.h"
+
+namespace ilumerio {
+namespace {
+
+/// The timers get their turn after this many datagrams in a row.
+constexpr int kDatagramsPerPass = 32;
+
+}  // namespace
+
+UdpSockTimer::UdpSockTimer(SockTimerListener* listener, UdpSocket socket) : SockTimer(listener) {
+    const Endpoint local = socket.LocalEndpoint();
+    Adopt(std::move(socket), local.address == kAnyAddress ? "" : local.AddressText());
+}
+
+UdpSockTimer::~UdpSockTimer() {
+    Stop();
+}
+
+bool UdpSockTimer::Open(const std::string& remoteHost, int remotePort, const std::string& localAddress,
+                        const Reflector& reflector) {
+    Ports ports(reflector);
+    ports.Get(localAddress, true);
+    m_Mapping = ports.Mapping();
+    const bool bound = Adopt(ports.ReleaseSocket(), localAddress);
+    return Start(remoteHost, remotePort) && bound;
+}
+
+bool UdpSockTimer::Start(const std::string& host, int port) {
+    SetRemote(host, port);
+    StartThread();
+    return true;
+}
+
+bool UdpSockTimer::Bind(const std::string& address, int port) {
+    const auto first = Endpoint::Parse(address, port);
+    return first && !m_HasSocket && Adopt(BindFreePort(*first, 1), address);
+}
+
+bool UdpSockTimer::Adopt(UdpSocket socket, const std::string& address) {
+    if (m_HasSocket) return false;
+    SetLocal(address, socket.LocalEndpoint().port);
+    if (!socket) return false;
+    m_Socket = std::move(socket);
+    m_HasSocket = true;
+    Wake();
+    return true;
+}
+
+bool UdpSockTimer::Send(std::string_view text) {
+    return SendToAddress(m_Remote, AsBytes(text));
+}
+
+bool UdpSockTimer::SendTo(ByteView data, std::string_view address, int port) {
+    return SendToAddress(Endpoint::From(address, port), data);
+}
+
+bool UdpSockTimer::SendToAddress(Endpoint destination, ByteView data) {
+    if (IsLogging(LogModule::Udp)) {
+        Log(LogModule::Udp, "UdpSockTimer: Sending packet of length %d to %s:%d.\n", data.size(),
+            destination.AddressText(), destination.port);
+    }
+    return m_HasSocket && m_Socket.SendTo(data, destination);
+}
+
+void UdpSockTimer::Run() {
+    SetThisThreadName("UDP transport");
+    SetPriorityTimeCritical();
+    std::array<uint8_t, kMaxDatagram> buffer;
+    while (!IsStopping()) {
+        RunTimers();
+        PollItem socket{m_HasSocket ? m_Socket.Descriptor() : -1};
+        if (!WaitForWork(socket)) {
+            Log(LogModule::Udp, "UdpSockTimer.cpp : select failure: %d\n", errno);
+            break;
+        }
+        if (socket.readable && !ReceiveWaiting(buffer)) {
+            Log(LogModule::Udp, "UdpSockTimer.cpp : recvfrom error: %d\n", errno);
+            break;
+        }
+    }
+    if (SockTimerListener* const listener = Listener(); listener && !IsStopping())
+        listener->OnSocketError(SocketErrorCode::Udp);
+}
+
+bool UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {
+    for (int count = 0; count < kDatagramsPerPass && !IsStopping(); ++count) {
+        const ReceivedDatagram datagram = m_Socket.Receive(buffer);
+        if (!datagram) return datagram.status == IoStatus::WouldBlock;
+        if (IsLogging(LogModule::Udp)) {
+            Log(LogModule::Udp, "UdpSockTimer: sReceived packet of length %d from %s:%d.\n", datagram.bytes.size(),
+                datagram.sender.AddressText(), datagram.sender.port);
+        }
+        if (SockTimerListener* const listener = Listener()) listener->OnReceive(datagram.bytes, datagram.sender);
+    }
+    return true;
+}
+
+}  // namespace ilumerio

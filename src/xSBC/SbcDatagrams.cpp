@@ -1,0 +1,196 @@
+// How the SBC sends and receives.
+
+#include "network/MaskSecrets.h"
+#include "network/transport/UdpSockTimer.h"
+#include "xSBC/SbcRecord.h"
+#include "xUtil/ByteWriter.h"
+#include "xUtil/Log.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr std::string_view kKeepAlive = "\r\n";
+constexpr std::string_view kRoutePlaceholder = "via=##";
+constexpr std::string_view kOk = "SIP/2.0 200";
+
+std::string RouteTag(Route route) {
+    return "via=" + std::string(RouteName(route));
+}
+
+Route TaggedRoute(std::string_view text) {
+    for (const Route route : {Route::Private, Route::Public, Route::Relay})
+        if (Contains(text, RouteTag(route))) return route;
+    return Route::None;
+}
+
+std::string ApplyRouteTag(std::string message, Route route) {
+    ReplaceFirst(message, kRoutePlaceholder, RouteTag(route));
+    return message;
+}
+
+/// Fills the text with blanks to whole blocks, and enciphers it.
+Bytes Seal(std::string_view text, const Blowfish& cipher) {
+    Bytes bytes = ToBytes(text);
+    bytes.resize(Blowfish::PaddedSize(bytes.size()), ' ');
+    SbcEncode(cipher, bytes);
+    return bytes;
+}
+
+std::string HeaderOf(std::string_view message, std::string_view name) {
+    return TextBetween(message, name, "\r\n");
+}
+
+std::string UserOf(std::string_view message, std::string_view header) {
+    return TextBetween(HeaderOf(message, header), "sip:", "@");
+}
+
+bool AnswersInfo(std::string_view message) {
+    return message.starts_with(kOk) && Contains(HeaderOf(message, "CSeq:"), "INFO");
+}
+
+}  // namespace
+
+struct SBC::Delivery {
+    const std::string& message;
+    Record& peer;
+    UdpSockTimer& socket;
+
+    /// The message as the peer receives it by that route.
+    Bytes Sealed(Route route, Endpoint destination) const {
+        const std::string text = ApplyRouteTag(message, route);
+        if (IsLogging(LogModule::MessageDump))
+            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", destination.ToString(), MaskSecrets(text));
+        return Seal(text, peer.Cipher());
+    }
+};
+
+void SBC::SendMessage(bool noRelayProbe, const std::string& message, UdpSockTimer* socket) {
+    if (!socket || message.empty()) return;
+    if (message == kKeepAlive) {
+        Log(LogModule::Sbc, "Client PINHOLE PACKET - [%s:%d]", m_Params.reflectorAddress, kRelayPort);
+        socket->SendToAddress(m_Reflector, AsBytes(message));
+    } else if (!Deliver(noRelayProbe, message, *socket)) {
+        RejectLocally(message, *socket);
+    }
+}
+
+bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& socket) {
+    const std::lock_guard lock(m_Mutex);
+    if (IsLogging(LogModule::Sbc)) {
+        Log(LogModule::Sbc, "Sending Message via SBC [Me= %s To=%s, From=%s]\n%s\n\n\n", m_Identity,
+            UserOf(message, "To:"), UserOf(message, "From:"), MaskSecrets(message));
+    }
+    Record* const peer = Find(BuddyOf(message));
+    if (!peer || ApplyRouteTag(message, Route::Private).size() > kMaxMessage) return false;
+    const PeerNetwork& network = peer->network;
+    Log(LogModule::Sbc, "Peer = %s     Visibility = %d Private- %s:%d  Public- %s:%d", peer->buddy, peer->visibility,
+        network.privateAddress, network.privatePort, network.publicAddress, network.publicPort);
+    if (network.privateAddress.empty() || network.privatePort == 0 || network.publicAddress.empty()) {
+        Log(LogModule::Sbc, "Not Sending Message SBC parameters insufficient");
+        return false;
+    }
+
+    const Delivery delivery{message, *peer, socket};
+    const bool isProbe =
+        message.starts_with("INFO sip:") && (peer->visibility == Route::None || Contains(message, kRoutePlaceholder));
+    const Route answerRoute = AnswersInfo(message) ? TaggedRoute(message) : Route::None;
+    if (isProbe) {
+        Probe(delivery, noRelayProbe);
+    } else {
+        // The answer to a probe goes back the way the probe came.
+        SendByRoute(delivery, answerRoute != Route::None ? answerRoute : peer->visibility);
+    }
+    if ((isProbe || answerRoute != Route::None) && peer->state == PeerState::Listed) peer->state = PeerState::Probed;
+    return true;
+}
+
+void SBC::Probe(const Delivery& delivery, bool noRelayProbe) const {
+    // Peers without a NAT thus settle on the public route.
+    if (const PeerNetwork& network = delivery.peer.network; network.privateAddress != network.publicAddress)
+        SendDirect(delivery, Route::Private);
+    SendDirect(delivery, Route::Public);
+    if (!noRelayProbe) RelayDeliver(delivery);
+}
+
+void SBC::SendByRoute(const Delivery& delivery, Route route) const {
+    if (route == Route::Relay) return RelayDeliver(delivery);
+    if (route != Route::None) return SendDirect(delivery, route);
+
+    SendDirect(delivery, Route::Private);
+    if (const PeerNetwork& network = delivery.peer.network; network.privateAddress != network.publicAddress)
+        SendDirect(delivery, Route::Public);
+    RelayDeliver(delivery);
+}
+
+void SBC::SendDirect(const Delivery& delivery, Route route) const {
+    const PeerNetwork& network = delivery.peer.network;
+    const Endpoint destination = route == Route::Private ? Endpoint::From(network.privateAddress, network.privatePort)
+                                                         : Endpoint::From(network.publicAddress, network.publicPort);
+    if (!destination.IsSet()) return;
+    if (m_RelayOverride && route != Route::Private) return SendRelayed(delivery, route, destination, *m_RelayOverride);
+    delivery.socket.SendToAddress(destination, delivery.Sealed(route, destination));
+}
+
+void SBC::RelayDeliver(const Delivery& delivery) const {
+    const Endpoint destination = Endpoint::From(delivery.peer.network.publicAddress, delivery.peer.routePort);
+    if (m_RelayAllowed && !m_RelayOverride && destination.IsSet())
+        SendRelayed(delivery, Route::Relay, destination, m_RelayServer);
+}
+
+void SBC::SendRelayed(const Delivery& delivery, Route route, Endpoint destination, Endpoint firstHop) const {
+    Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), destination.ToString());
+    ByteWriter datagram;
+    datagram.Append(RelayHeader{m_Reflector, destination}.Encode(m_RelayCipher));
+    delivery.socket.SendToAddress(firstHop, datagram.Append(delivery.Sealed(route, destination)).View());
+}
+
+void SBC::RejectLocally(const std::string& message, UdpSockTimer& socket) const {
+    if (message.starts_with(kOk)) return;
+    std::unique_lock lock(m_Mutex);
+    const RejectionBuilder build = m_BuildRejection;
+    const std::optional<Blowfish> cipher = m_OwnCipher;
+    lock.unlock();
+
+    // It arrives like a peer's answer, and ends the request at once instead of after its time-out.
+    const std::string response = build && cipher ? build(message) : "";
+    Endpoint self = Endpoint::From(socket.LocalAddress(), socket.LocalPort());
+    if (self.address == kAnyAddress) self.address = kLoopbackAddress;
+    if (!response.empty()) socket.SendToAddress(self, Seal(response, *cipher));
+}
+
+std::optional<std::string> SBC::DecodeMessage(ByteView datagram, Endpoint source) {
+    Log(LogModule::Sbc, "SBC::DecodeMessage length = %d", datagram.size());
+    const std::lock_guard lock(m_Mutex);
+    if (!m_OwnCipher || datagram.empty() || datagram.size() % Blowfish::kBlockSize != 0) return std::nullopt;
+    Bytes plain = ToBytes(datagram);
+    SbcDecode(*m_OwnCipher, plain);
+    std::string text(AsText(plain).substr(0, AsText(plain).find('\0')));
+    TrimRight(text, " ");
+
+    if (source.address != m_Reflector.address && source.address != m_RelayServer.address) LearnAddress(text, source);
+
+    // Every message has such a Via line, and what was enciphered under another key has none.
+    const bool isSip = Contains(text, "SIP/2.0/UDP");
+    if (IsLogging(LogModule::Sbc)) {
+        Log(LogModule::Sbc, "SBC %s From len=%d: [%s]\n%s\n\n", isSip ? "Received" : "DROPPING DATA", datagram.size(),
+            source.ToString(), MaskSecrets(text));
+    }
+    return isSip ? std::optional(std::move(text)) : std::nullopt;
+}
+
+void SBC::LearnAddress(std::string_view message, Endpoint source) {
+    Record* const peer = Find(BuddyOf(message));
+    if (!peer) return;
+    const Route route = TaggedRoute(HeaderOf(message, "P-P2P:"));
+    if (peer->visibility == Route::Private ||
+        (peer->visibility == Route::Public && route == Route::Public && !m_RelayOverride))
+        peer->network.Learn(route, source);
+}
+
+std::string SBC::BuddyOf(std::string_view message) const {
+    std::string to = UserOf(message, "To:");
+    return to != m_Identity ? to : UserOf(message, "From:");
+}
+
+}  // namespace ilumerio
