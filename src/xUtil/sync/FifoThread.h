@@ -46,7 +46,7 @@ private:
     std::string m_Name = "FIFO";
     CriticalSection m_HandlerLock;
     FifoHandler* m_Handler = nullptr;
-    alignas(64) std::mutex m_QueueMutex;  ///< Off the cache line that the handler lock keeps busy.
+    std::mutex m_QueueMutex;
     std::condition_variable m_Wake;
     std::deque<std::unique_ptr<EngineEvent>> m_Queue;
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ilumerio {
+
+/// Names and values go out as given: the caller encodes them.
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+struct GetOptions {
+    std::string extraHeader;  ///< One line, without its line end. A stream has none.
+    bool stream = false;      ///< Asks for ICY metadata and hands on every block as it arrives.
+    std::string outputPath;   ///< Appends the body to this file instead of keeping it in memory.
+};
+
+struct PostContent {
+    std::string contentType;  ///< Empty for "application/x-www-form-urlencoded".
+    FormFields fields;
+
+    /// With `raw`, `rawBody` is the body in place of the fields, and `extraHeaders` are sent.
+    /// Without it, `rawBody` is one more header line.
+    bool raw = false;
+    std::string rawBody;
+    std::string extraHeaders;  ///< Whole lines, each with its line end.
+};
+
+/// A request, composed and ready to go out any number of times. Its request line always has the whole URL.
+class HttpRequest {
+public:
+    static HttpRequest Get(const std::string& url, const GetOptions& options);
+    static HttpRequest Post(const std::string& url, const PostContent& content);
+    static HttpRequest Put(const std::string& url, const std::string& contentType, const std::string& body);
+
+    /// `authorization` is the answer to a proxy's challenge, without a final line end.
+    std::string Text(const std::string& authorization = {}) const;
+
+    /// The request that asks a proxy for a tunnel to the server.
+    std::string ConnectText(const std::string& authorization) const;
+
+    /// "host:port".
+    std::string Authority() const;
+
+    std::string method;
+    std::string url;
+    std::string host;  ///< Empty when the URL is unusable.
+    int port = 0;
+    bool secure = false;
+    bool stream = false;
+    std::string outputPath;
+    std::string body;
+
+private:
+    HttpRequest(std::string requestMethod, std::string requestUrl);
+
+    std::string m_Head;
+    std::string m_ContentHeaders;
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ilumerio {
+
+/// A response's status line and headers, with the empty line that ends them.
+class ResponseHead {
+public:
+    explicit ResponseHead(std::string text = {});
+
+    const std::string& Text() const { return m_Text; }
+
+    /// 0 without an "HTTP/1" status line.
+    int Status() const { return m_Status; }
+
+    /// What follows the colon in each header of that name, in any case.
+    std::vector<std::string> Values(std::string_view name) const;
+    std::optional<std::string> Value(std::string_view name) const;
+
+private:
+    std::string m_Text;
+    int m_Status = 0;
+};
+
+/// Reads one response from blocks that may be cut anywhere, looking at each byte once.
+class ResponseParser {
+public:
+    static constexpr size_t kMaxHeadSize = 65536;
+
+    /// The answer that opens a tunnel has no body, whatever its headers say.
+    explicit ResponseParser(bool answersConnect = false) : m_AnswersConnect(answersConnect) {}
+
+    /// Appends the body's bytes in `block` to `body`. What follows the response is ignored.
+    void Feed(std::string_view block, std::string& body);
+
+    /// The peer has closed the connection, which completes a body without a length and fails any other.
+    void Finish();
+
+    bool HasHead() const { return !m_Head.Text().empty(); }
+    bool IsComplete() const { return m_State == State::Complete; }
+    bool HasFailed() const { return m_State == State::Failed; }
+    const ResponseHead& Head() const { return m_Head; }
+
+private:
+    enum class State { Head, SizedBody, BodyUntilClose, ChunkSize, ChunkData, ChunkEnd, Trailer, Complete, Failed };
+
+    /// Moves bytes from `block` to `m_Pending` up to and including `end`. True when that has come.
+    bool CollectUntil(std::string_view& block, std::string_view end);
+    State AfterPending();
+    State AfterHead(std::string text);
+
+    bool m_AnswersConnect;
+    State m_State = State::Head;
+    std::string m_Pending;
+    ResponseHead m_Head;
+    uint64_t m_Remaining = 0;
+};
+
+}  // namespace ilumerio
