@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "http/CookieStore.h"
+#include "http/HttpClient.h"
+#include "http/proxy/ProxyAuthenticator.h"
+#include "tests/support/Waiting.h"
+
+namespace ilumerio {
+namespace {
+
+TEST(ResponseParser, GivesTheSameAtEverySplit) {
+    const struct {
+        std::string rest;
+        std::optional<std::string> body;
+    } cases[] = {
+        {"content-length: 4\r\n\r\na\r\nbEXTRA", "a\r\nb"},
+        {"Transfer-Encoding: Chunked\r\n\r\n3;x=y\r\na\r\n\r\n1\r\nb\r\n0\r\nTrailer: t\r\n\r\n", "a\r\nb"},
+        {"\r\nContent-Length: 1\r\n\r\nall body", "Content-Length: 1\r\n\r\nall body"},
+        {"Content-Length: 5\r\n\r\nabc", std::nullopt},
+        {"Content-Length: -1\r\n\r\n", std::nullopt},
+        {"Content-Length: 99999999999999999999\r\n\r\n", std::nullopt},
+        {"Transfer-Encoding: chunked\r\n\r\n1\r\nab\r\n0\r\n\r\n", std::nullopt},
+        {"Transfer-Encoding: chunked\r\n\r\nzz\r\n", std::nullopt},
+    };
+    for (const auto& [rest, expected] : cases) {
+        const std::string text = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n" + rest;
+        for (size_t split = 0; split < text.size(); ++split) {
+            ResponseParser parser;
+            std::string body;
+            parser.Feed(text.substr(0, split), body);
+            parser.Feed(text.substr(split), body);
+            parser.Finish();
+            ASSERT_EQ(parser.IsComplete() ? std::optional(body) : std::nullopt, expected) << rest << " at " << split;
+            ASSERT_EQ(parser.Head().Status(), 200);
+        }
+    }
+    ResponseParser endless;
+    std::string body;
+    endless.Feed(std::string(ResponseParser::kMaxHeadSize + 1, 'x'), body);
+    EXPECT_TRUE(endless.HasFailed());
+}
+
+TEST(CookieStore, ServesOwnThenDomainCookiesAndDropsTheRest) {
+    CookieStore store;
+    for (const char* cookie : {"a=1", "a=2; Expires=Fri, 01-Jan-2100 00:00:00 GMT", "d=3; domain=.example.org",
+                               "old=4; expires=Wed, 21-Oct-2015 07:28:00 GMT", "foreign=5; domain=.other.org"}) {
+        store.AddCookie(cookie, "www.example.org");
+    }
+    EXPECT_EQ(store.CookieText("www.example.org"), "a=2; a=1; d=3");
+    EXPECT_EQ(store.CookieText("example.org"), "d=3");
+    EXPECT_EQ(store.CookieText("badexample.org"), "");
+    EXPECT_EQ(store.CookieText("www.other.org"), "");
+}
+
+TEST(ProxyAuthenticator, DigestMatchesRfc2617) {
+    EXPECT_EQ(
+        DigestResponse({"md5", "Mufasa", "testrealm@host.com", "Circle Of Life", "dcd98b7102dd2f0e8b11d0f600bfb0c093",
+                        "00000001", "0a4f113b", "auth", "GET", "/dir/index.html"}),
+        "6629fae49393a05397450978507c4ef1");
+}
+
+TEST(HttpClient, ASingleConnectionClientGoesOnAfterAFailure) {
+    struct : HttpClientListener {
+        void OnConnectFailed(const std::string& id) override { failed.Push(id); }
+        void OnHttpFailure(const std::string&) override {}
+        void OnResponse(const std::string&, const HttpResponse&) override {}
+        test::Inbox<std::string> failed;
+    } listener;
+    HttpClient client(listener, HttpClient::Mode::SingleConnection);
+    client.Put("first", "http://127.0.0.1:1/", "text/plain", "body");
+    client.Get(HttpClient::kCheckUrlId, "no url");
+    EXPECT_EQ(client.WaitForUrlCheck().result, "CONNECT_FAILED");
+    EXPECT_EQ(listener.failed.Drain(), (std::vector<std::string>{"first", HttpClient::kCheckUrlId}));
+}
+
+}  // namespace
+}  // namespace ilumerio

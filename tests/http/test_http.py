@@ -1,0 +1,133 @@
+import base64
+import random
+import socket
+
+import pytest
+
+from rig import program
+from rig.nginx import Nginx
+from rig.squid import Squid
+
+BODY = b"line\r\n\0\r\n\r\n0\r\n200 Connection established" + random.Random(1).randbytes(100_000)
+LOCATIONS = """
+    location /chunked/ { rewrite ^/chunked(.*) $1 break; ssi on; ssi_types *; }
+    location /closing/ { rewrite ^/closing(.*) $1 break; ssi on; ssi_types *; chunked_transfer_encoding off; }
+    location /encoded { add_header Content-Encoding base64; }
+    location /cookie { add_header set-cookie "a=1; path=/elsewhere"; return 200 "got $http_cookie"; }
+    location /challenge { add_header Proxy-Authenticate Basic always; return 407 "got [$http_proxy_authorization]"; }
+    location /ws/save { return 200 '<ns:saveResponse xmlns:ns="urn:ilumerio:service"><ns:return>&lt;b&gt;</ns:return></ns:saveResponse>'; }
+    location /ws/plain { return 200 '<?xml version="1.0" encoding="utf-8"?><string xmlns="urn:ilumerio:default">ok</string>'; }
+    location /ws/error { return 500; }
+"""
+
+
+class Probe:
+    def __init__(self, host, nginx=None):
+        self.folder = host.folder
+        self.process = host.start(program("http-probe"))
+        self.send, self.expect = self.process.send, self.process.expect
+        if nginx:
+            self.send(f"trust {nginx.certificate}")
+
+    def fetch(self, url, outcome="200", command="get"):
+        (self.folder / "id").unlink(missing_ok=True)
+        self.send(f"{command} id {url}")
+        assert self.expect(r"^id (.*)")[1].startswith(outcome), url
+        return (self.folder / "id").read_bytes() if outcome[0].isdigit() else None
+
+
+@pytest.fixture
+def nginx(rig):
+    server = Nginx(rig.host("web"), LOCATIONS)
+    (server.root / "body").write_bytes(BODY)
+    (server.root / "encoded").write_bytes(base64.encodebytes(BODY))
+    return server
+
+
+def test_bodies_arrive_whole_however_they_are_delimited(rig, nginx):
+    probe = Probe(rig.host("client"), nginx)
+    for secure in False, True:
+        for path in "body", "chunked/body", "closing/body":
+            assert probe.fetch(nginx.url(path, secure)) == BODY
+    for name, path in ("plain", "chunked/body"), ("decoded", "encoded"):
+        probe.fetch(f"{nginx.url(path)} {name}", "saved", "save")
+        assert (probe.folder / name).read_bytes() == BODY
+
+
+def test_an_unknown_issuer_or_a_wrong_name_fails(rig, nginx):
+    client = rig.host("client")
+    Probe(client).fetch(nginx.url("body", secure=True), "connect-failed")
+    other = Nginx(rig.host("other"), name="elsewhere.example")
+    Probe(client, other).fetch(other.url("", secure=True), "connect-failed")
+
+
+@pytest.mark.parametrize("scheme", ["basic", "digest", "ntlm"])
+def test_proxy_authentication(rig, nginx, scheme):
+    squid = Squid(rig.host("proxy"), scheme)
+    probe = Probe(rig.host("client"), nginx)
+    probe.send(f"proxy {squid.address} {squid.port}")
+    probe.fetch(nginx.url("body"), "407 unauthenticated")
+    probe.send(f"proxy {squid.address} {squid.port} {squid.user} {squid.password}")
+    assert probe.fetch(nginx.url("body"), "200 authenticated") == BODY
+    assert probe.fetch(nginx.url("ws/plain 10"), "200", "post").endswith(b"</string>")
+    assert probe.fetch(nginx.url("ws/plain"), "0", "stream").startswith(b"HTTP/1.1 200")
+    assert probe.fetch(nginx.url("challenge", secure=True), "407") == b"got []"
+
+    for name in "first", "second":
+        probe.send(f"get {name} {nginx.url('body', secure=True)}")
+    for name in "first", "second":
+        probe.expect(f"{name} 200")
+        assert (probe.folder / name).read_bytes() == BODY
+    assert "https://" not in squid.access_log.read_text()
+
+    if scheme != "ntlm":
+        probe.send(f"proxy {squid.address} {squid.port} {squid.user} wrong")
+        probe.fetch(nginx.url("body", secure=True), "407 unauthenticated")
+
+
+def test_web_service_calls_report_once_each_and_share_cookies(rig, nginx):
+    probe = Probe(rig.host("client"), nginx)
+    probe.fetch(nginx.url("cookie"))
+    probe.send(f"service {nginx.url('', secure=True)}")
+    probe.send("call jar cookie x")
+    probe.expect("jar result got a=1$")
+    probe.send(f"service {nginx.url('ws/', secure=True)}")
+    for method in "save", "plain", "error":
+        probe.send(f"call same {method} x")
+    for outcome in "result <b>", "result ok", "failed":
+        probe.expect(f"^same {outcome}$")
+
+    for _ in range(40):  # Ending the input closes the client while these are answered.
+        probe.send("call racing save x")
+    probe.process.close_input()
+    assert probe.process.wait() == 0
+    assert sum(line.startswith("same") for line in probe.process.lines) == 3
+
+
+def test_exact_request_and_a_single_report_for_each_failure(rig):
+    host = rig.host("client")
+    probe = Probe(host)
+    server = host.socket(socket.SOCK_STREAM, 8000)
+    url = f"http://{host.address}:8000/m"
+    probe.fetch(url, "connect-failed")
+    server.listen()
+    probe.fetch(url + "\rInjected:yes", "connect-failed")
+
+    probe.send(f"post cut {url} 3")
+    with server.accept()[0] as connection:
+        assert connection.recv(1000).decode() == (
+            f"POST {url} HTTP/1.1\r\nAccept: */*\r\nUser-Agent:  xelvar HTTP UA\r\nHost: {host.address}:8000\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 5\r\n\r\na=xxx\r\n\r\n")
+        connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nshort")
+    probe.expect("cut broken")
+
+    probe.send(f"stream radio {url}")
+    with server.accept()[0] as connection:
+        assert b"Icy-MetaData: 1" in connection.recv(1000)
+        connection.sendall(b"ICY 200 OK\r\n\r\nfirst")
+        probe.expect("radio 0")
+        connection.sendall(b"second")
+    probe.expect("radio broken")
+    assert (probe.folder / "later-blocks").read_bytes() == b"second"
+    probe.process.close_input()
+    assert probe.process.wait() == 0 and len(probe.process.lines) == 6
