@@ -37,6 +37,9 @@ namespace ilumerio {
 
 struct WindowPlacement;
 
+/// In front of a voice message's id, it makes the handle of its playback.
+inline constexpr char kVoiceMessagePrefix[] = "VMSG.";
+
 enum class MediaDevice { Audio = 0, Video = 1 };
 
 enum class SessionKind {
@@ -158,7 +161,7 @@ public:
     std::string GetVoiceRecordingFile() const;
     bool PlayVoiceMessage(const std::string& path, const std::string& id);
     void StopVoiceMessage(const std::string& id);
-    void StopAllVoiceMessages(const std::string& handlePrefix = "VMSG.");
+    void StopAllVoiceMessages(const std::string& handlePrefix = kVoiceMessagePrefix);
 
     /// `channel` is "IPTV" or "VPROFILE".
     bool PlayMediaStream(const std::string& channel, std::string url, const WindowPlacement& placement, bool streaming);
@@ -315,10 +318,13 @@ private:
     void ReportAddresses(const MasterConfigP2pSettings& p2p);
     void OnTunnelEstablished();
     void OnTunnelFailed();
+    void OnTunnelLost();
     void OnTunnelChannel(const TunnelChannelMessage& message);
     void EngineP2PActivity(const P2PActivityMessage& message);
     void StartP2P(const NameValues& data);
+    void AbandonP2P(const NameValues& data);
     void StartMedia();
+    void OfferVideoFormats(SipStack& stack, const std::string& codecs);
     void StartSipStack();
     void ConfigureDialout();
     void RefreshPreferences();
@@ -326,7 +332,7 @@ private:
     void EngineSignout();
     void EngineNetworkCheck();
     void Terminate(EngineEventType reason);
-    void ReleaseEverything();
+    void ReleaseComponents();
 
     // contacts/
     void LoadContacts(const NameValues& data);
@@ -336,7 +342,9 @@ private:
     void DeletePendingContact(const NameValues& data);
     void BlockContact(const NameValues& data);
     void UnblockContact(const NameValues& data);
+    void ReplacePeer(const NameValues& data);
     void SetBuddyState(const Buddy& buddy);
+    void AnnounceTo(const std::string& sipId);
     void HandleWatcher(const WatcherMessage& message);
     void EngineBuddyNotice(const BuddyOpMessage& message);
     void EnginePresenceCheck(const PresenceMessage& message);
@@ -361,7 +369,6 @@ private:
     // playback/
     void EngineRadio(const RadioMessage& message);
     void HandleChannelEvent(const ChannelEventMessage& message);
-    void OnShareEnded(const ChannelEventMessage& message);
     void MarkActivityDone(const std::string& callId);
     void ReportProgress(const std::string& callId);
 
@@ -408,7 +415,7 @@ private:
     std::atomic<bool> m_VideoDeviceBusy = false;
     std::atomic<bool> m_TunnelMode = false;
     std::atomic<uint16_t> m_TunnelMediaPort = 0;  ///< Where the tunnel takes datagrams, on the local address.
-    std::atomic<bool> m_SigningOut = false;
+    bool m_AwaitingTunnel = false;                ///< The UI has not had its addresses yet. Engine's thread only.
 
     BuddyList m_Buddies;
     OwnPresence m_Presence;

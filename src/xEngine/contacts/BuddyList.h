@@ -74,6 +74,9 @@ public:
 
     PresenceVerdict OnPresence(const std::string& sipId);
 
+    /// The buddy's state is unknown until the next `Reconcile`. False for a stranger.
+    bool OnPresenceLost(const std::string& sipId);
+
     /// Takes over from the web service's list who has blocked or unblocked the user, and who is back.
     Differences Reconcile(const std::vector<Buddy>& listed);
 

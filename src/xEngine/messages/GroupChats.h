@@ -50,8 +50,11 @@ private:
     void OnAnswer(GroupChat& chat, const std::string& id, const std::string& sender, ParticipantStatus status);
     void OnStatus(GroupChat& chat, const ConfIM& message);
     void SendToHost(const GroupChat& chat, const ConfIM& message);
+
+    // These leave out the one whom the message is about.
     void SendToAll(const GroupChat& chat, const ConfIM& message);
     void SendToJoined(const GroupChat& chat, const ConfIM& message);
+
     void ShowStatus(const std::string& id, const std::string& who, std::string_view status);
     void ShowLine(const std::string& id, const std::string& author, const std::string& line);
 

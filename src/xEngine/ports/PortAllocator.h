@@ -23,7 +23,7 @@ struct PortRequest {
     std::string localAddress;
 };
 
-/// An RTP port, with RTCP on the next one, and where the peer reaches it.
+/// A local RTP port, and where the peer reaches it.
 struct AllocatedPair {
     std::string publicAddress;  ///< "0.0.0.0" when the reflector did not answer.
     int32_t localPort = -1;     ///< -1 when nothing could be bound.

@@ -1,0 +1,151 @@
+#include "xEngine/contacts/BuddyList.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+using enum BuddyState;
+
+constexpr std::pair<std::string_view, BuddyState> kStateNames[] = {
+    {"ACTIVE", Active},   {"PENDING", Pending},       {"AUTHORIZE", Authorize},
+    {"BLOCKED", Blocked}, {"IAMBLOCKED", IAmBlocked},
+};
+
+/// The changes that the web service's list may make; the others come from the user or the peer.
+bool IsTakenFromList(BuddyState from, BuddyState to) {
+    return (from == IAmBlocked && (to == Active || to == Unset)) || (from == Active && to == IAmBlocked) ||
+           (from == Unset && to == Active);
+}
+
+}  // namespace
+
+Buddy Buddy::Parse(std::string_view entry) {
+    const auto [sipId, stateText] = SplitAtFirst(entry, ":");
+    for (const auto& [name, state] : kStateNames) {
+        if (EqualsIgnoreCase(stateText, name)) return {sipId, state};
+    }
+    return {sipId, Unset};
+}
+
+std::optional<BuddyState> BuddyList::StateOf(const std::string& sipId) const {
+    const std::lock_guard lock(m_Mutex);
+    const auto found = m_States.find(sipId);
+    return found == m_States.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::vector<Buddy> BuddyList::All() const {
+    const std::lock_guard lock(m_Mutex);
+    std::vector<Buddy> buddies;
+    for (const auto& [sipId, state] : m_States)
+        buddies.push_back({sipId, state});
+    return buddies;
+}
+
+void BuddyList::NoteFirstState(const Buddy& buddy) {
+    if (buddy.state != Unset) m_PresenceSeen.emplace(buddy.sipId, buddy.state != Active);
+}
+
+bool BuddyList::Set(const Buddy& buddy) {
+    const std::lock_guard lock(m_Mutex);
+    NoteFirstState(buddy);
+    BuddyState& state = m_States[buddy.sipId];
+    if (state == IAmBlocked) return false;
+    state = buddy.state;
+    return true;
+}
+
+bool BuddyList::Change(const std::string& sipId, BuddyState state) {
+    const std::lock_guard lock(m_Mutex);
+    const auto found = m_States.find(sipId);
+    if (found == m_States.end()) return false;
+    found->second = state;
+    return true;
+}
+
+std::optional<BuddyState> BuddyList::Erase(const std::string& sipId) {
+    const std::lock_guard lock(m_Mutex);
+    const auto entry = m_States.extract(sipId);
+    return entry ? std::optional(entry.mapped()) : std::nullopt;
+}
+
+std::optional<BuddyState> BuddyList::Remove(const std::string& sipId) {
+    const std::lock_guard lock(m_Mutex);
+    m_PresenceSeen.erase(sipId);
+    const auto entry = m_States.extract(sipId);
+    if (!entry) return std::nullopt;
+    if (entry.mapped() == Blocked || entry.mapped() == IAmBlocked) m_States.emplace(sipId, RemovedWhileBlocked);
+    return entry.mapped();
+}
+
+std::optional<BuddyState> BuddyList::OnRequest(const std::string& sipId) {
+    const std::lock_guard lock(m_Mutex);
+    const auto [entry, isNew] = m_States.emplace(sipId, Authorize);
+    if (isNew) return std::nullopt;
+    const BuddyState before = entry->second;
+    if (before != Authorize && before != Blocked && before != IAmBlocked) entry->second = Active;
+    return before;
+}
+
+bool BuddyList::OnAccepted(const std::string& sipId) {
+    const std::lock_guard lock(m_Mutex);
+    const auto found = m_States.find(sipId);
+    if (found == m_States.end() || (found->second != Pending && found->second != Active)) return false;
+    found->second = Active;
+    return true;
+}
+
+BuddyList::PresenceVerdict BuddyList::OnPresence(const std::string& sipId) {
+    const std::lock_guard lock(m_Mutex);
+    PresenceVerdict verdict;
+    if (const auto seen = m_PresenceSeen.find(sipId); seen != m_PresenceSeen.end()) {
+        verdict.seenBefore = std::exchange(seen->second, true);
+    }
+    const auto found = m_States.find(sipId);
+    if (found == m_States.end()) return verdict;
+    verdict.unblockedUs = found->second == IAmBlocked;
+    if (verdict.unblockedUs) found->second = Active;
+    verdict.show = found->second == Active;
+    return verdict;
+}
+
+bool BuddyList::OnPresenceLost(const std::string& sipId) {
+    const std::lock_guard lock(m_Mutex);
+    const auto found = m_States.find(sipId);
+    if (found == m_States.end()) return false;
+    // From `Unset` the peer's next request would make it active, which is for the user to decide.
+    if (found->second != Blocked && found->second != Authorize) found->second = Unset;
+    return true;
+}
+
+BuddyList::Differences BuddyList::Reconcile(const std::vector<Buddy>& listed) {
+    const std::lock_guard lock(m_Mutex);
+    Differences differences;
+    std::set<std::string_view> listedIds;
+    for (const Buddy& buddy : listed) {
+        listedIds.insert(buddy.sipId);
+        const auto found = m_States.find(buddy.sipId);
+        if (found == m_States.end() || !IsTakenFromList(found->second, buddy.state)) continue;
+        const bool unblockedUs = std::exchange(found->second, buddy.state) == IAmBlocked;
+        if (buddy.state == Active) NoteFirstState(buddy);
+        const auto seen = m_PresenceSeen.find(buddy.sipId);
+        differences.changes.push_back({buddy, unblockedUs && seen != m_PresenceSeen.end() && seen->second});
+    }
+
+    const auto unlisted =
+        std::ranges::find_if(m_States, [&](const auto& entry) { return !listedIds.contains(entry.first); });
+    if (unlisted != m_States.end()) differences.firstUnlisted = Buddy{unlisted->first, unlisted->second};
+    return differences;
+}
+
+void BuddyList::Clear() {
+    const std::lock_guard lock(m_Mutex);
+    m_States.clear();
+    m_PresenceSeen.clear();
+}
+
+}  // namespace ilumerio
