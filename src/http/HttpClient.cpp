@@ -50,7 +50,7 @@ void HttpClient::Close() {
     });
 }
 
-HttpClient::UrlCheck HttpClient::WaitForUrlCheck() {
+HttpResponse HttpClient::WaitForUrlCheck() {
     m_CheckDone.Wait();
     const AutoLock lock(m_Lock);
     return m_Check;
@@ -94,12 +94,12 @@ void HttpClient::Report(HttpProtocolHandler& handler, const std::function<void(R
     m_Reporting = false;
 }
 
-void HttpClient::Finish(HttpProtocolHandler& handler, UrlCheck outcome,
+void HttpClient::Finish(HttpProtocolHandler& handler, const HttpResponse& outcome,
                         const std::function<void(const std::string&)>& report) {
     Report(handler, [&](Requests::iterator request) {
         CloseConnection(request);
         if (request->id == kCheckUrlId) {
-            m_Check = std::move(outcome);
+            m_Check = outcome;
             m_CheckDone.Release();
         }
         report(request->id);
@@ -119,15 +119,15 @@ void HttpClient::OnStreamBlock(HttpProtocolHandler& handler, std::string_view bl
 }
 
 void HttpClient::OnConnectionFailed(HttpProtocolHandler& handler) {
-    Finish(handler, {.result = "CONNECT_FAILED"}, [this](const std::string& id) { m_Listener.OnConnectFailed(id); });
+    Finish(handler, {.body = "CONNECT_FAILED"}, [this](const std::string& id) { m_Listener.OnConnectFailed(id); });
 }
 
 void HttpClient::OnConnectionBroken(HttpProtocolHandler& handler) {
-    Finish(handler, {.result = "HTTP_FAILURE"}, [this](const std::string& id) { m_Listener.OnHttpFailure(id); });
+    Finish(handler, {.body = "HTTP_FAILURE"}, [this](const std::string& id) { m_Listener.OnHttpFailure(id); });
 }
 
 void HttpClient::HandleResponse(HttpProtocolHandler& handler, const HttpResponse& response) {
-    Finish(handler, {response.status, response.contentType, response.body}, [&](const std::string& id) {
+    Finish(handler, response, [&](const std::string& id) {
         // A response that came from the proxy has a body in memory even when a file was asked for.
         if (const std::string& path = handler.Request().outputPath; !path.empty() && response.body.empty()) {
             m_Listener.OnFileResponse(id, response, path);

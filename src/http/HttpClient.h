@@ -23,12 +23,6 @@ public:
         SingleConnection,  ///< One request at a time, in order. A running stream gives way to the next request.
     };
 
-    /// The outcome of a request with the id `kCheckUrlId`.
-    struct UrlCheck {
-        int status = 0;
-        std::string contentType;
-        std::string result;  ///< The body, "CONNECT_FAILED" or "HTTP_FAILURE".
-    };
     static constexpr char kCheckUrlId[] = "checkurl";
 
     explicit HttpClient(HttpClientListener& listener, Mode mode = Mode::MultiConnection);
@@ -48,8 +42,9 @@ public:
     /// Cancels every request.
     void Close();
 
-    /// Waits for the next outcome of a `kCheckUrlId` request.
-    UrlCheck WaitForUrlCheck();
+    /// Waits for the next outcome of a `kCheckUrlId` request. A failure has the body "CONNECT_FAILED" or
+    /// "HTTP_FAILURE".
+    HttpResponse WaitForUrlCheck();
 
 private:
     struct Request {
@@ -77,7 +72,7 @@ private:
     void Report(HttpProtocolHandler& handler, const std::function<void(Requests::iterator)>& report);
 
     /// Ends the handler's request, and lets `report` tell the listener.
-    void Finish(HttpProtocolHandler& handler, UrlCheck outcome,
+    void Finish(HttpProtocolHandler& handler, const HttpResponse& outcome,
                 const std::function<void(const std::string& id)>& report);
 
     HttpClientListener& m_Listener;
@@ -88,7 +83,7 @@ private:
     Requests m_Open;
     Requests m_Ended;
     bool m_Reporting = false;
-    UrlCheck m_Check;
+    HttpResponse m_Check;
     Semaphore m_CheckDone;
 };
 

@@ -79,8 +79,13 @@ HttpRequest HttpRequest::Put(const std::string& url, const std::string& contentT
 
 std::string HttpRequest::Text(const std::string& authorization) const {
     // No Content-Length counts these line ends; servers skip them before the next request.
-    const char* tail = method == "POST" ? "\r\n\r\n" : method == "GET" && !authorization.empty() ? "\r\n" : "";
-    return m_Head + Line(authorization) + m_ContentHeaders + "\r\n" + body + tail;
+    const std::string_view tail = method == "POST"                            ? "\r\n\r\n"
+                                  : method == "GET" && !authorization.empty() ? "\r\n"
+                                                                              : "";
+    std::string text = m_Head + Line(authorization) + m_ContentHeaders + "\r\n";
+    text.reserve(text.size() + body.size() + tail.size());
+    text.append(body).append(tail);
+    return text;
 }
 
 std::string HttpRequest::ConnectText(const std::string& authorization) const {

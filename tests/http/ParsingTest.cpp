@@ -69,7 +69,7 @@ TEST(HttpClient, ASingleConnectionClientGoesOnAfterAFailure) {
     HttpClient client(listener, HttpClient::Mode::SingleConnection);
     client.Put("first", "http://127.0.0.1:1/", "text/plain", "body");
     client.Get(HttpClient::kCheckUrlId, "no url");
-    EXPECT_EQ(client.WaitForUrlCheck().result, "CONNECT_FAILED");
+    EXPECT_EQ(client.WaitForUrlCheck().body, "CONNECT_FAILED");
     EXPECT_EQ(listener.failed.Drain(), (std::vector<std::string>{"first", HttpClient::kCheckUrlId}));
 }
 

@@ -8,7 +8,7 @@ from rig import program
 from rig.nginx import Nginx
 from rig.squid import Squid
 
-BODY = b"line\r\n\0\r\n\r\n0\r\n200 Connection established" + random.Random(1).randbytes(100_000)
+BODY = b"line\r\n\0\r\n\r\n0\r\n200 Connection established" + random.Random(1).randbytes(100_000) + b"end"
 LOCATIONS = """
     location /chunked/ { rewrite ^/chunked(.*) $1 break; ssi on; ssi_types *; }
     location /closing/ { rewrite ^/closing(.*) $1 break; ssi on; ssi_types *; chunked_transfer_encoding off; }
