@@ -68,11 +68,9 @@ public:
     std::string LastRecordingPath() const;
 
 private:
-    bool Init();
-    void OpenCall(const CallMedia& media, const CallRelayInfo& relay, bool& canPause);
-    bool IsCameraUsableForConference();
-    void ReportCameraFault(graph::CameraFault fault) const;
-    void EndCallRecording();
+    bool OpenCall(const CallMedia& media, const CallRelayInfo& relay);
+    bool CheckCameraPresent() const;
+    void EndWebcamRecording();
 
     const CameraRecorderFactory m_MakeRecorder;
     const CameraFaultHandler m_OnCameraFault;

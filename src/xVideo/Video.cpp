@@ -1,0 +1,190 @@
+#include "xVideo/Video.h"
+
+#include "xUtil/Log.h"
+#include "xUtil/text/Text.h"
+#include "xVideo/VideoCallPath.h"
+#include "xVideo/capture/CaptureDevices.h"
+#include "xVideo/capture/VideoCapabilities.h"
+#include "xVideo/conference/VideoConference.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr int kPeerRecordingPart = 1;
+
+CameraFaultHandler Logged(CameraFaultHandler handler) {
+    return [handler = std::move(handler)](graph::CameraFault fault) {
+        using enum graph::CameraFault;
+        Log(LogModule::Video, "Video: the camera is %s",
+            fault == Missing ? "missing"
+            : fault == Busy  ? "busy"
+                             : "gone");
+        if (handler) handler(fault);
+    };
+}
+
+/// A call goes on with voice, whatever becomes of its video.
+template <typename Step>
+void CutPath(const char* name, Step step) {
+    Log(LogModule::Video, "Video::%s() begin", name);
+    try {
+        step();
+    } catch (const std::exception& error) {
+        Log(LogModule::Video, "Video::%s() failed: %s", name, error.what());
+    }
+    Log(LogModule::Video, "Video::%s() end", name);
+}
+
+}  // namespace
+
+Video::Video(std::string cameraName, CameraRecorderFactory makeRecorder, CameraFaultHandler onCameraFault)
+    : m_MakeRecorder(std::move(makeRecorder)),
+      m_OnCameraFault(Logged(std::move(onCameraFault))),
+      m_CameraName(std::move(cameraName)),
+      m_Capabilities(std::make_unique<VideoCapabilities>()),
+      m_Conference(std::make_unique<VideoConference>()) {}
+
+Video::~Video() {
+    Log(LogModule::Video, "VIDEO Destructor begin");
+    EndWebcamRecording();
+    m_Conference.reset();
+    m_VideoApi.reset();
+    Log(LogModule::Video, "VIDEO Destructor end");
+}
+
+void Video::SetCameraName(std::string name) {
+    const std::lock_guard lock(m_Mutex);
+    m_CameraName = std::move(name);
+}
+
+void Video::SetMicrophoneName(std::string name) {
+    const std::lock_guard lock(m_Mutex);
+    m_MicrophoneName = std::move(name);
+}
+
+void Video::Params(std::string_view codecs, std::vector<VideoFormatEntry>& formats) {
+    const std::lock_guard lock(m_Mutex);
+    Log(LogModule::Video, "Params Called.....");
+    std::vector<CameraFormat> found = BuildCameraFormats(Split(codecs, ' '), m_CameraName);
+    for (const CameraFormat& format : found) {
+        formats.push_back(
+            {static_cast<int>(ResolutionIndexOf(format.size)), format.frameRate, VideoCodecName(format.codec)});
+        Log(LogModule::Video, "WD = %3d  HT = %3d  CFR = %3d  EFR = %3d  GOP = %4d  BR = %3d  CODEC = %s\n",
+            format.size.width, format.size.height, format.frameRate, format.frameRate, format.gop, format.bitRate,
+            formats.back().Codec);
+    }
+    m_Capabilities->Replace(std::move(found));
+}
+
+bool Video::CutCallPath(const CallMedia& media, const CallRelayInfo& relay, bool& canPause) {
+    const std::lock_guard lock(m_Mutex);
+    canPause = false;
+    if (m_VideoApi) return false;
+    CutPath("CutCallPath", [&] { canPause = OpenCall(media, relay); });
+    return true;
+}
+
+bool Video::OpenCall(const CallMedia& media, const CallRelayInfo& relay) {
+    m_VideoApi = std::make_unique<VideoApi>(m_OnCameraFault);
+    if (!m_VideoApi->Initialize(true)) {
+        Log(LogModule::Video, "m_VideoApi->Initialize() failed.");
+        return false;
+    }
+    const std::optional<CameraFormat> format =
+        m_Capabilities->GetVideoParameter(VideoCodecFromName(media.CodecName), VideoResolutionIndex{media.Resolution});
+    if (!format) {
+        Log(LogModule::Video, "GetVideoParameter failed");
+        return false;
+    }
+    const auto camera = CheckCameraPresent() ? std::optional(m_CameraName) : std::nullopt;
+    return StartCallPath(*m_VideoApi, media, relay, *format, camera);
+}
+
+bool Video::CheckCameraPresent() const {
+    if (VideoCaptureDevicePresent()) return true;
+    Log(LogModule::Video, "m_VideoApi->verifyVideoInputDevice() == false");
+    m_OnCameraFault(graph::CameraFault::Missing);
+    return false;
+}
+
+void Video::CutCallPathTX(const CallMedia& media, const std::string& partySipId, const CallRelayInfo& relay) {
+    const std::lock_guard lock(m_Mutex);
+    CutPath("CutCallPathTX", [&] {
+        m_Conference->AddAsHost(media, partySipId, relay,
+                                {m_CameraName, m_Capabilities->CameraFrameRate(), true, m_OnCameraFault});
+    });
+}
+
+void Video::CutCallPathRX(const CallMedia& media, const std::string& ownSipId, const CallRelayInfo& relay) {
+    const std::lock_guard lock(m_Mutex);
+    CutPath("CutCallPathRX", [&] {
+        // A one-to-one call keeps the camera.
+        const bool usable = !m_VideoApi && (m_Conference->IsOpen() || CheckCameraPresent());
+        m_Conference->Attend(media, ownSipId, relay,
+                             {m_CameraName, m_Capabilities->CameraFrameRate(), usable, m_OnCameraFault});
+    });
+}
+
+void Video::DropMediaPath(const std::string& partySipId) {
+    const std::lock_guard lock(m_Mutex);
+    Log(LogModule::Video, "Video::DropMediaPath( {%s} ) begin", partySipId);
+    if (m_VideoApi) m_VideoApi->stopRecording();
+    if (partySipId.empty()) {
+        m_Conference = std::make_unique<VideoConference>();
+        m_VideoApi.reset();
+    } else {
+        m_Conference->DropParty(partySipId);
+    }
+    Log(LogModule::Video, "Video::DropMediaPath() end");
+}
+
+void Video::PlayTX() {
+    const std::lock_guard lock(m_Mutex);
+    Log(LogModule::Video, "Calling m_VideoApi->PlayTX.");
+    if (m_VideoApi) m_VideoApi->PlayTX();
+}
+
+void Video::PauseTX() {
+    const std::lock_guard lock(m_Mutex);
+    Log(LogModule::Video, "Calling m_VideoApi->PauseTX.");
+    if (m_VideoApi) m_VideoApi->PauseTX();
+}
+
+void Video::RecordCallBegin(const std::string& path) {
+    const std::lock_guard lock(m_Mutex);
+    if (m_VideoApi && !m_VideoApi->startRecording(path, kPeerRecordingPart))
+        Log(LogModule::Video, "Video::RecordCallBegin failed for %s", path);
+}
+
+void Video::RecordCallEnd() {
+    const std::lock_guard lock(m_Mutex);
+    if (m_VideoApi) m_VideoApi->stopRecording();
+}
+
+bool Video::StartVideoRecording(const std::string& path, const VideoPane& preview) {
+    const std::lock_guard lock(m_Mutex);
+    if (m_Recorder || !m_MakeRecorder) return false;
+    std::unique_ptr<CameraRecorder> recorder = m_MakeRecorder();
+    if (!recorder || !recorder->Start({preview, path, m_MicrophoneName, m_CameraName}) || !recorder->Run())
+        return false;
+    m_Recorder = std::move(recorder);
+    m_LastRecordingPath = path;
+    return true;
+}
+
+void Video::StopVideoRecording() {
+    const std::lock_guard lock(m_Mutex);
+    EndWebcamRecording();
+}
+
+void Video::EndWebcamRecording() {
+    if (m_Recorder) m_Recorder->Stop();
+    m_Recorder.reset();
+}
+
+std::string Video::LastRecordingPath() const {
+    const std::lock_guard lock(m_Mutex);
+    return m_LastRecordingPath;
+}
+
+}  // namespace ilumerio
