@@ -37,7 +37,7 @@ struct CallRecord {
     bool EarlyMedia = false;  ///< The audio path was opened before the call connected.
     std::string TransferTarget;
     bool TransferPending = false;
-    bool TransferHeld = false;
+    std::string ReferringCallId;  ///< The call whose peer asked us to place this one.
     bool MusicOnHold = false;
     CallRelayInfo P2P;
     std::string StartTime;

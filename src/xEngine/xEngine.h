@@ -377,6 +377,11 @@ private:
     void DelPort(const std::string& name) { m_Ports.Remove(name); }
 
     // calls/
+    bool StartCall(CallRecord call, std::string& callId);
+    StartedConference HostConference(ConferenceEntry conference);
+
+    /// A call takes the microphone and the camera from a test or a recording.
+    void ReclaimDevices();
     void EngineCallArrived(const CallArrivedMessage& message);
     void OnAcceptRequest(const AcceptSessionEvent& event);
     void EngineCallStatus(const CallStatusMessage& message);

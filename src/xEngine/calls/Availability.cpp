@@ -5,29 +5,26 @@
 
 #include "xEngine/calls/CallRecords.h"
 #include "xEngine/calls/RemoteMedia.h"
+#include "xEngine/messages/FeatureBits.h"
 
 namespace ilumerio {
 namespace {
 
 using enum FeatureState;
 
-constexpr size_t kAudioCallBit = 4;
-constexpr size_t kVideoCallBit = 6;
-constexpr size_t kVideoConferenceBit = 7;
-
 struct SessionFeature {
     CollabType type;
     FeaturePair FeatureEvent::*states;
-    std::optional<size_t> bit;
+    std::optional<FeatureBit> bit;
 };
 
 constexpr SessionFeature kSessionFeatures[] = {
-    {CollabType::AppShare, &FeatureEvent::AppSharing, 10},
-    {CollabType::FileTransfer, &FeatureEvent::FileTransfer, 8},
+    {CollabType::AppShare, &FeatureEvent::AppSharing, FeatureBit::AppShare},
+    {CollabType::FileTransfer, &FeatureEvent::FileTransfer, FeatureBit::FileTransfer},
     {CollabType::DesktopShare, &FeatureEvent::DesktopSharing, std::nullopt},
-    {CollabType::AudioStream, &FeatureEvent::AudioStreaming, 12},
-    {CollabType::VideoStream, &FeatureEvent::VideoStreaming, 13},
-    {CollabType::AlbumShare, &FeatureEvent::AlbumSharing, 11},
+    {CollabType::AudioStream, &FeatureEvent::AudioStreaming, FeatureBit::AudioStream},
+    {CollabType::VideoStream, &FeatureEvent::VideoStreaming, FeatureBit::VideoStream},
+    {CollabType::AlbumShare, &FeatureEvent::AlbumSharing, FeatureBit::AlbumShare},
 };
 
 template <typename Test>
@@ -61,13 +58,14 @@ void LimitCalls(const CallSet& calls, bool hasVoicemail, FeatureEvent& features)
     }
 }
 
-std::optional<size_t> FeatureBitOf(const SessionDescription& offer) {
+std::optional<FeatureBit> FeatureBitOf(const SessionDescription& offer) {
     if (offer.Collab.MediaValid) {
         const auto* feature =
             std::ranges::find(kSessionFeatures, CollabTypeOf(offer.Collab.CodecId), &SessionFeature::type);
         return feature == std::end(kSessionFeatures) ? std::nullopt : feature->bit;
     }
-    return !offer.Parties.empty() ? kVideoConferenceBit : offer.Video.MediaValid ? kVideoCallBit : kAudioCallBit;
+    if (!offer.Parties.empty()) return FeatureBit::VideoConference;
+    return offer.Video.MediaValid ? FeatureBit::VideoCall : FeatureBit::AudioCall;
 }
 
 Admission AdmitSession(const CallSet& calls, const SessionDescription& offer) {
@@ -122,8 +120,8 @@ bool MayPlaceCall(const CallSet& calls) {
 }
 
 bool IsFeatureOn(std::string_view featureBits, const SessionDescription& offer) {
-    const std::optional<size_t> bit = FeatureBitOf(offer);
-    return !bit || *bit >= featureBits.size() || featureBits[*bit] != '0';
+    const std::optional<FeatureBit> bit = FeatureBitOf(offer);
+    return !bit || IsFeatureOn(featureBits, *bit);
 }
 
 Admission Admit(const CallSet& calls, const SessionDescription& offer) {

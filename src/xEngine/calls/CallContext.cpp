@@ -11,4 +11,15 @@ bool CallContext::IsReachableBuddy(const std::string& sipId) const {
     return !presence.empty() && presence != kPresenceOffline;
 }
 
+CallRecord& CallContext::Enter(CallSet& calls, CallRecord call) const {
+    if (!call.Collab.IsCollab) host.SetBusyPresence(BusyOperation::Take);
+    const std::string callId = call.CallId;
+    return calls.Records.emplace(callId, std::move(call)).first->second;
+}
+
+CallRecord CallContext::Remove(CallSet& calls, const CallRecord& call) const {
+    if (!call.Collab.IsCollab) host.SetBusyPresence(BusyOperation::Release);
+    return std::move(calls.Records.extract(call.CallId).mapped());
+}
+
 }  // namespace ilumerio

@@ -59,6 +59,10 @@ struct CallContext {
 
     /// Whether the peer is an active buddy who is online.
     bool IsReachableBuddy(const std::string& sipId) const;
+
+    // The only ways into and out of the table, so that each call holds exactly one busy reference while it is there.
+    CallRecord& Enter(CallSet& calls, CallRecord call) const;
+    CallRecord Remove(CallSet& calls, const CallRecord& call) const;
 };
 
 }  // namespace ilumerio

@@ -21,6 +21,18 @@ void MarkPlainSipPeer(CallRecord& call) {
     call.A.PlainSipPeer = call.V.PlainSipPeer = true;
 }
 
+void CopyViewer(const SessionRequest& from, CallCollabInfo& to) {
+    to.WindowId = from.WindowId;
+    to.View = from.View;
+    to.ViewFlags1 = from.ViewFlags1;
+    to.ViewFlags2 = from.ViewFlags2;
+}
+
+void CopyPanes(const VideoWindowLayout& from, VideoWindowLayout& to) {
+    to.Local = from.Local;
+    to.Remote = from.Remote;
+}
+
 ShareInfo ShareInfoOf(const CallRecord& call) {
     ShareInfo share;
     if (IsActivity(call.Collab.Type)) {

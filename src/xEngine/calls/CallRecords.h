@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/CallRecord.h"
+#include "xEngine/ports/PortAllocator.h"
 
 /// Making and reading call records.
 namespace ilumerio {
@@ -33,6 +34,25 @@ inline bool HasSecondStream(const CallRecord& call) {
     return call.HasVideo || call.SessionHasVoice;
 }
 
+inline PortKind PortKindOf(bool session, bool secondStream) {
+    if (session) return secondStream ? PortKind::SessionWithVoice : PortKind::Session;
+    return secondStream ? PortKind::VideoCall : PortKind::AudioCall;
+}
+
+inline PortKind PortKindOf(const CallRecord& call) {
+    return PortKindOf(call.Collab.IsCollab, HasSecondStream(call));
+}
+
+/// The stream that the first, or only, ports of a request are for.
+inline Stream FirstStreamOf(PortKind kind) {
+    return kind == PortKind::AddedVideo ? Stream::V : Stream::A;
+}
+
+/// Offered to the user, and not answered yet.
+inline bool IsRinging(const CallRecord& call) {
+    return call.Incoming && call.State == CallState::Alerting;
+}
+
 inline bool IsAudioCall(const CallRecord& call) {
     return !call.Collab.IsCollab && !call.HasVideo;
 }
@@ -54,6 +74,12 @@ inline bool SessionUsesSoundDevice(CollabType type, bool withVoice) {
 inline bool UsesSoundDevice(const CallRecord& call) {
     return !call.Collab.IsCollab || SessionUsesSoundDevice(call.Collab.Type, call.SessionHasVoice);
 }
+
+/// Takes the window, and the place in it, of a share or a streamed video.
+void CopyViewer(const SessionRequest& from, CallCollabInfo& to);
+
+/// Takes where the video is drawn. What the call knows of a conference stays.
+void CopyPanes(const VideoWindowLayout& from, VideoWindowLayout& to);
 
 /// Who and what an activity is about, for the UI; empty for other records.
 ShareInfo ShareInfoOf(const CallRecord& call);

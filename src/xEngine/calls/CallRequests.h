@@ -84,8 +84,10 @@ struct VideoStreamEndedMessage final : EngineEvent {
     std::string CallId;
 };
 
-/// Restarts a share whose peer has moved. "appshare" is the only feature that needs it.
+/// Restarts a share whose peer has moved.
 struct ResetMediaMessage final : EngineEvent {
+    static constexpr char kAppShare[] = "appshare";  ///< The only feature that is ever restarted.
+
     ResetMediaMessage(std::string feature, std::string callId)
         : EngineEvent(EngineEventType::ResetMedia), Feature(std::move(feature)), CallId(std::move(callId)) {}
 

@@ -33,6 +33,10 @@ int CallSet::CountCalls(CollabType type, std::initializer_list<CallState> states
     }));
 }
 
+int CallSet::CountActiveCalls() const {
+    return CountCalls(CollabType::Call, {CallState::Alerting, CallState::Connected, CallState::Held});
+}
+
 bool CallSet::IsAtLimit(CollabType type) const {
     return CountCalls(type, {CallState::Alerting, CallState::Connected}) >= kSessionLimit;
 }
@@ -64,11 +68,9 @@ void CallTable::TakeSnapshot() {
         }
         if (call.TransferPending) beingTransferred.insert(callId);
     }
-    const int active =
-        m_Calls.CountCalls(CollabType::Call, {CallState::Alerting, CallState::Connected, CallState::Held});
 
     const std::lock_guard lock(m_SnapshotMutex);
-    m_SingleActiveCall = hasUnrecordedCall && active <= 1 && m_Calls.Conferences.empty();
+    m_SingleActiveCall = hasUnrecordedCall && m_Calls.CountActiveCalls() <= 1 && m_Calls.Conferences.empty();
     m_BeingTransferred = std::move(beingTransferred);
 }
 

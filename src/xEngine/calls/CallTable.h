@@ -28,6 +28,9 @@ struct CallSet {
 
     int CountCalls(CollabType type, std::initializer_list<CallState> states) const;
 
+    /// The plain calls that ring, run or are held.
+    int CountActiveCalls() const;
+
     /// Whether as many of this kind ring or run as may. Held ones do not count.
     bool IsAtLimit(CollabType type) const;
     bool HasConference(ConferenceKind kind) const;

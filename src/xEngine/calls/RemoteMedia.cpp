@@ -77,6 +77,11 @@ void CopyStream(const SdpMedia& from, CallMedia& to) {
     to.FrameRate = from.FrameRate;
 }
 
+void CopyKeys(const SdpMedia& from, CallMedia& to) {
+    to.TxCrypto = from.LocalCrypto;
+    to.RxCrypto = from.RemoteCrypto;
+}
+
 void CopyDescription(const SessionDescription& from, CallRecord& to) {
     const bool session = from.Collab.MediaValid;
     CopyStream(session ? from.Collab : from.Audio, to.A);

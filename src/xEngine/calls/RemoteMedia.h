@@ -17,6 +17,9 @@ bool HasSecondStream(const SessionDescription& description);
 /// Takes the peer's address and the agreed codec. The keys and our own end stay.
 void CopyStream(const SdpMedia& from, CallMedia& to);
 
+/// Takes the SRTP keys of both directions.
+void CopyKeys(const SdpMedia& from, CallMedia& to);
+
 /// Copies every stream that the description has. One that it lacks stays as it is.
 void CopyDescription(const SessionDescription& from, CallRecord& to);
 

@@ -1,0 +1,58 @@
+#include "xEngine/calls/CallRecords.h"
+#include "xEngine/calls/steps/ConferenceLegs.h"
+#include "xEngine/calls/steps/Ending.h"
+#include "xEngine/xEngine.h"
+
+namespace ilumerio {
+namespace {
+
+void CloseAllConferences(const CallContext& context, CallSet& calls) {
+    while (!calls.Conferences.empty()) {
+        const ConferenceEntry closed = CloseConference(context, calls, calls.Conferences.front());
+        if (closed.Kind == ConferenceKind::Video) context.Show(UIHelperMessage({}, UIHelperMode::CloseVideoCall));
+        if (closed.Kind != ConferenceKind::AppShare)
+            context.Show(ConferenceNotice(SessionCode::ConferenceEnded, closed));
+    }
+}
+
+}  // namespace
+
+void xEngine::EndSession(const std::string& callId, bool notify) {
+    const auto calls = m_Calls.Lock();
+    if (CallRecord* call = calls->Find(callId)) {
+        EndCall(m_CallContext, *calls, *call, EndCause::User, notify);
+    } else {
+        LeaveConference(m_CallContext, *calls, callId);  // It may be a leg that has not been placed yet.
+    }
+    UpdateAllowFeature();
+}
+
+void xEngine::EngineEndSession(const EndSessionMessage& message) {
+    EndSession(message.CallId, message.Notify);
+}
+
+void xEngine::EndSharingOfApplication(const SessionRequest& request) {
+    const auto calls = m_Calls.Lock();
+    for (auto& [callId, call] : calls->Records) {
+        if (!IsShare(call.Collab.Type) || call.Collab.WindowId != request.WindowId) continue;
+        EndCall(m_CallContext, *calls, call, EndCause::User, false);
+        break;
+    }
+    UpdateAllowFeature();
+}
+
+void xEngine::EndSessionsWithContact(const std::string& sipId) {
+    const auto calls = m_Calls.Lock();
+    for (const auto& [callId, call] : calls->Records) {
+        if (sipId.empty() || call.RemoteSipId == sipId) Post<EndSessionMessage>(callId, !IsShare(call.Collab.Type));
+    }
+    if (sipId.empty()) return CloseAllConferences(m_CallContext, *calls);
+
+    for (const ConferenceEntry& conference : calls->Conferences) {
+        for (const ConferenceParty& party : conference.Parties) {
+            if (party.SipId == sipId && !calls->Find(party.CallId)) Post<EndSessionMessage>(party.CallId, false);
+        }
+    }
+}
+
+}  // namespace ilumerio
