@@ -1,12 +1,17 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "platform/net/Poller.h"
 #include "xSSL/TlsOptions.h"
 #include "xTunnel/TunnelListener.h"
+#include "xTunnel/TunnelTable.h"
+#include "xUtil/sync/CriticalSection.h"
+#include "xUtil/sync/Thread.h"
 
 namespace ilumerio {
+
+struct TunnelLink;
 
 struct TunnelParams {
     std::string serverHost;
@@ -18,10 +23,11 @@ struct TunnelParams {
 
 /// Carries the datagrams of local sockets over TCP where the network lets no UDP out. A socket that has a channel
 /// sends to the tunnel's UDP port, and gets the channel's datagrams from there. Any thread may call.
-class TunnelClient {
+/// Lock order: the listener lock, then the table's.
+class TunnelClient final : private Thread {
 public:
     TunnelClient(TunnelParams params, TunnelListener* listener);
-    ~TunnelClient();
+    ~TunnelClient() override;
 
     /// Waits for a report in progress on another thread.
     void SetListener(TunnelListener* listener);
@@ -52,12 +58,32 @@ public:
     void CloseChannelsMatching(const std::string& text);
 
     /// -1 unless the tunnel is established.
-    int GetLocalUdpPort() const;
+    int GetLocalUdpPort() const { return m_LocalUdpPort; }
 
 private:
-    class Worker;
+    void Queue(TunnelTable::Request request);
+    bool CloseFirst(const TunnelTable::Test& test, bool sendClose);
 
-    std::unique_ptr<Worker> m_Worker;
+    // The tunnel's thread. False means that the tunnel has broken.
+    void Run() override;
+    void Serve(TunnelLink& link);
+    void SendRequests(TunnelLink& link);
+    bool ForwardDatagrams(TunnelLink& link);
+    bool ReadFrames(TunnelLink& link, bool forSip);
+    void HandleTunnelData(const TunnelLink& link, const TunnelFrame& frame) const;
+    bool HandlePortResponse(uint16_t channel);
+    void NotifyFailure();
+
+    /// Unless the client is being closed, or has no listener.
+    void Report(const std::function<void(TunnelListener&)>& report);
+    void ReportOutcome(const TunnelTable::CreateRequest& request);
+
+    const TunnelParams m_Params;
+    TunnelTable m_Table;
+    Poller m_Poller;
+    std::atomic<int> m_LocalUdpPort = -1;
+    CriticalSection m_ListenerLock;
+    TunnelListener* m_Listener;
 };
 
 }  // namespace ilumerio
