@@ -67,7 +67,8 @@ void TunnelClient::CreateVirtualConnectionPair(const std::string& appAddress, in
 void TunnelClient::CreateRelayConnection(const std::string& appAddress, int appPort, const std::string& key) {
     Log(LogModule::Tunnel, "creating a virtual relay connection with appIp: %s, appPort: %d, key=%s", appAddress,
         appPort, key);
-    Queue(TunnelTable::CreateRequest{{{.key = key, .application = Endpoint::From(appAddress, appPort), .relay = true}}});
+    Queue(
+        TunnelTable::CreateRequest{{{.key = key, .application = Endpoint::From(appAddress, appPort), .relay = true}}});
 }
 
 void TunnelClient::SetDestination(uint16_t channel, const std::string& host, int port) {
@@ -141,7 +142,8 @@ bool TunnelClient::ForwardDatagrams(TunnelLink& link) {
     for (int count = 0; count < kDatagramsPerPass; ++count) {
         const ReceivedDatagram datagram = link.udp.Receive(buffer);
         if (!datagram) return datagram.status == IoStatus::WouldBlock;
-        const auto channel = m_Table.Find([&](const TunnelChannel& open) { return open.application == datagram.sender; });
+        const auto channel =
+            m_Table.Find([&](const TunnelChannel& open) { return open.application == datagram.sender; });
         if (!channel || datagram.bytes.empty()) continue;
 
         // A destination that was set before the datagram was sent must reach the server before it.
