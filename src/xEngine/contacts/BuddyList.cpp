@@ -24,12 +24,16 @@ bool IsTakenFromList(BuddyState from, BuddyState to) {
 
 }  // namespace
 
-Buddy Buddy::Parse(std::string_view entry) {
-    const auto [sipId, stateText] = SplitAtFirst(entry, ":");
-    for (const auto& [name, state] : kStateNames) {
-        if (EqualsIgnoreCase(stateText, name)) return {sipId, state};
+BuddyState BuddyStateOf(std::string_view name) {
+    for (const auto& [known, state] : kStateNames) {
+        if (EqualsIgnoreCase(name, known)) return state;
     }
-    return {sipId, Unset};
+    return Unset;
+}
+
+Buddy Buddy::Parse(std::string_view entry) {
+    const auto [sipId, state] = SplitAtFirst(entry, ":");
+    return {sipId, BuddyStateOf(state)};
 }
 
 std::optional<BuddyState> BuddyList::StateOf(const std::string& sipId) const {

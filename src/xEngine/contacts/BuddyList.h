@@ -19,11 +19,14 @@ enum class BuddyState {
     RemovedWhileBlocked = 6,
 };
 
+/// "ACTIVE", "PENDING", "AUTHORIZE", "BLOCKED" or "IAMBLOCKED", in any case; anything else is `Unset`.
+BuddyState BuddyStateOf(std::string_view name);
+
 struct Buddy {
     std::string sipId;
     BuddyState state = BuddyState::Unset;
 
-    /// From "sip id:state", the state in any case.
+    /// From "sip id:state".
     static Buddy Parse(std::string_view entry);
 };
 

@@ -8,14 +8,6 @@
 namespace ilumerio {
 namespace {
 
-struct ContactGroup {
-    const char* prefix;
-    const char* state;  ///< Null when each contact brings its own.
-};
-
-/// Contacts, the requests that the user made, and those that the user received.
-constexpr ContactGroup kContactGroups[] = {{"CT", nullptr}, {"IR", "Pending"}, {"RR", "Authorize"}};
-
 std::string SipIdOf(const NameValues& data) {
     return ValueOf(data, "SIPID");
 }
@@ -24,17 +16,11 @@ std::string SipIdOf(const NameValues& data) {
 
 void xEngine::LoadContacts(const NameValues& data) {
     const auto sbc = m_Components.sbc.Get();
-    std::vector<std::string> entries;
-    for (const ContactGroup& group : kContactGroups) {
-        for (size_t index = 0;; ++index) {
-            const std::string prefix = group.prefix + std::to_string(index) + "_";
-            if (!data.contains(prefix + "SIPID")) break;
-            const PeerValues peer = PeerValues::Read(data, prefix);
-            sbc->AddPeer(peer.sipId, peer.aid, peer.network);
-            entries.push_back(peer.sipId + ":" + (group.state ? group.state : ValueOf(data, prefix + "STATUS")));
-        }
-    }
-    SetBuddyStates(entries);
+    const std::vector<ListedContact> contacts = ReadContactList(data);
+    for (const auto& [peer, state] : contacts)
+        sbc->AddPeer(peer.sipId, peer.aid, peer.network);
+    for (const auto& [peer, state] : contacts)
+        SetBuddyState(Buddy{peer.sipId, state});
 }
 
 void xEngine::ReplacePeer(const NameValues& data) {

@@ -20,4 +20,23 @@ PeerValues PeerValues::Read(const NameValues& data, const std::string& prefix) {
                         .natType = ToInt(value("NATTYPE"))}};
 }
 
+std::vector<ListedContact> ReadContactList(const NameValues& data) {
+    struct Group {
+        const char* prefix;
+        std::optional<BuddyState> state;  ///< Empty when each contact brings its own.
+    };
+    constexpr Group kGroups[] = {{"CT"}, {"IR", BuddyState::Pending}, {"RR", BuddyState::Authorize}};
+
+    std::vector<ListedContact> contacts;
+    for (const Group& group : kGroups) {
+        for (size_t index = 0;; ++index) {
+            const std::string prefix = group.prefix + std::to_string(index) + "_";
+            if (!data.contains(prefix + "SIPID")) break;
+            const BuddyState state = group.state.value_or(BuddyStateOf(ValueOf(data, prefix + "STATUS")));
+            contacts.push_back({PeerValues::Read(data, prefix), state});
+        }
+    }
+    return contacts;
+}
+
 }  // namespace ilumerio

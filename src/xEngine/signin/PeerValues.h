@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "xEngine/contacts/BuddyList.h"
 #include "xEngine/events/SignInEvents.h"
 #include "xSBC/SbcPeer.h"
 
@@ -19,5 +21,14 @@ struct PeerValues {
     /// `prefix` picks one of several: "CT0_".
     static PeerValues Read(const NameValues& data, const std::string& prefix = {});
 };
+
+struct ListedContact {
+    PeerValues peer;
+    BuddyState state = BuddyState::Unset;
+};
+
+/// The contacts ("CT0_"...), the requests that the user made ("IR0_") and those received ("RR0_"), each up to its
+/// first gap.
+std::vector<ListedContact> ReadContactList(const NameValues& data);
 
 }  // namespace ilumerio
