@@ -5,6 +5,7 @@
 #include "service/Deployment.h"
 #include "service/relay/Relay.h"
 #include "service/tunnel/TunnelServer.h"
+#include "service/web/WebService.h"
 
 namespace ilumerio::service {
 namespace {
@@ -20,10 +21,12 @@ sigset_t BlockStopSignals() {
 }
 
 void Serve(const ServiceOptions& options, const sigset_t& stopSignals) {
-    const ServiceConfig config = LoadDeployment(options);
+    ServiceConfig config = LoadDeployment(options);
     const AddressPolicy policy(options.address, options.thisMachineOnly);
     const Relay relay(policy, config.relayKey);
     const TunnelServer tunnel(policy, options.tunnelPort);
+    const WebService web(policy, options);
+    config.trustedCertificate = web.Certificate();
     SaveDeployment(options, config);
 
     std::cout << "ready on " << FormatIPv4(options.address) << " for "
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
     try {
         Serve(ServiceOptions::Parse(arguments), stopSignals);
         return 0;
-    } catch (const StartError& error) {
+    } catch (const std::runtime_error& error) {
         std::cerr << "ilumerio-service: " << error.what() << '\n';
         return 1;
     }

@@ -41,6 +41,7 @@ const char ServiceOptions::kUsage[] = R"(Usage: ilumerio-service --data DIR [OPT
   --listen ADDRESS    serve other machines too, on this IPv4 address; anyone who reaches it can use the tunnel
   --tunnel-port PORT  TCP port of the tunnel server (4001)
   --web-port PORT     TCP port of the web service (8443)
+  --media-port PORT   TCP port from which videos and public files are served without TLS (8444)
   --sip-domain NAME   the domain of the users' addresses
 
 The reflector and relay use UDP port 4000, and the tunnel's channels UDP ports 26000 to 32200.
@@ -68,6 +69,8 @@ ServiceOptions ServiceOptions::Parse(std::span<const char* const> arguments) {
             options.tunnelPort = ParsePort(value());
         } else if (name == "--web-port") {
             options.webPort = ParsePort(value());
+        } else if (name == "--media-port") {
+            options.mediaPort = ParsePort(value());
         } else if (name == "--sip-domain") {
             options.sipDomain = value();
         } else {

@@ -23,6 +23,7 @@ struct ServiceOptions {
     bool thisMachineOnly = true;  ///< Unless `--listen` was given.
     uint16_t tunnelPort = 4001;
     uint16_t webPort = 8443;
+    uint16_t mediaPort = 8444;
     std::string sipDomain;  ///< Empty keeps that of "service.cfg".
 
     /// The arguments after the program's name. Throws `StartError`.

@@ -4,7 +4,7 @@
 #include "service/web/Methods.h"
 #include "xUtil/text/Text.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 namespace {
 
 constexpr size_t kMinPasswordLength = 8;
@@ -43,8 +43,9 @@ std::string CheckPassword(Site& site, const Arguments& in, const std::string& so
 Json CreateAccount(Site& site, const Arguments& in, const std::string&) {
     const std::string id = in.SipId("login");
     if (!IsValidSipId(id)) {
-        throw Refusal(Status::BadRequest, "A user name starts with a letter and has 3 to 64 letters, digits, dots, "
-                                          "hyphens or underscores. An e-mail address will do.");
+        throw Refusal(Status::BadRequest,
+                      "A user name starts with a letter and has 3 to 64 letters, digits, dots, "
+                      "hyphens or underscores. An e-mail address will do.");
     }
     if (in.Text("password").size() < kMinPasswordLength) {
         throw Refusal(Status::BadRequest, "Choose a password of at least 8 characters.");
@@ -52,15 +53,18 @@ Json CreateAccount(Site& site, const Arguments& in, const std::string&) {
     const std::string hash = HashPassword(in.Text("password"));
 
     Transaction db(site.database);
-    Json created = db.Row("INSERT OR IGNORE INTO users (sipId, displayName, passwordHash, aid) VALUES (?, ?, ?, ?) RETURNING sipId",
-                          {id, DisplayName(in, id), hash, RandomText(kSecretLength)});
+    Json created = db.Row(
+        "INSERT OR IGNORE INTO users (sipId, displayName, passwordHash, aid) VALUES (?, ?, ?, ?) RETURNING sipId",
+        {id, DisplayName(in, id), hash, RandomText(kSecretLength)});
     if (created.is_null()) throw Refusal(Status::Conflict, "That user name is taken. Choose another.");
     db.Commit();
     return created;
 }
 
 Json GetServers(Site& site, const Arguments& in, const std::string& source) {
-    return {{"sipId", CheckPassword(site, in, source)}, {"reflector", site.address}, {"tunnelIp", site.address},
+    return {{"sipId", CheckPassword(site, in, source)},
+            {"reflector", site.address},
+            {"tunnelIp", site.address},
             {"tunnelPort", std::to_string(site.tunnelPort)}};
 }
 
@@ -74,7 +78,8 @@ Json SignIn(Site& site, const Arguments& in, const std::string& source) {
 
     // A session that had this very address has gone without signing out.
     Json previous = db.Row(R"(SELECT aid, sid, ip, port, natIp, natPort, natType FROM sessions JOIN users USING (sipId)
-                              WHERE sipId = ? AND (natIp, natPort) != (?, ?))", {id, in.Text("natIp"), in.Text("natPort")});
+                              WHERE sipId = ? AND (natIp, natPort) != (?, ?))",
+                           {id, in.Text("natIp"), in.Text("natPort")});
     Json sid = reply["aid"];
     if (!previous.is_null()) {
         previous["newSid"] = sid = RandomText(kSecretLength);
@@ -111,7 +116,8 @@ Json SetProfile(Call& call) {
         call.db.Rows("UPDATE users SET displayName = ? WHERE sipId = ?", {DisplayName(call.in, call.user), call.user});
     }
     if (call.in.Has("customMessage")) {
-        call.db.Rows("UPDATE users SET customMessage = ? WHERE sipId = ?", {KeepValidUtf8(call.in.Text("customMessage")), call.user});
+        call.db.Rows("UPDATE users SET customMessage = ? WHERE sipId = ?",
+                     {KeepValidUtf8(call.in.Text("customMessage")), call.user});
     }
     return GetProfile(call);
 }
@@ -131,7 +137,8 @@ Json SetDialOut(Call& call) {
 }
 
 Json SetPicture(Call& call) {
-    return call.db.Row("UPDATE users SET picture = ? WHERE sipId = ?", {call.in.Text("data", kMaxPictureSize), call.user});
+    return call.db.Row("UPDATE users SET picture = ? WHERE sipId = ?",
+                       {call.in.Text("data", kMaxPictureSize), call.user});
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

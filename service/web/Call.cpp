@@ -5,7 +5,7 @@
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 const Json& Arguments::Value(const char* name, bool (Json::*isOfType)() const noexcept) const {
     if (!Has(name) || !(m_Values[name].*isOfType)()) {
@@ -38,4 +38,4 @@ std::string Arguments::SipId(const char* name) const {
     return id;
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -7,7 +7,7 @@
 #include "service/web/Refusal.h"
 #include "service/web/Secrets.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 /// What all requests share.
 struct Site {
@@ -50,4 +50,4 @@ struct Call {
     std::string user;
 };
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -3,7 +3,7 @@
 #include "platform/system/Files.h"
 #include "service/web/Methods.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 Json GetCatalogue(Call& call) {
     constexpr std::string_view kNames[] = {"stations", "channels", "feeds", "quotes", "weather", "archive", "upgrades"};
@@ -17,4 +17,4 @@ Json GetCatalogue(Call& call) {
     return {{"items", items}};
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -1,7 +1,7 @@
 #include "service/web/Methods.h"
 
 // Each user has a row of their own about the other: Active, Pending, Authorize or Blocked.
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 namespace {
 
 /// `owner`'s row about `other`; empty when there is none.
@@ -16,17 +16,21 @@ void SetStatus(Transaction& db, const std::string& owner, const std::string& oth
 
 /// A block outlives the other side's deletion, or deleting and asking again would lift it.
 void RemoveRelation(Call& call, const std::string& other) {
-    call.db.Rows("DELETE FROM relations WHERE (owner, other) = (?1, ?2) OR ((owner, other) = (?2, ?1) AND status != 'Blocked')",
-                 {call.user, other});
+    call.db.Rows(
+        "DELETE FROM relations WHERE (owner, other) = (?1, ?2) OR ((owner, other) = (?2, ?1) AND status != 'Blocked')",
+        {call.user, other});
 }
 
 Json Describe(Call& call, const std::string& other) {
-    Json contact = call.db.Row(R"(SELECT sipId, displayName, status, customMessage, aid, ip, port, natIp, natPort, natType
-                                  FROM relations JOIN users ON sipId = other WHERE owner = ? AND other = ?)", {call.user, other});
+    Json contact =
+        call.db.Row(R"(SELECT sipId, displayName, status, customMessage, aid, ip, port, natIp, natPort, natType
+                                  FROM relations JOIN users ON sipId = other WHERE owner = ? AND other = ?)",
+                    {call.user, other});
     if (contact.is_null()) throw Refusal(Status::NotFound, "That user is not among your contacts.");
     contact["videoProfileUrl"] = Accepts(call.db, other, call.user) ? VideoProfileUrl(call, other) : "";
     if (const std::string theirs = StatusOf(call.db, other, call.user); theirs == "Blocked" || theirs.empty()) {
-        for (const char* hidden : {"customMessage", "aid", "ip", "port", "natIp", "natPort", "natType"}) contact[hidden] = "";
+        for (const char* hidden : {"customMessage", "aid", "ip", "port", "natIp", "natPort", "natType"})
+            contact[hidden] = "";
         if (contact["status"] != "Blocked") contact["status"] = "IAmBlocked";
     }
     return contact;
@@ -74,8 +78,10 @@ Json RequestContact(Call& call) {
     const std::string status = StatusOf(call.db, call.user, other);
     if (other == call.user) throw Refusal(Status::Conflict, "That is your own user name.");
     if (status == "Authorize") throw Refusal(Status::Conflict, "That user has asked you already. Accept the request.");
-    if (!status.empty() && status != "Pending") throw Refusal(Status::Conflict, "That user is among your contacts already.");
-    if (StatusOf(call.db, other, call.user) == "Blocked") throw Refusal(Status::Forbidden, "That user cannot be added.");
+    if (!status.empty() && status != "Pending")
+        throw Refusal(Status::Conflict, "That user is among your contacts already.");
+    if (StatusOf(call.db, other, call.user) == "Blocked")
+        throw Refusal(Status::Forbidden, "That user cannot be added.");
     SetStatus(call.db, call.user, other, "Pending");
     SetStatus(call.db, other, call.user, "Authorize");
     return Describe(call, other);
@@ -109,4 +115,4 @@ Json DeleteContact(Call& call) {
     return contact;
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -4,7 +4,7 @@
 
 #include "platform/system/Files.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 namespace {
 
 constexpr int kSchemaVersion = 1;
@@ -86,13 +86,15 @@ Json Transaction::Rows(const char* sql, const std::vector<Json>& values) {
     sqlite3_stmt* statement = nullptr;
     Check(m_Connection, sqlite3_prepare_v2(m_Connection, sql, -1, &statement, nullptr));
     const Handle<sqlite3_stmt, sqlite3_finalize> owner(statement);
-    for (int index = 1; const Json& value : values) Check(m_Connection, Bind(statement, index++, value));
+    for (int index = 1; const Json& value : values)
+        Check(m_Connection, Bind(statement, index++, value));
 
     Json rows = Json::array();
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         Json& row = rows.emplace_back();
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) row[sqlite3_column_name(statement, i)] = ColumnValue(statement, i);
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            row[sqlite3_column_name(statement, i)] = ColumnValue(statement, i);
     }
     Check(m_Connection, result);
     return rows;
@@ -107,4 +109,4 @@ void Transaction::Commit() {
     Execute(m_Connection, "COMMIT");
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -8,7 +8,7 @@
 
 struct sqlite3;
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 using Json = nlohmann::json;
 
@@ -46,4 +46,4 @@ private:
     sqlite3* m_Connection;
 };
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

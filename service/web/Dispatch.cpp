@@ -9,7 +9,7 @@
 #include "xUtil/text/Url.h"
 #include "xUtil/xml/XmlWriter.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 namespace {
 
 constexpr size_t kMaxJsonSize = 512 << 10;
@@ -18,18 +18,37 @@ constexpr size_t kMaxFormFields = 8;
 constexpr int kMaxJsonDepth = 4;
 
 const std::map<std::string_view, Json (*)(Site&, const Arguments&, const std::string&)> kOpenMethods = {
-    {"createAccount", CreateAccount}, {"getServers", GetServers}, {"signIn", SignIn},
+    {"createAccount", CreateAccount},
+    {"getServers", GetServers},
+    {"signIn", SignIn},
 };
 
 const std::map<std::string_view, Json (*)(Call&)> kSessionMethods = {
-    {"signOut", SignOut}, {"getProfile", GetProfile}, {"setProfile", SetProfile}, {"getDialOut", GetDialOut},
-    {"setDialOut", SetDialOut}, {"setPicture", SetPicture}, {"getPicture", GetPicture},
-    {"deleteVideoProfile", DeleteVideoProfile}, {"findUser", FindUser}, {"getContacts", GetContacts},
-    {"requestContact", RequestContact}, {"answerRequest", AnswerRequest}, {"blockContact", BlockContact},
-    {"unblockContact", UnblockContact}, {"deleteContact", DeleteContact}, {"storeOfflineMessage", StoreOfflineMessage},
-    {"listMessages", ListMessages}, {"getVoiceMessage", GetVoiceMessage}, {"markMessageRead", MarkMessageRead},
-    {"deleteMessage", DeleteMessage}, {"addCallLog", AddCallLog}, {"listCallLogs", ListCallLogs},
-    {"deleteCallLogs", DeleteCallLogs}, {"getCounts", GetCounts}, {"getCatalogue", GetCatalogue},
+    {"signOut", SignOut},
+    {"getProfile", GetProfile},
+    {"setProfile", SetProfile},
+    {"getDialOut", GetDialOut},
+    {"setDialOut", SetDialOut},
+    {"setPicture", SetPicture},
+    {"getPicture", GetPicture},
+    {"deleteVideoProfile", DeleteVideoProfile},
+    {"findUser", FindUser},
+    {"getContacts", GetContacts},
+    {"requestContact", RequestContact},
+    {"answerRequest", AnswerRequest},
+    {"blockContact", BlockContact},
+    {"unblockContact", UnblockContact},
+    {"deleteContact", DeleteContact},
+    {"storeOfflineMessage", StoreOfflineMessage},
+    {"listMessages", ListMessages},
+    {"getVoiceMessage", GetVoiceMessage},
+    {"markMessageRead", MarkMessageRead},
+    {"deleteMessage", DeleteMessage},
+    {"addCallLog", AddCallLog},
+    {"listCallLogs", ListCallLogs},
+    {"deleteCallLogs", DeleteCallLogs},
+    {"getCounts", GetCounts},
+    {"getCatalogue", GetCatalogue},
 };
 
 struct FormMethod {
@@ -38,11 +57,13 @@ struct FormMethod {
 };
 
 const std::map<std::string_view, FormMethod> kFormMethods = {
-    {"sendMessage", {SendMessage, "loginid"}}, {"saveVideoProfile", {SaveVideoProfile, "login"}},
+    {"sendMessage", {SendMessage, "loginid"}},
+    {"saveVideoProfile", {SaveVideoProfile, "login"}},
 };
 
 Reply JsonReply(int status, const Json& value) {
-    return {status, "application/json", value.is_null() ? "{}" : value.dump(-1, ' ', false, Json::error_handler_t::replace)};
+    return {status, "application/json",
+            value.is_null() ? "{}" : value.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
 Arguments ReadJson(const std::string& body) {
@@ -75,11 +96,13 @@ Reply RunForm(Site& site, const Request& request, const FormMethod& method) {
     }
     method.run(call);
     db.Commit();
-    return {200, "text/xml", XmlWriter().Open("string", {{"xmlns", WebServiceClient::kServiceNamespace}}).Text("OK").Xml()};
+    return {200, "text/xml",
+            XmlWriter().Open("string", {{"xmlns", WebServiceClient::kServiceNamespace}}).Text("OK").Xml()};
 }
 
 Reply Run(Site& site, const Request& request) {
-    if (const auto form = kFormMethods.find(request.method); form != kFormMethods.end()) return RunForm(site, request, form->second);
+    if (const auto form = kFormMethods.find(request.method); form != kFormMethods.end())
+        return RunForm(site, request, form->second);
 
     const Arguments in = ReadJson(request.body);
     if (const auto open = kOpenMethods.find(request.method); open != kOpenMethods.end()) {
@@ -97,8 +120,9 @@ Reply Run(Site& site, const Request& request) {
 }  // namespace
 
 size_t MaxBodySize(Site& site, const Request& request) {
-    const bool recording = kFormMethods.contains(request.method) &&
-                           !Transaction(site.database).Row("SELECT 1 FROM sessions WHERE source = ?", {request.source}).is_null();
+    const bool recording =
+        kFormMethods.contains(request.method) &&
+        !Transaction(site.database).Row("SELECT 1 FROM sessions WHERE source = ?", {request.source}).is_null();
     return recording ? kMaxFormSize : kMaxJsonSize;
 }
 
@@ -117,4 +141,4 @@ Reply RefusalReply(const Refusal& refusal) {
     return JsonReply(static_cast<int>(refusal.status), {{"error", refusal.what()}});
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -4,7 +4,7 @@
 
 #include "service/web/Call.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 struct Request {
     std::string method;
@@ -27,4 +27,4 @@ Reply Dispatch(Site& site, const Request& request);
 
 Reply RefusalReply(const Refusal& refusal);
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -5,7 +5,7 @@
 #include "service/web/Refusal.h"
 #include "xUtil/text/FormatString.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 namespace {
 
 using namespace std::chrono_literals;
@@ -26,7 +26,8 @@ void LoginThrottle::Admit(const std::string& source) {
     if (record.failures >= kFreeFailures) {
         const auto wait = kFirstWait * (1 << std::min(record.failures - kFreeFailures, kMaxDoublings));
         if (const auto left = std::chrono::ceil<std::chrono::seconds>(record.last + wait - now); left > 0s) {
-            throw Refusal(Status::TooManyRequests, FormatString("Too many wrong passwords. Try again in %d seconds.", left.count()));
+            throw Refusal(Status::TooManyRequests,
+                          FormatString("Too many wrong passwords. Try again in %d seconds.", left.count()));
         }
     }
     record = {record.failures + 1, now};
@@ -38,4 +39,4 @@ void LoginThrottle::Succeeded(const std::string& source) {
     if (const auto record = m_Records.find(source); record != m_Records.end()) --record->second.failures;
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -6,7 +6,7 @@
 
 #include "platform/system/Clock.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 /// Slows password guessing: after a few failures from one address, each further try must wait twice as long as the
 /// one before. Any thread may call.
@@ -26,4 +26,4 @@ private:
     std::map<std::string, Record> m_Records;
 };
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -6,7 +6,7 @@
 #include "xUtil/text/Text.h"
 
 // Offline texts, voice and video messages and video profiles are all rows of "messages", told apart by their kind.
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 namespace {
 
 constexpr size_t kMaxTextSize = 16 << 10;
@@ -14,12 +14,14 @@ constexpr int64_t kMailboxSize = 512 << 20;
 constexpr int64_t kMailboxMessages = 5000;
 constexpr size_t kMediaNameLength = 32;
 
-void Store(Call& call, const std::string& to, const std::string& kind, const std::string& text, const std::string& data) {
+void Store(Call& call, const std::string& to, const std::string& kind, const std::string& text,
+           const std::string& data) {
     if (to != call.user && !Accepts(call.db, to, call.user)) {
         throw Refusal(Status::Forbidden, "You can leave messages only for contacts who have accepted you.");
     }
     const auto size = static_cast<int64_t>(text.size() + data.size());
-    const Json used = call.db.Row("SELECT count(*) AS count, coalesce(sum(size), 0) AS size FROM messages WHERE owner = ?", {to});
+    const Json used =
+        call.db.Row("SELECT count(*) AS count, coalesce(sum(size), 0) AS size FROM messages WHERE owner = ?", {to});
     if (used["count"] >= kMailboxMessages || used["size"] > kMailboxSize - size) {
         throw Refusal(Status::TooLarge, "That user's mailbox is full.");
     }
@@ -31,7 +33,8 @@ void Store(Call& call, const std::string& to, const std::string& kind, const std
 const std::string& Recording(const Arguments& in, const char* name) {
     const std::string& data = in.Text(name, std::string::npos);
     const auto allowed = [](char c) { return IsLetter(c) || IsDigit(c) || Contains("_/=\r\n", {&c, 1}); };
-    if (data.empty() || !std::ranges::all_of(data, allowed)) throw Refusal(Status::BadRequest, "The recording is damaged.");
+    if (data.empty() || !std::ranges::all_of(data, allowed))
+        throw Refusal(Status::BadRequest, "The recording is damaged.");
     return data;
 }
 
@@ -97,15 +100,18 @@ Json ListMessages(Call& call) {
 }
 
 Json GetVoiceMessage(Call& call) {
-    return Found(call.db.Row("SELECT data FROM messages WHERE owner = ? AND id = ? AND kind = 'voice'", {call.user, call.in.Number("id")}));
+    return Found(call.db.Row("SELECT data FROM messages WHERE owner = ? AND id = ? AND kind = 'voice'",
+                             {call.user, call.in.Number("id")}));
 }
 
 Json MarkMessageRead(Call& call) {
-    return Found(call.db.Row("UPDATE messages SET unread = 0 WHERE owner = ? AND id = ? RETURNING id", {call.user, call.in.Number("id")}));
+    return Found(call.db.Row("UPDATE messages SET unread = 0 WHERE owner = ? AND id = ? RETURNING id",
+                             {call.user, call.in.Number("id")}));
 }
 
 Json DeleteMessage(Call& call) {
-    return Found(call.db.Row("DELETE FROM messages WHERE owner = ? AND id = ? RETURNING id", {call.user, call.in.Number("id")}));
+    return Found(
+        call.db.Row("DELETE FROM messages WHERE owner = ? AND id = ? RETURNING id", {call.user, call.in.Number("id")}));
 }
 
 Json GetCounts(Call& call) {
@@ -113,7 +119,8 @@ Json GetCounts(Call& call) {
                                  count(*) FILTER (WHERE kind = 'voice') AS voice,
                                  count(*) FILTER (WHERE kind = 'video') AS video,
                                  (SELECT count(*) FROM calls WHERE owner = ?1 AND unseen AND status = 'Missed') AS missedCalls
-                          FROM messages WHERE owner = ?1 AND unread)", {call.user});
+                          FROM messages WHERE owner = ?1 AND unread)",
+                       {call.user});
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

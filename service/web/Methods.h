@@ -5,7 +5,7 @@
 #include "service/web/Call.h"
 
 /// The methods of the web service, which docs/protocols.md describes. They throw a `Refusal` to refuse.
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 // Accounts.cpp. The first three need no session, and hash a password outside any transaction.
 Json CreateAccount(Site& site, const Arguments& in, const std::string& source);
@@ -61,4 +61,4 @@ Json DeleteCallLogs(Call& call);
 // Catalogues.cpp
 Json GetCatalogue(Call& call);
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

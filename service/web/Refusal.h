@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 enum class Status {
     BadRequest = 400,
@@ -22,4 +22,4 @@ struct Refusal : std::runtime_error {
     Status status;
 };
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -16,7 +16,7 @@
 #include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
 
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 namespace {
 
 using Bio = Handle<BIO, BIO_free>;
@@ -35,8 +35,9 @@ void Require(bool succeeded, const std::string& what) {
 std::string Scrypt(std::string_view password, const std::string& salt) {
     constexpr uint64_t kCost = 1 << 15, kBlockSize = 8, kLanes = 1, kMaxMemory = 64 << 20;
     std::array<uint8_t, 32> hash;
-    Require(EVP_PBE_scrypt(password.data(), password.size(), AsBytes(salt).data(), salt.size(), kCost, kBlockSize, kLanes,
-                           kMaxMemory, hash.data(), hash.size()), "hash a password");
+    Require(EVP_PBE_scrypt(password.data(), password.size(), AsBytes(salt).data(), salt.size(), kCost, kBlockSize,
+                           kLanes, kMaxMemory, hash.data(), hash.size()),
+            "hash a password");
     return salt + "$" + HexEncode(hash);
 }
 
@@ -50,7 +51,8 @@ Bytes RunGcm(const Cipher& cipher, ByteView input) {
     Bytes output(input.size());
     int size = 0;
     Require(EVP_CipherUpdate(cipher.get(), output.data(), &size, input.data(), static_cast<int>(input.size())) &&
-            EVP_CipherFinal(cipher.get(), output.data(), &size), "encipher or decipher a stored secret");
+                EVP_CipherFinal(cipher.get(), output.data(), &size),
+            "encipher or decipher a stored secret");
     return output;
 }
 
@@ -78,12 +80,14 @@ Certificate MakeCertificate(EVP_PKEY* key, const std::string& address) {
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 20 * 365 * kDay);
     X509_set_pubkey(certificate.get(), key);
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, AsBytes(address).data(), static_cast<int>(address.size()), -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, AsBytes(address).data(), static_cast<int>(address.size()), -1,
+                               0);
     X509_set_issuer_name(certificate.get(), name);
     const Handle<X509_EXTENSION, X509_EXTENSION_free> names(
         X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, ("IP:" + address).c_str()));
-    Require(names && X509_add_ext(certificate.get(), names.get(), -1) && X509_sign(certificate.get(), key, EVP_sha256()),
-            "make a certificate");
+    Require(
+        names && X509_add_ext(certificate.get(), names.get(), -1) && X509_sign(certificate.get(), key, EVP_sha256()),
+        "make a certificate");
     return certificate;
 }
 
@@ -131,14 +135,15 @@ std::string SecretBox::Open(std::string_view sealed) const {
     return std::string(AsText(RunGcm(cipher, reader.Rest())));
 }
 
-std::string LoadOrCreateCertificate(const std::string& certificatePath, const std::string& keyPath, const std::string& address) {
+std::string LoadOrCreateCertificate(const std::string& certificatePath, const std::string& keyPath,
+                                    const std::string& address) {
     if (auto pem = ReadFile(certificatePath); pem && FileExists(keyPath) && NamesAddress(*pem, address)) return *pem;
 
     const Handle<EVP_PKEY, EVP_PKEY_free> key(EVP_EC_gen("P-256"));
     Require(key != nullptr, "make a key");
     const Certificate certificate = MakeCertificate(key.get(), address);
-    const std::string keyPem =
-        ToPem([&](BIO* out) { return PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    const std::string keyPem = ToPem(
+        [&](BIO* out) { return PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
     std::string pem = ToPem([&](BIO* out) { return PEM_write_bio_X509(out, certificate.get()); });
     RemoveFile(certificatePath);  // So that a crash cannot leave it beside another's key.
     Require(WriteFileAtomically(keyPath, keyPem, FileAccess::OwnerOnly) && WriteFileAtomically(certificatePath, pem),
@@ -146,4 +151,4 @@ std::string LoadOrCreateCertificate(const std::string& certificatePath, const st
     return pem;
 }
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web

@@ -4,7 +4,7 @@
 #include <string_view>
 
 /// The web service's cryptography. Failures throw `std::runtime_error`.
-namespace ilumerio::web {
+namespace ilumerio::service::web {
 
 /// scrypt with a fresh salt; takes some tens of milliseconds.
 std::string HashPassword(std::string_view password);
@@ -29,6 +29,7 @@ private:
 
 /// The PEM of the self-signed certificate in `certificatePath`. It is made, along with its key, when there is none
 /// that names `address`.
-std::string LoadOrCreateCertificate(const std::string& certificatePath, const std::string& keyPath, const std::string& address);
+std::string LoadOrCreateCertificate(const std::string& certificatePath, const std::string& keyPath,
+                                    const std::string& address);
 
-}  // namespace ilumerio::web
+}  // namespace ilumerio::service::web
