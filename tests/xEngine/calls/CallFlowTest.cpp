@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+
+#include "platform/system/Files.h"
+#include "tests/xEngine/calls/EngineUnderTest.h"
+#include "tests/xEngine/calls/Offers.h"
+#include "xEngine/calls/media/Recordings.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using enum SessionCode;
+
+std::string Notice(SessionCode code, const std::string& callId) {
+    return "notice " + std::to_string(static_cast<int>(code)) + " " + callId;
+}
+
+class CallFlow : public testing::Test, protected EngineUnderTest {
+protected:
+    /// The notices about calls since the last time, one line each.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> lines;
+        for (const auto& event : Settle()) {
+            if (const auto* session = dynamic_cast<const SessionEvent*>(event.get())) {
+                lines.push_back(Notice(session->Code, session->CallId));
+            } else if (const auto* log = dynamic_cast<const CallLogEvent*>(event.get())) {
+                lines.push_back("log " + TextBetween(log->Entry, "<status>", "<"));
+            } else if (const auto* update = dynamic_cast<const ConferenceUpdateMessage*>(event.get())) {
+                m_ConferenceId = update->ConferenceId;
+                lines.push_back("conference of " + std::to_string(update->Parties.size()));
+            } else if (dynamic_cast<const VideoRecordingMessage*>(event.get())) {
+                lines.emplace_back("recording");
+            }
+        }
+        return lines;
+    }
+
+    void Ring(const std::string& callId, const SessionDescription& offer = AudioOffer()) {
+        Stack().OnCallArrived(callId, offer);
+        Shown();
+    }
+
+    void Connect(const std::string& callId, const SessionDescription& offer = AudioOffer()) {
+        Ring(callId, offer);
+        offer.Collab.MediaValid ? engine.AcceptSession(callId, {}, true) : engine.AcceptCall(callId);
+        Shown();
+    }
+
+    void Report(const std::string& callId, CallStatusCode status) { Stack().OnCallStatus(callId, status, {}); }
+
+    std::string m_ConferenceId;
+};
+
+TEST_F(CallFlow, ACallRingsConnectsOnceAndIsLogged) {
+    Stack().OnCallArrived("one", AudioOffer());
+    engine.AcceptCall("one");
+    engine.AcceptCall("one");
+    EXPECT_THAT(Shown(), ElementsAre(Notice(AudioOffered, "one"), Notice(AudioConnected, "one")));
+    EXPECT_TRUE(Stack().HasSingleActiveCall());
+
+    Report("one", CallStatusCode::Ended);
+    Report("one", CallStatusCode::Ended);
+    EXPECT_THAT(Shown(), ElementsAre("log Incoming", Notice(CallEnded, "one")));
+    EXPECT_FALSE(Stack().HasSingleActiveCall());
+}
+
+TEST_F(CallFlow, UnansweredCallsAreMissed) {
+    Ring("rejected");
+    engine.EndSession("rejected", true);
+    EXPECT_THAT(Shown(), ElementsAre("log Missed", Notice(CallEnded, "rejected")));
+
+    Ring("redirected");
+    engine.TransferCall("redirected", "voicemail");
+    EXPECT_THAT(Shown(), IsEmpty());
+
+    engine.SetDoNotDisturb(true);
+    Stack().OnCallArrived("audio", AudioOffer());
+    Stack().OnCallArrived("video", VideoOffer());
+    EXPECT_THAT(Shown(), ElementsAre("log Missed"));
+    EXPECT_FALSE(engine.IsSessionActive(SessionKind::Call));
+}
+
+TEST_F(CallFlow, OnlyAcceptingAWaitingCallHoldsTheLiveOne) {
+    Connect("live");
+    engine.AcceptCall("given up");
+    EXPECT_THAT(Shown(), IsEmpty());
+
+    Ring("waiting");
+    engine.AcceptCall("waiting");
+    EXPECT_THAT(Shown(), ElementsAre(Notice(CallHeld, "live"), Notice(AudioConnected, "waiting")));
+    EXPECT_FALSE(engine.MuteCall("live"));
+    EXPECT_TRUE(engine.MuteCall("waiting"));
+}
+
+TEST_F(CallFlow, AMergedConferenceCanBeMutedAndEndsWithItsLastParty) {
+    Connect("a:1");
+    Ring("b", AudioOffer("carol"));
+    engine.MergeCall("b");
+    EXPECT_THAT(Shown(), ElementsAre("conference of 2"));
+
+    engine.MuteConference(m_ConferenceId, true);
+    EXPECT_TRUE(engine.UnmuteCall("a:1") && engine.UnmuteCall("b"));
+
+    engine.EndSessionsWithContact("carol");
+    EXPECT_THAT(Shown(), ElementsAre("log Incoming", Notice(CallEnded, "b"), Notice(PartyLeft, "b")));
+    Report("a:1", CallStatusCode::Ended);
+    EXPECT_THAT(Shown(), ElementsAre("log Incoming", Notice(ConferenceEnded, "a:1")));
+    EXPECT_EQ(engine.QueryAllowFeature().CallBasic, FeatureState::On);
+}
+
+TEST_F(CallFlow, AConferenceWhoseLegsCannotBePlacedEnds) {
+    const StartedConference started = engine.StartConference({"bob", "carol"}, ConferenceKind::Audio);
+    EXPECT_THAT(Shown(), ElementsAre(Notice(PartyLeft, started.CallIds.at("bob")),
+                                     Notice(ConferenceEnded, started.CallIds.at("carol"))));
+}
+
+TEST_F(CallFlow, ATransferThatCannotBePlacedIsNotAnnounced) {
+    Connect("one");
+    EXPECT_TRUE(Stack().OnTransferRequested("one", "carol"));
+    EXPECT_THAT(Shown(), IsEmpty());
+}
+
+TEST_F(CallFlow, ATransferEndsAsRejectedCancelledOrComplete) {
+    const SessionDescription file = SessionOffer(CodecId::FileTransfer);
+    Ring("rejected", file);
+    engine.EndSession("rejected", true);
+    EXPECT_THAT(Shown(), ElementsAre(Notice(SessionRejected, "rejected")));
+
+    Ring("withdrawn", file);
+    Report("withdrawn", CallStatusCode::Ended);
+    EXPECT_THAT(Shown(), ElementsAre(Notice(SessionCancelled, "withdrawn")));
+
+    Connect("broken", file);
+    Connect("complete", file);
+    engine.OnChannelEvent("broken", ChannelEventCode::ReceiveFailed);
+    engine.OnChannelEvent("complete", ChannelEventCode::ReceiveCompleted);
+    EXPECT_THAT(Shown(), ElementsAre(Notice(SessionCancelled, "broken"), Notice(SessionEnded, "complete")));
+}
+
+TEST_F(CallFlow, DeletingAContactEndsOnlyItsOwnShare) {
+    SessionDescription share = SessionOffer(CodecId::AppShare);
+    Connect("a", share);
+    share.RemoteSipId = "carol";
+    Connect("b", share);
+    engine.EndSessionsWithContact("carol");
+    Shown();
+    EXPECT_TRUE(engine.HasSessionWith("bob", CollabType::AppShare));
+    EXPECT_FALSE(engine.HasSessionWith("carol", CollabType::AppShare));
+}
+
+TEST_F(CallFlow, ARecordingStaysInItsFolderAndIsOfferedAtTheEnd) {
+    const std::string callId = "../../outside";
+    Connect(callId, VideoOffer());
+    engine.RecordVideoCallBegin(callId);
+    EXPECT_FALSE(Stack().HasSingleActiveCall());
+
+    const std::string sound = RecordingBasePath(callId) + ".wav";
+    EXPECT_EQ(std::filesystem::path(sound).parent_path(), RecordingFolder());
+    ASSERT_TRUE(WriteFileAtomically(sound, "RIFF"));
+    engine.EndSession(callId, false);
+    EXPECT_THAT(Shown(), ElementsAre("recording"));
+}
+
+}  // namespace
+}  // namespace ilumerio::test

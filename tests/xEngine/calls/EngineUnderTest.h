@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/Waiting.h"
+#include "xEngine/xEngine.h"
+
+namespace ilumerio::test {
+
+/// An engine that has not signed in, and so has no component. Its user plays the SIP stack.
+class EngineUnderTest : private UiSink {
+public:
+    EngineUnderTest() { engine.Init(this); }
+
+    StackCallback& Stack() { return engine.GetStackCallback(); }
+
+    /// Waits for what is queued, and for what that queues. Returns what the UI has been sent since the last time.
+    std::vector<std::unique_ptr<EngineEvent>> Settle() {
+        std::vector<std::unique_ptr<EngineEvent>> shown;
+        for (int round = 0; round < 3; ++round) {
+            engine.OnChannelEvent("marker", ChannelEventCode::AlbumPictureStored);
+            while (auto event = m_Shown.Next().value()) {
+                if (event->Type<EngineEventType>() == EngineEventType::AlbumShareStatus) break;
+                shown.push_back(std::move(event));
+            }
+        }
+        return shown;
+    }
+
+private:
+    void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { m_Shown.Push(std::move(event)); }
+
+    TempHome m_Home;
+    Inbox<std::unique_ptr<EngineEvent>> m_Shown;
+
+public:
+    xEngine engine{m_Home.Path(), {}};  // Last, so that it stops first.
+};
+
+}  // namespace ilumerio::test
