@@ -39,7 +39,9 @@ void AnyStep(test::EngineUnderTest& subject, FuzzedDataProvider& input) {
         [&] { engine.EndSessionsWithContact("bob"); },
         [&] { engine.TransferCall(id, "dave"); },
         [&] { engine.MergeCall(id); },
-        [&] { engine.AddPartyToCall({"bob", id}, {"dave", "c"}, "conference"); },
+        [&] {
+            engine.AddPartyToCall({"bob", id}, {"dave", "c"}, "conference");
+        },
         [&] { engine.MuteConference(id, flag); },
         [&] { engine.EndConference(id); },
         [&] { engine.AudioCallRecord(id, flag ? RecordingOperation::Start : RecordingOperation::Pause); },

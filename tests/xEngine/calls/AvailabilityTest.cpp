@@ -72,11 +72,12 @@ TEST(Availability, SessionsAreLimitedByKindAndTheScreenIsSharedOnce) {
 TEST(Availability, TheEventIsWhatTheScreensRead) {
     FeatureEvent features = ComputeFeatures(SetOf({{Call}}), false);
     features.CamLocked = true;
-    EXPECT_THAT(features.ToXml(),
-                testing::StartsWith("<xelvar2Flex><command>ALLOWFEATURE</command><data><call><presence>check</presence>"
-                                    "<basic>putonhold</basic><conference>off</conference><recording>on</recording>"
-                                    "<link>off</link><adhoc>off</adhoc><voicemail>off</voicemail></call><video>"
-                                    "<presence>check</presence><basic>off</basic><conference>off</conference></video>"));
+    EXPECT_THAT(
+        features.ToXml(),
+        testing::StartsWith("<xelvar2Flex><command>ALLOWFEATURE</command><data><call><presence>check</presence>"
+                            "<basic>putonhold</basic><conference>off</conference><recording>on</recording>"
+                            "<link>off</link><adhoc>off</adhoc><voicemail>off</voicemail></call><video>"
+                            "<presence>check</presence><basic>off</basic><conference>off</conference></video>"));
     EXPECT_THAT(features.ToXml(), testing::EndsWith("</videomessage><resource><mic>unlocked</mic><cam>locked</cam>"
                                                     "</resource></data></xelvar2Flex>"));
 }
@@ -102,7 +103,8 @@ TEST(Availability, OffersAreAdmittedByWhatIsRunning) {
         {"a file during a call", SetOf({{Call}}), SessionOffer(CodecId::FileTransfer), Ring},
         {"a stream during a call", SetOf({{Call}}), SessionOffer(CodecId::AudioStream), Refuse},
         {"voice during a stream", SetOf({{VideoStream}}), SessionOffer(CodecId::DesktopShare, true), Refuse},
-        {"a third file", SetOf({{FileTransfer}, {FileTransfer, Alerting}}), SessionOffer(CodecId::FileTransfer), Refuse},
+        {"a third file", SetOf({{FileTransfer}, {FileTransfer, Alerting}}), SessionOffer(CodecId::FileTransfer),
+         Refuse},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Admit(c.calls, c.offer), c.expected) << c.name;

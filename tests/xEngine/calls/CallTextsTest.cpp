@@ -17,9 +17,9 @@ using testing::Not;
 
 TEST(RemoteMedia, AnOfferedFileStaysInTheDownloadFolder) {
     const std::pair<std::string, std::string> cases[] = {
-        {"../../x", "x"},         {"C:\\Users\\me\\résumé.pdf\r", "résumé.pdf"},
+        {"../../x", "x"},          {"C:\\Users\\me\\résumé.pdf\r", "résumé.pdf"},
         {"/etc/passwd", "passwd"}, {"a/.\x01.", "received-file"},
-        {"a/", "received-file"},  {".", "received-file"},
+        {"a/", "received-file"},   {".", "received-file"},
     };
     for (const auto& [offered, stored] : cases) {
         const SessionDescription offer = SessionOffer(CodecId::FileTransfer, false, offered);
@@ -73,7 +73,8 @@ TEST(CallLog, TheDurationCountsFromTheAnswer) {
 
 constexpr char kHandedOver[] =
     "<Cs><C>10.0.0.1|16000|10.0.0.2|5004|0|PCMU|0|0|-1|10.0.0.1|16002|10.0.0.2|5006|0|H263|34|34|-1|3|15|"
-    "F|0|0|0|0|T|1.2.3.4|4002|1.2.3.4|4004|F|2|F|SECRETSECRET0123|YXxi|8|F|T|T|Ym9i|F||F|F|F|T|bm93|1234|T|0|F</C></Cs>";
+    "F|0|0|0|0|T|1.2.3.4|4002|1.2.3.4|4004|F|2|F|SECRETSECRET0123|YXxi|8|F|T|T|Ym9i|F||F|F|F|T|bm93|1234|T|0|F</C></"
+    "Cs>";
 
 TEST(HandoffText, EveryItemKeepsItsPlace) {
     std::optional<CallRecord> call = ReadHandoffText(kHandedOver);

@@ -102,7 +102,8 @@ TEST_F(MediaRoute, APeerThatBecamePubliclyReachableIsStillOfferedThePublicAddres
         CallRecord call = RecordOfOffer("id", AudioOffer(), "");
         call.P2P.Relay = call.P2P.ViaRelayServer = true;
         SeeBob(c.now);
-        const bool usable = StorePorts(m_Context, call, {{.kind = PortKind::AudioCall}, false, {c.reflected, 14000, 6000}});
+        const bool usable =
+            StorePorts(m_Context, call, {{.kind = PortKind::AudioCall}, false, {c.reflected, 14000, 6000}});
         EXPECT_EQ(usable ? std::optional(AdvertisedStream(call, Stream::A).address) : std::nullopt, c.advertised);
         EXPECT_EQ(call.P2P.ViaRelayServer, c.now == Route::Relay);
     }
@@ -147,7 +148,8 @@ TEST_F(MediaRoute, ARefusedChannelIsReportedUnlessItsCallHasGone) {
 
 TEST_F(MediaRoute, HeldBackVideoLegsFollowTheFirstAndShareItsPortAndKey) {
     const auto calls = m_Table.Lock();
-    OpenConference(m_Context, *calls, {ConferenceKind::Video, "conf", {{"bob", "relayed"}, {"carol", "direct", false, true}}});
+    OpenConference(m_Context, *calls,
+                   {ConferenceKind::Video, "conf", {{"bob", "relayed"}, {"carol", "direct", false, true}}});
     EXPECT_EQ(m_Queued.size(), 1u);
 
     CallRecord& first = Enter("relayed", VideoOffer());
