@@ -372,10 +372,6 @@ private:
     void MarkActivityDone(const std::string& callId);
     void ReportProgress(const std::string& callId);
 
-    // ports/
-    void AddPort(const std::string& name, std::shared_ptr<Ports> ports) { m_Ports.Add(name, std::move(ports)); }
-    void DelPort(const std::string& name) { m_Ports.Remove(name); }
-
     // calls/
     bool StartCall(CallRecord call, std::string& callId);
     StartedConference HostConference(ConferenceEntry conference);

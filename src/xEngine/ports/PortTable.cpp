@@ -5,13 +5,13 @@
 
 namespace ilumerio {
 
-void PortTable::Add(const std::string& name, std::shared_ptr<Ports> ports) {
+void PortTable::AddPort(const std::string& name, std::shared_ptr<Ports> ports) {
     Log(LogModule::Engine, "AddPort(%s) -> [%s:%d]", name, ports->PublicAddress(), ports->PublicPort());
     const std::lock_guard lock(m_Mutex);
     m_Ports.emplace(name, std::move(ports));
 }
 
-void PortTable::Remove(const std::string& name) {
+void PortTable::DelPort(const std::string& name) {
     const std::lock_guard lock(m_Mutex);
     if (const auto entry = m_Ports.extract(name)) {
         const Ports& ports = *entry.mapped();

@@ -13,8 +13,8 @@ class Ports;
 class PortTable {
 public:
     /// When the name is taken, the earlier ports stay and these are closed.
-    void Add(const std::string& name, std::shared_ptr<Ports> ports);
-    void Remove(const std::string& name);
+    void AddPort(const std::string& name, std::shared_ptr<Ports> ports);
+    void DelPort(const std::string& name);
     void Clear();
 
 private:

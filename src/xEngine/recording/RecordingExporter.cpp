@@ -44,6 +44,7 @@ std::string SafeBaseName(std::string_view callId) {
 
 void RecordingExporter::Start(std::string name, std::string folder, std::weak_ptr<RecordingExportListener> listener) {
     const std::string baseName = SafeBaseName(name);
+    folder += "/";
     RunningExports().Update([&](Exports& exports) {
         std::erase_if(exports, [](const auto& entry) {
             return entry.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

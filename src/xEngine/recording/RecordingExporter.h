@@ -22,7 +22,7 @@ std::string SafeBaseName(std::string_view callId);
 /// An export has a thread of its own and outlives the engine that started it; the process waits for it at exit.
 class RecordingExporter {
 public:
-    /// `name` is the call id, which is mapped to a harmless base name; `folder` ends in "/".
+    /// `name` is the call id, which is mapped to a harmless base name; `folder` has no trailing separator.
     /// Does nothing while the same recording is being exported.
     static void Start(std::string name, std::string folder, std::weak_ptr<RecordingExportListener> listener);
 

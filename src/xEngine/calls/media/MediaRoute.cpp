@@ -24,7 +24,7 @@ bool BindLocalPorts(const CallContext& context, CallRecord& call, PortKind kind)
     if (!ports->Get(first.LocalAddress, &first.LocalPort, NeedsTwoPairs(kind) ? &call.V.LocalPort : nullptr)) {
         return false;
     }
-    context.ports.Add(call.CallId, std::move(ports));
+    context.ports.AddPort(call.CallId, std::move(ports));
     return true;
 }
 
@@ -80,7 +80,7 @@ bool IsOutOfPrivateReach(const CallContext& context, const std::string& sipId) {
 }
 
 PortOutcome ChooseMediaRoute(const CallContext& context, CallRecord& call, PortDirection direction, PortKind kind) {
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     CloseMediaTunnel(context, call, FirstStreamOf(kind));
     if (NeedsTwoPairs(kind)) CloseMediaTunnel(context, call, Stream::V);
     call.A.LocalAddress = call.V.LocalAddress = context.host.LocalAddress();
@@ -101,10 +101,10 @@ bool StorePorts(const CallContext& context, CallRecord& call, const PortAllocati
     if (!StorePair(call, FirstStreamOf(kind), result.First)) return false;
     if (NeedsTwoPairs(kind) && !StorePair(call, Stream::V, result.Second)) return false;
 
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     auto ports = std::make_shared<Ports>();
     if (!ports->Rebind(call.A.LocalAddress, result.First.localPort, result.Second.localPort)) return false;
-    context.ports.Add(call.CallId, std::move(ports));
+    context.ports.AddPort(call.CallId, std::move(ports));
     return true;
 }
 

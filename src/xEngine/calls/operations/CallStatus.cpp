@@ -80,7 +80,7 @@ private:
 
     void OnEarlyAnswer(const SessionDescription& answer) {
         if (m_Call.Collab.IsCollab || !answer.Audio.MediaValid) return;
-        m_Context.ports.Remove(m_Call.CallId);
+        m_Context.ports.DelPort(m_Call.CallId);
         StopTone(m_Context, m_Call.ToneId);
         m_Call.EarlyMedia = true;
         CopyStream(answer.Audio, m_Call.A);
@@ -89,8 +89,8 @@ private:
     }
 
     void OnAnswered(const SessionDescription& answer) {
-        m_Context.ports.Remove(m_Call.CallId);
-        if (m_Conference) m_Context.ports.Remove(m_Conference->VideoLegCallId);
+        m_Context.ports.DelPort(m_Call.CallId);
+        if (m_Conference) m_Context.ports.DelPort(m_Conference->VideoLegCallId);
         m_Call.State = CallState::Connected;
         CopyKeys(answer.Audio, m_Call.A);
         CopyKeys(answer.Video, m_Call.V);
@@ -166,7 +166,7 @@ private:
         if (m_Call.Collab.IsCollab || answer.Collab.MediaValid || !answer.Video.MediaValid) return;
         m_Call.HasVideo = true;
         CopyStream(answer.Video, m_Call.V);
-        m_Context.ports.Remove(m_Call.CallId);
+        m_Context.ports.DelPort(m_Call.CallId);
         m_Context.Show(UIHelperMessage(m_Call.CallId, UIHelperMode::ShowVideo));
     }
 

@@ -25,7 +25,7 @@ void Receive(const CallContext& context, CallSet& calls, const CallArrivedMessag
 
     const PortOutcome ports = ChooseMediaRoute(context, call, PortDirection::Answer, PortKindOf(call));
     if (ports == PortOutcome::Failed) {
-        context.ports.Remove(call.CallId);
+        context.ports.DelPort(call.CallId);
         return Refuse(context, message, false);
     }
     CallRecord& entered = context.Enter(calls, std::move(call));

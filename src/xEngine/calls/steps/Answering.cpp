@@ -15,7 +15,7 @@ namespace {
 void PlayFunTone(const CallContext& context, CallRecord& call) {
     const auto stack = context.components.sipStack.Get();
     if (!stack || !stack->SessionProgress(call.CallId, AdvertisedMedia(call, false))) return;
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     OpenVoicePath(context, call);
     if (call.A.Channel <= 0) return;
 
@@ -73,7 +73,7 @@ void PresentIncoming(const CallContext& context, CallRecord& call) {
 }
 
 void AnswerCall(const CallContext& context, CallRecord& call) {
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     StopTone(context, call.ToneId);
     call.State = CallState::Connected;
     MarkConnected(call);
@@ -91,7 +91,7 @@ void AnswerCall(const CallContext& context, CallRecord& call) {
 
 void AnswerSession(const CallContext& context, CallRecord& call, const SessionRequest& request, bool sendOk) {
     Log(LogModule::Engine, "xEngine::Accept--Collab for %s.", call.CallId);
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     call.State = CallState::Connected;
     if (IsShare(call.Collab.Type) || call.Collab.Type == CollabType::VideoStream) CopyViewer(request, call.Collab);
 

@@ -53,7 +53,7 @@ CallRecord TearDown(const CallContext& context, CallSet& calls, CallRecord& call
     DropVoicePath(context, call, closeVideo);
     CloseMediaTunnel(context, call, Stream::A);
     CloseMediaTunnel(context, call, Stream::V);
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     if (const auto stack = context.components.sipStack.Get(); stack && cause == EndCause::User) {
         stack->EndCall(call.CallId);
     }

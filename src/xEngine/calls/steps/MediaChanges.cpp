@@ -43,7 +43,7 @@ void FinishAddingVideo(const CallContext& context, CallRecord& call, PortDirecti
         stack->RejectPendingInvite(call.CallId);
         ClearVideo(context, call);
     } else if (direction == PortDirection::Answer) {
-        context.ports.Remove(call.CallId);
+        context.ports.DelPort(call.CallId);
         stack->AcceptPendingInvite(call.CallId, video);
         context.Show(UIHelperMessage(call.CallId, UIHelperMode::ShowVideo));
     } else if (!stack->AddVideo(call.CallId, video)) {
@@ -54,7 +54,7 @@ void FinishAddingVideo(const CallContext& context, CallRecord& call, PortDirecti
 void ClearVideo(const CallContext& context, CallRecord& call) {
     call.HasVideo = call.P2P.VideoPaused = call.P2P.VideoCanPause = false;
     CloseMediaTunnel(context, call, Stream::V);
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
 }
 
 void BeginPeerUpdate(const CallContext& context, CallSet& calls, CallRecord& call, const SessionDescription& update) {
@@ -76,7 +76,7 @@ void FinishPeerUpdate(const CallContext& context, CallSet& calls, CallRecord& ca
         return EndCall(context, calls, call, EndCause::User, true);
     }
 
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     stack->HandoffSucceeded(call.CallId, AdvertisedMedia(call, HasSecondStream(*update)));
     if (update->Audio.MediaValid) {
         ReopenVoicePath(context, call);
@@ -90,7 +90,7 @@ void FinishPeerUpdate(const CallContext& context, CallSet& calls, CallRecord& ca
 }
 
 void ResumeAfterHandoff(const CallContext& context, CallRecord& call, const SessionDescription& answer) {
-    context.ports.Remove(call.CallId);
+    context.ports.DelPort(call.CallId);
     call.HandoffInProgress = false;
     CopyDescription(answer, call);
 

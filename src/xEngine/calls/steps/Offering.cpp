@@ -84,7 +84,7 @@ bool StartOutgoing(const CallContext& context, CallSet& calls, CallRecord call) 
 
     const PortOutcome ports = ChooseMediaRoute(context, call, PortDirection::Offer, PortKindOf(call));
     if (ports == PortOutcome::Failed || (ports == PortOutcome::Ready && !SendInvite(context, calls, call))) {
-        context.ports.Remove(call.CallId);
+        context.ports.DelPort(call.CallId);
         return false;
     }
 
