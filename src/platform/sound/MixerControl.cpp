@@ -5,11 +5,6 @@
 #include "platform/sound/SoundServer.h"
 
 namespace ilumerio {
-namespace {
-
-constexpr int kVolumePerLevel = 256;
-
-}  // namespace
 
 bool MixerControl::SetVolume(int volume) const {
     SoundServer server;

@@ -9,7 +9,8 @@ namespace ilumerio {
 class MixerControl {
 public:
     static constexpr int kMaxVolume = 65535;
-    static constexpr int kMaxLevel = 255;  ///< A level is a volume divided by 256.
+    static constexpr int kMaxLevel = 255;
+    static constexpr int kVolumePerLevel = 256;
 
     MixerControl(SoundDirection direction, std::string deviceId)
         : m_Direction(direction), m_DeviceId(std::move(deviceId)) {}

@@ -1,0 +1,43 @@
+#include "xAudio/mediapath/ports/FileWriterPort.h"
+
+#include <unistd.h>
+
+#include "platform/system/Files.h"
+#include "xAudio/mediapath/ports/WaveFile.h"
+#include "xUtil/Log.h"
+
+namespace ilumerio {
+
+AudioStatus FileWriterPort::openForWriting(const std::string& path) {
+    FileDescriptor file = OpenFile(path, OpenMode::Overwrite);
+    if (!file || !file.WriteAll(WaveFile::Header(info(), std::nullopt))) return LastSystemError();
+    m_File = std::move(file);
+    m_Info.name = path;
+    return AudioStatus::Ok;
+}
+
+/// The header gets the length that reached the file, so a recording that filled the disk can still be played.
+FileWriterPort::~FileWriterPort() {
+    if (!m_File) return;
+    const bool flushed = flush() == AudioStatus::Ok;
+    const off_t length = lseek(m_File.Get(), 0, SEEK_CUR);
+    const Bytes header = WaveFile::Header(info(), static_cast<uint32_t>(length - off_t{WaveFile::kHeaderSize}));
+    if (lseek(m_File.Get(), 0, SEEK_SET) != 0 || !m_File.WriteAll(header) || !m_File.Close() || !flushed) {
+        Log(LogModule::Audio, "Audio::FileWriterPort could not complete %s", info().name);
+    }
+}
+
+AudioStatus FileWriterPort::putFrame(const AudioFrame& frame) {
+    const AudioStatus status = m_Buffer.Size() + frame.samples.size_bytes() > kBufferSize ? flush() : AudioStatus::Ok;
+    for (const int16_t sample : frame.samples)
+        m_Buffer.U16Le(static_cast<uint16_t>(sample));
+    return status;
+}
+
+AudioStatus FileWriterPort::flush() {
+    const AudioStatus status = m_File.WriteAll(m_Buffer.View()) ? AudioStatus::Ok : LastSystemError();
+    m_Buffer.Clear();
+    return status;
+}
+
+}  // namespace ilumerio

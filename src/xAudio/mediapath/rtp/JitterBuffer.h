@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+
+#include "xUtil/Bytes.h"
+
+namespace ilumerio {
+
+/// Puts received payloads in order and hands out one for each turn. Its memory is reused from packet to packet, and
+/// `Get` neither allocates nor frees. For one thread at a time.
+class JitterBuffer {
+public:
+    enum class State { Frame = 1, Prefetching = 2, Missing = 3 };
+
+    /// After running dry it collects `prefetch` frames before it plays again. Beyond `maximum` it drops the oldest.
+    JitterBuffer(size_t frameBytes, size_t prefetch, size_t maximum);
+
+    /// A repeated packet is dropped, and so is one whose turn has passed.
+    void Put(uint16_t sequence, ByteView payload);
+
+    /// With `State::Frame`, swaps the next payload into `payload`.
+    State Get(Bytes& payload);
+
+    void Reset();
+
+private:
+    struct Packet {
+        uint16_t sequence = 0;
+        Bytes payload;
+    };
+
+    std::span<Packet> Held() { return std::span(m_Packets).first(m_Count); }
+    size_t Level();
+    void DropOldest(size_t count);
+    void ShedStandingDelay();
+
+    const size_t m_FrameBytes;
+    const size_t m_Prefetch;
+    const size_t m_Maximum;
+
+    std::vector<Packet> m_Packets;  ///< The first `m_Count` are held, in order; the rest is spare memory.
+    size_t m_Count = 0;
+    std::optional<uint16_t> m_Expected;
+    bool m_Refilled = false;  ///< It ran empty, so the next turn is the first packet's, whatever its number.
+    bool m_Prefetching = true;
+
+    size_t m_TurnsWatched = 0;
+    size_t m_LeastHeld = SIZE_MAX;
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,44 @@
+#include "xAudio/mediapath/sound/GainKeeper.h"
+
+#include <utility>
+
+#include "platform/system/ThisThread.h"
+
+namespace ilumerio {
+
+GainKeeper::GainKeeper(MixerControl microphone) : m_Microphone(std::move(microphone)), m_Thread([this] { run(); }) {}
+
+GainKeeper::~GainKeeper() {
+    {
+        const std::lock_guard lock(m_Mutex);
+        m_Stopping = true;
+    }
+    m_Changed.notify_one();
+    m_Thread.join();
+}
+
+void GainKeeper::post(HardwareGainControl::Order order) {
+    const std::lock_guard lock(m_Mutex);
+    m_Order = {order.level, order.byUser || (m_Order && m_Order->byUser)};
+    m_Changed.notify_one();
+}
+
+void GainKeeper::run() {
+    SetThisThreadName("Audio gain");
+    while (true) {
+        std::unique_lock lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Order || m_Stopping; });
+        if (m_Stopping) return;
+        const HardwareGainControl::Order order = *std::exchange(m_Order, std::nullopt);
+        lock.unlock();
+
+        // Only the user's own setting may unmute: a microphone muted in the system's panel must stay so.
+        if (order.byUser) {
+            m_Microphone.SetLevel(order.level);
+        } else if (m_Microphone.Level() != order.level) {
+            m_Microphone.SetVolume(order.level * MixerControl::kVolumePerLevel);
+        }
+    }
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,32 @@
+#include "xAudio/mediapath/sound/SoundChain.h"
+
+namespace ilumerio {
+
+SoundChain::SoundChain(MediaPort& port, const SoundChainOptions& options)
+    : m_Port(port),
+      m_Filters(options.captureFilter),
+      m_Echo(EchoCanceller::create(port.info(), options.echo)),
+      m_Plc(options.concealment ? CreatePlc(port.info().clockRate, port.info().samplesPerFrame) : nullptr),
+      m_Captured(port.info().samplesPerFrame) {}
+
+void SoundChain::onCapture(SampleView frame) {
+    std::ranges::copy(frame, m_Captured.begin());
+    if (m_Echo) m_Echo->capture(m_Captured);
+    if (m_Filters) m_Filter.process(m_Captured);
+    m_Port.putFrame({FrameType::Audio, m_Captured, m_Timestamp});
+}
+
+void SoundChain::onPlayback(Samples frame) {
+    AudioFrame request{FrameType::None, frame, m_Timestamp};
+    m_Timestamp += frame.size();
+    if (m_Port.getFrame(request) == AudioStatus::Ok && request.type == FrameType::Audio) {
+        if (m_Plc) m_Plc->save(frame);
+    } else if (m_Plc) {
+        m_Plc->generate(frame);
+    } else {
+        std::ranges::fill(frame, 0);
+    }
+    if (m_Echo) m_Echo->playback(frame);
+}
+
+}  // namespace ilumerio

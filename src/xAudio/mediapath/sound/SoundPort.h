@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/sound/SoundDevice.h"
+#include "xAudio/mediapath/sound/GainKeeper.h"
+#include "xAudio/mediapath/sound/SoundChain.h"
+
+namespace ilumerio {
+
+struct DeviceNames {
+    std::string capture;
+    std::string playback;
+
+    bool operator==(const DeviceNames&) const = default;
+};
+
+struct SoundPortParams {
+    SoundChainOptions chain;  ///< The echo's latency is filled in from the device.
+    bool hardwareGain = false;
+    bool playOnly = false;
+};
+
+/// Joins the microphone and the speaker to a port, which the device then drives. One thread at a time controls it.
+/// The devices are only held while it runs, so that the desktop shows the microphone in use no longer than it is.
+class SoundPort {
+public:
+    /// `port` must outlive it.
+    SoundPort(MediaPort& port, const SoundPortParams& params);
+
+    /// Leaves a stream that runs on these devices alone; any other is replaced.
+    AudioStatus startWithDevices(const DeviceNames& names);
+
+    /// The port is not called after this returns.
+    void stop();
+
+    void resetProcessing();
+
+    // Levels run from 0 to 255, on the devices last started.
+
+    /// With gain control this is its ceiling, and applies from the next captured frame.
+    void setMicVolume(int level);
+    void setSpeakerVolume(int level) const;
+    int getSpeakerVolume() const;
+    void setSpeakerMute(bool mute) const;
+    bool getSpeakerMute() const;
+
+private:
+    SoundStatus open();
+    void onCapture(SampleView frame);
+    MixerControl mixer(SoundDirection direction) const;
+
+    MediaPort& m_Port;
+    const SoundPortParams m_Params;
+    DeviceNames m_Names;
+    HardwareGainControl m_Gain;
+
+    // These two change only while the device is stopped.
+    std::optional<GainKeeper> m_GainKeeper;
+    std::optional<SoundChain> m_Chain;
+    SoundDevice m_Device;  ///< Last, so that its thread ends first.
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,78 @@
+#include "xAudio/mediapath/stream/MediaStream.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr int kG729PayloadType = 18;
+constexpr int kFramesPerKeepAlive = 50;
+constexpr int kEventEndRepeats = 3;
+
+}  // namespace
+
+AudioStatus MediaStream::putFrame(const AudioFrame& frame) {
+    const std::lock_guard lock(m_Mutex);
+    if (m_SendPaused) {
+        KeepAlive();
+        return AudioStatus::Ok;
+    }
+
+    const auto event = m_EventsOut.Next(m_Rtp.Timestamp());
+    m_Rtp.Advance(m_Silence.size());
+    if (m_Stream.direction != StreamDirection::Receive) SendRtcpIfDue(m_Rtp.Timestamp());
+
+    if (event) {
+        Send(*m_Stream.txEventPayloadType, event->bytes, event->ends ? kEventEndRepeats : 1);
+        return AudioStatus::Ok;
+    }
+    const SampleView samples = frame.type == FrameType::Audio ? SampleView(frame.samples) : m_Silence;
+    if (const size_t size = m_Codec->encode(samples, m_Payload)) {
+        Send(m_Stream.sendPayloadType, ByteView(m_Payload).first(size), 1);
+    } else {
+        m_InTalkspurt = false;
+    }
+    return AudioStatus::Ok;
+}
+
+/// One byte now and then holds a NAT open. A relay could not route it.
+void MediaStream::KeepAlive() {
+    if (m_Stream.sendPayloadType == kG729PayloadType || !m_Stream.protection.sendPrefix.empty()) return;
+    if (--m_KeepAliveCountdown > 0) return;
+    m_KeepAliveCountdown = kFramesPerKeepAlive;
+    m_Transport->SendRtp({}, std::array<uint8_t, 1>{});
+}
+
+void MediaStream::Send(int payloadType, ByteView payload, int times) {
+    m_Writer.Clear();
+    m_Rtp.NextHeader(payloadType, !std::exchange(m_InTalkspurt, true)).Encode(m_Writer);
+    const ByteView packet = m_Writer.Append(payload).View();
+    if (m_SentTap) m_SentTap->Forward(packet);
+
+    m_Packet.assign(packet.begin(), packet.end());
+    if (!m_Protection.Protect(m_Packet)) return;
+    Transmit(times);
+    m_Rtcp.CountSent(payload.size());
+}
+
+void MediaStream::SendRtcpIfDue(uint32_t timestamp) {
+    if (!m_LastReportTimestamp) m_LastReportTimestamp = timestamp;
+    if (timestamp - *m_LastReportTimestamp < static_cast<uint32_t>(info().clockRate)) return;
+
+    if (m_Stream.rateFeedback) {
+        const auto loss = m_Rtcp.BuildLossReport();
+        if (!loss) return;
+        m_Writer.Clear();
+        RateFeedbackReport::Encode(*loss, m_Writer);
+        m_Packet.assign(m_Writer.View().begin(), m_Writer.View().end());
+        Transmit(1);
+    }
+    m_LastReportTimestamp = timestamp;
+    if (const auto report = m_Rtcp.BuildReport()) m_Transport->SendRtcp(*report);
+}
+
+void MediaStream::Transmit(int times) {
+    m_Protection.EncryptHeader(m_Packet);
+    for (int i = 0; i < times; ++i)
+        m_Transport->SendRtp(m_Stream.protection.sendPrefix, m_Packet);
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "xAudio/mediapath/ports/FilePlayerPort.h"
+#include "xAudio/mediapath/ports/FileWriterPort.h"
+#include "xAudio/mediapath/stream/MediaStream.h"
+#include "xAudio/xvaudiolib/Switchboard.h"
+
+namespace ilumerio {
+
+/// The audio of one call: its stream, and how that is wired on the bridge. For one thread at a time.
+class AudioChannel {
+public:
+    /// `board` must outlive the channel.
+    AudioChannel(Switchboard& board, std::unique_ptr<MediaStream> stream);
+    ~AudioChannel();
+
+    /// Connects the call to the microphone and the speaker. Most operations fail before this.
+    bool playChannel();
+
+    /// Pauses both directions.
+    void holdChannel();
+
+    /// The peer hears the file and is not heard. When it cannot be played, this is a plain hold and gives false.
+    bool holdChannel(const std::string& musicPath);
+    void resumeChannel();
+
+    bool muteChannel();
+    void unmuteChannel();
+
+    bool startRecording(const std::string& path);
+    bool pauseRecording() { return setRecorder(kPortDisabled); }
+    bool resumeRecording() { return setRecorder(kSinkOnly); }
+    bool stopRecording();
+
+    bool sendDtmf(std::string_view digits, bool localFeedback);
+    std::string getDtmf() { return m_Stream->GetDtmf(); }
+
+    bool joinConference();
+    void leaveConference();
+
+private:
+    bool startMusic(const std::string& path);
+    bool setRecorder(PortSetting setting);
+
+    Switchboard& m_Board;
+    ConferenceBridge& m_Bridge;
+    const std::unique_ptr<MediaStream> m_Stream;
+    std::optional<BridgeSlot> m_Slot;
+    BridgedPort<FilePlayerPort> m_Music;
+    BridgedPort<FileWriterPort> m_Recorder;
+};
+
+}  // namespace ilumerio
