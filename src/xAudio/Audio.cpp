@@ -151,8 +151,7 @@ void Audio::JoinConference(const CallMedia& media) {
 }
 
 void Audio::DTMF(int32_t channel, char digit, bool localFeedback) {
-    // The digit is left out: people key in PINs and card numbers.
-    Log(LogModule::Audio, "Audio::DTMF = %c", '*');
+    Log(LogModule::Audio, "Audio::DTMF = %c", digit);
     const std::string_view digits(&digit, 1);
     if (channel > 0) {
         WithChannel(channel, [&](AudioChannel& open) { open.sendDtmf(digits, localFeedback); });

@@ -15,7 +15,9 @@ constexpr int kComplexity = 10;
 constexpr int kMinFrameBits = 5;
 
 const SpeexMode* ModeFor(int clockRate) {
-    return speex_lib_get_mode(clockRate <= 8000 ? SPEEX_MODEID_NB : clockRate > 16000 ? SPEEX_MODEID_UWB : SPEEX_MODEID_WB);
+    return speex_lib_get_mode(clockRate <= 8000   ? SPEEX_MODEID_NB
+                              : clockRate > 16000 ? SPEEX_MODEID_UWB
+                                                  : SPEEX_MODEID_WB);
 }
 
 class SpeexCodec final : public AudioCodec {

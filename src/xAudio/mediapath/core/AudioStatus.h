@@ -4,7 +4,8 @@
 
 namespace ilumerio {
 
-/// What an operation of the audio engine reports. The numbers appear in the log; a `SoundStatus` passes through as it is.
+/// What an operation of the audio engine reports. The numbers appear in the log; a `SoundStatus` passes through as it
+/// is.
 enum class AudioStatus {
     Ok = 0,
     NotFound = 70006,

@@ -23,7 +23,8 @@ struct Resampler::Filter {
         for (size_t i = 0; i < size; ++i) {
             const double angle = std::numbers::pi * kRollOff * static_cast<double>(i) / kEntriesPerCrossing;
             const double place = static_cast<double>(i) / static_cast<double>(size - 1);
-            const double window = std::cyl_bessel_i(0, beta * std::sqrt(1 - place * place)) / std::cyl_bessel_i(0, beta);
+            const double window =
+                std::cyl_bessel_i(0, beta * std::sqrt(1 - place * place)) / std::cyl_bessel_i(0, beta);
             values.push_back(static_cast<int16_t>(std::lround(INT16_MAX * window * (i ? std::sin(angle) / angle : 1))));
         }
         for (size_t i = 0; i < size; ++i)
@@ -33,7 +34,9 @@ struct Resampler::Filter {
     static const Filter* For(ResamplerQuality quality) {
         static const Filter small(6, 6, 13128);
         static const Filter large(32, 9, 14746);
-        return quality == ResamplerQuality::Linear ? nullptr : quality == ResamplerQuality::SmallFilter ? &small : &large;
+        return quality == ResamplerQuality::Linear        ? nullptr
+               : quality == ResamplerQuality::SmallFilter ? &small
+                                                          : &large;
     }
 
     size_t crossings;
@@ -66,7 +69,8 @@ void Resampler::run(SampleView input, Samples output) {
         if (m_Filter) {
             sample = filtered(&m_Buffer[m_History + index], phase);
         } else {
-            const int64_t sum = int64_t{phase} * input[std::min(index + 1, last)] + int64_t{kPhaseOne - phase} * input[index];
+            const int64_t sum =
+                int64_t{phase} * input[std::min(index + 1, last)] + int64_t{kPhaseOne - phase} * input[index];
             sample = Saturate((sum + kPhaseOne / 2) >> kPhaseBits);
         }
         time += m_TimeStep;
@@ -86,7 +90,8 @@ int64_t Resampler::wing(const int16_t* sample, ptrdiff_t direction, uint32_t pha
     int64_t sum = 0;
     for (size_t place = phase * m_TableStep >> kPhaseBits; place < end; place += m_TableStep, sample += direction) {
         const size_t entry = place >> kEntryBits;
-        const int coefficient = values[entry] + (differences[entry] * static_cast<int>(place % kEntryOne) >> kEntryBits);
+        const int coefficient =
+            values[entry] + (differences[entry] * static_cast<int>(place % kEntryOne) >> kEntryBits);
         sum += (coefficient * *sample + (1 << 13)) >> 14;
     }
     return sum;

@@ -51,7 +51,8 @@ uint8_t RtcpSession::TakeFractionLost() {
     const int64_t expected = m_Tracker->expected() - std::exchange(m_ExpectedPrior, m_Tracker->expected());
     const int64_t received = m_Received - std::exchange(m_ReceivedPrior, m_Received);
     // Late and repeated packets can make more arrive than were expected.
-    return expected <= received ? 0 : static_cast<uint8_t>(std::min<int64_t>((expected - received) * 256 / expected, 255));
+    return expected <= received ? 0
+                                : static_cast<uint8_t>(std::min<int64_t>((expected - received) * 256 / expected, 255));
 }
 
 std::optional<ByteView> RtcpSession::BuildReport() {
@@ -69,7 +70,8 @@ std::optional<ByteView> RtcpSession::BuildReport() {
 
 std::optional<LossReport> RtcpSession::BuildLossReport() {
     if (!m_Tracker) return std::nullopt;
-    return LossReport{static_cast<uint16_t>(m_Tracker->extendedHighest()), static_cast<uint16_t>(std::exchange(m_Lost, 0))};
+    return LossReport{static_cast<uint16_t>(m_Tracker->extendedHighest()),
+                      static_cast<uint16_t>(std::exchange(m_Lost, 0))};
 }
 
 }  // namespace ilumerio

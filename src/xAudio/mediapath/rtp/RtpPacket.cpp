@@ -24,7 +24,8 @@ std::optional<RtpPacket> RtpPacket::Decode(ByteView bytes) {
     ByteReader reader(bytes);
     const uint8_t first = reader.U8();
     const uint8_t second = reader.U8();
-    const RtpHeader header{second & kPayloadTypeMask, (second & kMarkerBit) != 0, reader.U16(), reader.U32(), reader.U32()};
+    const RtpHeader header{second & kPayloadTypeMask, (second & kMarkerBit) != 0, reader.U16(), reader.U32(),
+                           reader.U32()};
     reader.Skip(kWord * (first & kSourceCountMask));
     if (first & kExtensionBit) {
         reader.Skip(2);

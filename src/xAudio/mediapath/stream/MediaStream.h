@@ -38,7 +38,8 @@ public:
     /// Takes the digits that have arrived.
     std::string GetDtmf();
 
-    /// From now on the taps get the sent packets before any protection, and the received ones with their headers in clear.
+    /// From now on the taps get the sent packets before any protection, and the received ones with their headers in
+    /// clear.
     void SetRecordingTaps(std::shared_ptr<RecordingTap> sent, std::shared_ptr<RecordingTap> received);
 
 private:

@@ -55,7 +55,8 @@ void XAUdpTransport::onRtpReceived(Listener& listener, std::span<uint8_t> datagr
     m_NewSource = source;
     if (source == remote) return;
 
-    Log(LogModule::Audio, "Audio::onRtpReceived Rtp port changing prevPort:%d  curPort:%d \n", remote.port, source.port);
+    Log(LogModule::Audio, "Audio::onRtpReceived Rtp port changing prevPort:%d  curPort:%d \n", remote.port,
+        source.port);
     if (++m_NewSourceCount < kPacketsToFollow) return;
     m_RemoteRtp = source;
     if (!m_RtcpHeard) m_RemoteRtcp = RtcpBeside(source);
