@@ -1,0 +1,65 @@
+#include "Client/screens/WebService.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlEngine>
+
+#include "Client/screens/ScriptValues.h"
+#include "Client/web/WebAccess.h"
+
+namespace ilumerio {
+namespace {
+
+QJSValue Json(QQmlEngine& engine, const char* function, const QJSValue& argument) {
+    return engine.globalObject().property("JSON").property(function).call({argument});
+}
+
+QString Complaint(const QNetworkReply& reply, int status, const QJSValue& answer) {
+    if (answer.property("error").isString()) return answer.property("error").toString();
+    if (status != 0) return QString("The service gave an answer that cannot be used (status %1).").arg(status);
+    if (reply.error() == QNetworkReply::SslHandshakeFailedError) {
+        return "The service's certificate is not trusted. Get a current service.cfg from whoever runs the service.";
+    }
+    return "The service cannot be reached. Check your network connection and try again.";
+}
+
+QJSValueList Outcome(QQmlEngine& engine, QNetworkReply& reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString text = reply.isOpen() ? QString::fromUtf8(reply.readAll()) : QString();
+    const QJSValue answer = text.isEmpty() ? engine.newObject() : Json(engine, "parse", text);
+    if (reply.error() == QNetworkReply::NoError && status / 100 == 2 && !answer.isError()) {
+        return {answer, QJSValue::NullValue};
+    }
+    QJSValue error = engine.newObject();
+    error.setProperty("status", status);
+    error.setProperty("message", Complaint(reply, status, answer));
+    return {QJSValue::NullValue, error};
+}
+
+}  // namespace
+
+WebService::WebService(QQmlEngine& engine, const WebAccess& web, QString url)
+    : QObject(&engine), m_Engine(engine), m_Web(web), m_Url(std::move(url)) {
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+WebService* WebService::create(QQmlEngine* engine, QJSEngine*) {
+    return engine->findChild<WebService*>();
+}
+
+void WebService::call(QObject* owner, const QString& method, const QJSValue& body, const QJSValue& done) {
+    QNetworkRequest request = m_Web.Request(QUrl(m_Url + method));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    if (!m_Token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + m_Token.toUtf8());
+
+    if (!m_Network) m_Network = std::make_unique<QNetworkAccessManager>(this).release();
+    const QByteArray json = body.isObject() ? Json(m_Engine, "stringify", body).toString().toUtf8() : "{}";
+    QNetworkReply* reply = m_Network->post(request, json);
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (!done.isCallable()) return;
+    connect(reply, &QNetworkReply::finished, owner ? owner : this,
+            [this, reply, done] { WarnIfThrown(done.call(Outcome(m_Engine, *reply))); });
+}
+
+}  // namespace ilumerio

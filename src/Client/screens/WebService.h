@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QJSValue>
+#include <QObject>
+
+class QNetworkAccessManager;
+class QQmlEngine;
+
+namespace ilumerio {
+
+class WebAccess;
+
+/// `WebService` in QML: the one connection of all the screens to the service, and the token of their session.
+class WebService : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString url MEMBER m_Url CONSTANT)
+    Q_PROPERTY(QString token MEMBER m_Token NOTIFY tokenChanged)
+
+public:
+    /// Becomes a child of the engine, whose screens then use it.
+    WebService(QQmlEngine& engine, const WebAccess& web, QString url);
+
+    static WebService* create(QQmlEngine* engine, QJSEngine*);
+
+    /// Posts `body` as JSON to the URL followed by `method`. Unless `owner` has gone by then, `done` gets the reply's
+    /// JSON and `null`, or `null` and `{status, message}`; the status is 0 when the service was not reached.
+    Q_INVOKABLE void call(QObject* owner, const QString& method, const QJSValue& body = QJSValue(),
+                          const QJSValue& done = QJSValue());
+
+Q_SIGNALS:
+    void tokenChanged();
+
+private:
+    QQmlEngine& m_Engine;
+    const WebAccess& m_Web;
+    QNetworkAccessManager* m_Network = nullptr;  ///< A child, made at the first call.
+    QString m_Url;
+    QString m_Token;
+};
+
+}  // namespace ilumerio

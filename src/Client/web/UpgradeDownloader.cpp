@@ -1,0 +1,103 @@
+#include "Client/web/UpgradeDownloader.h"
+
+#include <QAuthenticator>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QThread>
+
+#include "Client/web/WebAccess.h"
+#include "platform/system/Files.h"
+#include "platform/system/Folders.h"
+#include "xUtil/text/Identifiers.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr int kOk = 200;
+constexpr int kPartialContent = 206;
+
+bool CarriesTheFile(const QNetworkReply& reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status == kOk || status == kPartialContent;
+}
+
+/// Not positive when the server names none.
+qint64 LengthOf(const QNetworkReply& reply) {
+    return reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+}
+
+}  // namespace
+
+UpgradeDownloader::UpgradeDownloader(const WebAccess& web, UpgradeSource source, UpgradeListener& listener)
+    : m_Web(web),
+      m_Source(std::move(source)),
+      m_Listener(listener),
+      m_TargetPath(GetTempFolder() + MakeUniqueId() + ".exe"),
+      m_Thread(QThread::create([this] { Run(); })) {}
+
+UpgradeDownloader::~UpgradeDownloader() {
+    Cancel(false);
+}
+
+void UpgradeDownloader::Start() {
+    m_Thread->start();
+}
+
+void UpgradeDownloader::Cancel(bool deleteFile) {
+    m_Cancelled = true;
+    m_Thread->quit();
+    m_Thread->wait();
+    if (deleteFile) RemoveFile(m_TargetPath);
+}
+
+void UpgradeDownloader::Run() {
+    const bool complete = Download();
+    if (m_Cancelled) return;
+    complete ? m_Listener.OnUpgradeComplete(m_TargetPath) : m_Listener.OnUpgradeFailed();
+}
+
+bool UpgradeDownloader::Download() {
+    const QUrl url(QString::fromStdString(m_Source.url));
+    if (url.scheme() != "http" && url.scheme() != "https") return false;
+    FileDescriptor file = OpenFile(m_TargetPath, OpenMode::CreateNew, FileAccess::OwnerOnly);
+    if (!file) return false;
+
+    QNetworkAccessManager network;
+    if (m_Source.direct) network.setProxy(QNetworkProxy::NoProxy);
+    bool credentialsLeft = !m_Source.userName.empty();
+    QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
+                     [&](const QNetworkReply* asking, QAuthenticator* answer) {
+                         if (asking->url().host() != url.host() || !std::exchange(credentialsLeft, false)) return;
+                         answer->setUser(QString::fromStdString(m_Source.userName));
+                         answer->setPassword(QString::fromStdString(m_Source.password));
+                     });
+
+    QNetworkRequest request = m_Web.Request(url);
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Pragma", "no-cache");
+
+    qint64 received = 0;
+    qint64 reported = -1;
+    bool written = true;
+    QEventLoop loop;
+    const std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
+        const QByteArray chunk = reply->readAll();
+        if (!CarriesTheFile(*reply)) return;
+        written = written && file.WriteAll(std::string_view(chunk.data(), chunk.size()));
+        if (!written) return loop.quit();
+        received += chunk.size();
+        const qint64 percent = LengthOf(*reply) > 0 ? received * 100 / LengthOf(*reply) : -1;
+        if (percent != std::exchange(reported, percent)) m_Listener.OnUpgradeProgress(static_cast<double>(percent));
+    });
+    if (!m_Cancelled) loop.exec();
+
+    return reply->isFinished() && reply->error() == QNetworkReply::NoError && CarriesTheFile(*reply) &&
+           received >= LengthOf(*reply) && written && file.Close();
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,31 @@
+#include "Client/windows/Look.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QPalette>
+
+#include "platform/system/Folders.h"
+
+namespace ilumerio::look {
+
+void Apply() {
+    QPalette palette(kSurface, kSurface);
+    palette.setColor(QPalette::Base, kBackground);
+    palette.setColor(QPalette::AlternateBase, kSurface);
+    palette.setColor(QPalette::ToolTipBase, kSurface);
+    palette.setColor(QPalette::Highlight, kAccent);
+    palette.setColor(QPalette::HighlightedText, kBackground);
+    palette.setColor(QPalette::Link, kAccent);
+    palette.setColor(QPalette::PlaceholderText, kMutedText);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText}) {
+        palette.setColor(role, kText);
+        palette.setColor(QPalette::Disabled, role, kMutedText.darker());
+    }
+    QApplication::setStyle("Fusion");
+    QApplication::setPalette(palette);
+    QApplication::setFont(QFont("Inter", 10));
+    QApplication::setWindowIcon(QIcon(QString::fromStdString(GetInstallFolder() + "UI/ilumerio.png")));
+}
+
+}  // namespace ilumerio::look

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Client/windows/DisplayNames.h"
+#include "Client/windows/UiInbox.h"
+#include "Client/windows/WindowContext.h"
+#include "Client/windows/WindowKindTable.h"
+#include "Client/windows/popups/AsyncFileDialog.h"
+#include "model/VideoWindowLayout.h"
+
+namespace ilumerio {
+
+class AutoAway;
+class BaseFrame;
+class Toasts;
+
+enum class LoginState { SignedOut = 0, SignedIn = 1, Busy = 2 };
+
+enum class Delivery {
+    Exact,
+    Prefix,  ///< To every window whose name starts so.
+    Web,     ///< The text is the URL for a window that shows a web page.
+};
+
+enum class Attention {
+    Raise,
+    Flash,  ///< Unless it is the active window and the only chat.
+};
+
+/// Replaces the title of the window's kind, and its size too when one is given.
+struct FramePlacement {
+    WindowSize size;
+    std::string title;
+};
+
+/// Knows the open windows by name. Whatever is asked of a window that is not open does nothing.
+/// Any thread may call `SendToWindow`, `IsOpen` and what concerns display names; the rest is for the UI thread.
+class WindowManager : public DisplayNames {
+public:
+    /// The address of the thumbnail pane of "MYALBUMS", which takes a `JoinFileList`.
+    static constexpr char kThumbnailPane[] = "MYALBUMS.2";
+
+    explicit WindowManager(WindowContext context);
+    ~WindowManager();
+
+    /// Raises or hides a window that is open already. Opens nothing while signing out.
+    void OpenWindow(const std::string& name, bool show = true, const std::optional<FramePlacement>& placement = {});
+
+    /// No close guard is asked. An empty name closes all but "MAIN", and every file dialog.
+    void CloseWindow(const std::string& name);
+    void HideWindow(const std::string& name);
+    void NotifyWindow(Attention attention, const std::string& name);
+
+    BaseFrame* FindWindowByName(const std::string& name) const;
+    bool IsOpen(const std::string& name) const { return FindWindowByName(name) != nullptr; }
+
+    /// Queues the text for the windows that are open now; an empty name means all of them.
+    void SendToWindow(const std::string& name, const std::string& xml, Delivery delivery = Delivery::Exact);
+
+    /// The parent for video in that window; 0 when it is not open.
+    WindowHandle GetScreenHandle(const std::string& name) const;
+
+    /// Where the viewer of a shared desktop or application goes; 0 when the window has no such pane.
+    WindowHandle GetSharePaneHandle(const std::string& name) const;
+
+    /// The choice comes back as the command `command` + "_X", with the data of `xml` and a `DialogResult`.
+    void StartFileDialog(const std::string& command, const std::string& xml, const std::string& windowName,
+                         const FileDialogOptions& options);
+    void CancelFileDialog(const std::string& windowName);
+
+    // Menus belong to "MAIN", and the point is in its coordinates.
+    void ShowContextMenu(int x, int y, const std::string& menuXml);
+    void CloseContextMenu();
+
+    /// "<name> is Online." An empty id closes every toast.
+    void ShowToast(const std::string& sipId);
+    void ShowToastText(const std::string& text);
+
+    void SetAutoAwayTimer(bool on);
+
+    const std::string& GetWebServiceUrl() const { return m_Context.webServiceUrl; }
+    static std::string GetSkin() { return kSkin; }
+
+    LoginState GetLoginState() const { return m_LoginState; }
+    void SetLoginState(LoginState state) { m_LoginState = state; }
+
+    /// From the start of a sign-out until the next engine exists.
+    bool IsSigningOut() const { return m_SigningOut; }
+    void SetSigningOut(bool signingOut) { m_SigningOut = signingOut; }
+
+    /// The session ended because the account signed in elsewhere.
+    bool IsMultipleLogin() const { return m_MultipleLogin; }
+    void SetMultipleLogin(bool multipleLogin) { m_MultipleLogin = multipleLogin; }
+
+private:
+    std::vector<std::string> OpenNames() const;
+    ptrdiff_t CountChatWindows() const;
+
+    const WindowContext m_Context;
+    const GuardedInbox m_Inbox{m_Context.inbox};
+    LoginState m_LoginState = LoginState::SignedOut;
+    bool m_SigningOut = false;
+    bool m_MultipleLogin = false;
+
+    mutable std::mutex m_WindowsMutex;  ///< Only the inbox's lock is taken under it.
+    std::map<std::string, std::unique_ptr<BaseFrame>> m_Windows;
+    std::vector<std::unique_ptr<BaseFrame>> m_Closed;  ///< Hidden, until their own code is off the stack.
+
+    std::unique_ptr<Toasts> m_Toasts;
+    std::unique_ptr<AutoAway> m_AutoAway;
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+#include <algorithm>
+
+namespace ilumerio {
+
+/// Stacks two panes: the upper keeps its height, and the lower takes the rest. There is no bar to drag.
+class SplitterWnd : public QWidget {
+public:
+    SplitterWnd(QWidget& upper, QWidget& lower, int splitPosition)
+        : m_Upper(upper), m_Lower(lower), m_SplitPosition(splitPosition) {
+        upper.setParent(this);
+        lower.setParent(this);
+    }
+
+private:
+    void resizeEvent(QResizeEvent*) override {
+        const int split = std::min(m_SplitPosition, height());
+        m_Upper.setGeometry(0, 0, width(), split);
+        m_Lower.setGeometry(0, split, width(), height() - split);
+    }
+
+    QWidget& m_Upper;
+    QWidget& m_Lower;
+    const int m_SplitPosition;
+};
+
+}  // namespace ilumerio

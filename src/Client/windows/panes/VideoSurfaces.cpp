@@ -1,0 +1,109 @@
+#include "Client/windows/panes/VideoSurfaces.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+#include <mutex>
+
+#include "Client/windows/UiInbox.h"
+#include "Client/windows/WidgetHandle.h"
+
+namespace ilumerio {
+namespace {
+
+using Picture = std::shared_ptr<const graph::ScreenPicture>;
+
+class VideoWidget : public QWidget {
+public:
+    explicit VideoWidget(QWidget& parent) : QWidget(&parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void SetPicture(Picture picture) {
+        m_Picture = std::move(picture);
+        update();
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!m_Picture || m_Picture->size.IsEmpty()) return painter.fillRect(rect(), Qt::black);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), QImage(reinterpret_cast<const uchar*>(m_Picture->pixels.data()),
+                                         m_Picture->size.width, m_Picture->size.height, QImage::Format_RGB32));
+    }
+
+    Picture m_Picture;
+};
+
+/// What the streaming threads and the UI thread share. Pictures never queue up: a slow UI thread draws the newest.
+struct SurfaceState {
+    std::mutex mutex;
+    Picture picture;
+    bool picturePosted = false;
+
+    QPointer<VideoWidget> widget;  ///< UI thread only. Owned by its parent, which may go first.
+};
+
+class VideoSurface : public graph::Surface {
+public:
+    VideoSurface(UiInbox& inbox, WindowHandle parent) : m_Inbox(inbox) {
+        m_Inbox.Post([state = m_State, parent] {
+            if (QWidget* host = WidgetHandle::Find(parent)) {
+                state->widget = std::make_unique<VideoWidget>(*host).release();
+                state->widget->hide();
+            }
+        });
+    }
+
+    ~VideoSurface() override {
+        m_Inbox.Post([state = std::move(m_State)] {
+            if (state->widget) state->widget->deleteLater();
+        });
+    }
+
+    void SetRect(const graph::Rect& rect) override {
+        WithWidget([rect](QWidget& widget) {
+            widget.setGeometry(rect.left, rect.top, rect.GetSize().width, rect.GetSize().height);
+        });
+    }
+
+    void Show(bool visible) override {
+        WithWidget([visible](QWidget& widget) { widget.setVisible(visible); });
+    }
+
+    void Raise() override { WithWidget(&QWidget::raise); }
+
+    void Present(Picture picture) override {
+        const std::lock_guard lock(m_State->mutex);
+        m_State->picture = std::move(picture);
+        if (std::exchange(m_State->picturePosted, true)) return;
+        m_Inbox.Post([state = m_State] {
+            const std::lock_guard postedLock(state->mutex);
+            state->picturePosted = false;
+            if (state->widget) state->widget->SetPicture(std::move(state->picture));
+        });
+    }
+
+private:
+    void WithWidget(std::function<void(QWidget&)> change) {
+        m_Inbox.Post([state = m_State, change = std::move(change)] {
+            if (state->widget) change(*state->widget);
+        });
+    }
+
+    UiInbox& m_Inbox;
+    std::shared_ptr<SurfaceState> m_State = std::make_shared<SurfaceState>();
+};
+
+}  // namespace
+
+std::unique_ptr<graph::Surface> VideoSurfaces::CreateSurface(uint32_t parent, const graph::Rect& rect) {
+    if (!WidgetHandle::Find(parent)) return nullptr;
+    auto surface = std::make_unique<VideoSurface>(m_Inbox, parent);
+    surface->SetRect(rect);
+    return surface;
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace ilumerio {
+
+/// A notice that slides out into its place, stays for a while, and slides back. It never takes the keyboard.
+class ToastWindow : public QWidget {
+public:
+    static constexpr QSize kSize{175, 125};
+
+    /// Shows itself at once, growing from the side `from` of `place`; it is hidden when it has finished.
+    ToastWindow(const QString& text, const QRect& place, Qt::Edge from);
+
+    const QString& Text() const { return m_Text; }
+
+private:
+    void OnSlid();
+    void OnDisplayTimeOver();
+
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    const QString m_Text;
+    QVariantAnimation m_Slide;
+    QTimer m_Display;
+};
+
+}  // namespace ilumerio
