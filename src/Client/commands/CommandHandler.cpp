@@ -1,0 +1,40 @@
+#include "Client/commands/CommandHandler.h"
+
+#include "Client/commands/SignInCommands.h"
+#include "Client/protocol/Secrets.h"
+#include "xUtil/Log.h"
+
+namespace ilumerio {
+
+CommandHandler::CommandHandler(xEngine& engine, WindowManager& windows, CommandQueue& queue, const WebAccess& web,
+                               UiInbox& inbox)
+    : m_Context{engine, windows, queue, web, GuardedInbox(inbox)} {
+    m_Context.announceSignOut = [this] {
+        for (const auto& family : m_Families)
+            family->OnSignOut();
+    };
+    AddFamily<SignInCommands>();
+}
+
+CommandHandler::~CommandHandler() {
+    // The last first, so that a family may use those that were added before it.
+    while (!m_Families.empty())
+        m_Families.pop_back();
+}
+
+void CommandHandler::HandleCommand(const std::string& name, const std::string& xml) {
+    if (IsLogging(LogModule::Ui) && name != "VOICEMSGDOWNLOADED") {
+        Log(LogModule::Ui, "COMMAND[%s]\n%s", name, HideSecrets(xml));
+    }
+    if (const auto command = CommandData::Parse(name, xml)) {
+        m_Table.Run(*command);
+    } else {
+        Log(LogModule::Ui, "CommandHandler::HandleCommand -- the XML of %s is malformed", name);
+    }
+}
+
+void CommandHandler::SetCommandLineLogin(const std::string& userId, const std::string& password) {
+    if (!userId.empty() && !password.empty()) m_Context.commandLineLogin = Login{userId, password};
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,35 @@
+#include "Client/commands/CommandTable.h"
+
+#include <stdexcept>
+
+#include "xUtil/Log.h"
+
+namespace ilumerio {
+
+void CommandTable::Add(const std::string& name, Action action, Required required) {
+    const bool added = m_Names.try_emplace(name, Entry{std::move(action), std::move(required)}).second;
+    if (!added) throw std::logic_error("Two actions for the command " + name);
+}
+
+void CommandTable::AddPrefix(const std::string& prefix, Action action, Required required) {
+    m_Prefixes[prefix] = {std::move(action), std::move(required)};
+}
+
+const CommandTable::Entry* CommandTable::Find(const std::string& name) const {
+    if (const auto exact = m_Names.find(name); exact != m_Names.end()) return &exact->second;
+    for (const auto& [prefix, entry] : m_Prefixes) {
+        if (name.starts_with(prefix)) return &entry;
+    }
+    return nullptr;
+}
+
+void CommandTable::Run(const CommandData& command) const {
+    const Entry* entry = Find(command.Name());
+    if (!entry) return Log(LogModule::Ui, "CommandTable::Run -- %s is unknown", command.Name());
+    for (const std::string& key : entry->required) {
+        if (command[key].empty()) return Log(LogModule::Ui, "CommandTable::Run -- %s lacks %s", command.Name(), key);
+    }
+    entry->action(command);
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Client/protocol/CommandData.h"
+
+namespace ilumerio {
+
+/// What each command name does.
+class CommandTable {
+public:
+    using Action = std::function<void(const CommandData&)>;
+
+    /// Keys that must have a value. Without one the command is logged and dropped.
+    using Required = std::vector<std::string>;
+
+    /// A name may be added once.
+    void Add(const std::string& name, Action action, Required required = {});
+
+    /// `table.Add("HOLDCALL", this, &CallCommands::Hold, {"callid"})`. The member takes the data, or nothing.
+    template <typename Family, typename Member>
+    void Add(const std::string& name, Family* family, Member member, Required required = {}) {
+        if constexpr (std::is_invocable_v<Member, Family*>) {
+            Add(name, [family, member](const CommandData&) { (family->*member)(); }, std::move(required));
+        } else {
+            Add(name, std::bind_front(member, family), std::move(required));
+        }
+    }
+
+    /// For every name that starts so and has no entry of its own.
+    void AddPrefix(const std::string& prefix, Action action, Required required = {});
+
+    void Run(const CommandData& command) const;
+
+private:
+    struct Entry {
+        Action action;
+        Required required;
+    };
+
+    const Entry* Find(const std::string& name) const;
+
+    std::map<std::string, Entry> m_Names;
+    std::map<std::string, Entry> m_Prefixes;
+};
+
+}  // namespace ilumerio
