@@ -1,0 +1,123 @@
+#include "Client/events/Renderings.h"
+
+namespace ilumerio {
+namespace {
+
+using enum SessionCode;
+
+bool IsOver(SessionCode code) {
+    return code == SessionEnded || code == SessionRejected || code == SessionCancelled;
+}
+
+UiEvent AboutSession(std::string_view name, const std::string& sipId, const std::string& callId) {
+    UiEvent event(name);
+    event.Add("sipid", sipId).Add("callid", callId);
+    return event;
+}
+
+void RenderAppShare(const RenderContext& ui, const SessionEvent& event) {
+    const std::string window = "APPS." + event.CallId;
+    if (event.Code == SessionOffered) {
+        ui.OpenAndSend(window,
+                       AboutSession("LOADAPPSHAREPARAMS", event.From, event.CallId).Add("display", ui.NameOf(event.From)));
+    } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
+        ui.Send("MAIN", UiEvent("APPSHAREENDED").Add("callid", event.CallId));
+        ui.windows.CloseWindow(window);
+    }
+}
+
+void RenderDesktopShare(const RenderContext& ui, const SessionEvent& event) {
+    const std::string window = "DSHARE." + event.CallId;
+    if (event.Code == SessionOffered) {
+        ui.OpenAndSend("DSREQUEST", AboutSession("LOADDESKTOPSHAREPARAMS", event.From, event.CallId));
+    } else if (event.Code == SessionStarted) {
+        ui.Send(window, UiEvent("DESKTOPSHARESTARTED").Add("callid", event.CallId).Add("sipid", event.From));
+    } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
+        ui.Send("MAIN", UiEvent("DESKTOPSHAREENDED").Add("callid", event.CallId));
+        ui.windows.CloseWindow(window);
+        ui.windows.CloseWindow("DSREQUEST");
+    }
+}
+
+void RenderFileTransfer(const RenderContext& ui, const SessionEvent& event) {
+    const ShareInfo& share = event.Share;
+    const auto show = [&](std::string_view direction, std::initializer_list<std::string_view> buttons) {
+        UiEvent item = AboutSession("FILETRANSFERITEM", share.From, event.CallId);
+        item.Add("filename", share.Path).Add("filepath", share.Path).Add("direction", direction).Add("progress", "");
+        item.Open("buttons");
+        for (const std::string_view button : buttons)
+            item.Add("name", button);
+        if (event.Code != SessionStarted) ui.windows.OpenWindow("FILETRANSFER");
+        ui.Send("FILETRANSFER", item.Close().Add("display", ui.NameOf(share.From)));
+    };
+    switch (event.Code) {
+    case SessionOffered:
+        return show("Receiving", {"Accept", "Reject"});
+    case SessionStarted:
+        return show(share.Extra, {"Cancel"});
+    case SessionEnded:
+        return show("", {"Open"});
+    case SessionRejected:
+        return show(share.Extra == "Sender" ? "Cancelled" : "Rejected", {});
+    case SessionCancelled:
+        return show("Cancelled", {});
+    default:
+        return;
+    }
+}
+
+/// `medium` is "AUDIO" or "VIDEO".
+void RenderStream(const RenderContext& ui, const SessionEvent& event, const std::string& medium) {
+    const std::string window = medium.front() + ("STREAM." + event.CallId);
+    const ShareInfo& share = event.Share;
+    if (event.Code == SessionOffered) {
+        ui.OpenAndSend(window, AboutSession(medium + "STREAMINGPARAMS", share.From, event.CallId)
+                                   .Add("file", share.Path)
+                                   .Add("status", "Incoming")
+                                   .Add("type", "receiver")
+                                   .Add("display", ui.NameOf(share.From)));
+    } else if (event.Code == SessionStarted) {
+        ui.Send(window,
+                AboutSession(medium + "STREAMINGSTATUS", share.From, event.CallId).Add("status", "Streaming").Add("percent", "0"));
+    } else if (IsOver(event.Code)) {
+        ui.windows.CloseWindow(window);
+        ui.Send("MAIN", UiEvent(medium + "STREAMINGSTOPPED").Add("callid", event.CallId));
+    }
+}
+
+void RenderAlbumShare(const RenderContext& ui, const SessionEvent& event) {
+    const std::string window = "ALBUM." + event.CallId;
+    const ShareInfo& share = event.Share;
+    if (event.Code == SessionOffered) {
+        ui.OpenAndSend(window, AboutSession("LOADALBUMSHAREPARAMS", share.From, event.CallId)
+                                   .Add("name", share.Path)
+                                   .Add("numberoffiles", share.FileSize)
+                                   .Add("display", ui.NameOf(share.From)));
+    } else if (IsOver(event.Code)) {
+        ui.Send("MAIN", UiEvent("ALBUMSHARESTOPPED").Add("callid", event.CallId));
+        ui.windows.CloseWindow(window);
+    }
+}
+
+}  // namespace
+
+void Render(const RenderContext& ui, const SessionEvent& event) {
+    switch (event.Service) {
+    case CollabType::Call:
+        return RenderCall(ui, event);
+    case CollabType::AppShare:
+        return RenderAppShare(ui, event);
+    case CollabType::FileTransfer:
+        return RenderFileTransfer(ui, event);
+    case CollabType::DesktopShare:
+        return RenderDesktopShare(ui, event);
+    case CollabType::AudioStream:
+        return RenderStream(ui, event, "AUDIO");
+    case CollabType::VideoStream:
+        return RenderStream(ui, event, "VIDEO");
+    case CollabType::AlbumShare:
+        return RenderAlbumShare(ui, event);
+    }
+}
+
+}  // namespace ilumerio
