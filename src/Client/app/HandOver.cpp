@@ -41,7 +41,8 @@ std::optional<HandOver> HandOver::Decode(std::string_view message, std::string_v
     const auto [id, rest] = SplitAtFirst(text.c_str(), "|");
     HandOver handOver{id};
     for (const std::string& field : Split(rest, ';')) {
-        if (const std::string_view request = Trimmed(field, " "); !request.empty()) handOver.requests.emplace_back(request);
+        if (const std::string_view request = Trimmed(field, " "); !request.empty())
+            handOver.requests.emplace_back(request);
     }
     return handOver;
 }

@@ -35,7 +35,8 @@ void ExplainMissingDisplay(QtMsgType type, const QMessageLogContext&, const QStr
 }
 
 std::string MissingServiceAdvice() {
-    return "No usable service.cfg was found, so there is no service to sign in to. Copy the one that your service wrote "
+    return "No usable service.cfg was found, so there is no service to sign in to. Copy the one that your service "
+           "wrote "
            "(\"ilumerio-service --data DIR\" writes DIR/service.cfg) into " +
            GetUserFolder() + " and start again.";
 }
@@ -70,7 +71,8 @@ int RunFirstInstance(SingleInstance& instance, const Login& login, const ClientV
     if (!frontend) frontend = std::make_unique<QmlFrontend>(GetInstallFolder() + "UI/", web, url);
 
     if (!loaded) return Fail(MissingServiceAdvice(), frontend.get());
-    if (const std::string objection = VerifyScreens(*frontend); !objection.empty()) return Fail(objection, frontend.get());
+    if (const std::string objection = VerifyScreens(*frontend); !objection.empty())
+        return Fail(objection, frontend.get());
 
     ClientApp app(service, url, *frontend, web);
     if (const std::string failure = app.OpenMainWindow(login); !failure.empty()) {

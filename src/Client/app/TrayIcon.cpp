@@ -13,7 +13,8 @@ TrayIcon::TrayIcon(WindowManager& windows, CommandQueue& queue)
     const auto open = [this] { m_Windows.NotifyWindow(Attention::Raise, "MAIN"); };
     m_Menu.addAction("Open Application", open);
     m_Menu.addSeparator();
-    QAction* signOut = m_Menu.addAction("Sign Out", [this] { m_Windows.SendToWindow("MAIN", UiEvent("TRAYSIGNOUT").Xml()); });
+    QAction* signOut =
+        m_Menu.addAction("Sign Out", [this] { m_Windows.SendToWindow("MAIN", UiEvent("TRAYSIGNOUT").Xml()); });
     QAction* exit = m_Menu.addAction("Exit", [this] { Exit(); });
     QObject::connect(&m_Menu, &QMenu::aboutToShow, [this, signOut, exit] {
         signOut->setVisible(m_Windows.GetLoginState() == LoginState::SignedIn);

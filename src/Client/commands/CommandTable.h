@@ -24,7 +24,8 @@ public:
     template <typename Family, typename Member>
     void Add(const std::string& name, Family* family, Member member, Required required = {}) {
         if constexpr (std::is_invocable_v<Member, Family*>) {
-            Add(name, [family, member](const CommandData&) { (family->*member)(); }, std::move(required));
+            Add(
+                name, [family, member](const CommandData&) { (family->*member)(); }, std::move(required));
         } else {
             Add(name, std::bind_front(member, family), std::move(required));
         }

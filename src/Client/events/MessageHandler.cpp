@@ -42,7 +42,8 @@ const std::map<EngineEventType, Rendering> kRenderings = {
 void MessageHandler::PostEngineEvent(std::unique_ptr<EngineEvent> event) {
     const auto row = event ? kRenderings.find(event->Type<EngineEventType>()) : kRenderings.end();
     if (row == kRenderings.end()) return;
-    m_Inbox.Post([this, render = row->second, shared = std::shared_ptr(std::move(event))] { render(m_Context, *shared); });
+    m_Inbox.Post(
+        [this, render = row->second, shared = std::shared_ptr(std::move(event))] { render(m_Context, *shared); });
 }
 
 }  // namespace ilumerio

@@ -18,8 +18,8 @@ UiEvent AboutSession(std::string_view name, const std::string& sipId, const std:
 void RenderAppShare(const RenderContext& ui, const SessionEvent& event) {
     const std::string window = "APPS." + event.CallId;
     if (event.Code == SessionOffered) {
-        ui.OpenAndSend(window,
-                       AboutSession("LOADAPPSHAREPARAMS", event.From, event.CallId).Add("display", ui.NameOf(event.From)));
+        ui.OpenAndSend(
+            window, AboutSession("LOADAPPSHAREPARAMS", event.From, event.CallId).Add("display", ui.NameOf(event.From)));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
         ui.Send("MAIN", UiEvent("APPSHAREENDED").Add("callid", event.CallId));
         ui.windows.CloseWindow(window);
@@ -77,8 +77,9 @@ void RenderStream(const RenderContext& ui, const SessionEvent& event, const std:
                                    .Add("type", "receiver")
                                    .Add("display", ui.NameOf(share.From)));
     } else if (event.Code == SessionStarted) {
-        ui.Send(window,
-                AboutSession(medium + "STREAMINGSTATUS", share.From, event.CallId).Add("status", "Streaming").Add("percent", "0"));
+        ui.Send(window, AboutSession(medium + "STREAMINGSTATUS", share.From, event.CallId)
+                            .Add("status", "Streaming")
+                            .Add("percent", "0"));
     } else if (IsOver(event.Code)) {
         ui.windows.CloseWindow(window);
         ui.Send("MAIN", UiEvent(medium + "STREAMINGSTOPPED").Add("callid", event.CallId));

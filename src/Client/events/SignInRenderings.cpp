@@ -32,7 +32,8 @@ void ShowRegistered(const RenderContext& ui, int status) {
     const UserPrefsBlock preferences = engine.GetUserDataConfig().GetPreferences();
 
     ui.Send("MAIN", UiEvent("REGISTERRESPONSE").Add("code", status).Add("status", ""));
-    if (const auto url = PictureUrlOf(engine.GetOwnSipId())) ui.Send("MAIN", UiEvent("SHOWCUSTOMPICTURE").Add("path", *url));
+    if (const auto url = PictureUrlOf(engine.GetOwnSipId()))
+        ui.Send("MAIN", UiEvent("SHOWCUSTOMPICTURE").Add("path", *url));
     ui.Send("MAIN",
             UiEvent("SYSTEMCONFIG").Add("DoubleClickAction", preferences.ClickOnContactAction == "0" ? "IM" : "Call"));
     ui.windows.SetAutoAwayTimer(true);

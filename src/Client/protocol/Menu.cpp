@@ -9,9 +9,8 @@ std::vector<MenuEntry> EntriesOf(const XmlElement& parent, bool isSubmenu) {
     std::vector<MenuEntry> entries;
     for (const XmlElement& item : parent.Children("menuitem")) {
         if (!isSubmenu && item.Child()) {
-            entries.push_back({.kind = MenuEntry::Kind::Submenu,
-                               .label = item.Attribute("label"),
-                               .entries = EntriesOf(item, true)});
+            entries.push_back(
+                {.kind = MenuEntry::Kind::Submenu, .label = item.Attribute("label"), .entries = EntriesOf(item, true)});
         } else if (!item.HasAttribute("type")) {
             entries.push_back({.label = item.Attribute("label"),
                                .data = item.Attribute("data"),

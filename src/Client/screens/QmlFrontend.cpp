@@ -63,7 +63,8 @@ class FailedScreen : public Screen {
 public:
     explicit FailedScreen(std::string reason) : m_Reason(std::move(reason)) {
         m_Label.setTextFormat(Qt::PlainText);
-        m_Label.setText(QString::fromStdString("This window could not be loaded. Install iLumerio again.\n\n" + m_Reason));
+        m_Label.setText(
+            QString::fromStdString("This window could not be loaded. Install iLumerio again.\n\n" + m_Reason));
         m_Label.setAlignment(Qt::AlignCenter);
         m_Label.setWordWrap(true);
         m_Label.setTextInteractionFlags(Qt::TextSelectableByMouse);

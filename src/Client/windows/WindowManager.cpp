@@ -110,7 +110,8 @@ void WindowManager::SendToWindow(const std::string& name, const std::string& xml
 
     const std::lock_guard lock(m_WindowsMutex);
     for (const auto& [open, frame] : m_Windows) {
-        if (byPrefix ? open.starts_with(target) : open == target) frame->Post(std::bind_front(deliver, frame.get(), xml));
+        if (byPrefix ? open.starts_with(target) : open == target)
+            frame->Post(std::bind_front(deliver, frame.get(), xml));
     }
 }
 

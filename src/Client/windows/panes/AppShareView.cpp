@@ -160,7 +160,8 @@ bool AppShareView::viewportEvent(QEvent* event) {
     case QEvent::Wheel: {
         // A touchpad sends a notch in many small steps.
         const auto& wheel = static_cast<QWheelEvent&>(*event);
-        const auto [notches, rest] = std::div(m_WheelRemainder + wheel.angleDelta().y(), QWheelEvent::DefaultDeltasPerStep);
+        const auto [notches, rest] =
+            std::div(m_WheelRemainder + wheel.angleDelta().y(), QWheelEvent::DefaultDeltasPerStep);
         m_WheelRemainder = rest;
         if (notches != 0) SendPointer(wheel, notches);
         return true;

@@ -81,7 +81,8 @@ void ToastWindow::paintEvent(QPaintEvent*) {
     painter.setPen(look::kText);
     QTextOption centred(Qt::AlignCenter);
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter.drawText(kTextArea, painter.fontMetrics().elidedText(m_Text, Qt::ElideRight, 2 * kTextArea.width()), centred);
+    painter.drawText(kTextArea, painter.fontMetrics().elidedText(m_Text, Qt::ElideRight, 2 * kTextArea.width()),
+                     centred);
 }
 
 void ToastWindow::mouseReleaseEvent(QMouseEvent* event) {

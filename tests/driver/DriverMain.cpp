@@ -1,0 +1,65 @@
+// The client for tests: it has a generated camera, takes lines on standard input, and with --script has no screens.
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <csignal>
+
+#include "Client/app/RunClient.h"
+#include "platform/graph/GeneratedCamera.h"
+#include "platform/system/Clock.h"
+#include "tests/driver/InputLines.h"
+#include "tests/driver/ScriptedFrontend.h"
+#include "xUtil/text/Coding.h"
+#include "xUtil/text/Text.h"
+
+using namespace ilumerio;
+
+namespace {
+
+/// Removes the option, and gives what follows its name.
+std::optional<std::string> TakeOption(std::vector<std::string>& arguments, std::string_view name) {
+    const auto option = std::ranges::find_if(arguments, [name](const auto& word) { return word.starts_with(name); });
+    if (option == arguments.end()) return std::nullopt;
+    std::string value = option->substr(name.size());
+    arguments.erase(option);
+    return value;
+}
+
+void OnLine(const InputLines::Fields& line, ScriptedFrontend* script) {
+    if (line.size() == 2 && line[0] == "CLOCK") {
+        Clock::Advance(std::chrono::milliseconds(ToInt64(line[1])));
+        PrintLine(line);
+    } else if (!script || !script->Take(line)) {
+        PrintLine({"REFUSED", line.front()});
+    }
+}
+
+/// Qt's offscreen platform complains of every window that is raised or has a size limit.
+void DropOffscreenWarnings(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (!message.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    const bool scripted = TakeOption(arguments, "--script").has_value();
+    if (scripted && qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    graph::GeneratedCamera camera;
+    if (const auto colour = TakeOption(arguments, "--camera-colour=")) camera.colour = ParseHex(*colour);
+    if (!TakeOption(arguments, "--no-camera")) graph::InstallGeneratedCamera(camera);
+
+    std::optional<InputLines> input;
+    const auto start = [&] {
+        qInstallMessageHandler(DropOffscreenWarnings);
+        auto script = scripted ? std::make_unique<ScriptedFrontend>(PrintLine) : nullptr;
+        input.emplace([script = script.get()](const auto& line) { OnLine(line, script); },
+                      [scripted] {
+                          if (scripted) std::raise(SIGTERM);
+                      });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&] { input.reset(); });
+        return script;
+    };
+    return RunClient(arguments, {start});
+}
