@@ -104,6 +104,7 @@ struct SipStackConfig {
     bool digestUri = false;  ///< "sip:domain" in place of an empty uri.
     uint32_t digestMask = 1023;
     SipConfigOptions options;
+    std::string ocsContact;  ///< Our Contact value, as an "OCS" registrar assigned it.
 
     SipConfigPresence presence;
     bool presenceEnabled = true;

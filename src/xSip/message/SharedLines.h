@@ -38,6 +38,10 @@ std::string PartyAddress(const SipStackConfig& config, std::string_view party);
 std::string TargetUri(const SipStackConfig& config, std::string_view target);
 
 std::string WithoutBrackets(std::string_view uri);
+std::string WithoutLineBreaks(std::string text);
+
+/// What a Contact value has between "<" and ">", or else all of it.
+std::string AddressOf(std::string_view contact);
 
 /// What stands between "sip:" and "@".
 std::string UserOf(std::string_view text);

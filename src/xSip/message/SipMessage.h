@@ -180,7 +180,7 @@ private:
     void CopyTransactionKey(const SipMessage& other);
 
     /// The request line and the lines from To to CSeq, for a user of our domain.
-    MessageWriter RequestTo(std::string_view user, std::string_view headerLines = {}) const;
+    MessageWriter RequestTo(std::string_view user, std::string_view firstLines = {}) const;
     MessageWriter OcsSubscribe(std::string_view authorizationHeader, std::optional<int> expiry = {});
     void WriteRegister(std::string_view authorization, int32_t expiry, std::string_view contactParameter);
     void WriteMessage(const InstantMessage& message, std::string_view firstLines, std::string_view authorization);
@@ -188,14 +188,16 @@ private:
     void WriteOffer(SipMethod method, const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge,
                     std::string_view sdp, std::string_view headerLines = {});
     void WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet);
+
+    void BeginResponse(const SipMessage& request, int code);
+    std::string ReturnPath(const SipMessage& request) const;
+    void WriteBareResponse(const SipMessage& request, const DialogInfo& parties, bool withToTag);
     void WriteRefusal(const SipMessage& request, const DialogInfo& parties, int code, std::string_view headerLines);
     void WriteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, std::string_view sdp,
                  std::string_view routeSet = {});
 
-    /// The signature of this request, sent to "sip:<toAddress>".
-    std::string NtlmSignedAuthorization(std::string_view toAddress, std::optional<int> expiry = {}) const;
-    std::string NtlmSignedResponseAuthorization(const SipMessage& request, const DialogInfo& parties, int code) const;
-    std::string SignedEcho(int code, std::string rest) const;
+    /// The status line in front of `rest`, which is what is echoed of this request.
+    std::string Echo(int code, std::string_view rest) const;
 
     std::string m_Text;
     SipStackConfig m_Config;

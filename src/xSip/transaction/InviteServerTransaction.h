@@ -32,7 +32,7 @@ private:
     void RepeatUntilAck();
 
     DialogInfo m_Parties;
-    std::optional<SipMessage> m_FinalAnswer;
+    std::optional<SipMessage> m_Answer;  ///< What a repeated request gets.
 };
 
 }  // namespace ilumerio

@@ -35,11 +35,11 @@ public:
 
 private:
     void OnTimer(TransactionTimer timer) override;
-    void Receive(const SipStackConfig& config, const SipMessage& request);
+    void Receive(const SipMessage& request, TransactionTimer lifetime);
     void Answer(const SipStackConfig& config, std::string text);
     results::IncomingP2PInfo P2PInfoOf(const SipMessage& request) const;
 
-    std::optional<SipMessage> m_FinalAnswer;
+    std::optional<SipMessage> m_Answer;  ///< What a repeated request gets.
     bool m_AwaitingAck = false;
 };
 

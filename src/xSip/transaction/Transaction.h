@@ -39,7 +39,7 @@ public:
     bool IsCompleted() const { return m_State >= TransactionState::Completed; }
     bool IsTerminated() const { return m_State == TransactionState::Terminated; }
 
-    /// The request that a client sent; for a server, a message with the tags, branch and Call-ID of its request.
+    /// The request that was sent or received.
     const SipMessage& Message() const { return m_Message.value(); }
 
     virtual bool Matches(const SipMessage& received) const { return Message().Matches(received); }
@@ -96,7 +96,7 @@ private:
 
     TransactionUser& m_User;
     std::string m_Id;
-    int m_Multiplier = 1;
+    std::chrono::milliseconds m_Interval = kFirstInterval;
     std::string m_RunningTimers;  ///< Their letters.
     bool m_ResultPosted = false;
 };

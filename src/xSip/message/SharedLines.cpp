@@ -1,0 +1,82 @@
+#include "xSip/message/SharedLines.h"
+
+#include "xSip/message/Fields.h"
+#include "xSip/message/sdp/Codec.h"
+#include "xUtil/text/FormatString.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+
+std::string_view TransportName(const SipStackConfig& config) {
+    if (config.transport == SipTransportKind::Tcp) return "TCP";
+    return config.transport == SipTransportKind::Tls ? "TLS" : "UDP";
+}
+
+std::string TransportParameter(const SipStackConfig& config) {
+    return FormatString(";transport=%s", TransportName(config));
+}
+
+std::string OwnAddress(const SipStackConfig& config) {
+    return config.userName + "@" + config.domain;
+}
+
+std::string PartyAddress(const SipStackConfig& config, std::string_view party) {
+    const auto [user, host] = SplitAtFirst(party, "@");
+    return user + "@" + (host.empty() ? config.domain : host);
+}
+
+std::string TargetUri(const SipStackConfig& config, std::string_view target) {
+    return "sip:" + PartyAddress(config, target);
+}
+
+std::string WithoutBrackets(std::string_view uri) {
+    std::string result(uri);
+    std::erase_if(result, [](char c) { return c == '<' || c == '>'; });
+    return result;
+}
+
+std::string WithoutLineBreaks(std::string text) {
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
+}
+
+std::string AddressOf(std::string_view contact) {
+    std::string address = TextBetween(contact, "<", ">");
+    if (address.empty()) address = contact;
+    return address;
+}
+
+std::string UserOf(std::string_view text) {
+    return TextBetween(text, "sip:", "@");
+}
+
+std::string ViaHeaderLines(std::string_view viaList) {
+    std::string lines;
+    ForEachField(viaList, ',', [&](std::string_view entry) { lines += FormatString("Via: %s\r\n", Trimmed(entry)); });
+    return lines;
+}
+
+std::string RouteHeaderLines(std::string_view routeSet) {
+    std::string lines;
+    ForEachField(routeSet, ',', [&](std::string_view entry) { lines += RouteLine(Trimmed(entry)); });
+    return lines;
+}
+
+std::string RouteLine(std::string_view routeSet) {
+    return routeSet.empty() ? "" : FormatString("Route: %s\r\n", routeSet);
+}
+
+std::string ImsRouteLine(const SipStackConfig& config) {
+    if (!IsIms(config)) return {};
+    const SipConfigLists& ims = config.ims;
+    return RouteLine(ims.path + (ims.path.empty() || ims.serviceRoute.empty() ? "" : ", ") + ims.serviceRoute);
+}
+
+std::string CollaborationHeader(const SipStackConfig& config, const SipCall& call) {
+    if (config.dialoutActive) return {};
+    if (!call.collab.MediaValid) return call.video.MediaValid ? "P-Collaboration: no; type=video\r\n" : "";
+    const std::string_view kind = Codec::CollaborationKind(call.collab.CodecId);
+    return kind.empty() ? "" : FormatString("P-Collaboration: yes; type=%s\r\n", kind);
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,56 @@
+#include "xSip/message/SipMessage.h"
+
+#include "xSip/message/HeaderLines.h"
+#include "xSip/message/SequenceCounter.h"
+#include "xUtil/crypto/Digests.h"
+#include "xUtil/text/Identifiers.h"
+
+namespace ilumerio {
+
+SipMessage::SipMessage(std::string text) : EngineEvent(kEventType), m_Text(std::move(text)) {}
+
+SipMessage::SipMessage(SipStackConfig config, std::string text, std::string sourceAddress, int32_t sourcePort)
+    : EngineEvent(kEventType),
+      m_Text(std::move(text)),
+      m_Config(std::move(config)),
+      m_SourceAddress(std::move(sourceAddress)),
+      m_SourcePort(sourcePort) {}
+
+bool SipMessage::Matches(const SipMessage& other) const {
+    const bool tagsAgree = m_ToTag.empty() || other.m_ToTag.empty() || m_ToTag == other.m_ToTag;
+    return tagsAgree && m_CSeq == other.m_CSeq && m_Branch == other.m_Branch && m_FromTag == other.m_FromTag &&
+           m_CallId == other.m_CallId;
+}
+
+const HeaderLines& SipMessage::Headers() const {
+    if (!m_Headers) m_Headers = std::make_shared<const HeaderLines>(m_Text);
+    return *m_Headers;
+}
+
+void SipMessage::SetText(std::string text) {
+    m_Text = std::move(text);
+    m_Headers.reset();
+}
+
+void SipMessage::BeginRequest(SipMethod method, std::string_view callId, std::string_view fromTag) {
+    m_Method = method;
+    m_FromTag = fromTag.empty() ? MakeUniqueId() : std::string(fromTag);
+    m_Branch = "z9hG4bk_" + MakeUniqueId();
+    m_CallId = callId.empty() ? MakeUniqueId() + "_" + Md5Hex(m_Config.localAddress) : std::string(callId);
+    m_CSeq = SequenceCounter::Next();
+}
+
+void SipMessage::BeginRequest(SipMethod method, const SipDialog& dialog) {
+    BeginRequest(method, dialog.callId, dialog.localTag);
+    m_ToTag = dialog.remoteTag;
+}
+
+void SipMessage::CopyTransactionKey(const SipMessage& other) {
+    m_Branch = other.m_Branch;
+    m_FromTag = other.m_FromTag;
+    m_ToTag = other.m_ToTag;
+    m_CallId = other.m_CallId;
+    m_CSeq = other.m_CSeq;
+}
+
+}  // namespace ilumerio

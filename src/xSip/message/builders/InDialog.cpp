@@ -1,0 +1,137 @@
+#include "xSip/message/SharedLines.h"
+#include "xSip/message/auth/OcsSigning.h"
+#include "xSip/message/builders/MessageWriter.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+/// The party's user in our own domain.
+std::string InOwnDomain(const SipStackConfig& config, std::string_view party) {
+    return SplitAtFirst(party, "@").first + "@" + config.domain;
+}
+
+/// The lines from To to CSeq of REFER and its NOTIFY, which have no display names.
+MessageWriter& TransferAddressing(MessageWriter& writer, const SipMessage& request, std::string_view remoteUser) {
+    return writer.Line("To: <sip:%s@%s>;tag=%s", remoteUser, request.Config().domain, request.ToTag())
+        .Line("From: <sip:%s>;tag=%s", OwnAddress(request.Config()), request.FromTag())
+        .Via(request.Method() == SipMethod::Refer)
+        .CallIdAndCSeq();
+}
+
+}  // namespace
+
+void SipMessage::BuildCancel(const SipCall& call, const SipMessage& invite) {
+    m_Method = SipMethod::Cancel;
+    m_RemoteParty = invite.m_RemoteParty;
+    CopyTransactionKey(invite);
+
+    const std::string callee = PartyAddress(m_Config, call.remoteParty);
+    MessageWriter writer(*this);
+    writer.RequestLine("sip:" + callee + (IsOcs(m_Config) ? "" : TransportParameter(m_Config)))
+        .Lines(CollaborationHeader(m_Config, call))
+        .Lines(SignedRequestLine(*this, InOwnDomain(m_Config, callee)));
+    if (IsOcs(m_Config)) {
+        writer.Line("Via: SIP/2.0/%s %s:%d", TransportName(m_Config), m_Config.localAddress, m_Config.localPort);
+    } else {
+        writer.Via();
+    }
+    writer.Lines(kMaxForwardsLine)
+        .Line("From: <sip:%s>;tag=%s%s", OwnAddress(m_Config), m_FromTag, EpidParameter(m_Config))
+        .Line("To: <sip:%s>%s", callee, TagParameter(m_ToTag))
+        .CallIdAndCSeq();
+    SetText(writer.Finish());
+}
+
+void SipMessage::BuildInviteAck(const SipMessage& invite, std::string_view routeSet) {
+    WriteAck(invite, TargetUri(m_Config, invite.m_RemoteParty) + TransportParameter(m_Config), routeSet);
+}
+
+void SipMessage::BuildInviteAckToContact(const SipMessage& invite, std::string_view contact,
+                                         std::string_view routeSet) {
+    WriteAck(invite, WithoutBrackets(contact), routeSet);
+}
+
+void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet) {
+    m_Method = SipMethod::Ack;
+    CopyTransactionKey(invite);
+    const std::string callee = PartyAddress(m_Config, invite.m_RemoteParty);
+    SetText(MessageWriter(*this)
+                .RequestLine(uri)
+                .Lines(RouteHeaderLines(routeSet))
+                .Lines(SignedRequestLine(*this, callee))
+                .To(m_Config.displayName, callee)
+                .From(EpidParameter(m_Config))
+                .Via()
+                .CallIdAndCSeq()
+                .Lines(kMaxForwardsLine)
+                .Finish());
+}
+
+std::string SipMessage::BuildAck() const {
+    const DialogInfo parties = GetDialogInfo();
+    MessageWriter writer(*this);
+    if (sip_status::IsSuccess(m_StatusCode) && !m_Contact.empty()) {
+        // This one travels end to end, so it must find the callee by itself.
+        writer.Line("ACK %s SIP/2.0", WithoutBrackets(m_Contact)).Lines(RouteHeaderLines(m_RouteSet));
+    } else {
+        writer.Line("ACK sip:%s@%s%s SIP/2.0", parties.fromUser, m_Config.domain, TransportParameter(m_Config));
+    }
+    return writer.Line("To: %s;tag=%s", parties.to, m_ToTag)
+        .Line("From: %s;tag=%s", parties.from, m_FromTag)
+        .Via()
+        .Line("Call-ID : %s", m_CallId)
+        .Line("CSeq: %d ACK", m_CSeq)
+        .Finish();
+}
+
+void SipMessage::BuildBye(std::string_view remoteParty, const SipDialog& dialog, bool outgoing) {
+    BeginRequest(SipMethod::Bye, dialog);
+    const std::string contact = WithoutBrackets(dialog.remoteTarget);
+    const std::string bareContact = SplitAtFirst(contact, ";").first;
+    const std::string& wholeContact = outgoing ? dialog.remoteTarget : contact;
+    const std::string peer = outgoing ? std::string(remoteParty) : UserOf(bareContact);
+
+    MessageWriter writer(*this);
+    writer.RequestLine(IsOcs(m_Config) ? wholeContact : bareContact)
+        .Lines(RouteLine(dialog.routeSet))
+        .Lines(SignedRequestLine(*this, InOwnDomain(m_Config, peer)));
+    if (outgoing) {
+        writer.To(m_Config.displayName, PartyAddress(m_Config, remoteParty)).From();
+    } else {
+        writer.Line("To: %s;tag=%s", dialog.remoteName, m_ToTag).Line("From: %s;tag=%s", dialog.localName, m_FromTag);
+    }
+    SetText(writer.Via().CallIdAndCSeq().Capabilities().Finish());
+}
+
+void SipMessage::BuildRefer(std::string_view remoteUser, std::string_view transferTarget, const SipDialog& dialog) {
+    BeginRequest(SipMethod::Refer, dialog);
+    MessageWriter writer(*this);
+    writer.RequestLine(WithoutBrackets(dialog.remoteTarget)).Lines(RouteLine(dialog.routeSet));
+    SetText(TransferAddressing(writer, *this, remoteUser)
+                .Contact()
+                .Lines(kMaxForwardsLine)
+                .Line("Refer-To: <sip:%s@%s>", transferTarget, m_Config.domain)
+                .Line("Referred-By: <sip:%s>", OwnAddress(m_Config))
+                .Finish());
+}
+
+void SipMessage::BuildReferNotify(std::string_view remoteUser, const SipDialog& dialog, int code) {
+    using namespace sip_status;
+    const bool ringing = code == kRinging || code == kSessionProgress;
+    const bool active = ringing || code == kTrying;
+    const std::string_view progress = ringing ? "180 Ringing" : active ? "100 Trying" : "200 ok";
+
+    BeginRequest(SipMethod::Notify, dialog);
+    MessageWriter writer(*this);
+    writer.RequestLine(FormatString("sip:%s@%s", remoteUser, m_Config.domain)).Lines(RouteLine(dialog.routeSet));
+    SetText(TransferAddressing(writer, *this, remoteUser)
+                .Line("Contact: %s", dialog.remoteTarget)
+                .Lines(kMaxForwardsLine)
+                .Line("Event: refer")
+                .Line("Content-Type: message/sipfrag")
+                .Line("Subscription-State: %s", active ? "active;expires=3600" : "terminated;reason=noresource")
+                .Finish(FormatString("SIP/2.0 %s\r\n", progress)));
+}
+
+}  // namespace ilumerio

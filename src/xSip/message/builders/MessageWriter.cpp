@@ -1,0 +1,82 @@
+#include "xSip/message/builders/MessageWriter.h"
+
+#include "xSip/message/SharedLines.h"
+
+namespace ilumerio {
+
+MessageWriter::MessageWriter(const SipMessage& message) : m_Message(message), m_Config(message.Config()) {
+    constexpr size_t kUsualSize = 768;
+    m_Text.reserve(kUsualSize);
+}
+
+MessageWriter& MessageWriter::PutLine(std::string line) {
+    return Lines(WithoutLineBreaks(std::move(line))).Lines("\r\n");
+}
+
+MessageWriter& MessageWriter::Lines(std::string_view lines) {
+    m_Text += lines;
+    return *this;
+}
+
+MessageWriter& MessageWriter::RequestLine(std::string_view uri) {
+    return Line("%s %s SIP/2.0", MethodName(m_Message.Method()), uri);
+}
+
+MessageWriter& MessageWriter::StatusLine(std::string_view reason) {
+    return Line("SIP/2.0 %d %s", m_Message.StatusCode(), reason);
+}
+
+MessageWriter& MessageWriter::To(std::string_view displayName, std::string_view address) {
+    return Line("To: %s <sip:%s>%s", displayName, address, TagParameter(m_Message.ToTag()));
+}
+
+MessageWriter& MessageWriter::From(std::string_view parameters) {
+    return Line("From: %s <sip:%s>;tag=%s%s", m_Config.displayName, OwnAddress(m_Config), m_Message.FromTag(),
+                parameters);
+}
+
+MessageWriter& MessageWriter::Via(bool rport) {
+    return Line("Via: SIP/2.0/%s %s:%d;branch=%s%s", TransportName(m_Config), m_Config.localAddress, m_Config.localPort,
+                m_Message.Branch(), rport ? ";rport" : "");
+}
+
+MessageWriter& MessageWriter::CallIdAndCSeq() {
+    return Line("Call-ID: %s", m_Message.CallId())
+        .Line("CSeq: %d %s", m_Message.CSeq(), MethodName(m_Message.Method()));
+}
+
+MessageWriter& MessageWriter::Contact(std::string_view uriParameters, std::string_view parameters) {
+    return Line("Contact: <sip:%s@%s:%d%s>%s", m_Config.userName, m_Config.localAddress, m_Config.localPort,
+                uriParameters, parameters);
+}
+
+MessageWriter& MessageWriter::Addressing(std::string_view toDisplayName, std::string_view toAddress) {
+    return To(toDisplayName, toAddress).From().Via().CallIdAndCSeq();
+}
+
+MessageWriter& MessageWriter::Capabilities() {
+    return Lines(kMaxForwardsLine).Lines(kAllowLine).Lines(kUserAgentLine);
+}
+
+std::string MessageWriter::Finish(std::string_view body) {
+    return Line("Content-Length: %d", body.size()).Close(body);
+}
+
+std::string MessageWriter::Finish(std::string_view contentType, std::string_view body) {
+    return Line("Content-Type: %s", contentType).Finish(body);
+}
+
+std::string MessageWriter::Close(std::string_view body) {
+    Lines("\r\n").Lines(body);
+    return std::move(m_Text);
+}
+
+std::string TagParameter(std::string_view tag) {
+    return tag.empty() ? "" : FormatString(";tag=%s", tag);
+}
+
+std::string EpidParameter(const SipStackConfig& config) {
+    return IsOcs(config) ? ";epid=" + config.options.epid : "";
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,63 @@
+#include "xSip/message/SharedLines.h"
+#include "xSip/message/auth/OcsSigning.h"
+#include "xSip/message/builders/MessageWriter.h"
+
+namespace ilumerio {
+
+void SipMessage::BuildRegister(const SipChallenge& challenge, std::string_view callId) {
+    m_Method = SipMethod::Register;
+    std::string authorization = BuildAuthorization(challenge);
+    if (challenge.text.empty() && IsIms(m_Config)) {
+        // An IMS registrar wants to know who is to be challenged.
+        const std::string& domain = m_Config.domain;
+        authorization = FormatString(
+            "Authorization: Digest username=\"%s@%s\",realm=\"%s\",nonce=\"\",uri=\"sip:%s\",response=\"\"\r\n",
+            m_Config.credentials.imsIdentity, domain, domain, domain);
+    }
+    BeginRequest(m_Method, callId);
+    WriteRegister(authorization, m_Config.expiry, IsIms(m_Config) ? ";+g.oma.sip-im" : "");
+}
+
+void SipMessage::BuildUnregister(const SipChallenge& challenge, std::string_view callId) {
+    m_Method = SipMethod::Register;
+    std::string authorization = IsOcs(m_Config) ? "" : BuildAuthorization(challenge);
+    BeginRequest(m_Method, callId);
+    if (IsOcs(m_Config)) {
+        authorization = "Authorization: " + NtlmSignedAuthorization(*this, OwnAddress(m_Config), 0) + "\r\n";
+    }
+    WriteRegister(authorization, 0, "");
+}
+
+void SipMessage::WriteRegister(std::string_view authorization, int32_t expiry, std::string_view contactParameter) {
+    const std::string transport = TransportParameter(m_Config);
+    MessageWriter writer(*this);
+    writer.RequestLine("sip:" + m_Config.domain + (IsIms(m_Config) ? "" : transport))
+        .To(m_Config.displayName, OwnAddress(m_Config))
+        .From(EpidParameter(m_Config))
+        .Via()
+        .CallIdAndCSeq();
+    if (IsOcs(m_Config)) {
+        writer
+            .Line(
+                "Contact: <sip:%s:%d%s>;methods=\"INVITE, MESSAGE, INFO, OPTIONS, BYE, CANCEL, NOTIFY, ACK, REFER, "
+                "BENOTIFY\";proxy=replace;+sip.instance=\"<urn:uuid:%s>\"",
+                m_Config.localAddress, m_Config.localPort, transport, MakeInstanceUuid(m_Config.options.epid))
+            .Line("Expires: %d", expiry)
+            .Lines(kMaxForwardsLine)
+            .Lines(kUserAgentLine)
+            .Lines(authorization)
+            .Lines(
+                "Event: registration\r\n"
+                "Supported: gruu-10, adhoclist, msrtc-event-categories, com.microsoft.msrtc.presence\r\n"
+                "Allow-Events: presence\r\n"
+                "ms-keep-alive: UAC;hop-hop=yes\r\n");
+    } else {
+        writer.Contact("", FormatString(";expires=%d%s", expiry, contactParameter))
+            .Line("Expires: %d", expiry)
+            .Capabilities()
+            .Lines(authorization);
+    }
+    SetText(writer.Finish());
+}
+
+}  // namespace ilumerio

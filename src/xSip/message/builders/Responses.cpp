@@ -1,0 +1,152 @@
+#include "xSip/message/SharedLines.h"
+#include "xSip/message/auth/OcsSigning.h"
+#include "xSip/message/builders/MessageWriter.h"
+#include "xSip/message/sdp/SdpBodies.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace sip_status;
+
+/// The caller's epid, which an "OCS" server wants back.
+std::string RemoteEpid(const SipMessage& response, const SipMessage& request) {
+    return IsOcs(response.Config()) ? ";epid=" + request.ReadRemoteEpid() : "";
+}
+
+MessageWriter& FromAndTo(MessageWriter& writer, const SipMessage& response, const DialogInfo& parties,
+                         std::string_view fromParameters = {}, bool withToTag = true) {
+    return writer.Line("From: %s;tag=%s%s", parties.from, response.FromTag(), fromParameters)
+        .Line("To: %s%s", parties.to, withToTag ? ";tag=" + response.ToTag() : "");
+}
+
+/// The end of an "OCS" answer without a body.
+std::string FinishSigned(MessageWriter& writer, const SipMessage& response, const DialogInfo& parties) {
+    return writer.CallIdAndCSeq().Lines(SignedResponseLine(response, parties)).Lines(kUserAgentLine).Finish();
+}
+
+}  // namespace
+
+void SipMessage::BeginResponse(const SipMessage& request, int code) {
+    m_IsRequest = false;
+    m_StatusCode = code;
+    m_Method = request.m_Method;
+    CopyTransactionKey(request);
+}
+
+void SipMessage::BuildTrying(const SipMessage& request, const DialogInfo& parties) {
+    BeginResponse(request, kTrying);
+    WriteBareResponse(request, parties, IsOcs(m_Config));
+}
+
+void SipMessage::BuildUnsupportedMediaType(const SipMessage& request, const DialogInfo& parties) {
+    BeginResponse(request, kUnsupportedMediaType);
+    WriteBareResponse(request, parties, false);
+}
+
+void SipMessage::WriteBareResponse(const SipMessage& request, const DialogInfo& parties, bool withToTag) {
+    MessageWriter writer(*this);
+    writer.StatusLine(ReasonPhrase(m_StatusCode))
+        .Lines(IsOcs(m_Config) ? request.m_ViaLines : ViaHeaderLines(request.m_ViaList));
+    FromAndTo(writer, *this, parties, RemoteEpid(*this, request), withToTag);
+    SetText(IsOcs(m_Config) ? FinishSigned(writer, *this, parties) : writer.CallIdAndCSeq().Finish());
+}
+
+std::string SipMessage::ReturnPath(const SipMessage& request) const {
+    return IsOcs(m_Config) ? request.m_ViaLines + request.m_RecordRouteLines : ViaHeaderLines(request.m_ViaList);
+}
+
+void SipMessage::BuildRinging(const SipMessage& request, const DialogInfo& parties) {
+    BeginResponse(request, kRinging);
+    MessageWriter writer(*this);
+    writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(ReturnPath(request));
+    FromAndTo(writer, *this, parties, RemoteEpid(*this, request));
+    SetText(IsOcs(m_Config) ? FinishSigned(writer, *this, parties) : writer.Contact().CallIdAndCSeq().Finish());
+}
+
+void SipMessage::BuildSessionProgress(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                                      const VideoFormats& formats) {
+    BeginResponse(request, kSessionProgress);
+    const std::string sdp = BuildOfferSdp(m_Config, call, formats);
+    MessageWriter writer(*this);
+    writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(ReturnPath(request)).Lines(SignedResponseLine(*this, parties));
+    FromAndTo(writer, *this, parties);
+    if (!IsOcs(m_Config)) writer.Line("Contact: %s", parties.contact);
+    writer.CallIdAndCSeq().Line("Content-Length: %d", sdp.size()).Line("Content-Type: %s", kSdpContentType);
+    SetText(writer.Close(sdp));
+}
+
+void SipMessage::BuildOkWithOffer(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                                  std::string_view routeSet, int code) {
+    BeginResponse(request, code);
+    const std::string sdp = BuildSessionAnswerSdp(m_Config, call);
+    if (!IsOcs(m_Config)) return WriteOk(request, parties, call, sdp, routeSet);
+
+    MessageWriter writer(*this);
+    writer.StatusLine("Ok")
+        .Lines(request.m_RecordRouteLines)
+        .Lines(request.m_ViaLines)
+        .Lines(SignedResponseLine(*this, parties));
+    SetText(FromAndTo(writer, *this, parties, RemoteEpid(*this, request))
+                .Line("Contact: %s", m_Config.ocsContact)
+                .CallIdAndCSeq()
+                .Lines(kUserAgentLine)
+                .Lines(kAllowLine)
+                .Line("Supported: Replaces")
+                .Finish(kSdpContentType, sdp));
+}
+
+void SipMessage::BuildInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call) {
+    BeginResponse(request, kOk);
+    WriteOk(request, parties, call, BuildAnswerSdp(m_Config, call));
+}
+
+void SipMessage::BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, bool held) {
+    BeginResponse(request, kOk);
+    std::string sdp = BuildSessionAnswerSdp(m_Config, call);
+    if (held) ReplaceAll(sdp, "a=sendrecv", "a=recvonly");
+    WriteOk(request, parties, call, sdp);
+}
+
+void SipMessage::WriteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                         std::string_view sdp, std::string_view routeSet) {
+    MessageWriter writer(*this);
+    writer.StatusLine("Ok")
+        .Lines(RouteHeaderLines(routeSet))
+        .Lines(ViaHeaderLines(request.m_ViaList))
+        .Lines(CollaborationHeader(m_Config, call));
+    SetText(FromAndTo(writer, *this, parties).Contact().CallIdAndCSeq().Finish(kSdpContentType, sdp));
+}
+
+void SipMessage::BuildRedirect(const SipMessage& request, const DialogInfo& parties, std::string_view target) {
+    BeginResponse(request, kMovedTemporarily);
+    MessageWriter writer(*this);
+    writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(ViaHeaderLines(request.m_ViaList));
+    SetText(FromAndTo(writer, *this, parties)
+                .Line("Contact: <sip:%s@%s>", target, m_Config.domain)
+                .CallIdAndCSeq()
+                .Lines(kUserAgentLine)
+                .Finish());
+}
+
+void SipMessage::BuildTemporarilyUnavailable(const SipMessage& request, const DialogInfo& parties,
+                                             std::string_view headerLines) {
+    WriteRefusal(request, parties, kTemporarilyUnavailable, IsOcs(m_Config) ? "" : headerLines);
+}
+
+void SipMessage::BuildRequestTerminated(const SipMessage& request, const DialogInfo& parties) {
+    WriteRefusal(request, parties, kRequestTerminated, "");
+}
+
+void SipMessage::WriteRefusal(const SipMessage& request, const DialogInfo& parties, int code,
+                              std::string_view headerLines) {
+    BeginResponse(request, code);
+    MessageWriter writer(*this);
+    writer.StatusLine(ReasonPhrase(m_StatusCode))
+        .Lines(headerLines)
+        .Lines(ReturnPath(request))
+        .Lines(SignedResponseLine(*this, parties));
+    SetText(FromAndTo(writer, *this, parties, RemoteEpid(*this, request)).CallIdAndCSeq().Finish());
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,138 @@
+#include "xSip/message/sdp/SdpBodies.h"
+
+#include "xSip/message/SharedLines.h"
+#include "xSip/message/sdp/Codec.h"
+#include "xUtil/text/FormatString.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr std::string_view kSendReceive = "a=sendrecv\r\n";
+constexpr std::string_view kPlainProfile = "RTP/AVP";
+constexpr std::string_view kSecureProfile = "RTP/SAVP";
+constexpr std::string_view kOfferCaps = "a=x-caps:34 8455:352:288:15.0:250000:1;12551:176:144:15.0:180000:1\r\n";
+constexpr std::string_view kAnswerCaps = "a=x-caps:34 8378:352:288:15.0:250000:1\r\n";
+
+Codec CodecsOf(const SipStackConfig& config, const VideoFormats& formats = {}) {
+    return Codec(config.audioCodecs, config.videoCodecs, formats);
+}
+
+MediaLines OwnAudio(const SipStackConfig& config, const SipCall& call) {
+    return CodecsOf(config).AudioLinesFor(call.audio.CodecId);
+}
+
+MediaLines OwnVideo(const SipStackConfig& config, const SipCall& call) {
+    const SdpMedia& video = call.video;
+    MediaLines lines = CodecsOf(config).VideoLinesFor(video.CodecId);
+    lines.fmtp = Codec::VideoFmtpLine(video.CodecId, static_cast<VideoSize>(video.Resolution), video.FrameRate);
+    return lines;
+}
+
+std::string Session(std::string_view kind, std::string_view origin, std::string_view connection) {
+    return FormatString("v=0\r\no=- 0 0 IN IP4 %s\r\ns=xelvar-%s-session\r\nc=IN IP4 %s\r\nt=0 0\r\n", origin, kind,
+                        connection);
+}
+
+std::string Session(std::string_view kind, const SdpMedia& media) {
+    return Session(kind, media.LocalAddress, media.LocalAddress);
+}
+
+std::string Audio(const SipCall& call, const MediaLines& codecs, std::string_view lastLines = kSendReceive,
+                  std::string_view profile = kPlainProfile) {
+    return FormatString("m=audio %d %s %s 101\r\n%sa=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\n%s",
+                        call.audio.LocalPort, profile, codecs.payloads, codecs.rtpmap, lastLines);
+}
+
+std::string Video(const SipCall& call, const MediaLines& codecs, std::string_view profile = kPlainProfile) {
+    return FormatString("m=video %d %s %s\r\n%s%s%s", call.video.LocalPort, profile, codecs.payloads, codecs.rtpmap,
+                        codecs.fmtp, kSendReceive);
+}
+
+std::string CryptoLines(const SdpMedia& media) {
+    const CryptoInfo& crypto = media.LocalCrypto;
+    if (!crypto.Enabled) return {};
+    return FormatString("a=crypto:2 %s inline:%s|2^31|1:1\r\na=encryption:required\r\n", crypto.Suite, crypto.Key);
+}
+
+/// An "OCS" server wants SRTP, and picture sizes in "a=x-caps".
+std::string SecureSession(const SipCall& call, const MediaLines& audio, MediaLines video, std::string_view caps) {
+    const std::string sdp = Session(call.video.MediaValid ? "audiovideo" : "audio", call.audio) +
+                            Audio(call, audio, kSendReceive, kSecureProfile) + CryptoLines(call.audio);
+    video.fmtp = caps;
+    return call.video.MediaValid ? sdp + Video(call, video, kSecureProfile) + CryptoLines(call.video) : sdp;
+}
+
+std::string CollaborationAttributes(const SdpMedia& collab) {
+    if (collab.CodecId == CodecId::AppShare || collab.CodecId == CodecId::DesktopShare) {
+        return FormatString("a=control:%s\r\n", collab.Mode == ShareMode::FullControl ? "full" : "partial");
+    }
+    return FormatString("a=file:%s\r\na=bytes:%d\r\n", WithoutLineBreaks(collab.FileName), collab.FileSize);
+}
+
+std::string CollaborationSession(const SipCall& call, const MediaLines& audio, std::string_view offerLines = {}) {
+    const SdpMedia& collab = call.collab;
+    const MediaLines codec = Codec::CollaborationLines(collab.CodecId);
+    const bool known = !codec.payloads.empty();
+    return Session("collaboration", collab) +
+           FormatString("m=%s %d %s %s\r\n%s%s%s%s", known ? "collaboration" : "", collab.LocalPort, kPlainProfile,
+                        codec.payloads, codec.rtpmap, kSendReceive, known ? CollaborationAttributes(collab) : "",
+                        offerLines) +
+           (call.audio.MediaValid ? Audio(call, audio) : "");
+}
+
+}  // namespace
+
+std::string BuildOfferSdp(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats) {
+    const Codec codecs = CodecsOf(config, formats);
+    const MediaLines audio = codecs.AllAudioLines();
+    if (call.collab.MediaValid) {
+        const bool desktop = call.collab.CodecId == CodecId::AppShare && call.collab.DesktopShare;
+        return CollaborationSession(call, audio, desktop ? "a=share:desktop\r\n" : "");
+    }
+    if (!call.audio.MediaValid) return {};
+    if (IsOcs(config)) return SecureSession(call, audio, codecs.AllVideoLines(), kOfferCaps);
+    if (!call.video.MediaValid) {
+        const std::string conference = call.audioConference ? call.conferenceAttributes : "";
+        return Session("audio", call.audio) + Audio(call, audio, conference + std::string(kSendReceive));
+    }
+    MediaLines video = codecs.AllVideoLines();
+    video.fmtp += call.conferenceAttributes;
+    return Session("audiovideo", call.audio) + Audio(call, audio) + Video(call, video) +
+           (call.autoEngage ? "a=autoengage\r\n" : "");
+}
+
+std::string BuildSessionAnswerSdp(const SipStackConfig& config, const SipCall& call) {
+    const MediaLines audio = OwnAudio(config, call);
+    const bool audioAndVideo = call.audio.MediaValid && call.video.MediaValid;
+    if (call.collab.MediaValid && !audioAndVideo) return CollaborationSession(call, audio);
+    if (!call.audio.MediaValid) return {};
+    if (IsOcs(config)) return SecureSession(call, audio, OwnVideo(config, call), kAnswerCaps);
+    return audioAndVideo ? BuildAnswerSdp(config, call) : Session("audio", call.audio) + Audio(call, audio);
+}
+
+std::string BuildAnswerSdp(const SipStackConfig& config, const SipCall& call) {
+    return Session("audiovideo", call.audio) + Audio(call, OwnAudio(config, call)) +
+           Video(call, OwnVideo(config, call));
+}
+
+std::string BuildSdpWithVideo(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats) {
+    return Session("audiovideo", call.video) + Audio(call, OwnAudio(config, call)) +
+           Video(call, CodecsOf(config, formats).AllVideoLines());
+}
+
+std::string BuildSdpWithoutVideo(const SipStackConfig& config, const SipCall& call) {
+    return Session("audiovideo", call.audio) + Audio(call, OwnAudio(config, call)) +
+           FormatString("m=video 0 %s %s\r\na=inactive\r\n", kPlainProfile, CodecsOf(config).AllVideoLines().payloads);
+}
+
+std::string BuildHoldSdp(const SipStackConfig& config, const SipCall& call) {
+    if (!call.audio.MediaValid) return {};
+    return Session("audio", call.audio.LocalAddress, "0.0.0.0") + Audio(call, OwnAudio(config, call), "a=sendonly\r\n");
+}
+
+std::string BuildResumeSdp(const SipStackConfig& config, const SipCall& call) {
+    if (!call.audio.MediaValid) return {};
+    return Session("audio", call.audio) + Audio(call, OwnAudio(config, call));
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,171 @@
+#include "xSip/transaction/InviteClientTransaction.h"
+
+#include "xSip/message/SharedLines.h"
+
+namespace ilumerio {
+
+using namespace sip_status;
+
+void InviteClientTransaction::SendInvite(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats,
+                                         std::string_view callId, const SipChallenge& challenge,
+                                         std::string_view fromTag) {
+    m_Message.emplace(config).BuildInvite(call, formats, challenge, callId, fromTag);
+    Start(InviteChange::None);
+}
+
+void InviteClientTransaction::SendReInviteWithVideo(const SipStackConfig& config, const SipCall& call,
+                                                    const VideoFormats& formats, const SipDialog& dialog,
+                                                    const SipChallenge& challenge) {
+    m_Message.emplace(config).BuildReInviteWithVideo(call, formats, dialog, challenge);
+    Start(InviteChange::AddVideo);
+}
+
+void InviteClientTransaction::SendReInviteWithoutVideo(const SipStackConfig& config, const SipCall& call,
+                                                       const SipDialog& dialog, const SipChallenge& challenge) {
+    m_Message.emplace(config).BuildReInviteWithoutVideo(call, dialog, challenge);
+    Start(InviteChange::RemoveVideo);
+}
+
+void InviteClientTransaction::SendHoldReInvite(const SipStackConfig& config, const SipCall& call,
+                                               const SipDialog& dialog, bool hold, const SipChallenge& challenge) {
+    SipMessage& request = m_Message.emplace(config);
+    hold ? request.BuildHoldReInvite(call, dialog, challenge) : request.BuildResumeReInvite(call, dialog, challenge);
+    Start(hold ? InviteChange::Hold : InviteChange::Resume);
+}
+
+void InviteClientTransaction::Start(InviteChange change) {
+    m_Method = SipMethod::Invite;
+    m_Change = change;
+    Send(*m_Message);
+    StartTimer(TransactionTimer::B, kTimeout);
+    if (m_Message->Config().transport == SipTransportKind::Udp) StartRetransmission(TransactionTimer::A);
+}
+
+void InviteClientTransaction::SendCancel(const SipStackConfig& config, const SipCall& call) {
+    SipMessage cancel(config);
+    cancel.BuildCancel(call, Message());
+    m_Message = std::move(cancel);
+    m_Method = SipMethod::Cancel;
+    Send(*m_Message);
+    ExpireLater();
+}
+
+void InviteClientTransaction::OnTimer(TransactionTimer timer) {
+    if (m_State != TransactionState::Calling) return;
+    if (timer == TransactionTimer::B) return Terminate(kRequestTimeout);
+    Send(*m_Message);
+    StartRetransmission(TransactionTimer::A);
+}
+
+void InviteClientTransaction::OnMessage(const SipMessage& response) {
+    if (IsTerminated() || response.IsRequest()) return;
+    const std::string earlierTag = m_Message->ToTag();
+    m_Message->SetToTag(response.ToTag());
+
+    const int code = response.StatusCode();
+    if (code >= kMultipleChoices) {
+        OnFailure(response);
+    } else if (code == kOk) {
+        OnOk(response);
+    } else if (code >= kTrying && code < kOk) {
+        OnProvisional(response);
+    }
+
+    // A proxy answers a CANCEL under a tag of its own, and the callee's 487 must still match.
+    if (response.Method() == SipMethod::Cancel) m_Message->SetToTag(earlierTag);
+    if (IsCompleted()) ExpireLater();
+}
+
+void InviteClientTransaction::OnProvisional(const SipMessage& response) {
+    const int code = response.StatusCode();
+    const bool alerting = code == kRinging || code == kSessionProgress;
+    const bool known = alerting || code == kTrying;
+    if (known && m_State == TransactionState::Calling) m_State = TransactionState::Proceeding;
+    if (m_Change != InviteChange::None) return;
+
+    if (!response.ToTag().empty()) {
+        PostEvent(
+            results::EarlyDialog{response.CallId(), response.FromTag(), response.ToTag(), Id(), response.Contact()});
+    }
+    if (alerting && !m_EarlyMediaReported) {
+        m_EarlyMediaReported = !response.Body().empty();
+        PostEvent(results::InviteProgress{m_EarlyMediaReported ? kSessionProgress : kRinging, Id(), response.Body()});
+    }
+    if (known) PostEvent(results::ReferProgress{response.CallId(), code});
+}
+
+void InviteClientTransaction::OnOk(const SipMessage& response) {
+    const std::string& callId = response.CallId();
+    if (IsCancelled()) {
+        SendAck(response);
+        if (response.Method() == SipMethod::Invite) {
+            PostEvent(
+                results::InviteProgress{result_code::kAnsweredAfterCancel, Id(), response.ToUser() + "|" + callId});
+        }
+        m_State = TransactionState::Completed;
+        return;
+    }
+
+    if (m_Change == InviteChange::None) {
+        PostEvent(results::DialogConfirmed{callId, response.FromTag(), response.ToTag(), response.Contact(),
+                                           response.RouteSet()});
+        SendAck(response);
+        PostEvent(results::InviteProgress{kOk, Id(), response.Body()});
+        PostEvent(results::ReferProgress{callId, kOk});
+        return Terminate(kOk);
+    }
+
+    SendAck(response);
+    if (IsHoldOrResume()) PostEvent(results::HoldResult{kOk, callId, m_Change == InviteChange::Hold});
+    if (m_Change == InviteChange::AddVideo) PostEvent(results::VideoAdded{response.Body(), callId});
+    Terminate(result_code::kNoCallStatus);
+}
+
+void InviteClientTransaction::OnFailure(const SipMessage& response) {
+    const int code = response.StatusCode();
+    const std::string& callId = response.CallId();
+    const bool refusal = code >= kBadRequest && !IsChallenge(code) && !IsCompleted();
+    const bool first = m_Change == InviteChange::None;
+
+    if (refusal && first) PostEvent(results::CallRejected{code, callId});
+    SendAck(response);
+    if (m_Change == InviteChange::AddVideo) {
+        PostEvent(results::VideoAddRejected{callId});
+        return Terminate(result_code::kNoCallStatus);
+    }
+    if (IsHoldOrResume()) {
+        PostEvent(results::HoldResult{code, callId, m_Change == InviteChange::Hold});
+        PostResult(result_code::kNoCallStatus);
+    } else if (first || refusal) {
+        PostEvent(results::DialogEnded{callId, response.FromTag(), response.ToTag()});
+    }
+
+    const SipStackConfig& config = m_Message->Config();
+    const bool answerable = code == kProxyAuthenticationRequired || (code == kUnauthorized && config.authenticateOn401);
+    if (!answerable || IsOcs(config)) return Terminate(code);
+    m_State = TransactionState::Terminated;
+    PostEvent(results::Challenge{.serverKind = config.serverKind,
+                                 .challenge = response.Challenge(),
+                                 .method = m_Method,
+                                 .code = kProxyAuthenticationRequired,
+                                 .transactionId = Id(),
+                                 .callId = config.keepCallIdOnInviteRetry ? callId : "",
+                                 .action = m_Change,
+                                 .fromTag = response.FromTag()});
+}
+
+void InviteClientTransaction::SendAck(const SipMessage& response) {
+    const SipStackConfig& config = m_Message->Config();
+    if (IsOcs(config) && response.StatusCode() == kUnauthorized) return;
+
+    const bool accepted = response.StatusCode() == kOk;
+    SipMessage ack(config);
+    if (accepted && config.ackToContact && !response.Contact().empty()) {
+        ack.BuildInviteAckToContact(*m_Message, response.Contact(), response.RouteSet());
+    } else {
+        ack.BuildInviteAck(*m_Message, accepted ? response.RouteSet() : "");
+    }
+    Send(ack);
+}
+
+}  // namespace ilumerio

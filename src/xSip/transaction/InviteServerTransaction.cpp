@@ -1,0 +1,118 @@
+#include "xSip/transaction/InviteServerTransaction.h"
+
+#include "xSip/message/SharedLines.h"
+#include "xUtil/text/Identifiers.h"
+
+namespace ilumerio {
+namespace {
+
+/// How long repeated ACKs are absorbed.
+constexpr std::chrono::milliseconds kConfirmedTime{5000};
+
+}  // namespace
+
+void InviteServerTransaction::ReceiveInvite(const SipStackConfig& config, SipMessage invite) {
+    m_Method = SipMethod::Invite;
+    if (invite.ToTag().empty() || IsOcs(config)) invite.SetToTag(MakeUniqueId());
+    m_Parties = invite.GetDialogInfo();
+    const SipMessage& request = m_Message.emplace(std::move(invite));
+
+    m_Answer.emplace(config).BuildTrying(request, m_Parties);
+    Send(*m_Answer);
+    PostEvent(results::IncomingInvite{.transactionId = Id(),
+                                      .body = request.Body(),
+                                      .fromUser = m_Parties.fromUser,
+                                      .toTag = request.ToTag(),
+                                      .fromTag = request.FromTag(),
+                                      .callId = request.CallId(),
+                                      .contact = m_Parties.contact,
+                                      .routeSet = request.RouteSet(),
+                                      .encryptionKey = request.GetEncryptionKey(),
+                                      .toUser = request.ToUser()});
+}
+
+void InviteServerTransaction::SendRinging(const SipStackConfig& config) {
+    SipMessage answer(config);
+    answer.BuildRinging(Message(), m_Parties);
+    Send(answer);
+}
+
+void InviteServerTransaction::SendSessionProgress(const SipStackConfig& config, const SipCall& call,
+                                                  const VideoFormats& formats) {
+    SipMessage answer(config);
+    answer.BuildSessionProgress(Message(), m_Parties, call, formats);
+    Send(answer);
+}
+
+void InviteServerTransaction::SendRedirect(const SipStackConfig& config, std::string_view target) {
+    SipMessage answer(config);
+    answer.BuildRedirect(Message(), m_Parties, target);
+    Send(answer);
+    ExpireLater();
+}
+
+void InviteServerTransaction::SendTemporarilyUnavailable(const SipStackConfig& config, std::string_view headerLines) {
+    m_State = TransactionState::Completed;
+    m_Answer.emplace(config).BuildTemporarilyUnavailable(Message(), m_Parties, headerLines);
+    Send(*m_Answer);
+    ExpireLater();
+}
+
+void InviteServerTransaction::SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet) {
+    m_Answer.emplace(config).BuildOkWithOffer(Message(), m_Parties, call, routeSet, sip_status::kOk);
+    RepeatUntilAck();
+}
+
+void InviteServerTransaction::SendUnsupportedMediaType(const SipStackConfig& config) {
+    m_Answer.emplace(config).BuildUnsupportedMediaType(Message(), m_Parties);
+    RepeatUntilAck();
+}
+
+void InviteServerTransaction::RepeatUntilAck() {
+    m_State = TransactionState::Completed;
+    Send(*m_Answer);
+    StartRetransmission(TransactionTimer::G);
+    StartTimer(TransactionTimer::H, kTimeout);
+}
+
+bool InviteServerTransaction::Matches(const SipMessage& received) const {
+    const bool accepted = m_Answer->StatusCode() == sip_status::kOk;
+    return Transaction::Matches(received) && (!accepted || received.Method() == SipMethod::Invite);
+}
+
+void InviteServerTransaction::OnMessage(const SipMessage& received) {
+    if (!received.IsRequest()) return;
+    if (received.Method() == SipMethod::Cancel) {
+        OnCancel(received);
+    } else if (received.Method() == SipMethod::Ack && m_State == TransactionState::Completed) {
+        m_State = TransactionState::Confirmed;
+        StartTimer(TransactionTimer::I, kConfirmedTime);
+    } else if (m_State <= TransactionState::Completed) {
+        Send(*m_Answer);
+    }
+}
+
+void InviteServerTransaction::OnCancel(const SipMessage& cancel) {
+    PostEvent(results::InviteProgress{result_code::kCallEnded, Id()});
+    Send(SipMessage(cancel.Config(), cancel.BuildResponse(sip_status::kOk)));
+
+    // From the INVITE, not the CANCEL: a proxy makes its own CANCEL, which lacks the caller's Via.
+    SipMessage terminated(m_Answer->Config());
+    terminated.BuildRequestTerminated(Message(), m_Parties);
+    Send(terminated);
+    PostResult(result_code::kServerEnded);
+}
+
+void InviteServerTransaction::OnTimer(TransactionTimer timer) {
+    if (timer == TransactionTimer::I) return Terminate(result_code::kNoCallStatus);
+    if (m_State != TransactionState::Completed) return;
+    if (timer == TransactionTimer::G) {
+        Send(*m_Answer);
+        StartRetransmission(timer, kLongestInterval);
+    } else {
+        PostEvent(results::InviteProgress{result_code::kCallEnded, Id()});
+        Terminate(result_code::kServerEnded);
+    }
+}
+
+}  // namespace ilumerio

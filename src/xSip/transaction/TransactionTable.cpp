@@ -1,0 +1,74 @@
+#include "xSip/transaction/TransactionTable.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ilumerio {
+namespace {
+
+/// It holds for a transaction's whole life: the CANCEL that replaces an INVITE has the same.
+size_t KeyOf(const SipMessage& message) {
+    constexpr size_t kFactor = 1'000'003;
+    auto key = static_cast<size_t>(message.CSeq());
+    for (const std::string* text : {&message.CallId(), &message.Branch(), &message.FromTag()})
+        key = key * kFactor ^ std::hash<std::string>()(*text);
+    return key;
+}
+
+template <typename Index>
+void Unlist(Index& index, const typename Index::key_type& key, const Transaction* transaction) {
+    const auto [first, last] = index.equal_range(key);
+    const auto found = std::find_if(first, last, [&](const auto& entry) { return entry.second == transaction; });
+    if (found != last) index.erase(found);
+}
+
+}  // namespace
+
+Transaction& TransactionTable::Insert(std::unique_ptr<Transaction> transaction) {
+    Transaction& inserted = *transaction;
+    m_ByKey.emplace(KeyOf(inserted.Message()), &inserted);
+    m_ByCallId.emplace(inserted.CallId(), &inserted);
+    m_ById.emplace(inserted.Id(), std::move(transaction));
+    return inserted;
+}
+
+std::unique_ptr<Transaction> TransactionTable::Take(const std::string& id) {
+    auto entry = m_ById.extract(id);
+    if (!entry) return nullptr;
+    Transaction* transaction = entry.mapped().get();
+    Unlist(m_ByKey, KeyOf(transaction->Message()), transaction);
+    Unlist(m_ByCallId, transaction->CallId(), transaction);
+    transaction->StopTimers();
+    return std::move(entry.mapped());
+}
+
+void TransactionTable::RemoveIf(const std::function<bool(const Transaction&)>& unwanted) {
+    std::vector<std::string> ids;
+    for (const auto& [id, transaction] : m_ById) {
+        if (unwanted(*transaction)) ids.push_back(id);
+    }
+    for (const std::string& id : ids)
+        Remove(id);
+}
+
+Transaction* TransactionTable::Match(const SipMessage& received) const {
+    const auto [first, last] = m_ByKey.equal_range(KeyOf(received));
+    const auto takes = [&](const Transaction& open) { return !open.IsTerminated() && open.Matches(received); };
+    return FindAmong<Transaction>(first, last, takes);
+}
+
+bool TransactionTable::OnTimer(std::string_view name) {
+    const auto parsed = Transaction::TimerName::Parse(name);
+    Transaction* transaction = parsed ? Find(std::string(parsed->transactionId)) : nullptr;
+    if (!transaction) return false;
+    if (!transaction->TakeExpiry(parsed->timer)) return true;
+
+    if (parsed->timer != TransactionTimer::Expiry) {
+        transaction->OnTimer(parsed->timer);
+    } else if (!transaction->m_ResultPosted) {
+        Remove(transaction->Id());
+    }
+    return true;
+}
+
+}  // namespace ilumerio
