@@ -62,16 +62,16 @@ void Video::SetMicrophoneName(std::string name) {
     m_MicrophoneName = std::move(name);
 }
 
-void Video::Params(std::string_view codecs, std::vector<VideoFormatEntry>& formats) {
+void Video::Params(std::string_view codecs, VideoFormats& formats) {
     const std::lock_guard lock(m_Mutex);
     Log(LogModule::Video, "Params Called.....");
     std::vector<CameraFormat> found = BuildCameraFormats(Split(codecs, ' '), m_CameraName);
     for (const CameraFormat& format : found) {
         formats.push_back(
-            {static_cast<int>(ResolutionIndexOf(format.size)), format.frameRate, VideoCodecName(format.codec)});
+            {ResolutionIndexOf(format.size), format.frameRate, VideoCodecName(format.codec)});
         Log(LogModule::Video, "WD = %3d  HT = %3d  CFR = %3d  EFR = %3d  GOP = %4d  BR = %3d  CODEC = %s\n",
             format.size.width, format.size.height, format.frameRate, format.frameRate, format.gop, format.bitRate,
-            formats.back().Codec);
+            formats.back().Name);
     }
     m_Capabilities->Replace(std::move(found));
 }
@@ -91,7 +91,7 @@ bool Video::OpenCall(const CallMedia& media, const CallRelayInfo& relay) {
         return false;
     }
     const std::optional<CameraFormat> format =
-        m_Capabilities->GetVideoParameter(VideoCodecFromName(media.CodecName), VideoResolutionIndex{media.Resolution});
+        m_Capabilities->GetVideoParameter(VideoCodecFromName(media.CodecName), VideoSize{media.Resolution});
     if (!format) {
         Log(LogModule::Video, "GetVideoParameter failed");
         return false;

@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "model/CallMedia.h"
 #include "model/CallRelayInfo.h"
@@ -15,13 +14,6 @@ namespace ilumerio {
 class VideoApi;
 class VideoCapabilities;
 class VideoConference;
-
-/// One format for the SIP stack to offer.
-struct VideoFormatEntry {
-    int Resolution = 0;  ///< A `VideoResolutionIndex`.
-    int FrameRate = 0;
-    std::string Codec;
-};
 
 /// The engine's handle on video: one one-to-one call, one conference and one webcam recording at a time.
 /// Any thread may call; the calls run one after another, and none waits for the UI thread.
@@ -38,7 +30,7 @@ public:
 
     /// Asks the camera what it can do for the codecs named in `codecs` ("H263-1998 MP4V-ES H263"), and appends the
     /// formats to offer, best first. Without a camera there still are some, so that video can be received.
-    void Params(std::string_view codecs, std::vector<VideoFormatEntry>& formats);
+    void Params(std::string_view codecs, VideoFormats& formats);
 
     /// Starts the video of a one-to-one call; false when there already is one. `canPause` says that it is sending.
     bool CutCallPath(const CallMedia& media, const CallRelayInfo& relay, bool& canPause);

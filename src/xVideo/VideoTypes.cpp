@@ -8,10 +8,10 @@ constexpr std::pair<VideoCodecType, std::string_view> kCodecNames[] = {
     {VideoCodecType::Mpeg4, "MP4V-ES"}, {VideoCodecType::H261, "H261"},
 };
 
-constexpr std::pair<VideoResolutionIndex, graph::Size> kResolutions[] = {
-    {VideoResolutionIndex::Qcif, kQcif},       {VideoResolutionIndex::Cif, {352, 288}},
-    {VideoResolutionIndex::Qqvga, {160, 120}}, {VideoResolutionIndex::Qvga, {320, 240}},
-    {VideoResolutionIndex::Vga, {640, 480}},
+constexpr std::pair<VideoSize, graph::Size> kResolutions[] = {
+    {VideoSize::Qcif, kQcif},       {VideoSize::Cif, {352, 288}},
+    {VideoSize::Qsif, {160, 120}}, {VideoSize::Qsif2, {320, 240}},
+    {VideoSize::Qsif4, {640, 480}},
 };
 
 }  // namespace
@@ -28,13 +28,13 @@ std::string VideoCodecName(VideoCodecType codec) {
     return {};
 }
 
-VideoResolutionIndex ResolutionIndexOf(graph::Size size) {
+VideoSize ResolutionIndexOf(graph::Size size) {
     for (const auto& [index, known] : kResolutions)
         if (known == size) return index;
-    return VideoResolutionIndex::Other;
+    return VideoSize::None;
 }
 
-std::optional<graph::Size> SizeOfResolution(VideoResolutionIndex index) {
+std::optional<graph::Size> SizeOfResolution(VideoSize index) {
     for (const auto& [known, size] : kResolutions)
         if (known == index) return size;
     return std::nullopt;

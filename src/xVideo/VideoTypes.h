@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/CodecId.h"
+#include "model/VideoFormat.h"
 #include "platform/graph/CameraFault.h"
 #include "platform/graph/Geometry.h"
 #include "xUtil/Bytes.h"
@@ -19,11 +20,9 @@ using VideoCodecType = CodecId;
 VideoCodecType VideoCodecFromName(std::string_view name);
 std::string VideoCodecName(VideoCodecType codec);
 
-/// How a picture size travels in an offer.
-enum class VideoResolutionIndex { Other = 0, Qcif = 1, Cif = 2, Qqvga = 3, Qvga = 4, Vga = 5 };
-
-VideoResolutionIndex ResolutionIndexOf(graph::Size size);
-std::optional<graph::Size> SizeOfResolution(VideoResolutionIndex index);
+/// `None` for a size that offers cannot name.
+VideoSize ResolutionIndexOf(graph::Size size);
+std::optional<graph::Size> SizeOfResolution(VideoSize index);
 
 inline constexpr graph::Size kQcif{176, 144};
 

@@ -48,13 +48,9 @@ void xEngine::StartMedia() {
 }
 
 void xEngine::OfferVideoFormats(SipStack& stack, const std::string& codecs) {
-    std::vector<VideoFormatEntry> entries;
-    if (const auto video = m_Components.video.Get()) video->Params(codecs, entries);
-    Log(LogModule::Engine, "xEngine Created video. Codecs = %s.", codecs);
-
     VideoFormats formats;
-    for (const VideoFormatEntry& entry : entries)
-        formats.push_back({static_cast<VideoSize>(entry.Resolution), entry.FrameRate, entry.Codec});
+    if (const auto video = m_Components.video.Get()) video->Params(codecs, formats);
+    Log(LogModule::Engine, "xEngine Created video. Codecs = %s.", codecs);
     stack.SetVideoFormats(formats);
 }
 

@@ -15,7 +15,7 @@ void VideoCapabilities::Replace(std::vector<CameraFormat> formats) {
 }
 
 std::optional<CameraFormat> VideoCapabilities::GetVideoParameter(VideoCodecType codec,
-                                                                 VideoResolutionIndex resolution) const {
+                                                                 VideoSize resolution) const {
     const std::optional<graph::Size> size = SizeOfResolution(resolution);
     for (const CameraFormat& format : m_Formats)
         if (format.codec == codec && format.size == size) return format;

@@ -9,8 +9,8 @@ class VideoCapabilities {
 public:
     void Replace(std::vector<CameraFormat> formats);
 
-    /// The first of that codec and size. Empty also for `VideoResolutionIndex::Other`, which names no size.
-    std::optional<CameraFormat> GetVideoParameter(VideoCodecType codec, VideoResolutionIndex resolution) const;
+    /// The first of that codec and size. Empty also for `VideoSize::None`, which names no size.
+    std::optional<CameraFormat> GetVideoParameter(VideoCodecType codec, VideoSize resolution) const;
 
     /// For conferences: the lowest rate from 15 up at 176 x 144, else the highest there is.
     int CameraFrameRate() const { return m_CameraFrameRate; }
