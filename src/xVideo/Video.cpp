@@ -67,8 +67,7 @@ void Video::Params(std::string_view codecs, VideoFormats& formats) {
     Log(LogModule::Video, "Params Called.....");
     std::vector<CameraFormat> found = BuildCameraFormats(Split(codecs, ' '), m_CameraName);
     for (const CameraFormat& format : found) {
-        formats.push_back(
-            {ResolutionIndexOf(format.size), format.frameRate, VideoCodecName(format.codec)});
+        formats.push_back({ResolutionIndexOf(format.size), format.frameRate, VideoCodecName(format.codec)});
         Log(LogModule::Video, "WD = %3d  HT = %3d  CFR = %3d  EFR = %3d  GOP = %4d  BR = %3d  CODEC = %s\n",
             format.size.width, format.size.height, format.frameRate, format.frameRate, format.gop, format.bitRate,
             formats.back().Name);

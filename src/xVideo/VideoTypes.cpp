@@ -9,9 +9,8 @@ constexpr std::pair<VideoCodecType, std::string_view> kCodecNames[] = {
 };
 
 constexpr std::pair<VideoSize, graph::Size> kResolutions[] = {
-    {VideoSize::Qcif, kQcif},       {VideoSize::Cif, {352, 288}},
-    {VideoSize::Qsif, {160, 120}}, {VideoSize::Qsif2, {320, 240}},
-    {VideoSize::Qsif4, {640, 480}},
+    {VideoSize::Qcif, kQcif},       {VideoSize::Cif, {352, 288}},   {VideoSize::Qsif, {160, 120}},
+    {VideoSize::Qsif2, {320, 240}}, {VideoSize::Qsif4, {640, 480}},
 };
 
 }  // namespace

@@ -18,7 +18,8 @@ FakeCameras::Device Camera(const std::string& name, graph::Size size, int minRat
 
 TEST(CaptureDevices, AreNamedByEntryAndFoundByItsBeginning) {
     const FakeCameras cameras({{{"", "nameless"}}, {{"Camera One", "usb&1"}}, {{"Two", std::string(50, 'x')}}});
-    EXPECT_THAT(ListVideoCaptureDevices(), testing::ElementsAre("Camera One {usb_1 }", "Two {" + std::string(40, 'x') + " }"));
+    EXPECT_THAT(ListVideoCaptureDevices(),
+                testing::ElementsAre("Camera One {usb_1 }", "Two {" + std::string(40, 'x') + " }"));
     EXPECT_EQ(FindCaptureDevice("Camera One")->id, "usb&1");
     EXPECT_FALSE(FindCaptureDevice("camera one"));
 }
@@ -27,8 +28,11 @@ TEST(CameraFormats, RatesAndKeyFramesFollowSizeAndFrameRate) {
     const struct {
         graph::Size size;
         int rate, gop, bitRate;
-    } cases[] = {{kQcif, 15, 32, 96000},      {{352, 288}, 30, 32, 512000}, {{320, 240}, 7, 28, 144000},
-                 {{160, 120}, 5, 20, 32000}, {{352, 288}, 12, 32, 128000}};
+    } cases[] = {{kQcif, 15, 32, 96000},
+                 {{352, 288}, 30, 32, 512000},
+                 {{320, 240}, 7, 28, 144000},
+                 {{160, 120}, 5, 20, 32000},
+                 {{352, 288}, 12, 32, 128000}};
     for (const auto& [size, rate, gop, bitRate] : cases) {
         const CameraFormat format = FillCameraFormat(H264, size, rate);
         EXPECT_EQ(std::pair(format.gop, format.bitRate), std::pair(gop, bitRate)) << size.width << " at " << rate;

@@ -29,16 +29,24 @@ TEST(Packetizer, CutsEachCodecAsPeersExpect) {
         std::vector<Bytes> payloads;
     } cases[] = {
         {"empty", H264, {}, {}},
-        {"H.263 at fixed sizes", H263, interQcif + Filler(2995),
+        {"H.263 at fixed sizes",
+         H263,
+         interQcif + Filler(2995),
          {modeA + interQcif + Filler(1355), modeA + Filler(1360), modeA + Filler(280)}},
         {"H.263 behind a foreign header", H263, Bytes{0, 0, 1, 9} + interQcif, {modeA + interQcif}},
         {"H.263+ that just fits", H263Plus, interQcif + Filler(1353), {Bytes{4, 0, 0x80, 0x02, 0x0A} + Filler(1353)}},
-        {"H.263+ at a group of blocks", H263Plus, interQcif + Filler(900) + Bytes{0, 0} + Filler(900),
+        {"H.263+ at a group of blocks",
+         H263Plus,
+         interQcif + Filler(900) + Bytes{0, 0} + Filler(900),
          {Bytes{4, 0, 0x80, 0x02, 0x0A} + Filler(900), Bytes{0, 0, 0, 0} + Filler(900)}},
-        {"H.264 fragments only the last unit", H264,
+        {"H.264 fragments only the last unit",
+         H264,
          kStart + kSps + Bytes{0, 0, 1, 0x65} + Filler(2000) + kStart + Bytes{0x65} + Filler(1360),
          {kSps, Bytes{0x65} + Filler(2000), Bytes{0x7C, 0x85} + Filler(1358), Bytes{0x7C, 0x45} + Filler(2)}},
-        {"MPEG-4 sends its configuration apart", Mpeg4, kSequence + kPlane + Filler(10), {kSequence, kPlane + Filler(10)}},
+        {"MPEG-4 sends its configuration apart",
+         Mpeg4,
+         kSequence + kPlane + Filler(10),
+         {kSequence, kPlane + Filler(10)}},
         {"MPEG-4 leaves no single byte", Mpeg4, kPlane + Filler(1357), {kPlane + Filler(1355), Filler(2)}},
         {"H.261 has no header", H261, Filler(1362), {Filler(1360), Filler(2)}},
     };
@@ -57,8 +65,9 @@ TEST(Packetizer, RefusesWhatItCannotSend) {
     for (int i = 0; i < 129; ++i)
         manyUnits = manyUnits + kStart + kSps;
     const std::pair<VideoCodecType, Bytes> cases[] = {
-        {Mpeg4, {0, 0, 0, 0}}, {Mpeg4, kSequence},     {H263, Bytes{0, 0, 1} + Filler(9)}, {H263Plus, {0}},
-        {H264, manyUnits},     {H261, Filler(131073)}, {AppShare, Filler(9)},
+        {Mpeg4, {0, 0, 0, 0}}, {Mpeg4, kSequence}, {H263, Bytes{0, 0, 1} + Filler(9)},
+        {H263Plus, {0}},       {H264, manyUnits},  {H261, Filler(131073)},
+        {AppShare, Filler(9)},
     };
     for (const auto& [codec, frame] : cases) {
         RtpPacketList packets;

@@ -45,7 +45,8 @@ TEST(CodecFilters, SkipScaleAndDropAsConfigured) {
     for (const auto& [captureRate, frameRate, decoded, pictures] : cases) {
         graph::Graph graph;
         auto& camera = graph.Add<Tap>(graph::Format{graph::Subtype::I420, kCamera, captureRate});
-        auto& encoder = graph.Add<VideoEncoderFilter>(CodecSettings{.captureRate = captureRate, .frameRate = frameRate});
+        auto& encoder =
+            graph.Add<VideoEncoderFilter>(CodecSettings{.captureRate = captureRate, .frameRate = frameRate});
         auto& decoder = graph.Add<VideoDecoderFilter>(CodecSettings{.size = decoded});
         auto& screen = graph.Add<Tap>();
         ASSERT_TRUE(graph.Connect(camera, encoder) && graph.Connect(encoder, decoder) &&

@@ -19,8 +19,12 @@ const Bytes kSrtpKey = ToBytes("a master key....and its salt..");
 /// A sender whose datagrams the test takes from the wire, and hands to a receiver as it likes.
 struct Link {
     explicit Link(VideoKey key = {}, VideoCodecType codec = VideoCodecType::H261, Bytes relayHeader = {}) {
-        RtpTransportSettings settings{.socket = &home.socket, .destination = wire.Address(), .codec = codec,
-                                      .ssrc = 0x01020304, .key = std::move(key), .relayHeader = std::move(relayHeader)};
+        RtpTransportSettings settings{.socket = &home.socket,
+                                      .destination = wire.Address(),
+                                      .codec = codec,
+                                      .ssrc = 0x01020304,
+                                      .key = std::move(key),
+                                      .relayHeader = std::move(relayHeader)};
         sender = RtpVideoTransport::Open(RtpVideoTransport::Role::Sending, settings);
         settings.latch = &latch;
         latch.SetDestination(wire.Address());

@@ -14,8 +14,7 @@ void VideoCapabilities::Replace(std::vector<CameraFormat> formats) {
     m_CameraFrameRate = enough != rates.end() ? *enough : *rates.rbegin();
 }
 
-std::optional<CameraFormat> VideoCapabilities::GetVideoParameter(VideoCodecType codec,
-                                                                 VideoSize resolution) const {
+std::optional<CameraFormat> VideoCapabilities::GetVideoParameter(VideoCodecType codec, VideoSize resolution) const {
     const std::optional<graph::Size> size = SizeOfResolution(resolution);
     for (const CameraFormat& format : m_Formats)
         if (format.codec == codec && format.size == size) return format;
