@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "tests/xSip/message/Samples.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace sample;
+using namespace std::string_literals;
+
+SipMessage WithHeaders(std::string_view lines, SipStackConfig config = Account()) {
+    return Parsed(Crlf("SIP/2.0 200 Ok\n"s.append(lines) + "\n\n"), std::move(config));
+}
+
+TEST(SipParser, ReadsARequest) {
+    const SipMessage invite = Parsed(Invite());
+    EXPECT_TRUE(invite.IsRequest());
+    EXPECT_EQ(invite.Method(), SipMethod::Invite);
+    EXPECT_EQ(std::tuple(invite.CallId(), invite.CSeq(), invite.Branch()), std::tuple("call", 7, "b1"));
+    EXPECT_EQ(std::tuple(invite.FromTag(), invite.ToTag(), invite.ToUser()), std::tuple("his", "", "ann"));
+    EXPECT_EQ(invite.ViaList(), "SIP/2.0/UDP p1;branch=b1, SIP/2.0/UDP 10.0.0.9;branch=b2");
+    EXPECT_EQ(std::tuple(invite.ViaReceived(), invite.ViaRport()), std::tuple("192.0.2.9", 7));
+    EXPECT_EQ(invite.Contact(), "sip:bob@10.0.0.9");
+    EXPECT_EQ(invite.Body(), "v=0\n\n");
+
+    const DialogInfo parties = invite.GetDialogInfo();
+    EXPECT_EQ(std::tuple(parties.from, parties.to, parties.contact, parties.fromUser),
+              std::tuple("Bob <sip:bob@y.org>", "<sip:ann@x.org>", "<sip:bob@10.0.0.9>", "bob"));
+    EXPECT_EQ(std::tuple(invite.ReadRemoteEpid(), invite.GetEncryptionKey(), invite.GetMaxForwards()),
+              std::tuple("e2", "k1", -1));
+}
+
+TEST(SipParser, ReadsCompactFormsListsAndBlanksBeforeTheColon) {
+    const SipMessage answer = WithHeaders(R"(v: SIP/2.0/UDP a, SIP/2.0/UDP b;branch=b2
+F: <sip:ann@x.org>;tag=1
+t	: <sip:bob@x.org>;tag=2;x
+Call-ID : c
+CSeq: 9 bye
+Record-Route: <sip:a;lr>, <sip:strict>
+Route: <sip:b;lr>
+m: sip:10.0.0.5;Expires=60)");
+    EXPECT_EQ(std::tuple(answer.IsRequest(), answer.StatusCode(), answer.Method()),
+              std::tuple(false, 200, SipMethod::Bye));
+    EXPECT_EQ(std::tuple(answer.Branch(), answer.FromTag(), answer.ToTag(), answer.CallId()),
+              std::tuple("b2", "1", "2", "c"));
+    EXPECT_EQ(answer.RouteSet(), "<sip:a;lr>, <sip:b;lr>");
+    EXPECT_EQ(answer.ContactExpires(), "60");
+
+    const SipMessage misspelt = WithHeaders("Call-Id: c\nI: c\ncseq: 9 BYE");
+    EXPECT_EQ(std::tuple(misspelt.CallId(), misspelt.CSeq()), std::tuple("", -1));
+}
+
+TEST(SipParser, NeitherTheBodyNorALongerNameCanForgeAHeader) {
+    for (const char* length : {"0", "60"}) {
+        const SipMessage message = Parsed(Crlf("MESSAGE sip:ann@x.org SIP/2.0\nFrom: <sip:bob@x.org>;tag=1\n"
+                                               "From-Boss: <sip:boss@x>;tag=2\nTopic: sip:boss@x\nContent-Length: "s +
+                                               length + "\n\nFrom: sip:boss@x;tag=3\nP-P2P: action=Accept\nExpires: 5"));
+        EXPECT_EQ(message.GetFromUser(), "bob");
+        EXPECT_EQ(message.FromTag(), "1");
+        EXPECT_EQ(message.GetToUser(), "");
+        EXPECT_EQ(message.GetP2PHeaders().p2p, "");
+        EXPECT_EQ(message.GetSubscribeResponseInfo().expires, 0);
+    }
+}
+
+TEST(SipParser, AnOcsAccountTakesOnlyTheNtlmChallenge) {
+    constexpr std::string_view kOffers = "WWW-Authenticate: NTLM realm=\"r\"\nWWW-Authenticate: Kerberos realm=\"r\"";
+    EXPECT_EQ(WithHeaders(kOffers, Account("ann", "OCS")).Challenge().text, "NTLM realm=\"r\"");
+    EXPECT_EQ(WithHeaders(kOffers).Challenge().text, "Kerberos realm=\"r\"");
+    EXPECT_EQ(WithHeaders("proxy-authenticate: Digest").Challenge().kind, ChallengeKind::ProxyAuthenticate);
+}
+
+TEST(SipParser, TakesTheFirstAlternativeOfAMultipartBody) {
+    const SipMessage message = Parsed(Crlf("INVITE sip:a SIP/2.0\nContent-Type: multipart/alternative;boundary=\"XX\"\n"
+                                           "Call-ID: c\nContent-Length: 9\n\n--XX\none\n--XX\ntwo\n--XX--"));
+    EXPECT_EQ(message.Body(), "\r\none\r\n--");
+    EXPECT_EQ(message.CallId(), "c");
+}
+
+TEST(SipAccessors, ReadSubscriptionAndRegistrationHeaders) {
+    const SipMessage answer = WithHeaders(R"(Expires: 600
+Min-Expires: 1800
+SIP-ETag: t1
+Subscription-State: active;expires=9
+Event: presence
+Refer-To: <sip:carol@x.org>
+Path: <sip:p;lr>
+Service-Route: <sip:s;lr>
+Authentication-Info: nextnonce="q9x"
+Contact: <sip:ann@192.0.2.7:5071;transport=udp>;expires=30
+P-Associated-URI: <tel:1>)");
+    const ExpiresInfo expires = answer.GetExpiresInfo();
+    EXPECT_EQ(std::tuple(expires.expires, expires.minExpires, expires.entityTag), std::tuple(600, 1800, "t1"));
+    EXPECT_EQ(answer.GetSubscriptionInfo().state, "Subscription-State: active;expires=9");
+    EXPECT_EQ(answer.GetSubscriptionInfo().contact, "sip:ann@192.0.2.7:5071;transport=udp");
+    EXPECT_EQ(answer.GetReferTo(), "carol");
+
+    SipStackConfig config;
+    answer.GetRegistrationInfo(config);
+    answer.GetRegistrationInfo(config);
+    EXPECT_EQ(std::tuple(config.ims.path, config.ims.serviceRoute, config.ims.nextNonce),
+              std::tuple("<sip:p;lr>", "<sip:s;lr>", "q9x"));
+    EXPECT_EQ(std::tuple(config.registeredHost, config.registeredPort), std::tuple("192.0.2.7", 5071));
+    EXPECT_EQ(config.ims.associatedIdentities, std::vector{"<tel:1>"s});
+}
+
+// In the manner of RFC 4475: whatever else a message holds, it is still read and can be answered.
+TEST(SipParser, SurvivesTorture) {
+    const auto repeated = [](std::string_view text) { return Join(std::vector(50'000, std::string(text)), ""); };
+    for (const std::string& torture : {
+             "To:\n <sip:folded@x>\n\t;tag=1"s,
+             "From: \"\0\0\" <sip:\0@\xff>;tag=\0"s,
+             "CSeq: 99999999999999999999999 INVITE\nContent-Length: -99999999999999999999\nExpires: 1e999"s,
+             "CSeq\nWWW-Authenticate\nVia:\n:\nContact: <>;expires\nv: ;;,,;branch;rport="s,
+             "Subject: a\rCall-ID: forged\r\r"s,
+             "Content-Type: multipart/alternative;boundary=\""s,
+             "Subject: " + repeated("long "),
+             "Via: " + repeated("a;branch=b,"),
+             repeated("Route: <a;lr>\n") + "x",
+         }) {
+        for (const char* serverKind : {"", "OCS"}) {
+            const SipMessage message =
+                Parsed(Crlf("OPTIONS sip:a SIP/2.0\nCall-ID: c\n" + torture + "\n\n"), Account("ann", serverKind));
+            EXPECT_EQ(message.CallId(), "c");
+            EXPECT_EQ(Parsed(message.BuildEmptyResponse(400)).CallId(), "c");
+            EXPECT_EQ(Parsed(message.BuildMinimalResponse(400)).StatusCode(), 400);
+            EXPECT_EQ(Parsed(message.BuildAck()).Method(), SipMethod::Ack);
+        }
+    }
+    EXPECT_EQ(WithHeaders("CSeq: 99999999999999999999999 INVITE").CSeq(), INT32_MAX);
+
+    const std::string invite = Invite();
+    for (size_t size = 0; size < invite.size(); ++size)
+        EXPECT_TRUE(Parsed(invite.substr(0, size)).BuildResponse(400).starts_with("SIP/2.0 400 Bad Request\r\n"));
+}
+
+}  // namespace
+}  // namespace ilumerio

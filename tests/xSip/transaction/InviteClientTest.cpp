@@ -1,0 +1,112 @@
+#include "tests/xSip/transaction/TransactionFixture.h"
+#include "xSip/transaction/InviteClientTransaction.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace sample;
+using namespace std::chrono_literals;
+
+class InviteClient : public TransactionFixture {
+protected:
+    SipMessage Begin(InviteChange change = InviteChange::None) {
+        m_Transaction = &Open<InviteClientTransaction>([&](InviteClientTransaction& t) {
+            if (change == InviteChange::None) return t.SendInvite(m_Config, AudioCall(), {}, "call");
+            if (change == InviteChange::AddVideo) return t.SendReInviteWithVideo(m_Config, AudioCall(), {}, Dialog());
+            if (change == InviteChange::RemoveVideo) return t.SendReInviteWithoutVideo(m_Config, AudioCall(), Dialog());
+            t.SendHoldReInvite(m_Config, AudioCall(), Dialog(), change == InviteChange::Hold);
+        });
+        EXPECT_EQ(Happened(), Story{"INVITE"});
+        return m_Sent.back();
+    }
+
+    SipMessage Cancel(const SipMessage& invite) {
+        Answer(invite, 100, "", "", "");
+        m_Transaction->SendCancel(m_Config, AudioCall());
+        Happened();
+        return m_Sent.back();
+    }
+
+    InviteClientTransaction* m_Transaction = nullptr;
+};
+
+TEST_F(InviteClient, IsRepeatedToASilentPeerOnlyOverUdp) {
+    Begin();
+    Pass(60s);
+    EXPECT_EQ(Happened(), (Story{"1500:INVITE", "4500:INVITE", "10500:INVITE", "22500:INVITE", "36000:Result 408"}));
+
+    m_Config.transport = SipTransportKind::Tls;
+    Begin();
+    Pass(60s);
+    EXPECT_EQ(Happened(), Story{"96000:Result 408"});
+    ExpectNothingLeft();
+}
+
+TEST_F(InviteClient, RingsForAsLongAsItTakesAndConnects) {
+    const SipMessage invite = Begin();
+    Answer(invite, 183);
+    Pass(10min);
+    Answer(invite, 180, "", "sdp");
+    Answer(invite, 183, "", "sdp");
+    EXPECT_EQ(Happened(), (Story{"EarlyDialog", "InviteProgress 180", "ReferProgress 183", "EarlyDialog",
+                                 "InviteProgress 183", "ReferProgress 180", "EarlyDialog", "ReferProgress 183"}));
+
+    EXPECT_FALSE(Answer(invite, 200, "", "sdp", "fork"));
+    Answer(invite, 200, "Record-Route: <sip:p;lr>\n", "sdp");
+    EXPECT_EQ(Happened(), (Story{"DialogConfirmed", "ACK", "InviteProgress 200", "ReferProgress 200", "Result 200"}));
+    EXPECT_THAT(m_Sent.back().Text(), testing::StartsWith("ACK sip:bob@b SIP/2.0\r\nRoute: <sip:p;lr>\r\n"));
+    EXPECT_EQ(std::tuple(m_Sent.back().Branch(), m_Sent.back().ToTag()), std::tuple(invite.Branch(), "his"));
+    ExpectNothingLeft();
+}
+
+TEST_F(InviteClient, ReportsEachFinalAnswer) {
+    using enum InviteChange;
+    const std::tuple<InviteChange, int, Story> cases[] = {
+        {None, 486, {"CallRejected 486", "ACK", "DialogEnded", "Result 486"}},
+        {None, 302, {"ACK", "DialogEnded", "Result 302"}},
+        {None, 401, {"ACK", "DialogEnded", "Result 401"}},
+        {None, 407, {"ACK", "DialogEnded", "Challenge 407"}},
+        {Hold, 200, {"ACK", "HoldResult 200", "Result -100"}},
+        {Resume, 488, {"ACK", "HoldResult 488", "Result -100", "Result 488"}},
+        {Hold, 407, {"ACK", "HoldResult 407", "Result -100", "Challenge 407"}},
+        {AddVideo, 200, {"ACK", "VideoAdded", "Result -100"}},
+        {AddVideo, 480, {"ACK", "VideoAddRejected", "Result -100"}},
+        {RemoveVideo, 200, {"ACK", "Result -100"}},
+        {RemoveVideo, 481, {"ACK", "DialogEnded", "Result 481"}},
+    };
+    for (const auto& [change, code, story] : cases) {
+        Answer(Begin(change), code);
+        Pass(36s);
+        EXPECT_EQ(Happened(), story);
+        ExpectNothingLeft();
+    }
+
+    m_Config = Account("ann", "OCS");
+    m_Config.authenticateOn401 = true;
+    Answer(Begin(), 401);
+    EXPECT_EQ(Happened(), (Story{"DialogEnded", "Result 401"}));
+}
+
+TEST_F(InviteClient, ACancelledCallEndsWithThe487ThoughAProxyAnsweredTheCancel) {
+    const SipMessage invite = Begin();
+    Answer(Cancel(invite), 200, "", "", "proxy");
+    Answer(invite, 487);
+    EXPECT_EQ(Happened(), (Story{"ACK", "ACK", "DialogEnded", "Result 487"}));
+    ExpectNothingLeft();
+}
+
+TEST_F(InviteClient, ACancelledCallThatIsAnsweredOrIgnoredLeavesNothingBehind) {
+    const SipMessage invite = Begin();
+    Cancel(invite);
+    Answer(invite, 200);
+    EXPECT_EQ(Happened(), (Story{"ACK", "InviteProgress -1"}));
+    EXPECT_EQ(Last<results::InviteProgress>().text, "bob|call");
+
+    Cancel(Begin());
+    Pass(36s);
+    EXPECT_EQ(Happened(), Story{});
+    ExpectNothingLeft();
+}
+
+}  // namespace
+}  // namespace ilumerio

@@ -1,0 +1,121 @@
+#include "tests/xSip/transaction/TransactionFixture.h"
+#include "xSip/transaction/InviteServerTransaction.h"
+#include "xSip/transaction/NS_Transaction.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace sample;
+using namespace std::chrono_literals;
+
+/// A request with the key of `Invite()`, and only the Via of the proxy.
+std::string Request(std::string_view method, std::string_view lines = "", std::string_view body = "") {
+    return Crlf(FormatString("%s sip:ann@x.org SIP/2.0\nVia: SIP/2.0/UDP p1;branch=b1\nFrom: <sip:bob@y.org>;tag=his\n"
+                             "To: <sip:ann@x.org>\nCall-ID: call\nCSeq: 7 %s\n%sContent-Length: %d\n\n%s",
+                             method, method, lines, body.size(), body));
+}
+
+class InviteServer : public TransactionFixture {
+protected:
+    InviteServerTransaction& Begin() {
+        auto& transaction = Open<InviteServerTransaction>([&](auto& t) { t.ReceiveInvite(m_Config, Parsed(Invite())); });
+        EXPECT_EQ(Happened(), (Story{"100", "IncomingInvite"}));
+        return transaction;
+    }
+};
+
+TEST_F(InviteServer, AnswersUnderTheTagThatItReportedUntilItGivesUp) {
+    InviteServerTransaction& transaction = Begin();
+    transaction.SendRinging(m_Config);
+    Receive(Invite());
+    transaction.SendOk(m_Config, AudioCall(), "");
+    Receive(Invite());
+    EXPECT_EQ(Happened(), (Story{"180", "100", "200", "200"}));
+
+    const std::string tag = Last<results::IncomingInvite>().toTag;
+    EXPECT_NE(tag, "");
+    EXPECT_EQ(m_Sent[1].ToTag(), tag);
+    EXPECT_EQ(m_Sent.back().ToTag(), tag);
+
+    EXPECT_FALSE(Receive(Request("ACK")));
+    EXPECT_FALSE(Receive(Request("CANCEL")));
+    Pass(13s);
+    EXPECT_EQ(Happened(), (Story{"1500:200", "4500:200", "8500:200", "12500:200"}));
+    Pass(20s);
+    Happened();
+    Pass(1min);
+    EXPECT_EQ(Happened(), (Story{"36000:InviteProgress 0", "36000:Result 999"}));
+    ExpectNothingLeft();
+}
+
+TEST_F(InviteServer, The487ReturnsByTheWayOfTheInvite) {
+    Begin();
+    Pass(10min);
+    Receive(Request("CANCEL"));
+    EXPECT_EQ(Happened(), (Story{"InviteProgress 0", "200", "487", "Result 999"}));
+    EXPECT_EQ(m_Sent.back().ViaList(), Parsed(Invite()).ViaList());
+    EXPECT_EQ(m_Sent.back().Method(), SipMethod::Invite);
+    EXPECT_EQ(m_Sent.back().ToTag(), Last<results::IncomingInvite>().toTag);
+    ExpectNothingLeft();
+}
+
+TEST_F(InviteServer, ARefusalEndsWithOrWithoutItsAck) {
+    Begin().SendUnsupportedMediaType(m_Config);
+    Pass(2s);
+    Receive(Request("ACK"));
+    Receive(Request("ACK"));
+    Pass(1min);
+    EXPECT_EQ(Happened(), (Story{"415", "1500:415", "7000:Result -100"}));
+
+    Begin().SendTemporarilyUnavailable(m_Config);
+    Receive(Invite());
+    Pass(36s);
+    EXPECT_EQ(Happened(), (Story{"480", "480"}));
+    ExpectNothingLeft();
+}
+
+using NonInviteServer = TransactionFixture;
+
+TEST_F(NonInviteServer, ARepeatedRequestIsAnsweredAgainButReportedOnce) {
+    const std::string message = Request("MESSAGE", "Content-Type: text/plain\n", "From: sip:boss@x");
+    Open<NS_Transaction>([&](auto& t) { t.Complete(m_Config, Parsed(message)); });
+    Receive(message);
+    Pass(36s);
+    EXPECT_EQ(Happened(), (Story{"200", "IncomingMessage", "200", "36000:Result 999"}));
+    EXPECT_EQ(Last<results::IncomingMessage>().fromUser, "bob");
+
+    Open<NS_Transaction>([&](auto& t) { t.SendAccepted(m_Config, Parsed(Request("REFER"))); });
+    EXPECT_TRUE(Receive(Request("REFER")));
+    EXPECT_EQ(Happened(), (Story{"202", "202"}));
+}
+
+TEST_F(NonInviteServer, APeersNoticeIsLeftToTheStack) {
+    const std::string notice = Request("INFO", "P-P2P: action=Active\nMax-Forwards: 2\n", "<v>a</v><v>b</v><v>a</v>");
+    const auto begin = [&](auto& t) { t.OnInfoRequest(m_Config, Parsed(notice)); };
+    Open<NS_Transaction>(begin).SendP2PInfoResponse(m_Config, "new", "a", 200);
+    Receive(notice);
+    EXPECT_EQ(Happened(), (Story{"IncomingP2PInfo", "200", "RepeatedP2PInfo"}));
+    EXPECT_EQ(m_Sent.back().Body(), "<v>new</v><v>b</v><v>new</v>\n");
+    const auto info = Last<results::RepeatedP2PInfo>().info;
+    EXPECT_EQ(std::tuple(info.fromUser, info.sourceAddress, info.sourcePort, info.p2p, info.maxForwards),
+              std::tuple("bob", "192.0.2.1", 5070, "action=Active", 2));
+
+    Open<NS_Transaction>(begin);  // Never answered.
+    Pass(36s);
+    ExpectNothingLeft();
+}
+
+TEST_F(NonInviteServer, TheAnswerToAnUpdateIsRepeated) {
+    auto& transaction = Open<NS_Transaction>([&](auto& t) { t.SendTrying(m_Config, Parsed(Request("UPDATE"))); });
+    Receive(Request("UPDATE"));
+    transaction.SendUpdateAccepted(m_Config, AudioCall());
+    EXPECT_FALSE(Receive(Request("ACK")));
+    Pass(1min);
+    EXPECT_EQ(Happened(),
+              (Story{"100", "100", "202", "1500:202", "4500:202", "10500:202", "22500:202", "36000:Result 999"}));
+    EXPECT_THAT(m_Sent.back().Text(), testing::StartsWith("SIP/2.0 202 Ok\r\n"));
+    ExpectNothingLeft();
+}
+
+}  // namespace
+}  // namespace ilumerio
