@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NtlmCreateAuthenticate(Base64Encode(text), {.user = "ann", .password = text}, keys);
     SipMessage(SipStackConfig{}).BuildRegister({ChallengeKind::WwwAuthenticate, text}, "call");
 
-    static const Codec codec("PCMU", "H263 H264",
-                             {{VideoSize::Qcif, 30, "H263"}, {VideoSize::Cif, 15, "H263"}, {VideoSize::Cif, 15, "H264"}});
+    static const Codec codec(
+        "PCMU", "H263 H264",
+        {{VideoSize::Qcif, 30, "H263"}, {VideoSize::Cif, 15, "H263"}, {VideoSize::Cif, 15, "H264"}});
     const auto choice = codec.VideoCodecNegotiation(text);
     if (choice && choice->format.FrameRate < 1) std::abort();
     return 0;

@@ -34,7 +34,7 @@ TEST(NtlmCiphers, MatchThePublishedVectors) {
     EXPECT_EQ(HexEncode(MD4Digest::Digest(AsBytes(""))), "31d6cfe0d16ae931b73c59d7e0c089c0");  // RFC 1320
     EXPECT_EQ(HexEncode(MD4Digest::Digest(AsBytes(Join(std::vector<std::string>(8, "1234567890"), "")))),
               "e33b4ddc9c38f2199c3e7b164fcc0536");
-    EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");  // RFC 1321
+    EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");                                     // RFC 1321
     EXPECT_EQ(HexEncode(HmacMd5::Compute(AsBytes("Jefe"), AsBytes("what do ya want for nothing?"))),  // RFC 2202
               "750c783e6ab0b503eaa86e310a5db738");
     EXPECT_EQ(
@@ -55,13 +55,14 @@ TEST(Digest, MatchesTheExampleOfRfc2617) {
 
 TEST(Digest, AnswersAChallenge) {
     SipMessage invite(Account());
-    invite.BuildInvite(AudioCall(), {},
-                       {ChallengeKind::ProxyAuthenticate, R"(digest realm="r", nonce="n", qop="auth,auth-int",opaque=o)"},
-                       "", "");
+    invite.BuildInvite(
+        AudioCall(), {},
+        {ChallengeKind::ProxyAuthenticate, R"(digest realm="r", nonce="n", qop="auth,auth-int",opaque=o)"}, "", "");
     const std::string line = AuthorizationOf(invite);
     EXPECT_THAT(invite.Text(), HasSubstr("\r\nProxy-Authorization: DIGEST "));
-    EXPECT_THAT(line, MatchesRegex(R"(DIGEST username="ann",realm="r",nonce="n",uri="sip:bob@x.org;transport=UDP",)"
-                                   R"(response="\w+",cnonce="[0-9A-F]+",nc=[0-9A-F]{8},qop=auth,algorithm=MD5,opaque="o")"));
+    EXPECT_THAT(line,
+                MatchesRegex(R"(DIGEST username="ann",realm="r",nonce="n",uri="sip:bob@x.org;transport=UDP",)"
+                             R"(response="\w+",cnonce="[0-9A-F]+",nc=[0-9A-F]{8},qop=auth,algorithm=MD5,opaque="o")"));
     EXPECT_EQ(ChallengeParameter(line, "response"),
               DigestResponse({"ann", "secret", "r", "INVITE", "sip:bob@x.org;transport=UDP", "n", "auth",
                               ChallengeParameter(line, "cnonce"), ChallengeParameter(line, "nc")}));
@@ -81,7 +82,8 @@ TEST(Digest, AnswersAChallenge) {
 }
 
 TEST(Ntlm, MatchesTheExampleOfItsStandard) {
-    const NtlmEnvironment fixed{[](std::span<uint8_t> bytes) { std::ranges::fill(bytes, bytes.size() == 8 ? 0xAA : 0x55); }};
+    const NtlmEnvironment fixed{
+        [](std::span<uint8_t> bytes) { std::ranges::fill(bytes, bytes.size() == 8 ? 0xAA : 0x55); }};
     NtlmSession session;
     ASSERT_TRUE(session.SetChallenge(NtlmChallenge()));
     const std::string message =
@@ -114,7 +116,8 @@ TEST(Ntlm, CountsTimeFrom1601) {
 TEST(Ntlm, TheHandshakeYieldsTheKeysThatSignLaterMessages) {
     const auto answer = [](const std::string& parameters) {
         SipMessage request(Account("ann", "OCS"));
-        request.BuildRegister({ChallengeKind::WwwAuthenticate, "NTLM realm=r, targetname=t, version=3" + parameters}, "");
+        request.BuildRegister({ChallengeKind::WwwAuthenticate, "NTLM realm=r, targetname=t, version=3" + parameters},
+                              "");
         return request;
     };
     const SipMessage first = answer("");
@@ -132,8 +135,9 @@ TEST(Ntlm, TheHandshakeYieldsTheKeysThatSignLaterMessages) {
 
     const auto expectSigned = [&](const SipMessage& message, const std::string& fields) {
         const std::string line = AuthorizationOf(message);
-        const std::string text = "<NTLM><" + ChallengeParameter(line, "crand") + "><" + ChallengeParameter(line, "cnum") +
-                                 "><r><t><call><" + std::to_string(message.CSeq()) + ">" + fields;
+        const std::string text = "<NTLM><" + ChallengeParameter(line, "crand") + "><" +
+                                 ChallengeParameter(line, "cnum") + "><r><t><call><" + std::to_string(message.CSeq()) +
+                                 ">" + fields;
         EXPECT_EQ(ChallengeParameter(line, "response"),
                   NtlmSession::Sign(text, config.options.ntlm.ClientSignKey, config.options.ntlm.ClientSealKey));
     };

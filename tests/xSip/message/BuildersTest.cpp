@@ -54,17 +54,20 @@ SipStackConfig Ims() {
 }
 
 TEST(SipBuilders, Register) {
-    ExpectShape(kPlain, [](SipMessage& m) { m.BuildUnregister({}, "call"); }, R"(
+    ExpectShape(
+        kPlain, [](SipMessage& m) { m.BuildUnregister({}, "call"); }, R"(
         REGISTER sip:x.org;transport=UDP SIP/2.0|To: Ann <sip:ann@x.org>|From: Ann <sip:ann@x.org>;tag=ID|VIA ID;rport|
         Call-ID: call|CSEQ REGISTER|Contact: <sip:ann@10.0.0.5:5062>;expires=0|Expires: 0|Max-Forwards: 70|ALLOW|
         User-Agent: xelvar UA|Content-Length: 0|)");
-    ExpectShape(Ims(), [](SipMessage& m) { m.BuildRegister({}, ""); }, R"(
+    ExpectShape(
+        Ims(), [](SipMessage& m) { m.BuildRegister({}, ""); }, R"(
         REGISTER sip:x.org SIP/2.0|To: Ann <sip:ann@x.org>|From: Ann <sip:ann@x.org>;tag=ID|VIA ID;rport|Call-ID: ID|
         CSEQ REGISTER|Contact: <sip:ann@10.0.0.5:5062>;expires=3600;+g.oma.sip-im|Expires: 3600|Max-Forwards: 70|ALLOW|
         User-Agent: xelvar UA|
         Authorization: Digest username="impi@x.org",realm="x.org",nonce="",uri="sip:x.org",response=""|
         Content-Length: 0|)");
-    ExpectShape(kOcs, [](SipMessage& m) { m.BuildUnregister({}, ""); }, R"(
+    ExpectShape(
+        kOcs, [](SipMessage& m) { m.BuildUnregister({}, ""); }, R"(
         REGISTER sip:x.org;transport=UDP SIP/2.0|To: Ann <sip:ann@x.org>|From: Ann <sip:ann@x.org>;tag=ID;epid=e1|
         VIA ID;rport|Call-ID: ID|CSEQ REGISTER|Contact: <sip:10.0.0.5:5062;transport=UDP>;
         methods="INVITE, MESSAGE, INFO, OPTIONS, BYE, CANCEL, NOTIFY, ACK, REFER, BENOTIFY";proxy=replace;
@@ -90,7 +93,8 @@ TEST(SipBuilders, Offers) {
         Supported: ms-early-media|Supported: Replaces|ms-keep-alive: UAC;hop-hop=yes|
         Allow: INVITE, BYE, ACK, CANCEL, INFO, UPDATE, REFER, NOTIFY, BENOTIFY, OPTIONS|Proxy-Authorization: SIGNED|
         Content-Type: application/sdp|Content-Length: N|)");
-    ExpectShape(kPlain, [&](SipMessage& m) { m.BuildUpdate(call, {}, Dialog(), {}, "Handoff"); }, R"(
+    ExpectShape(
+        kPlain, [&](SipMessage& m) { m.BuildUpdate(call, {}, Dialog(), {}, "Handoff"); }, R"(
         UPDATE sip:bob@10.0.0.9;ob SIP/2.0|Route: <sip:p1;lr>, <sip:p2;lr>|P-Handoff: true|
         To: Ann <sip:bob@x.org>;tag=his|From: Ann <sip:ann@x.org>;tag=mine|VIA ID;rport|Call-ID: call|CSEQ UPDATE|
         Contact: <sip:ann@10.0.0.5:5062>|Max-Forwards: 70|ALLOW|User-Agent: xelvar UA|Content-Type: application/sdp|
@@ -117,18 +121,21 @@ TEST(SipBuilders, CancelAndAck) {
         CANCEL sip:bob@x.org SIP/2.0|Proxy-Authorization: SIGNED|Via: SIP/2.0/UDP 10.0.0.5:5062|Max-Forwards: 70|
         From: <sip:ann@x.org>;tag=mine;epid=e1|To: <sip:bob@x.org>;tag=his|Call-ID: call|CSEQ CANCEL|
         Content-Length: 0|)");
-    ExpectShape(kOcs, [&](SipMessage& m) { m.BuildInviteAckToContact(invite, "<sip:b>", Dialog().routeSet); }, R"(
+    ExpectShape(
+        kOcs, [&](SipMessage& m) { m.BuildInviteAckToContact(invite, "<sip:b>", Dialog().routeSet); }, R"(
         ACK sip:b SIP/2.0|Route: <sip:p1;lr>|Route: <sip:p2;lr>|Proxy-Authorization: SIGNED|
         To: Ann <sip:bob@x.org>;tag=his|From: Ann <sip:ann@x.org>;tag=mine;epid=e1|VIA ID;rport|Call-ID: call|CSEQ ACK|
         Max-Forwards: 70|Content-Length: 0|)");
 }
 
 TEST(SipBuilders, TheAckOfARepeatedSuccessGoesToTheCallee) {
-    const std::string headers = "Via: SIP/2.0/UDP a;branch=b\nRoute: <sip:p;lr>\nFrom: <sip:ann@x.org>;tag=1\n"
-                                "To: <sip:bob@x.org>;tag=2\nContact: <sip:bob@10.0.0.9>\nCall-ID: c\nCSeq: 4 INVITE\n\n";
-    const std::string rest = "To: <sip:bob@x.org>;tag=2\nFrom: <sip:ann@x.org>;tag=1\n"
-                             "Via: SIP/2.0/UDP 10.0.0.5:5062;branch=b;rport\nCall-ID : c\nCSeq: 4 ACK\n"
-                             "Content-Length: 0\n\n";
+    const std::string headers =
+        "Via: SIP/2.0/UDP a;branch=b\nRoute: <sip:p;lr>\nFrom: <sip:ann@x.org>;tag=1\n"
+        "To: <sip:bob@x.org>;tag=2\nContact: <sip:bob@10.0.0.9>\nCall-ID: c\nCSeq: 4 INVITE\n\n";
+    const std::string rest =
+        "To: <sip:bob@x.org>;tag=2\nFrom: <sip:ann@x.org>;tag=1\n"
+        "Via: SIP/2.0/UDP 10.0.0.5:5062;branch=b;rport\nCall-ID : c\nCSeq: 4 ACK\n"
+        "Content-Length: 0\n\n";
     EXPECT_EQ(Parsed(Crlf("SIP/2.0 200 Ok\n" + headers)).BuildAck(),
               Crlf("ACK sip:bob@10.0.0.9 SIP/2.0\nRoute: <sip:p;lr>\n" + rest));
     EXPECT_EQ(Parsed(Crlf("SIP/2.0 487 x\n" + headers)).BuildAck(),
@@ -136,19 +143,23 @@ TEST(SipBuilders, TheAckOfARepeatedSuccessGoesToTheCallee) {
 }
 
 TEST(SipBuilders, ByeAndTransfer) {
-    ExpectShape(kPlain, [](SipMessage& m) { m.BuildBye("bob", Dialog(), true); }, R"(
+    ExpectShape(
+        kPlain, [](SipMessage& m) { m.BuildBye("bob", Dialog(), true); }, R"(
         BYE sip:bob@10.0.0.9 SIP/2.0|Route: <sip:p1;lr>, <sip:p2;lr>|To: Ann <sip:bob@x.org>;tag=his|
         From: Ann <sip:ann@x.org>;tag=mine|VIA ID;rport|Call-ID: call|CSEQ BYE|Max-Forwards: 70|ALLOW|
         User-Agent: xelvar UA|Content-Length: 0|)");
-    ExpectShape(kOcs, [](SipMessage& m) { m.BuildBye("bob", Dialog(), false); }, R"(
+    ExpectShape(
+        kOcs, [](SipMessage& m) { m.BuildBye("bob", Dialog(), false); }, R"(
         BYE sip:bob@10.0.0.9;ob SIP/2.0|Route: <sip:p1;lr>, <sip:p2;lr>|Proxy-Authorization: SIGNED|
         To: Bob <sip:bob@y.org>;tag=his|From: <sip:ann@x.org>;tag=mine|VIA ID;rport|Call-ID: call|CSEQ BYE|
         Max-Forwards: 70|ALLOW|User-Agent: xelvar UA|Content-Length: 0|)");
-    ExpectShape(kPlain, [](SipMessage& m) { m.BuildRefer("bob", "carol", Dialog()); }, R"(
+    ExpectShape(
+        kPlain, [](SipMessage& m) { m.BuildRefer("bob", "carol", Dialog()); }, R"(
         REFER sip:bob@10.0.0.9;ob SIP/2.0|Route: <sip:p1;lr>, <sip:p2;lr>|To: <sip:bob@x.org>;tag=his|
         From: <sip:ann@x.org>;tag=mine|VIA ID;rport|Call-ID: call|CSEQ REFER|Contact: <sip:ann@10.0.0.5:5062>|
         Max-Forwards: 70|Refer-To: <sip:carol@x.org>|Referred-By: <sip:ann@x.org>|Content-Length: 0|)");
-    ExpectShape(kPlain, [](SipMessage& m) { m.BuildReferNotify("bob", Dialog(), 183); }, R"(
+    ExpectShape(
+        kPlain, [](SipMessage& m) { m.BuildReferNotify("bob", Dialog(), 183); }, R"(
         NOTIFY sip:bob@x.org SIP/2.0|Route: <sip:p1;lr>, <sip:p2;lr>|To: <sip:bob@x.org>;tag=his|
         From: <sip:ann@x.org>;tag=mine|VIA ID|Call-ID: call|CSEQ NOTIFY|Contact: <sip:bob@10.0.0.9;ob>|
         Max-Forwards: 70|Event: refer|Content-Type: message/sipfrag|Subscription-State: active;expires=3600|
@@ -158,28 +169,37 @@ TEST(SipBuilders, ByeAndTransfer) {
 TEST(SipBuilders, RequestsOutsideACall) {
     const std::string addressing = "To:  <sip:bob@x.org>|From: Ann <sip:ann@x.org>;tag=ID|VIA ID;rport|Call-ID: ID|";
     const InstantMessage drawing{"bob", "application/synchronizing+xml", "<a/>", true};
-    ExpectShape(Ims(), [&](SipMessage& m) { m.BuildMessage(drawing); }, R"(
+    ExpectShape(
+        Ims(), [&](SipMessage& m) { m.BuildMessage(drawing); }, R"(
         MESSAGE sip:bob@x.org SIP/2.0|P-Collaboration: yes; type=whiteboard;|P-Synchronizing: true|Privacy: none|
         Accept-Contact: *;+g.oma.sip-im|)" + addressing + R"(CSEQ MESSAGE|Contact: <sip:ann@10.0.0.5:5062>|
         Max-Forwards: 70|ALLOW|User-Agent: xelvar UA|Content-Type: text/whiteboard+xml|Content-Length: N|)");
-    ExpectShape(kPlain, [](SipMessage& m) { m.BuildKeepAliveOptions("bob"); },
-                "OPTIONS sip:bob@x.org SIP/2.0|" + addressing + R"(CSEQ OPTIONS|Max-Forwards: 10|
+    ExpectShape(
+        kPlain, [](SipMessage& m) { m.BuildKeepAliveOptions("bob"); },
+        "OPTIONS sip:bob@x.org SIP/2.0|" + addressing + R"(CSEQ OPTIONS|Max-Forwards: 10|
         User-Agent: xelvar UA|Content-Type: keepalive|Content-Length: 0|)");
-    ExpectShape(kPlain, [](SipMessage& m) { m.BuildP2PInfo("bob", "P-P2P: x\r\n", "<a/>", 3); },
-                "INFO sip:bob@x.org SIP/2.0|P-P2P: x|" + addressing + R"(CSEQ INFO|Max-Forwards: 3|
+    ExpectShape(
+        kPlain, [](SipMessage& m) { m.BuildP2PInfo("bob", "P-P2P: x\r\n", "<a/>", 3); },
+        "INFO sip:bob@x.org SIP/2.0|P-P2P: x|" + addressing + R"(CSEQ INFO|Max-Forwards: 3|
         User-Agent: xelvar UA|Content-Type: application/p2p+xml|Content-Length: N|)");
-    ExpectShape(kPlain, [](SipMessage& m) { m.BuildSubscribe({"bob", 900, "presence"}, {}); },
-                "SUBSCRIBE sip:bob@x.org SIP/2.0|" + addressing + R"(CSEQ SUBSCRIBE|Max-Forwards: 70|Event: presence|
+    ExpectShape(
+        kPlain,
+        [](SipMessage& m) {
+            m.BuildSubscribe({"bob", 900, "presence"}, {});
+        },
+        "SUBSCRIBE sip:bob@x.org SIP/2.0|" + addressing + R"(CSEQ SUBSCRIBE|Max-Forwards: 70|Event: presence|
         Content-Type: application/simple-filter+xml|Expires: 900|Contact: <sip:ann@10.0.0.5:5062;transport=UDP>|
         User-Agent: xelvar UA|Content-Length: N|)");
 
     SipStackConfig leaving = Ims();
     leaving.presence = {.publicationTag = "t1", .publicationExpiry = 0};
-    ExpectShape(leaving, [](SipMessage& m) { m.BuildPublish(true, {}, "call"); }, R"(
+    ExpectShape(
+        leaving, [](SipMessage& m) { m.BuildPublish(true, {}, "call"); }, R"(
         PUBLISH sip:ann@x.org SIP/2.0|To:  <sip:ann@x.org>|From: Ann <sip:ann@x.org>;tag=ID|VIA ID;rport|Call-ID: call|
         CSEQ PUBLISH|Max-Forwards: 70|Event: presence|Expires: 0|SIP-If-Match: t1|User-Agent: xelvar UA|
         Route: <sip:p>, <sip:s>|Content-Length: 0|)");
-    ExpectShape(kOcs, [](SipMessage& m) { m.BuildProvisioningSubscribe(); }, R"(
+    ExpectShape(
+        kOcs, [](SipMessage& m) { m.BuildProvisioningSubscribe(); }, R"(
         SUBSCRIBE sip:ann@x.org SIP/2.0|VIA ID|From: Ann <sip:ann@x.org>;tag=ID;epid=e1|To:  <sip:ann@x.org>|
         Max-Forwards: 70|CSEQ SUBSCRIBE|Call-ID: ID|Proxy-Authorization: SIGNED|Contact: <sip:gruu>|
         User-Agent: xelvar UA|Event: vnd-microsoft-provisioning-v2|

@@ -52,9 +52,10 @@ m: sip:10.0.0.5;Expires=60)");
 
 TEST(SipParser, NeitherTheBodyNorALongerNameCanForgeAHeader) {
     for (const char* length : {"0", "60"}) {
-        const SipMessage message = Parsed(Crlf("MESSAGE sip:ann@x.org SIP/2.0\nFrom: <sip:bob@x.org>;tag=1\n"
-                                               "From-Boss: <sip:boss@x>;tag=2\nTopic: sip:boss@x\nContent-Length: "s +
-                                               length + "\n\nFrom: sip:boss@x;tag=3\nP-P2P: action=Accept\nExpires: 5"));
+        const SipMessage message =
+            Parsed(Crlf("MESSAGE sip:ann@x.org SIP/2.0\nFrom: <sip:bob@x.org>;tag=1\n"
+                        "From-Boss: <sip:boss@x>;tag=2\nTopic: sip:boss@x\nContent-Length: "s +
+                        length + "\n\nFrom: sip:boss@x;tag=3\nP-P2P: action=Accept\nExpires: 5"));
         EXPECT_EQ(message.GetFromUser(), "bob");
         EXPECT_EQ(message.FromTag(), "1");
         EXPECT_EQ(message.GetToUser(), "");
@@ -71,8 +72,9 @@ TEST(SipParser, AnOcsAccountTakesOnlyTheNtlmChallenge) {
 }
 
 TEST(SipParser, TakesTheFirstAlternativeOfAMultipartBody) {
-    const SipMessage message = Parsed(Crlf("INVITE sip:a SIP/2.0\nContent-Type: multipart/alternative;boundary=\"XX\"\n"
-                                           "Call-ID: c\nContent-Length: 9\n\n--XX\none\n--XX\ntwo\n--XX--"));
+    const SipMessage message =
+        Parsed(Crlf("INVITE sip:a SIP/2.0\nContent-Type: multipart/alternative;boundary=\"XX\"\n"
+                    "Call-ID: c\nContent-Length: 9\n\n--XX\none\n--XX\ntwo\n--XX--"));
     EXPECT_EQ(message.Body(), "\r\none\r\n--");
     EXPECT_EQ(message.CallId(), "c");
 }

@@ -10,14 +10,15 @@ namespace {
 using namespace sample;
 using enum VideoSize;
 
-const VideoFormats kFormats = {{Qcif, 30, "H263"}, {Cif, 10, "H263"}, {Cif, 15, "H264"}, {Qcif, 15, "H264"},
-                               {Cif, 30, "H261"}};
+const VideoFormats kFormats = {
+    {Qcif, 30, "H263"}, {Cif, 10, "H263"}, {Cif, 15, "H264"}, {Qcif, 15, "H264"}, {Cif, 30, "H261"}};
 const std::string kEvents = "a=rtpmap:101 telephone-event/8000\na=fmtp:101 0-15\n";
 const std::string kAllAudio = " 0 8 101\na=rtpmap:0 PCMU/8000\na=rtpmap:8 PCMA/8000\n" + kEvents;
 const std::string kOwnAudio = "m=audio 4000 RTP/AVP 8 101\na=rtpmap:8 PCMA/8000\n" + kEvents;
 
 std::string Sdp(const std::string& kind, const std::string& media, const std::string& address = "10.0.0.5") {
-    return Crlf("v=0\no=- 0 0 IN IP4 10.0.0.5\ns=xelvar-" + kind + "-session\nc=IN IP4 " + address + "\nt=0 0\n" + media);
+    return Crlf("v=0\no=- 0 0 IN IP4 10.0.0.5\ns=xelvar-" + kind + "-session\nc=IN IP4 " + address + "\nt=0 0\n" +
+                media);
 }
 
 SipCall VideoCall() {
@@ -81,14 +82,16 @@ TEST(SdpBodies, Collaboration) {
                    .FileSize = INT32_MAX,
                    .DesktopShare = true};
     EXPECT_EQ(BuildOfferSdp(Account(), call, {}),
-              Sdp("collaboration", "m=collaboration 4004 RTP/AVP 121\na=rtpmap:121 APPSH/14400\na=sendrecv\n"
-                                   "a=control:full\na=share:desktop\nm=audio 4000 RTP/AVP" +
-                                       kAllAudio + "a=sendrecv\n"));
+              Sdp("collaboration",
+                  "m=collaboration 4004 RTP/AVP 121\na=rtpmap:121 APPSH/14400\na=sendrecv\n"
+                  "a=control:full\na=share:desktop\nm=audio 4000 RTP/AVP" +
+                      kAllAudio + "a=sendrecv\n"));
     call.audio.MediaValid = false;
     call.collab.CodecId = CodecId::FileTransfer;
     EXPECT_EQ(BuildSessionAnswerSdp(Account(), call),
-              Sdp("collaboration", "m=collaboration 4004 RTP/AVP 122\na=rtpmap:122 FTRAN/14400\na=sendrecv\n"
-                                   "a=file:am=x\na=bytes:2147483647\n"));
+              Sdp("collaboration",
+                  "m=collaboration 4004 RTP/AVP 122\na=rtpmap:122 FTRAN/14400\na=sendrecv\n"
+                  "a=file:am=x\na=bytes:2147483647\n"));
 }
 
 TEST(VideoNegotiation, ChoosesTheLargestFormatThatBothHave) {
@@ -113,7 +116,8 @@ TEST(VideoNegotiation, ChoosesTheLargestFormatThatBothHave) {
     };
     const Codec codec("PCMU", "H263 H264", kFormats);
     for (const auto& [media, format, payloadType] : cases) {
-        const VideoChoice choice = codec.VideoCodecNegotiation(Crlf("m=video 9 RTP/AVP " + media)).value_or(VideoChoice{});
+        const VideoChoice choice =
+            codec.VideoCodecNegotiation(Crlf("m=video 9 RTP/AVP " + media)).value_or(VideoChoice{});
         EXPECT_EQ(choice.format, format) << media;
         EXPECT_EQ(choice.peerPayloadType, payloadType) << media;
     }

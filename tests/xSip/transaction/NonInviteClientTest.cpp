@@ -25,7 +25,9 @@ protected:
     const Request kOptions = [this](Client& t) { t.SendOptions(m_Config, "bob", "signedout"); };
     const Request kKeepAlive = [this](Client& t) { t.SendKeepAliveOptions(m_Config, "bob"); };
     const Request kNotice = [this](Client& t) { t.SendP2PInfo(m_Config, "bob", "P-P2P: action=Active\r\n", "", 1); };
-    const Request kEliminate = [this](Client& t) { t.SendP2PInfo(m_Config, "bob", "P-P2P: action=Eliminate\r\n", "", 1); };
+    const Request kEliminate = [this](Client& t) {
+        t.SendP2PInfo(m_Config, "bob", "P-P2P: action=Eliminate\r\n", "", 1);
+    };
     const Request kRefer = [this](Client& t) { t.SendRefer(m_Config, "bob", "carol", Dialog()); };
     const Request kUpdate = [this](Client& t) { t.SendUpdate(m_Config, AudioCall(), {}, Dialog(), "Handoff"); };
 };
@@ -94,7 +96,9 @@ TEST_F(NonInviteClient, ReportsEachFinalAnswerOnceAndLeavesNothingBehind) {
 TEST_F(NonInviteClient, AMessageSurvivesAnExpiredNonceButNotASecondChallenge) {
     m_Config.keepCallIdOnRetry = true;
     const SipChallenge stale{ChallengeKind::ProxyAuthenticate, "Digest realm=r,nonce=old"};
-    const SipMessage first = Begin([&](Client& t) { t.SendMessageWithAuth(m_Config, {"bob", "text/html", "hi"}, stale); });
+    const SipMessage first = Begin([&](Client& t) {
+        t.SendMessageWithAuth(m_Config, {"bob", "text/html", "hi"}, stale);
+    });
     Answer(first, 407, "Proxy-Authenticate: Digest realm=r,nonce=new\n");
     EXPECT_EQ(Happened(), Story{"MessageChallenge 407"});
 

@@ -10,15 +10,17 @@ using namespace std::chrono_literals;
 
 /// A request with the key of `Invite()`, and only the Via of the proxy.
 std::string Request(std::string_view method, std::string_view lines = "", std::string_view body = "") {
-    return Crlf(FormatString("%s sip:ann@x.org SIP/2.0\nVia: SIP/2.0/UDP p1;branch=b1\nFrom: <sip:bob@y.org>;tag=his\n"
-                             "To: <sip:ann@x.org>\nCall-ID: call\nCSeq: 7 %s\n%sContent-Length: %d\n\n%s",
-                             method, method, lines, body.size(), body));
+    return Crlf(
+        FormatString("%s sip:ann@x.org SIP/2.0\nVia: SIP/2.0/UDP p1;branch=b1\nFrom: <sip:bob@y.org>;tag=his\n"
+                     "To: <sip:ann@x.org>\nCall-ID: call\nCSeq: 7 %s\n%sContent-Length: %d\n\n%s",
+                     method, method, lines, body.size(), body));
 }
 
 class InviteServer : public TransactionFixture {
 protected:
     InviteServerTransaction& Begin() {
-        auto& transaction = Open<InviteServerTransaction>([&](auto& t) { t.ReceiveInvite(m_Config, Parsed(Invite())); });
+        auto& transaction =
+            Open<InviteServerTransaction>([&](auto& t) { t.ReceiveInvite(m_Config, Parsed(Invite())); });
         EXPECT_EQ(Happened(), (Story{"100", "IncomingInvite"}));
         return transaction;
     }

@@ -38,10 +38,11 @@ protected:
     /// The peer's answer to a request of ours.
     bool Answer(const SipMessage& request, int code, const std::string& lines = "", const std::string& body = "",
                 const std::string& tag = "his") {
-        return Receive(FormatString("SIP/2.0 %d x\r\nVia: a;branch=%s\r\nFrom: a;tag=%s\r\nTo: <sip:bob@x.org>;tag=%s\r\n"
-                                    "Call-ID: %s\r\nCSeq: %d %s\r\nContact: <sip:bob@b>\r\n%sl: %d\r\n\r\n%s",
-                                    code, request.Branch(), request.FromTag(), tag, request.CallId(), request.CSeq(),
-                                    MethodName(request.Method()), sample::Crlf(lines), body.size(), body));
+        return Receive(
+            FormatString("SIP/2.0 %d x\r\nVia: a;branch=%s\r\nFrom: a;tag=%s\r\nTo: <sip:bob@x.org>;tag=%s\r\n"
+                         "Call-ID: %s\r\nCSeq: %d %s\r\nContact: <sip:bob@b>\r\n%sl: %d\r\n\r\n%s",
+                         code, request.Branch(), request.FromTag(), tag, request.CallId(), request.CSeq(),
+                         MethodName(request.Method()), sample::Crlf(lines), body.size(), body));
     }
 
     /// What happens meanwhile is noted with its time: "1500:INVITE".
@@ -99,7 +100,9 @@ private:
         m_Results.push_back(std::move(event->result));
     }
 
-    void Note(const std::string& what) { m_Story.push_back(m_Timed ? std::to_string(m_Now.count()) + ":" + what : what); }
+    void Note(const std::string& what) {
+        m_Story.push_back(m_Timed ? std::to_string(m_Now.count()) + ":" + what : what);
+    }
 
     void RemoveFinished() {
         for (const std::string& id : std::exchange(m_Finished, {}))
