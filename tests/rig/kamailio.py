@@ -104,6 +104,7 @@ request_route {
 TLS = _Config("""enable_tls=yes
 listen=tls:@@address:5061
 loadmodule "tls.so"
+modparam("tls", "tls_method", "TLSv1.2+")
 modparam("tls", "certificate", "@@certificate")
 modparam("tls", "private_key", "@@key")
 """)

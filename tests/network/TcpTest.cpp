@@ -1,0 +1,105 @@
+#include "network/tcp/TCP.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Sockets.h"
+
+namespace ilumerio {
+namespace {
+
+struct Handler : ProtocolHandler, test::Inbox<std::string> {
+    void OnConnected(TCP&) override { Push("connected"); }
+    void OnConnectFailed(TCP&) override { Push("failed"); }
+    void OnSocketError(TCP&) override { Push("error"); }
+    bool OnData(TCP&, std::string_view data, bool closed) override {
+        if (data == "release") TCP::Release(std::move(connection));
+        Push(closed ? "closed" : std::string(data));
+        return true;
+    }
+
+    void Connect(const std::string& host, int port, TlsOptions tls = {}) {
+        connection = std::make_unique<TCP>(this, std::move(tls));
+        connection->Send("early");
+        connection->Start(host, port);
+    }
+
+    std::unique_ptr<TCP> connection;
+};
+
+TEST(Tcp, CarriesBothWaysAndReportsTheEndOnce) {
+    const test::TcpServer server;
+    Handler handler;
+    handler.Connect("127.0.0.1", server.Port());
+    test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(handler.Next(), "connected");
+    EXPECT_EQ(peer.Read(5), "early");
+    handler.connection->Send("late");
+    EXPECT_EQ(peer.Read(4), "late");
+    peer.Send("answer");
+    peer.Close();
+    EXPECT_EQ(handler.Next(), "answer");
+    EXPECT_EQ(handler.Next(), "closed");
+    handler.connection.reset();
+    EXPECT_FALSE(handler.Next({}));
+}
+
+TEST(Tcp, FailsToConnect) {
+    const test::TcpServer server;
+    const struct {
+        const char* host;
+        int port;
+        const char* method;
+    } cases[] = {{"127.0.0.1", 9, ""},
+                 {"127.0.0", server.Port(), ""},
+                 {"127.0.0.1", server.Port() + 65536, ""},
+                 {"127.0.0.1", server.Port(), "SSLV2"},
+                 {"127.0.0.1", server.Port(), "tlsv1"}};
+    for (const auto& [host, port, method] : cases) {
+        Handler handler;
+        handler.Connect(host, port, {method});
+        EXPECT_EQ(handler.Next(), "failed") << host << ' ' << port << ' ' << method;
+    }
+}
+
+TEST(Tcp, AResetIsASocketError) {
+    const test::TcpServer server;
+    Handler handler;
+    handler.Connect("127.0.0.1", server.Port());
+    test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(1), "e");
+    peer.Close();  // With bytes unread.
+    EXPECT_EQ(handler.Next(), "connected");
+    EXPECT_EQ(handler.Next(), "error");
+}
+
+TEST(Tcp, ReleaseEndsTheConnectionFromInsideOrOutsideItsThread) {
+    const test::TcpServer server;
+    for (const bool inside : {true, false}) {
+        Handler handler;
+        handler.Connect("127.0.0.1", server.Port());
+        const test::TcpPeer peer = server.Accept();
+        EXPECT_EQ(peer.Read(5), "early");
+        EXPECT_EQ(handler.Next(), "connected");
+        if (inside) {
+            peer.Send("release");
+            EXPECT_EQ(handler.Next(), "release");
+        } else {
+            TCP::Release(std::move(handler.connection));
+        }
+        EXPECT_EQ(peer.Read(1), "");
+        EXPECT_FALSE(handler.Next({}));
+    }
+}
+
+TEST(ProtocolHandler, KeepsWhatIsNotConsumed) {
+    Handler handler;
+    EXPECT_FALSE(handler.RemoveHeadFromReadBuffer(0));
+    handler.AppendToReadBuffer("head body");
+    EXPECT_FALSE(handler.RemoveHeadFromReadBuffer(10));
+    EXPECT_TRUE(handler.RemoveHeadFromReadBuffer(5));
+    handler.AppendToReadBuffer(" tail");
+    EXPECT_EQ(handler.ReadBuffer(), "body tail");
+}
+
+}  // namespace
+}  // namespace ilumerio

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "network/transport/TcpSockTimer.h"
+#include "network/transport/UdpSockTimer.h"
+#include "tests/support/Sockets.h"
+#include "xUtil/text/FormatString.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Listener : SockTimerListener, test::Inbox<std::string> {
+    void OnTimer(int id) override { Push(FormatString("timer %d", id)); }
+    bool OnReceive(ByteView data, Endpoint from) override {
+        Push(FormatString("%s from %d", AsText(data), from.port));
+        return true;
+    }
+    void OnSocketError(SocketErrorCode code) override { Push(FormatString("error %d", code)); }
+    void OnConnect(bool ok) override { Push(ok ? "connected" : "not connected"); }
+    void OnUnsent(const std::vector<std::string>& texts) override { Push("unsent " + Join(texts, ",")); }
+};
+
+TEST(UdpSockTimer, TimersWakeTheThreadAndFollowTheClockEvenWithoutASocket) {
+    Listener heard;
+    UdpSockTimer transport(&heard);
+    transport.Start("", 0);
+    transport.StartTimer(1h, true);
+    transport.StartTimer(1ms, false);
+    EXPECT_EQ(heard.Next(), "timer 1");
+
+    transport.StopTimer(transport.StartTimer(30min, false));
+    Clock::Advance(2h);
+    EXPECT_EQ(heard.Next(), "timer 0");
+    EXPECT_EQ(heard.Next(), "timer 0");
+    transport.Stop();
+    EXPECT_FALSE(heard.Next({}));
+    EXPECT_EQ(transport.TimerCount(), 1u);
+}
+
+TEST(UdpSockTimer, BindsTheNextFreePortAndOutlivesOddDatagrams) {
+    test::UdpPeer peer({kLoopbackAddress, 5060});
+    Listener heard;
+    UdpSockTimer transport(&heard);
+    transport.Start("127.0.0.1", 5060);
+    EXPECT_FALSE(transport.Bind("192.0.2.1", 5060));
+    ASSERT_TRUE(transport.Bind("127.0.0.1", 5060));
+    EXPECT_EQ(transport.LocalPort(), 5061);
+
+    EXPECT_TRUE(transport.SendTo(AsBytes("to a closed port"), "127.0.0.1", 9));
+    EXPECT_FALSE(transport.SendTo(AsBytes("to nowhere"), "no address", 5060));
+    EXPECT_TRUE(transport.Send("hello"));
+    EXPECT_EQ(peer.Next(), "hello");
+
+    const std::string longest(UdpSockTimer::kMaxDatagram, 'x');
+    for (const std::string& text : {longest + "x", std::string(), longest})
+        peer.Send(text, peer.LastSender());
+    EXPECT_EQ(heard.Next(), " from 5060");
+    EXPECT_EQ(heard.Next(), longest + " from 5060");
+}
+
+TEST(UdpSockTimer, OpenFailsOnAForeignAddressButStillRunsTimers) {
+    Listener heard;
+    UdpSockTimer transport(&heard);
+    EXPECT_FALSE(transport.Open("", 0, "192.0.2.1", {}));
+    EXPECT_EQ(transport.PublicAddress(), "0.0.0.0");
+    transport.StartTimer(0us, false);
+    EXPECT_EQ(heard.Next(), "timer 0");
+}
+
+TEST(TcpSockTimer, SendsInOrderAndHandsBackRecentTextsWhenTheServerLeaves) {
+    const test::TcpServer server;
+    Listener heard;
+    TcpSockTimer transport(&heard, {}, true);
+    const std::string large(8 << 20, 'x');
+    transport.Send("first");
+    transport.Send(large);
+    transport.Send("third");
+    transport.Start("localhost", server.Port());
+    test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(heard.Next(), "connected");
+    EXPECT_NE(transport.LocalPort(), 0);
+    EXPECT_TRUE(peer.Read(large.size() + 10) == "first" + large + "third");
+
+    Clock::Advance(25s);
+    transport.Send("recent");
+    EXPECT_EQ(peer.Read(6), "recent");
+    peer.Send("bye");
+    peer.Close();
+    EXPECT_EQ(heard.Next(), FormatString("bye from %d", server.Port()));
+    EXPECT_EQ(heard.Next(), "error 1");
+    EXPECT_EQ(heard.Next(), "unsent recent");
+
+    transport.StartTimer(1ms, false);
+    EXPECT_EQ(heard.Next(), "timer 0");
+}
+
+TEST(TcpSockTimer, ReportsARefusalToItsListenerOrThroughStart) {
+    Listener heard;
+    TcpSockTimer transport(&heard, {}, true);
+    transport.Start("127.0.0.1", 9);
+    EXPECT_EQ(heard.Next(), "not connected");
+
+    TcpSockTimer unheard(nullptr, {}, false);
+    unheard.Start("127.0.0.1", 9);
+    EXPECT_FALSE(unheard.IsConnected());
+}
+
+TEST(TcpSockTimer, ASilentServerHoldsUpNeitherTheTimersNorStop) {
+    const test::TcpServer server;
+    Listener heard;
+    TcpSockTimer transport(&heard, {"TLSV1"}, true);
+    transport.Start("127.0.0.1", server.Port());
+    const test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(1), "\x16");  // A handshake record.
+    transport.StartTimer(30s, false);
+    Clock::Advance(30s);
+    EXPECT_EQ(heard.Next(), "timer 0");
+    transport.Stop();
+    EXPECT_FALSE(heard.Next({}));
+}
+
+}  // namespace
+}  // namespace ilumerio

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "network/transport/UdpSockTimer.h"
+#include "tests/support/Sockets.h"
+#include "xSBC/SBC.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr char kRelayKey[] = "0123456789abcdef";
+constexpr char kInfo[] = "INFO sip:bob@x SIP/2.0";
+constexpr char kInvite[] = "INVITE sip:bob@x SIP/2.0";
+constexpr char kOk[] = "SIP/2.0 200 OK";
+
+const PeerNetwork kBehindNat{"127.0.0.5", 5000, "127.0.0.6", 6000};
+const PeerNetwork kWithoutNat{"127.0.0.6", 6000, "127.0.0.6", 6000};
+
+/// Between us and bob. A response answers his INFO.
+std::string Message(const std::string& firstLine, const std::string& via) {
+    const char* const parties = firstLine.starts_with("SIP") ? "From: <sip:bob@x>\r\nTo: <sip:me@x>\r\n"
+                                                             : "From: <sip:me@x>\r\nTo: <sip:bob@x>\r\n";
+    return firstLine + "\r\nVia: SIP/2.0/UDP x\r\n" + parties + "CSeq: 1 INFO\r\nP-P2P: via=" + via + "\r\n\r\n";
+}
+
+Bytes Sealed(std::string text, const std::string& key) {
+    text.resize(Blowfish::PaddedSize(text.size()), ' ');
+    SbcCipher(key).Encrypt(text, BlowfishMode::Cbc);
+    return ToBytes(text);
+}
+
+/// Our SBC, with a socket at every place that it might send to.
+struct World {
+    explicit World(const PeerNetwork& network, const char* route = "") {
+        sbc.SetParams("mine", "me", true);
+        sbc.AddPeer("bob", "his", network);
+        const Endpoint source = RouteOf(route) == Route::Private
+                                    ? Endpoint::From(network.privateAddress, network.privatePort)
+                                    : publicSide.Address();
+        sbc.UpdatePeer({.buddy = "bob", .source = source, .via = route}, false);
+        bob.SetParams("his", "bob", true);
+        socket.Bind("127.0.0.1", 5060);
+    }
+
+    /// "place:tag" for each datagram that the message becomes, with ">port" for the destination in a relay header.
+    std::string Send(const std::string& message, bool noRelayProbe = false) {
+        sbc.SendMessage(noRelayProbe, message, &socket);
+        std::vector<std::string> arrivals;
+        for (const auto& [place, peer] :
+             {std::pair{"lan", &privateSide}, {"wan", &publicSide}, {"relay", &relay}, {"tunnel", &tunnel}}) {
+            socket.SendToAddress(peer->Address(), AsBytes("end"));
+            for (std::string datagram; (datagram = peer->Next().value()) != "end";)
+                arrivals.push_back(place + Describe(AsBytes(datagram)));
+        }
+        return Join(arrivals, " ");
+    }
+
+    std::string Describe(ByteView datagram) {
+        std::string destination;
+        if (const auto header = RelayHeader::Decode(datagram, SbcCipher(kRelayKey))) {
+            EXPECT_EQ(header->relay, Endpoint::From("127.0.0.2", 4000));
+            destination = ">" + std::to_string(header->destination.port);
+            datagram = datagram.subspan(RelayHeader::kSize);
+        }
+        const std::string message = bob.DecodeMessage(datagram, {}).value();
+        EXPECT_TRUE(message.ends_with("\r\n\r\n"));
+        return destination + ":" + TextBetween(message, "via=", "\r\n");
+    }
+
+    test::UdpPeer privateSide{Endpoint::From("127.0.0.5", 5000)};
+    test::UdpPeer publicSide{Endpoint::From("127.0.0.6", 6000)};
+    test::UdpPeer relay{Endpoint::From("127.0.0.3", 4000)};
+    test::UdpPeer tunnel;
+    UdpSockTimer socket;
+    SBC sbc{{"127.0.0.2", "127.0.0.3", {}, kRelayKey}};
+    SBC bob{{}};
+};
+
+TEST(SbcDatagrams, EachMessageTakesItsRoutes) {
+    const struct {
+        const PeerNetwork& network;
+        const char* known;
+        std::string message;
+        const char* arrivals;
+        PeerState state;
+    } cases[] = {
+        {kBehindNat, "", Message(kInfo, "##"), "lan:private wan:public relay>6000:relay", PeerState::Probed},
+        {kBehindNat, "relay", Message(kInfo, "##"), "lan:private wan:public relay>6000:relay", PeerState::Probed},
+        {kWithoutNat, "", Message(kInfo, "##"), "wan:public relay>6000:relay", PeerState::Probed},
+        {kBehindNat, "public", Message(kInfo, "none"), "wan:none", PeerState::Listed},
+        {kBehindNat, "private", Message(kOk, "public"), "wan:public", PeerState::Probed},
+        {kBehindNat, "", Message(kOk, "relay"), "relay>6000:relay", PeerState::Probed},
+        {kWithoutNat, "", Message(kOk, "private"), "wan:private", PeerState::Probed},
+        {kBehindNat, "", Message(kInvite, "##"), "lan:private wan:public relay>6000:relay", PeerState::Listed},
+        {kWithoutNat, "", Message(kInvite, "##"), "wan:private relay>6000:relay", PeerState::Listed},
+        {kBehindNat, "private", Message(kInvite, "##"), "lan:private", PeerState::Listed},
+        {kWithoutNat, "private", Message(kInvite, "##"), "wan:private", PeerState::Listed},
+        {kBehindNat, "relay", Message(kOk, "none"), "relay>6000:none", PeerState::Listed},
+    };
+    for (const auto& [network, known, message, arrivals, state] : cases) {
+        SCOPED_TRACE(known + ("\n" + message));
+        World world(network, known);
+        EXPECT_EQ(world.Send(message), arrivals);
+        EXPECT_EQ(world.sbc.FindPeer("bob")->state, state);
+    }
+}
+
+TEST(SbcDatagrams, TheRelayCanBeLeftOutOrReplacedByTheTunnel) {
+    World world(kBehindNat);
+    EXPECT_EQ(world.Send(Message(kInfo, "##"), true), "lan:private wan:public");
+    world.sbc.SetRelay("127.0.0.1", world.tunnel.Address().port);
+    EXPECT_EQ(world.Send(Message(kInfo, "##")), "lan:private tunnel>6000:public");
+
+    test::UdpPeer reflector(Endpoint::From("127.0.0.2", 4000));
+    EXPECT_EQ(world.Send("\r\n"), "");
+    EXPECT_EQ(reflector.Next(), "\r\n");
+}
+
+TEST(SbcDatagrams, ANewKeyIsUsedAtOnce) {
+    World world(kBehindNat, "public");
+    EXPECT_EQ(world.Send(Message(kInvite, "##")), "wan:public");
+    world.bob.SetParams("new", "bob", true);
+    world.sbc.UpdatePeer({.buddy = "bob", .key = world.bob.Encryption()}, false);
+    EXPECT_EQ(world.Send(Message(kInvite, "##")), "wan:public");
+}
+
+TEST(SbcDatagrams, WhatCannotBeDeliveredComesBackRejected) {
+    World world(kBehindNat);
+    test::UdpPeer self({kAnyAddress, 0});
+    UdpSockTimer socket(nullptr, self.GetSocket().Duplicate());
+    world.sbc.SetRejectionBuilder([](const std::string& message) { return "SIP/2.0/UDP 410 " + message.substr(0, 4); });
+    const auto comesBack = [&](const std::string& message) {
+        world.sbc.SendMessage(false, message, &socket);
+        return world.sbc.DecodeMessage(AsBytes(self.Next().value()), self.LastSender());
+    };
+
+    EXPECT_EQ(comesBack(Message(kInvite, "##") + std::string(SBC::kMaxMessage, 'x')), "SIP/2.0/UDP 410 INVI");
+    world.sbc.ResetPeer("bob");
+    EXPECT_EQ(comesBack(Message(kInfo, "##")), "SIP/2.0/UDP 410 INFO");
+    world.sbc.RemovePeer("bob");
+    world.sbc.SendMessage(false, Message(kOk, "public"), &socket);
+    EXPECT_EQ(comesBack(Message(kInvite, "##")), "SIP/2.0/UDP 410 INVI");
+    EXPECT_EQ(world.Send("\r\n"), "");
+}
+
+TEST(SbcDatagrams, OnlySipUnderOurKeyIsAccepted) {
+    World world(kBehindNat);
+    const std::string key = world.sbc.Encryption();
+    const std::string message = Message(kOk, "public");
+    EXPECT_EQ(world.sbc.DecodeMessage(Sealed(message + '\0' + "rest", key), {}), message);
+    for (const Bytes& datagram : {Sealed(message, "another key"), Sealed("not SIP", key), Bytes(13), Bytes()})
+        EXPECT_FALSE(world.sbc.DecodeMessage(datagram, {}));
+    EXPECT_FALSE(SBC({}).DecodeMessage(Sealed(message, ""), {}));
+}
+
+TEST(SbcDatagrams, APeerThatMovesIsFollowedOnDirectRoutesOnly) {
+    const struct {
+        const char *known, *via, *source;
+        PeerNetwork learned;
+    } cases[] = {
+        {"private", "private", "10.0.0.9", {"10.0.0.9", 9, "127.0.0.6", 6000}},
+        {"private", "public", "10.0.0.9", {"127.0.0.5", 5000, "10.0.0.9", 9}},
+        {"public", "public", "10.0.0.9", {"127.0.0.5", 5000, "10.0.0.9", 9}},
+        {"public", "private", "10.0.0.9", kBehindNat},
+        {"public", "public", "127.0.0.2", kBehindNat},
+        {"public", "public", "127.0.0.3", kBehindNat},
+        {"relay", "public", "10.0.0.9", kBehindNat},
+    };
+    for (const auto& [known, via, source, learned] : cases) {
+        World world(kBehindNat, known);
+        world.sbc.DecodeMessage(Sealed(Message(kOk, via), world.sbc.Encryption()), Endpoint::From(source, 9));
+        EXPECT_EQ(world.sbc.FindPeer("bob")->network, learned) << known << ' ' << via << ' ' << source;
+    }
+}
+
+}  // namespace
+}  // namespace ilumerio
