@@ -73,7 +73,8 @@ void Run(const std::vector<std::string>& arguments) {
 
     for (std::string line; std::getline(std::cin, line);) {
         const auto words = Split(line, ' ');
-        sbc.AddPeer(words.at(0), "secret of " + words[0], {words.at(1), ToInt(words.at(2)), words.at(3), ToInt(words.at(4))});
+        sbc.AddPeer(words.at(0), "secret of " + words[0],
+                    {words.at(1), ToInt(words.at(2)), words.at(3), ToInt(words.at(4))});
         sbc.SendMessage(false,
                         FormatString("INFO sip:%s@test SIP/2.0\r\nVia: SIP/2.0/UDP test\r\nFrom: <sip:%s@test>\r\n"
                                      "To: <sip:%s@test>\r\nCSeq: 1 INFO\r\nP-P2P: action=Active;via=##\r\n\r\n",

@@ -11,8 +11,7 @@ namespace {
 using namespace std::string_literals;
 
 TEST(TunnelFrames, SurviveASplitAtAnyByte) {
-    const std::string stream =
-        "\2\3\6\0\5\x13\x8C\1\0\0\x0A\5\0\5\x13\x8C\0\4host\1\1\2\0\3xyz\1\0\5\0\0\7\0\5"s;
+    const std::string stream = "\2\3\6\0\5\x13\x8C\1\0\0\x0A\5\0\5\x13\x8C\0\4host\1\1\2\0\3xyz\1\0\5\0\0\7\0\5"s;
     for (size_t split = 0; split <= stream.size(); ++split) {
         TunnelFrameReader reader(TunnelFrameReader::Sender::Client);
         std::string rewritten;
@@ -129,8 +128,7 @@ TEST_P(BrokenTunnel, IsReported) {
     EXPECT_EQ(heard.Next(), "error");
 }
 
-INSTANTIATE_TEST_SUITE_P(ByAFrameOutOfPlace, BrokenTunnel,
-                         testing::Values("\x08"s, "\2"s, "\4\0\6"s, "\1\0\5\x20\1"s));
+INSTANTIATE_TEST_SUITE_P(ByAFrameOutOfPlace, BrokenTunnel, testing::Values("\x08"s, "\2"s, "\4\0\6"s, "\1\0\5\x20\1"s));
 
 TEST(TunnelClient, FailsWithoutAServer) {
     test::TunnelReports heard;
