@@ -1,0 +1,130 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "network/rudp/RudpCongestion.h"
+#include "network/rudp/RudpPacket.h"
+#include "network/rudp/RudpWindow.h"
+#include "platform/net/Poller.h"
+#include "platform/net/UdpSocket.h"
+
+namespace ilumerio {
+
+enum class RudpState { Closed = 0, Open = 1, Connecting = 2, Accepting = 3, Established = 4 };
+
+class RudpStateListener {
+public:
+    virtual ~RudpStateListener() = default;
+
+    /// On the connection's thread, with no lock held. `Closed` is the last call, and the destructor waits for it.
+    virtual void OnStateChanged(RudpState state) = 0;
+};
+
+/// A reliable byte stream in each direction between two peers, over a UDP socket and a thread of its own.
+/// Any thread may call, and closing ends every wait. A connection is used once.
+class RudpConnection {
+public:
+    explicit RudpConnection(RudpSettings settings, RudpStateListener* listener = nullptr);
+
+    /// Closes, and waits for the thread. No other call may be in progress.
+    ~RudpConnection();
+
+    /// Gives up after 10 seconds.
+    bool Connect() { return Start(RudpState::Connecting); }
+
+    /// Waits without a time limit.
+    bool Accept() { return Start(RudpState::Accepting); }
+
+    /// Tells the peer and does not wait: what has not been acknowledged may be lost. False when closed already.
+    bool Close();
+
+    /// Waits for room and takes what fits; -1 once the connection is closed.
+    int Write(ByteView bytes);
+    bool WriteAll(ByteView bytes);
+
+    /// Waits for at least one byte. What arrived before the peer closed or failed can still be read; then -1.
+    int Read(std::span<uint8_t> buffer);
+    bool ReadAll(std::span<uint8_t> buffer);
+
+    /// Waits until `count` bytes can be read, or as many as the window holds. False when they never will.
+    bool WaitAvailable(size_t count);
+
+    /// True when everything written has been acknowledged in time.
+    bool WaitAllAcked(std::chrono::milliseconds timeout = std::chrono::hours(24));
+
+    RudpState State() const;
+
+    /// By `Close` at either end, and not by a failure.
+    bool ClosedOrderly() const;
+
+    size_t Available() const;
+    size_t InFlightBytes() const;
+    size_t UnsentBytes() const;
+    std::string GetPeerAddress() const;
+    const std::string& GetLocalAddress() const { return m_Settings.localAddress; }
+
+private:
+    using Lock = std::unique_lock<std::mutex>;
+    static constexpr Clock::time_point kNever = Clock::time_point::max();
+
+    bool Start(RudpState state);
+    void Run();
+
+    // The rest runs under the lock.
+    void SetState(RudpState state);
+    void End(bool orderly);
+    void WakeBy(Clock::time_point deadline);
+    size_t Readable() const { return m_ClosedHere ? 0 : m_Received.Available(); }
+
+    /// Returns when the next one is due.
+    Clock::time_point RunTimers();
+    Clock::time_point Retransmit(Clock::time_point now);
+
+    void OnReceive(std::span<uint8_t> datagram, Endpoint from);
+    bool AcceptSender(Endpoint from);
+    void OnAcknowledgement(const RudpPacket& packet);
+    void OnPayload(const RudpPacket& packet);
+
+    void SendNewData();
+    void SendSegment(RudpSegment& segment);
+    void SendControl(RudpPacketType type) { Send({.type = type}); }
+    void Send(RudpPacket packet);
+    void OweAcknowledgement(bool urgent);
+
+    const RudpSettings m_Settings;
+    RudpStateListener* const m_Listener;
+    Poller m_Poller;
+
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    RudpState m_State = RudpState::Open;
+    std::vector<RudpState> m_UntoldStates;
+    bool m_ClosedOrderly = false;
+    bool m_ClosedHere = false;
+
+    UdpSocket m_Socket;
+    RudpCodec m_Codec;
+    Endpoint m_Peer;
+    std::optional<Endpoint> m_ProbeAddress;
+    Clock::time_point m_PeerHeardAt;
+
+    RudpSendWindow m_Sent;
+    RudpCongestion m_Congestion;
+    int64_t m_PeerLimit = 0;  ///< The peer has room for the stream up to here.
+
+    RudpReceiveWindow m_Received;
+    int m_UnacknowledgedSegments = 0;
+    int64_t m_ReadPositionTold = 0;
+
+    int m_ConnectAttempts = 0;
+    Clock::time_point m_ConnectDue = kNever;
+    Clock::time_point m_ProbeDue = kNever;
+    Clock::time_point m_AckDue = kNever;
+    Clock::time_point m_SleepsUntil;
+
+    std::jthread m_Thread;
+};
+
+}  // namespace ilumerio

@@ -1,0 +1,66 @@
+#include "network/rudp/RudpPacket.h"
+
+#include "xUtil/ByteReader.h"
+#include "xUtil/ByteWriter.h"
+#include "xUtil/sync/Waits.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kRtpHeaderSize = 16;
+constexpr uint8_t kRtpVersion2 = 0x80;
+
+uint32_t RtpTimestamp() {
+    static const uint64_t epoch = TickCountMicros();
+    return static_cast<uint32_t>((TickCountMicros() - epoch) / 1000);
+}
+
+}  // namespace
+
+RudpCodec::RudpCodec(const RudpSettings& settings) : m_Settings(settings) {
+    if (!settings.key.empty()) m_Cipher.emplace(settings.key);
+}
+
+Bytes RudpCodec::Encode(const RudpPacket& packet) {
+    const size_t size = Blowfish::PaddedSize(packet.payload.size());
+    const size_t padding = size - packet.payload.size();
+    ByteWriter writer(m_Settings.prefix.size() + kRtpHeaderSize + kHeaderSize + size);
+    writer.Append(m_Settings.prefix);
+    if (m_Settings.rtpHeader) {
+        writer.U8(kRtpVersion2)
+            .U8(static_cast<uint8_t>(m_Settings.payloadType))
+            .U16(m_RtpSequence++)
+            .U32(RtpTimestamp());
+        writer.U32(m_Settings.localId).U32(m_Settings.localId);
+    }
+    writer.U32(packet.position).U32(packet.acknowledgement).U32(m_Settings.localId).U24(packet.freeSpace);
+    writer.U8(static_cast<uint8_t>(padding << 4 | static_cast<uint8_t>(packet.type)))
+        .Append(packet.payload)
+        .Fill(padding);
+
+    Bytes datagram = writer.Take();
+    if (m_Cipher) m_Cipher->Encrypt(std::span(datagram).last(kHeaderSize + size), BlowfishMode::Cbc);
+    return datagram;
+}
+
+std::optional<RudpPacket> RudpCodec::Decode(std::span<uint8_t> datagram) const {
+    const size_t clear = m_Settings.rtpHeader ? kRtpHeaderSize : 0;
+    if (datagram.size() < clear + kHeaderSize || datagram.size() % Blowfish::kBlockSize != 0) return std::nullopt;
+    datagram = datagram.subspan(clear);
+    if (m_Cipher) m_Cipher->Decrypt(datagram, BlowfishMode::Cbc);
+
+    ByteReader reader(datagram);
+    RudpPacket packet{.position = reader.U32(), .acknowledgement = reader.U32()};
+    const uint32_t sender = reader.U32();
+    packet.freeSpace = reader.U24();
+    const uint8_t flags = reader.U8();
+    const size_t padding = flags >> 4;
+    if (sender != m_Settings.peerId || padding >= Blowfish::kBlockSize || padding > reader.Remaining())
+        return std::nullopt;
+    packet.type = static_cast<RudpPacketType>(flags & 0x0F);
+    packet.payload = reader.Take(reader.Remaining() - padding);
+    return packet;
+}
+
+}  // namespace ilumerio

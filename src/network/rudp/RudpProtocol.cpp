@@ -1,0 +1,207 @@
+#include <utility>
+
+#include "network/rudp/RudpConnection.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kConnectInterval = 500ms;
+constexpr int kMaxConnectAttempts = 20;
+constexpr auto kOpeningProbeInterval = 1s;
+constexpr auto kProbeInterval = 10s;
+constexpr auto kAckDelay = 25ms;
+constexpr int kSegmentsPerAck = 2;
+constexpr int kMinSendsBeforeGivingUp = 5;
+constexpr auto kSilenceBeforeMoving = 15s;
+constexpr int kDatagramsPerTurn = 32;
+
+}  // namespace
+
+void RudpConnection::Run() {
+    std::array<uint8_t, 8192> buffer;
+    Lock lock(m_Mutex);
+    for (bool open = true; open;) {
+        const Clock::time_point deadline = m_SleepsUntil = RunTimers();
+        open = m_State != RudpState::Closed;
+        if (!open) m_Socket = {};
+        const std::vector<RudpState> untold = std::exchange(m_UntoldStates, {});
+        PollItem socket{m_Socket.Descriptor()};
+
+        lock.unlock();
+        for (const RudpState state : untold)
+            m_Listener->OnStateChanged(state);
+        const bool healthy = !open || m_Poller.WaitUntil({&socket, 1}, deadline);
+        lock.lock();
+
+        m_SleepsUntil = {};
+        if (!healthy) End(false);
+        for (int i = 0; i < kDatagramsPerTurn && socket.readable && m_State != RudpState::Closed; ++i) {
+            const ReceivedDatagram datagram = m_Socket.Receive(buffer);
+            if (datagram.status == IoStatus::Failed) End(false);
+            if (!datagram) break;
+            OnReceive(datagram.bytes, datagram.sender);
+        }
+        m_Changed.notify_all();
+    }
+}
+
+void RudpConnection::SetState(RudpState state) {
+    m_State = state;
+    if (m_Listener) m_UntoldStates.push_back(state);
+    m_Changed.notify_all();
+}
+
+void RudpConnection::End(bool orderly) {
+    if (m_State == RudpState::Closed) return;
+    if (m_State == RudpState::Established) SendControl(RudpPacketType::Close);
+    m_ClosedOrderly = orderly;
+    SetState(RudpState::Closed);
+    m_Poller.Wake();
+}
+
+void RudpConnection::WakeBy(Clock::time_point deadline) {
+    if (deadline >= m_SleepsUntil) return;
+    m_SleepsUntil = deadline;
+    m_Poller.Wake();
+}
+
+Clock::time_point RudpConnection::RunTimers() {
+    if (m_State == RudpState::Closed) return kNever;
+    const Clock::time_point now = Clock::now();
+    const bool established = m_State == RudpState::Established;
+    if (now >= m_ConnectDue) {
+        m_ConnectDue = now + kConnectInterval;
+        m_ConnectAttempts++ < kMaxConnectAttempts ? SendControl(RudpPacketType::Connect) : End(false);
+    }
+    if (now >= m_ProbeDue) {
+        m_ProbeDue = now + (established ? kProbeInterval : kOpeningProbeInterval);
+        SendControl(RudpPacketType::Probe);
+        // Nothing else would repeat a lost window update, and a relayed probe does not reach the peer.
+        if (established) m_AckDue = now;
+    }
+    if (now >= m_AckDue) SendControl(RudpPacketType::Data);
+    return std::min({Retransmit(now), m_ConnectDue, m_ProbeDue, m_AckDue});
+}
+
+Clock::time_point RudpConnection::Retransmit(Clock::time_point now) {
+    Clock::time_point next = kNever;
+    const RudpSegment* previous = nullptr;
+    for (RudpSegment& segment : m_Sent.InFlight()) {
+        if (now >= segment.deadline) {
+            // One burst of losses backs off once: at its first segment.
+            if (!previous || previous->sendCount != segment.sendCount + 1) m_Congestion.BackOff();
+            if (segment.sendCount >= kMinSendsBeforeGivingUp && m_Congestion.HasBackedOffFully()) {
+                End(false);
+                break;
+            }
+            SendSegment(segment);
+        }
+        next = std::min(next, segment.deadline);
+        previous = &segment;
+    }
+    return next;
+}
+
+void RudpConnection::OnReceive(std::span<uint8_t> datagram, Endpoint from) {
+    const auto packet = m_Codec.Decode(datagram);
+    if (!packet || !AcceptSender(from)) return;
+    const bool established = m_State == RudpState::Established;
+    switch (packet->type) {
+    case RudpPacketType::Data:
+    case RudpPacketType::Probe:
+        if (!established) break;
+        OnAcknowledgement(*packet);
+        if (packet->type == RudpPacketType::Data && !packet->payload.empty()) OnPayload(*packet);
+        SendNewData();
+        if (m_UnacknowledgedSegments > 0) OweAcknowledgement(m_UnacknowledgedSegments >= kSegmentsPerAck);
+        break;
+    case RudpPacketType::Connect:
+        // A repeated one means that our answer was lost.
+        if (m_State != RudpState::Accepting && !(established && m_Received.ReadPosition() == 0)) break;
+        SetState(RudpState::Established);
+        OnAcknowledgement(*packet);
+        SendControl(RudpPacketType::ConnectAck);
+        break;
+    case RudpPacketType::ConnectAck:
+        if (m_State != RudpState::Connecting) break;
+        SetState(RudpState::Established);
+        OnAcknowledgement(*packet);
+        m_ConnectDue = kNever;
+        break;
+    case RudpPacketType::Close:
+        End(true);
+        break;
+    }
+}
+
+bool RudpConnection::AcceptSender(Endpoint from) {
+    if (!m_Settings.prefix.empty()) return true;
+    // Without a key anybody can make a valid datagram, so another machine is followed only after a silence.
+    const bool guarded = m_State == RudpState::Established && m_Settings.key.empty();
+    if (guarded && from.address != m_Peer.address && Clock::now() - m_PeerHeardAt < kSilenceBeforeMoving) return false;
+    m_Peer = from;
+    m_PeerHeardAt = Clock::now();
+    return true;
+}
+
+void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
+    const int64_t position = m_Sent.AbsoluteOf(packet.acknowledgement);
+    // A peer never takes room back, so a lower limit comes from a datagram that was overtaken.
+    m_PeerLimit = std::max(m_PeerLimit, position + packet.freeSpace);
+    if (!m_Sent.IsNewAck(position)) return;
+
+    m_Congestion.OnNewAck();
+    const Clock::time_point now = Clock::now();
+    for (const RudpSegment& segment : m_Sent.InFlight()) {
+        if (segment.End() > position) break;
+        if (segment.sendCount == 1)
+            m_Congestion.OnRoundTrip(std::chrono::ceil<RudpCongestion::Duration>(now - segment.sentAt));
+    }
+    m_Sent.AckTo(position);
+}
+
+void RudpConnection::OnPayload(const RudpPacket& packet) {
+    m_Received.Store(m_Received.AbsoluteOf(packet.position), packet.payload);
+    ++m_UnacknowledgedSegments;
+}
+
+void RudpConnection::SendNewData() {
+    while (m_Sent.InFlight().size() < m_Congestion.Allowance()) {
+        RudpSegment* segment = m_Sent.TakeSegment(RudpPacket::kMaxPayload, m_PeerLimit);
+        if (!segment) return;
+        SendSegment(*segment);
+        WakeBy(segment->deadline);
+    }
+}
+
+void RudpConnection::SendSegment(RudpSegment& segment) {
+    std::array<uint8_t, RudpPacket::kMaxPayload> buffer;
+    const std::span payload(buffer.data(), segment.length);
+    m_Sent.CopyOut(segment.position, payload);
+    Send({.position = static_cast<uint32_t>(segment.position), .payload = payload});
+    ++segment.sendCount;
+    segment.sentAt = Clock::now();
+    segment.deadline = segment.sentAt + m_Congestion.Timeout();
+}
+
+/// A datagram that cannot be sent is as good as lost, and is repaired in the same way.
+void RudpConnection::Send(RudpPacket packet) {
+    packet.acknowledgement = static_cast<uint32_t>(m_Received.AckPosition());
+    packet.freeSpace = static_cast<uint32_t>(m_Received.FreeSpace());
+    const bool probe = packet.type == RudpPacketType::Probe;
+    m_Socket.SendTo(m_Codec.Encode(packet), probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer);
+    if (probe) return;
+    m_AckDue = kNever;
+    m_UnacknowledgedSegments = 0;
+    m_ReadPositionTold = m_Received.ReadPosition();
+}
+
+void RudpConnection::OweAcknowledgement(bool urgent) {
+    if (urgent) return SendControl(RudpPacketType::Data);
+    m_AckDue = std::min(m_AckDue, Clock::now() + kAckDelay);
+    WakeBy(m_AckDue);
+}
+
+}  // namespace ilumerio
