@@ -25,6 +25,7 @@ class ImpairingProxy:
         for end in self._front, self._back:
             end.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 22)
         self.address = self._front.getsockname()
+        self.outer_address = self._back.getsockname()  # What `target` sees.
         self._random = random.Random(1)
         self._queue = []
         self._order = itertools.count()

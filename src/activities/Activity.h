@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "model/ChannelEventSink.h"
+#include "network/rudp/RudpConnection.h"
+#include "xUtil/sync/Thread.h"
+
+namespace ilumerio {
+
+/// What every activity is given.
+struct ActivitySession {
+    std::string callId;
+    ChannelEventSink& sink;
+    RudpSettings connection;
+};
+
+/// One end of a transfer, album share or stream: a connection, and the thread that works it.
+/// A subclass calls `StopAndJoin` in its destructor.
+class Activity : public Thread {
+public:
+    explicit Activity(const ActivitySession& session)
+        : m_Connection(session.connection), m_CallId(session.callId), m_Sink(session.sink) {}
+
+    /// Bytes so far; -1 for an activity that has no such measure. Any thread may call.
+    virtual int64_t Progress() const { return -1; }
+
+    /// Nothing is reported afterwards.
+    void Stop() override;
+
+protected:
+    void StopAndJoin();
+    void Report(ChannelEventCode code) const { Report(m_CallId, code); }
+    void Report(const std::string& channel, ChannelEventCode code) const;
+
+    /// Reports a broken connection, unless the peer closed it on purpose.
+    void ReportLoss(ChannelEventCode code) const;
+
+    /// At most once a second.
+    void ReportProgress();
+
+    const std::string& CallId() const { return m_CallId; }
+
+    RudpConnection m_Connection;
+
+private:
+    const std::string m_CallId;
+    ChannelEventSink& m_Sink;
+    uint64_t m_LastProgressSecond = 0;
+};
+
+}  // namespace ilumerio

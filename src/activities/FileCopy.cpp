@@ -1,0 +1,60 @@
+#include "activities/FileCopy.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/system/Files.h"
+#include "xUtil/text/FormatString.h"
+
+namespace ilumerio {
+namespace {
+
+using Chunk = std::array<uint8_t, 32768>;
+
+std::span<uint8_t> AtMost(Chunk& chunk, uint64_t size) {
+    return {chunk.data(), std::min<uint64_t>(chunk.size(), size)};
+}
+
+}  // namespace
+
+CopyResult SendFileBytes(const FileDescriptor& file, uint64_t size, RudpConnection& connection,
+                         const CopyProgress& progress) {
+    Chunk chunk;
+    while (size > 0) {
+        const size_t count = file.Read(AtMost(chunk, size)).value_or(0);
+        if (count == 0) return CopyResult::FileFailed;
+        if (!connection.WriteAll(AtMost(chunk, count))) return CopyResult::ConnectionEnded;
+        size -= count;
+        if (progress) progress(count);
+    }
+    return CopyResult::Done;
+}
+
+CopyResult ReceiveFileBytes(RudpConnection& connection, uint64_t size, FileDescriptor file,
+                            const CopyProgress& progress) {
+    Chunk chunk;
+    while (size > 0) {
+        const int count = connection.Read(AtMost(chunk, size));
+        if (count < 0) return CopyResult::ConnectionEnded;
+        if (!file.WriteAll(AtMost(chunk, count))) return CopyResult::FileFailed;
+        size -= count;
+        if (progress) progress(count);
+    }
+    return fdatasync(file.Get()) == 0 && file.Close() ? CopyResult::Done : CopyResult::FileFailed;
+}
+
+std::string MakeUniqueFileName(const std::string& path, int number) {
+    size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] == '/') dot = path.size();
+    return FormatString("%s(%d)%s", path.substr(0, dot), number, path.substr(dot));
+}
+
+FileDescriptor CreateUniqueFile(const std::string& path) {
+    for (int number = 0;; ++number) {
+        FileDescriptor file = OpenFile(number == 0 ? path : MakeUniqueFileName(path, number), OpenMode::CreateNew);
+        if (file || errno != EEXIST) return file;
+    }
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "activities/album/AlbumReceiver.h"
+#include "activities/album/AlbumSender.h"
+#include "platform/system/Files.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Waiting.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+using enum AlbumMessageType;
+
+struct Viewer : AlbumListener, ChannelEventSink, test::Inbox<std::string> {
+    using Text = const std::string&;
+    void OnChannelEvent(Text, ChannelEventCode) override {}
+    void OnFileReceived(Text, Text, Text path) override { Push("received " + ReadFile(path).value_or("")); }
+    void OnListReceived(Text, const std::vector<AlbumFile>& files) override {
+        Push("list of " + std::to_string(files.size()));
+    }
+    void OnFolderChanged(Text, Text) override { Push("changed"); }
+    void OnSendDone(Text, Text) override { Push("uploaded"); }
+    void OnError(Text, Text) override { Push("error"); }
+    void OnRefused(Text) override { Push("refused"); }
+};
+
+TEST(Album, AViewerReachesOnlyWhatIsBelowTheRootFolder) {
+    const test::TempFolder folder;
+    CreateFolder(folder.Path("root/inner"));
+    WriteFileAtomically(folder.Path("root/inner/picture"), "pixels");
+    WriteFileAtomically(folder.Path("secret"), "secret");
+
+    Viewer viewer;
+    AlbumListener quiet;
+    const auto session = [&](int port, int peerPort) {
+        return ActivitySession{"call", viewer, {"127.0.0.1", port, "127.0.0.1", peerPort}};
+    };
+    AlbumSender sender(session(5000, 5002), {.rootFolder = folder.Path("root"), .mode = AlbumShareMode::WithUploads},
+                       quiet);
+    AlbumReceiver receiver(session(5002, 5000), folder.Path("viewer"), viewer);
+    sender.Start();
+    receiver.Start();
+
+    const std::pair<AlbumRequest, std::string> steps[] = {
+        {{GetPicture, folder.Path("secret")}, "error"},
+        {{ChangeFolder, "//inner/../.."}, "error"},
+        {{ChangeFolder, "//inner"}, "changed"},
+        {{GetList}, "list of 1"},
+        {{GetPicture, folder.Path("root/inner/picture")}, "received pixels"},
+        {{GetThumbnail, folder.Path("root/inner/picture")}, "error"},
+        {{Upload, folder.Path("secret")}, "uploaded"},
+        {{Upload, folder.Path("secret")}, "refused"},
+    };
+    for (const auto& [request, outcome] : steps) {
+        receiver.Request(request);
+        ASSERT_EQ(viewer.Next(), outcome) << request.text;
+    }
+    EXPECT_EQ(ReadFile(folder.Path("root/secret")), "secret");
+}
+
+}  // namespace
+}  // namespace ilumerio

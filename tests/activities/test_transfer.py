@@ -1,0 +1,166 @@
+import random
+import struct
+
+import pytest
+from PIL import Image
+
+from rig import wait_until
+from rig.activity import ALBUM, FILE, PORT, codes, hurry_until, start_activity
+from rig.proxy import ImpairingProxy
+from rig.service import Service, blowfish
+
+KEY = "0123456789abcdef"
+DATA, CONNECT, CONNECT_ACK, CLOSE, PROBE = range(5)
+
+
+@pytest.fixture
+def hosts(rig):
+    return rig.host("sender"), rig.host("receiver")
+
+
+def make_file(host, size):
+    content = random.Random(size).randbytes(size)
+    (host.folder / "source").write_bytes(content)
+    return content
+
+
+class ScriptedPeer:
+    """The other end of a keyed connection, written from the protocol's description alone."""
+
+    def __init__(self, host, other):
+        self.udp, self.other = host.socket(port=PORT), (other.address, PORT)
+
+    def send(self, kind, acknowledged=0, free=65535, position=0, payload=b""):
+        padding = -len(payload) % 8
+        plain = struct.pack("!4I", position, acknowledged, 0, free << 8 | padding << 4 | kind) + payload + bytes(padding)
+        self.udp.sendto(blowfish(KEY).encryptor().update(plain), self.other)
+
+    def receive(self, kind):
+        """(position, payload) of the next packet of that kind."""
+        while True:
+            plain = blowfish(KEY).decryptor().update(self.udp.recv(2000))
+            position, _, _, flags = struct.unpack_from("!4I", plain)
+            if flags & 15 == kind:
+                return position, plain[16:len(plain) - (flags >> 4 & 15)]
+
+    def connect(self, free=65535):
+        self.receive(PROBE)
+        self.send(CONNECT, free=free)
+        self.receive(CONNECT_ACK)
+
+    def read(self, size, stream=b"", free=lambda received: 65535):
+        while len(stream) < size:
+            position, payload = self.receive(DATA)
+            stream += payload if position == len(stream) else b""
+            self.send(DATA, len(stream), free(len(stream)))
+        return stream
+
+
+@pytest.mark.parametrize("route", ["plain", "keyed", "relayed"])
+def test_a_file_crosses_a_bad_path_whole(rig, hosts, route):
+    sender, receiver = hosts
+    content = make_file(sender, 10 << 20)
+    folder = receiver.folder / "a.b"
+    folder.mkdir()
+    (folder / "notes").write_text("taken")
+    there, back, headers = (sender.address, PORT), (receiver.address, PORT), (b"", b"")
+    if route == "relayed":
+        service = Service(rig.host("service"))
+        headers = service.relay_header(back), service.relay_header(there)
+        there = back = service.relay
+    proxy = ImpairingProxy(rig.host("path"), there, loss=0.002, duplicate=0.02, reorder=0.002, port=PORT)
+    if route == "relayed":
+        headers = service.relay_header(proxy.outer_address), headers[1]
+    else:
+        back = proxy.outer_address
+
+    key = "" if route == "plain" else KEY
+    sending = start_activity(sender, "send", FILE, back, "source", key=key, relay_header=headers[0])
+    receiving = start_activity(receiver, "receive", FILE, proxy.address, folder / "notes", key=key, relay_header=headers[1])
+    receiving.expect(f"^18 {len(content)} call", timeout=150)
+    assert (folder / "notes(1)").read_bytes() == content and (folder / "notes").read_text() == "taken"
+    sending.expect(f"^15 {len(content)} call")
+    assert (codes(sending), codes(receiving)) == ([13, 15], [16, 18])
+
+
+def test_the_sender_is_done_only_on_completion_and_resumes_at_a_probe(hosts):
+    sender, receiver = hosts
+    content = make_file(sender, 20_000)
+    peer = ScriptedPeer(receiver, sender)
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
+    peer.connect(free=5000)
+    stream = peer.read(5000, free=lambda received: 5000 - received)
+    assert len(stream) == 5000
+    peer.send(PROBE, 5000)  # The only word that the window has opened again.
+    stream = peer.read(528 + len(content), stream)
+    assert stream == struct.pack("!I", len(content)) + bytes(524) + content
+
+    sending.expect(f"^19 {len(content)}")
+    assert codes(sending) == [13]
+    peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
+    sending.expect("^15 ")
+
+
+def test_a_peer_that_vanishes_fails_the_sender(hosts):
+    sender, receiver = hosts
+    make_file(sender, 1 << 20)
+    peer = ScriptedPeer(receiver, sender)
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
+    peer.connect()
+    peer.read(10_000)
+    hurry_until(sending, 14)
+    assert codes(sending) == [13, 14]
+
+
+def test_a_silent_peer_sees_twenty_connects(hosts):
+    sender, receiver = hosts
+    peer = ScriptedPeer(sender, receiver)
+    receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target", key=KEY)
+    hurry_until(receiving, 17, step=500)
+    peer.udp.settimeout(0.2)
+    for _ in range(20):
+        peer.receive(CONNECT)
+    with pytest.raises(TimeoutError):
+        peer.receive(CONNECT)
+
+
+def test_failures_of_the_files_are_reported(hosts):
+    sender, receiver = hosts
+    missing = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
+    missing.expect("^14 ")
+    missing.stop()
+    make_file(sender, 0)
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
+    start_activity(receiver, "receive", FILE, (sender.address, PORT), "no/such/folder").expect("^17 ")
+    assert 15 not in codes(sending)
+
+
+def test_a_stranger_cannot_close_an_unkeyed_connection(rig, hosts):
+    sender, receiver = hosts
+    content = make_file(sender, 3 << 20)
+    stranger = rig.host("stranger").socket()
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
+    receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target")
+    sending.expect("^13 ")
+
+    def attack():
+        stranger.sendto(struct.pack("!4I", 0, 0, 0, CLOSE), (sender.address, PORT))
+        return 15 in codes(sending)
+
+    wait_until(attack, interval=0.001)
+    receiving.expect("^18 ")
+    assert (receiver.folder / "target").read_bytes() == content
+
+
+def test_an_album_arrives_as_thumbnails(hosts):
+    sender, receiver = hosts
+    names = ["a|b.jpg", "corrupt.jpg", "b.png", "missing.png", "c.gif"]
+    for name in names[::2]:
+        Image.new("RGB", (640, 100), "red").save(sender.folder / name)
+    (sender.folder / "corrupt.jpg").write_text("no picture")
+    start_activity(sender, "send", ALBUM, (receiver.address, PORT), *names, key=KEY)
+    receiving = start_activity(receiver, "receive", ALBUM, (sender.address, PORT), "album", key=KEY)
+    for name, kind in ("a_b.jpg", "JPEG"), ("b.png", "JPEG"), ("c.gif", "GIF"):
+        thumbnail = Image.open(receiving.expect(rf"^66 -1 call\|{name}\|(.*/thumbs/\w+\.\w+)$")[1])
+        assert (thumbnail.format, thumbnail.size) == (kind, (160, 100))
+        assert thumbnail.convert("RGB").getpixel((5, 5))[0] > 240
