@@ -14,11 +14,7 @@ constexpr int kPeerRecordingPart = 1;
 
 CameraFaultHandler Logged(CameraFaultHandler handler) {
     return [handler = std::move(handler)](graph::CameraFault fault) {
-        using enum graph::CameraFault;
-        Log(LogModule::Video, "Video: the camera is %s",
-            fault == Missing ? "missing"
-            : fault == Busy  ? "busy"
-                             : "gone");
+        Log(LogModule::Video, "Video: the camera is %s", graph::NameOf(fault));
         if (handler) handler(fault);
     };
 }

@@ -150,6 +150,11 @@ void Render(const RenderContext& ui, const UIHelperMessage& event) {
     }
 }
 
+void Render(const RenderContext& ui, const CameraFaultMessage& event) {
+    for (const char* window : {"CALL", "VIDEOCONF"})
+        ui.Send(window, UiEvent("CAMERAERROR").Add("reason", graph::NameOf(event.Fault)));
+}
+
 void Render(const RenderContext& ui, const ConferenceUpdateMessage& event) {
     UiEvent conference("NEWAUDIOCONF");
     for (const auto& [callId, sipId] : event.Parties) {

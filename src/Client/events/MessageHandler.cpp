@@ -30,6 +30,7 @@ const std::map<EngineEventType, Rendering> kRenderings = {
     {EngineEventType::CallState, RenderAs<CallStateMessage>},
     {EngineEventType::VideoRecording, RenderAs<VideoRecordingMessage>},
     {EngineEventType::RecordingAdded, RenderAs<RecordingAddedMessage>},
+    {EngineEventType::CameraFault, RenderAs<CameraFaultMessage>},
     {EngineEventType::Session, RenderAs<SessionEvent>},
     {EngineEventType::IMNotice, RenderAs<IMNoticeMessage>},
     {EngineEventType::Watcher, RenderAs<AuthRequestMessage>},

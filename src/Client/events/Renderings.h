@@ -49,6 +49,7 @@ void RenderSignedOut(const RenderContext& ui);
 void Render(const RenderContext& ui, const CallStateMessage& event);
 void Render(const RenderContext& ui, const UIHelperMessage& event);
 void Render(const RenderContext& ui, const ConferenceUpdateMessage& event);
+void Render(const RenderContext& ui, const CameraFaultMessage& event);
 void RenderCall(const RenderContext& ui, const SessionEvent& event);
 
 // SessionRenderings.cpp

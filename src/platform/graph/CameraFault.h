@@ -8,4 +8,8 @@ enum class CameraFault {
     Unplugged,
 };
 
+constexpr const char* NameOf(CameraFault fault) {
+    return fault == CameraFault::Missing ? "missing" : fault == CameraFault::Busy ? "busy" : "unplugged";
+}
+
 }  // namespace ilumerio::graph

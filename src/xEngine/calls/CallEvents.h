@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/CallCollabInfo.h"
+#include "platform/graph/CameraFault.h"
 #include "xEngine/calls/Conference.h"
 #include "xEngine/events/EngineEventType.h"
 
@@ -118,6 +119,13 @@ struct BuddyDataEvent final : EngineEvent {
     std::string Action;
     std::string TypeInfo;
     std::string Data;
+};
+
+/// A video call or conference goes on without the user's own picture.
+struct CameraFaultMessage final : EngineEvent {
+    explicit CameraFaultMessage(graph::CameraFault fault) : EngineEvent(EngineEventType::CameraFault), Fault(fault) {}
+
+    graph::CameraFault Fault;
 };
 
 /// An ended call left a recording that the user may save.

@@ -28,6 +28,7 @@ enum class EngineEventType {
     BuddyList = 218,             ///< - / BuddyListMessage
     GroupPresence = 219,         ///< - / GroupPresenceMessage
     ExtensionState = 220,        ///< - / ExtensionStateMessage
+    CameraFault = 221,           ///< - / CameraFaultMessage
     Session = 300,               ///< CallArrivedMessage / SessionEvent
     CallStatus = 301,            ///< CallStatusMessage / -
     CallAction = 302,            ///< CallActionEvent / -

@@ -6,6 +6,7 @@
 #include "network/DnsResolver.h"
 #include "sharing/DesktopShareController.h"
 #include "xAudio/Audio.h"
+#include "xEngine/calls/CallEvents.h"
 #include "xEngine/components/NetworkAdapter.h"
 #include "xEngine/components/StackAdapter.h"
 #include "xSip/stack/SipStack.h"
@@ -39,7 +40,10 @@ void xEngine::StartMedia() {
     auto audio = std::make_shared<Audio>(LocalAddress(), m_Service.mediaKey);
     if (audio->Init(AudioSettingsOf(av))) m_Components.audio.Set(std::move(audio));
 
-    auto video = std::make_shared<Video>(av.VideoCamera);
+    const auto reportCamera = [ui = m_Ui](graph::CameraFault fault) {
+        ui->Post(std::make_unique<CameraFaultMessage>(fault));
+    };
+    auto video = std::make_shared<Video>(av.VideoCamera, CameraRecorderFactory(), reportCamera);
     video->SetMicrophoneName(av.Mic);
     m_Components.video.Set(std::move(video));
 
