@@ -1,0 +1,4 @@
+Label {
+    muted: true
+    font.pixelSize: Theme.smallSize
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// A question or a small form over the screen. Its children go between `text` and the two buttons.
+T.Popup {
+    id: root
+
+    property string title
+    property string text
+    property string acceptText: qsTr("OK")
+    property bool acceptable: true
+    default property alias fields: fields.data
+
+    // The dialog stays open until the handler closes it, so that it can show a refusal.
+    signal accepted
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 2 * Theme.margin : 0, 48 * Theme.unit)
+    implicitHeight: implicitContentHeight + 2 * padding
+    padding: 2.5 * Theme.unit
+    modal: true
+    focus: true
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.alpha("black", 0.6)
+    }
+    background: FieldBackground {
+        radius: 1.5 * Theme.radius
+    }
+    contentItem: ColumnLayout {
+        spacing: 1.5 * Theme.unit
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.title
+
+        Title {
+            Layout.fillWidth: true
+            text: root.title
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.text
+            muted: true
+            wrapMode: Text.Wrap
+        }
+        ColumnLayout {
+            id: fields
+            visible: children.length > 0
+            spacing: Theme.unit
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: Theme.unit
+
+            Button {
+                flat: true
+                text: qsTr("Cancel")
+                onClicked: root.close()
+            }
+            Button {
+                enabled: root.acceptable
+                fill: Theme.accent
+                text: root.acceptText
+                onClicked: root.accepted()
+            }
+        }
+    }
+}

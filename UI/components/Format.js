@@ -1,0 +1,19 @@
+.pragma library
+
+// "4:07" or "1:04:07".
+function duration(seconds) {
+    const two = number => String(Math.floor(number)).padStart(2, "0")
+    const minutes = seconds / 60 % 60
+    return (seconds >= 3600 ? Math.floor(seconds / 3600) + ":" + two(minutes) : Math.floor(minutes)) + ":" + two(seconds % 60)
+}
+
+// The time for today, and else the date too.
+function moment(date) {
+    const today = date.toDateString() === new Date().toDateString()
+    return Qt.formatDateTime(date, today ? "hh:mm" : "d MMM yyyy, hh:mm")
+}
+
+// An event's element that may be missing, single or repeated.
+function list(value) {
+    return [].concat(value ?? [])
+}

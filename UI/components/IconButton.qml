@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A round button whose `text` is its tool tip and its accessible name.
+Button {
+    id: control
+
+    iconOnly: true
+    flat: true
+
+    T.ToolTip {
+        visible: control.hovered || control.visualFocus
+        delay: 500
+        x: (control.width - implicitWidth) / 2
+        y: control.height + Theme.unit / 2
+        implicitWidth: implicitContentWidth + 2 * padding
+        implicitHeight: implicitContentHeight + 2 * padding
+        margins: Theme.unit / 2
+        padding: 6
+        contentItem: Caption {
+            text: control.text
+            muted: false
+        }
+        background: Rectangle {
+            radius: Theme.radius / 2
+            color: Theme.outline
+        }
+    }
+}

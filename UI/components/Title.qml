@@ -1,0 +1,7 @@
+import QtQuick
+
+Label {
+    font.pixelSize: Theme.titleSize
+    font.weight: Font.DemiBold
+    Accessible.role: Accessible.Heading
+}
