@@ -70,6 +70,8 @@ struct SipConfigLists {
 struct SipStackConfig {
     std::string proxyAddress;
     int32_t proxyPort = 5060;
+    std::string proxyName;           ///< What a TLS server's certificate must name; empty for `proxyAddress`.
+    std::string trustedCertificate;  ///< PEM, optional: trusted beside the system's roots.
     std::string domain;
     std::string displayName;
     std::string userName;

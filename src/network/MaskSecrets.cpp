@@ -13,9 +13,8 @@ struct Secret {
 };
 
 constexpr Secret kSecrets[] = {
-    {"encr>", "<"},
-    {"p-encryption:", "\r\n"},
-    {"authorization:", "\r\n"},
+    {"encr>", "<"},         {"p-encryption:", "\r\n"}, {"authorization:", "\r\n"},
+    {",params=", "\r\n"},  // Of a "logout;instance=" notice.
     {"inline:", "|; \r\n"},
 };
 

@@ -86,6 +86,7 @@ void xEngine::ConfigureDialout() {
 
     SipStackConfig config = DialoutConfig(*account, m_Adapter.Get());
     config.localPort = stack->GetLocalPort();
+    config.proxyName = account->proxyAddress;
     if (!DnsResolver::Resolve(account->proxyAddress, config.proxyAddress)) config.proxyAddress.clear();
     stack->Dialout(config);
 }

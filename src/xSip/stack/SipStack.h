@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/SipStackConfig.h"
+#include "model/VideoFormat.h"
 #include "xSip/stack/CallSetup.h"
 #include "xSip/stack/StackCallback.h"
 
@@ -14,7 +15,10 @@ namespace ilumerio {
 
 class SBC;
 class UdpSockTimer;
-struct VideoFormat;
+
+namespace sip_stack {
+class UserAgent;
+}
 
 /// The SIP user agent of one sign-in, with two accounts: the main one, whose peers are reached through the SBC, and the
 /// dial-out one on a plain SIP server.
@@ -52,7 +56,7 @@ public:
 
     // Settings and state.
 
-    void SetVideoFormats(const std::vector<VideoFormat>& formats);
+    void SetVideoFormats(const VideoFormats& formats);
     void SetVideoCodecs(const std::string& names);
     void SetSuppressRinging(bool suppress);
 
@@ -161,8 +165,7 @@ public:
     void CancelFlushPeer(const std::string& peer);
 
 private:
-    class UserAgent;
-    const std::unique_ptr<UserAgent> m_Agent;
+    const std::unique_ptr<sip_stack::UserAgent> m_Agent;
 };
 
 }  // namespace ilumerio

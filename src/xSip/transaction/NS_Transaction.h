@@ -30,6 +30,9 @@ public:
     /// Repeats a 202 with our SDP. Its ACK does not match: the stack finds the dialog, and removes the transaction.
     void SendUpdateAccepted(const SipStackConfig& config, const SipCall& call);
 
+    /// The last answer that was sent.
+    const std::optional<SipMessage>& LastAnswer() const { return m_Answer; }
+
     bool Matches(const SipMessage& received) const override;
     void OnMessage(const SipMessage& received) override;
 

@@ -1,0 +1,105 @@
+#include "xSip/stack/UserAgent.h"
+
+#include "xUtil/Log.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio::sip_stack {
+namespace {
+
+/// A flood costs lost messages, which their senders repeat, and not memory.
+constexpr size_t kMaxWaitingTexts = 10'000;
+
+}  // namespace
+
+void UserAgent::OnText(ReceivedText received) {
+    if (Trimmed(received.text).empty() || m_WaitingTexts >= kMaxWaitingTexts) return;
+    ++m_WaitingTexts;
+    // A buddy's keep-alive does not wait, so that we never seem offline for being busy.
+    const bool urgent = received.text.starts_with("OPTIONS sip:");
+    core.Post(
+        [this, received = std::move(received)]() mutable {
+            --m_WaitingTexts;
+            HandleSIPMessage(std::move(received));
+        },
+        urgent);
+}
+
+void UserAgent::OnAlarm() {
+    core.Post([this] { core.timers.RunDue(); }, true);
+}
+
+void UserAgent::OnConnect(bool ok) {
+    core.Post([this, ok] { registration.OnConnect(ok); });
+}
+
+void UserAgent::OnSocketError(SocketErrorCode code) {
+    core.Post([this, code] { registration.OnSocketError(code); }, true);
+}
+
+void UserAgent::HandleSIPMessage(ReceivedText received) {
+    // The message's account decides the way of every answer.
+    SipMessage message(core.Account(received.path == SipPath::Dialout), std::move(received.text),
+                       received.source.AddressText(), received.source.port);
+    message.Parse();
+    Log(LogModule::Sip, "SipStack::HandleSIPMessage(%d) for call ID %s. ", static_cast<int>(message.Method()),
+        message.CallId());
+
+    if (Transaction* transaction = core.transactions.Match(message)) return HandleInTransaction(*transaction, message);
+    Log(LogModule::Sip, "SipStack::HandleSIPMessage   Transaction not found.");
+    message.IsRequest() ? HandleRequest(message) : outgoing.OnStrayResponse(message);
+}
+
+void UserAgent::HandleInTransaction(Transaction& transaction, const SipMessage& message) {
+    const bool ok = !message.IsRequest() && message.StatusCode() == sip_status::kOk;
+    if (ok && message.Method() == SipMethod::Register) registration.OnRegisterOk(message);
+    Log(LogModule::Sip, "Found Matching Transaction Callid=%s", message.CallId());
+    transaction.OnMessage(message);
+    if (ok && message.Method() == SipMethod::Invite && transaction.Method() == SipMethod::Cancel) {
+        outgoing.OnAnsweredAfterCancel(message);
+    }
+}
+
+void UserAgent::HandleRequest(const SipMessage& request) {
+    const auto refuseToServer = [&](int code) {
+        if (PathOf(request.Config()) == SipPath::Dialout) core.Reply(request, request.BuildEmptyResponse(code));
+    };
+    switch (request.Method()) {
+    case SipMethod::Invite:
+        return HandleInvite(request);
+    case SipMethod::Ack:
+        return incoming.OnAck(request);
+    case SipMethod::Bye:
+        return incoming.OnBye(request);
+    case SipMethod::Refer:
+        return transfers.OnRefer(request);
+    case SipMethod::Update:
+        return handoffs.OnUpdate(request);
+    case SipMethod::Notify:
+        return notifications.OnNotify(request);
+    case SipMethod::Message:
+        return messaging.OnRequest(request);
+    case SipMethod::Options:
+        return requests.OnOptions(request);
+    case SipMethod::Info:
+        return requests.OnInfo(request);
+    case SipMethod::Cancel:
+        return refuseToServer(sip_status::kDoesNotExist);
+    case SipMethod::Publish:
+        return refuseToServer(sip_status::kMethodNotAllowed);
+    case SipMethod::Register:
+    case SipMethod::Subscribe:
+    case SipMethod::None:
+        return;
+    }
+}
+
+void UserAgent::HandleInvite(const SipMessage& invite) {
+    if (core.signingOut) return core.Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
+    if (core.dialoutConfig.dialoutActive && Trimmed(invite.Body()).empty()) {
+        return core.Reply(invite, invite.BuildResponse(sip_status::kUnsupportedMediaType));
+    }
+    Call* call = calls.Find(invite.CallId());
+    call ? changes.OnReInvite(*call, invite) : incoming.OnInvite(invite);
+}
+
+}  // namespace ilumerio::sip_stack

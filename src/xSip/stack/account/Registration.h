@@ -1,0 +1,55 @@
+#pragma once
+
+#include "xSip/stack/account/Publication.h"
+#include "xSip/stack/account/RoamingContacts.h"
+#include "xSip/stack/account/Subscriptions.h"
+#include "xSip/transaction/NonInviteClientTransaction.h"
+
+namespace ilumerio::sip_stack {
+
+/// Installs the two accounts, connects to the server, keeps the registration alive and ends it.
+class Registration {
+public:
+    Registration(StackCore& core, Publication& publication, Subscriptions& subscriptions, RoamingContacts& contacts)
+        : m_Core(core), m_Publication(publication), m_Subscriptions(subscriptions), m_Contacts(contacts) {}
+
+    bool Start(const SipStackConfig& config, UdpSockTimer* udpSocket, SBC* sbc);
+    void Dialout(const SipStackConfig& config, Endpoint server);
+    void Register();
+    void SignOut();
+    void StartLogout();
+    void ScheduleAlternateLogin();
+    bool IsRegistered() const { return m_Registered; }
+
+    void OnConnect(bool ok);
+    void OnSocketError(SocketErrorCode code);
+    void OnChallenge(const results::Challenge& challenge);
+    void OnResult(const NonInviteClientTransaction& transaction, int code);
+
+    /// Sees the 200 before its transaction does.
+    void OnRegisterOk(const SipMessage& response);
+
+private:
+    SipStackConfig& Account() { return m_Core.dialoutConfig.dialoutActive ? m_Core.dialoutConfig : m_Core.config; }
+
+    void AwaitConnection();
+    void KeepNatOpen();
+    void SendPinholes();
+    void ScheduleRefresh(const std::string& grantedExpiry);
+    void OnRegistered(const NonInviteClientTransaction& transaction);
+    void Unregister();
+    void AwaitPendingRequests();
+
+    StackCore& m_Core;
+    Publication& m_Publication;
+    Subscriptions& m_Subscriptions;
+    RoamingContacts& m_Contacts;
+
+    bool m_Registered = false;  ///< Never cleared. With an SBC it is true from the start.
+    bool m_DialoutConnected = false;
+    int m_RegisterAttempts = 0;
+    int m_UnregisterAttempts = 0;
+    DoneReason m_DoneReason = DoneReason::SignedOut;
+};
+
+}  // namespace ilumerio::sip_stack

@@ -1,0 +1,181 @@
+#include "xSip/stack/calls/CallChanges.h"
+
+#include "xUtil/Log.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio::sip_stack {
+namespace {
+
+void TakeRemoteVideo(SdpMedia& video, const SdpMedia& remote) {
+    video.MediaValid = true;
+    video.Address = remote.Address;
+    video.Port = remote.Port;
+    video.CodecId = remote.CodecId;
+    video.Resolution = remote.Resolution;
+    video.FrameRate = remote.FrameRate;
+}
+
+}  // namespace
+
+void CallChanges::Hold(const std::string& callId, bool hold) {
+    if (OpenHoldChange(callId)) return Log(LogModule::Sip, "Tried To Hold Call [%s] and Not Allowed", callId);
+    if (Call* call = m_Calls.FindWithDialog(callId))
+        SendReInvite(*call, hold ? InviteChange::Hold : InviteChange::Resume);
+}
+
+bool CallChanges::AddVideo(const std::string& callId, const LocalStream& video) {
+    if (OpenVideoChange(callId)) {
+        Log(LogModule::Sip, "Tried To Add Video to Call [%s] and Not Allowed", callId);
+        return false;
+    }
+    Call* call = m_Calls.FindWithDialog(callId);
+    if (!call) return false;
+    m_Calls.ResetVideo(*call);
+    m_Calls.Enable(call->video, video);
+    call->conferenceAttributes.clear();
+    SendReInvite(*call, InviteChange::AddVideo);
+    return true;
+}
+
+void CallChanges::RemoveVideo(const std::string& callId, const std::string& medium) {
+    if (OpenVideoChange(callId))
+        return Log(LogModule::Sip, "Tried To Remove Video from Call [%s] and Not Allowed", callId);
+    if (Call* call = m_Calls.Find(callId)) {
+        m_Calls.ResetVideo(*call);
+        call->conferenceAttributes.clear();
+        if (call->dialog) SendReInvite(*call, InviteChange::RemoveVideo);
+    }
+    m_Core.Report(&StackCallback::OnMediaRemoved, callId, medium);
+}
+
+void CallChanges::SendReInvite(Call& call, InviteChange change, const SipChallenge& challenge) {
+    if (challenge.kind == ChallengeKind::None) call.challenges = 0;
+    m_Core.Open<InviteClientTransaction>([&](auto& request) {
+        // Video is changed only between peers.
+        if (change == InviteChange::AddVideo) {
+            request.SendReInviteWithVideo(m_Core.config, call, m_Core.videoFormats, *call.dialog, challenge);
+        } else if (change == InviteChange::RemoveVideo) {
+            request.SendReInviteWithoutVideo(m_Core.config, call, *call.dialog, challenge);
+        } else {
+            request.SendHoldReInvite(m_Calls.AccountOf(call), call, *call.dialog, change == InviteChange::Hold,
+                                     challenge);
+        }
+    });
+}
+
+void CallChanges::OnChallenge(const results::Challenge& challenge) {
+    Call* call = m_Calls.FindWithDialog(challenge.callId);
+    if (!call || challenge.challenge.kind == ChallengeKind::None) return;
+    if (++call->challenges <= kMaxAnsweredChallenges) SendReInvite(*call, challenge.action, challenge.challenge);
+}
+
+void CallChanges::OnHoldResult(const results::HoldResult& result) {
+    if (result.code != sip_status::kOk || !m_Calls.Find(result.callId)) return;
+    m_Calls.ReportStatus(result.callId, result.hold ? CallStatusCode::HoldConfirmed : CallStatusCode::ResumeConfirmed);
+}
+
+void CallChanges::OnVideoAdded(const results::VideoAdded& answer) {
+    Call* call = m_Calls.Find(answer.callId);
+    if (!call) return;
+    Call answered = m_Calls.NewSipCall(call->remoteParty, false);
+    m_Calls.ParseSDP(answer.body, answered);
+    TakeRemoteVideo(call->video, answered.video);
+    m_Calls.ReportStatus(answer.callId, CallStatusCode::VideoAdded, Describe(answered));
+}
+
+void CallChanges::DropVideo(const std::string& callId) {
+    Call* call = m_Calls.Find(callId);
+    if (!call) return;
+    call->video.MediaValid = false;
+    m_Core.Report(&StackCallback::OnVideoRemoved, callId);
+}
+
+void CallChanges::OnReInvite(Call& call, const SipMessage& invite) {
+    // A late copy of the INVITE that began the call.
+    if (invite.ToTag().empty()) return;
+
+    Call offer = m_Calls.NewSipCall(invite.GetFromUser(), true);
+    offer.useDialoutConfig = call.useDialoutConfig;
+    m_Calls.ParseSDP(invite.Body(), offer);
+    if (offer.video.MediaValid) {
+        OnVideoOffer(call, invite, offer);
+    } else if (offer.audio.MediaValid) {
+        OnAudioOffer(call, invite);
+    }
+}
+
+/// Holding and resuming are answered alike, and change nothing on this side.
+void CallChanges::OnAudioOffer(const Call& call, const SipMessage& invite) {
+    if (OpenHoldChange(call.callId)) {
+        Log(LogModule::Engine, "Tried To Hold/Unhold Call [%s] and Not Allowed", call.callId);
+        return Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
+    }
+    SipMessage answer(invite.Config());
+    answer.BuildReInviteOk(invite, invite.GetDialogInfo(), call, true);
+    Reply(invite, answer.Text());
+}
+
+void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCall& offer) {
+    if (const Transaction* ours = OpenVideoChange(call.callId)) {
+        Log(LogModule::Sip, "Tried To Add/Remove Video to/from Call [%s] and Not Allowed", call.callId);
+        if (offer.video.Port > 0) {
+            m_Core.transactions.Remove(ours->Id());
+            DropVideo(call.callId);
+        }
+        Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
+    } else if (offer.video.Port == 0) {
+        m_Calls.ResetVideo(call);
+        m_Core.Report(&StackCallback::OnMediaRemoved, call.callId, "video");
+        SipMessage answer(invite.Config());
+        answer.BuildOkWithOffer(invite, invite.GetDialogInfo(), call, invite.RouteSet(), sip_status::kOk);
+        Reply(invite, answer.Text());
+    } else {
+        m_Core.Ask(&StackCallback::HasSingleActiveCall, [this, invite, offer](bool allowed) {
+            Reply(invite,
+                  invite.BuildEmptyResponse(allowed ? sip_status::kTrying : sip_status::kTemporarilyUnavailable));
+            if (allowed) AwaitVideoDecision(invite, offer);
+        });
+    }
+}
+
+void CallChanges::AwaitVideoDecision(const SipMessage& invite, const SipCall& offer) {
+    Call* call = m_Calls.Find(invite.CallId());
+    if (!call || std::exchange(call->hasPendingRequest, true)) return;
+    call->pendingRequest = invite.Text();
+    m_Calls.Enable(call->video, {});
+    TakeRemoteVideo(call->video, offer.video);
+    m_Calls.ReportStatus(call->callId, CallStatusCode::VideoOffered, Describe(offer));
+}
+
+void CallChanges::AnswerPendingInvite(const std::string& callId, const std::optional<LocalStream>& video) {
+    Call* call = m_Calls.Find(callId);
+    if (!call || !std::exchange(call->hasPendingRequest, false)) return;
+    SipMessage invite(m_Calls.AccountOf(*call), std::exchange(call->pendingRequest, {}));
+    invite.Parse();
+
+    SipMessage answer(invite.Config());
+    if (video) {
+        m_Calls.Enable(call->video, *video);
+        answer.BuildInviteOk(invite, invite.GetDialogInfo(), *call);
+    } else {
+        m_Calls.ResetVideo(*call);
+        answer.BuildTemporarilyUnavailable(invite, invite.GetDialogInfo(), {});
+    }
+    Reply(invite, answer.Text());
+    m_Core.transactions.Remove(call->transactionId);
+}
+
+void CallChanges::Reply(const SipMessage& invite, std::string answer) {
+    ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
+    m_Core.Reply(invite, answer);
+}
+
+InviteClientTransaction* CallChanges::OpenHoldChange(const std::string& callId) const {
+    return m_Calls.FindChange(callId, InviteChange::Hold, InviteChange::Resume);
+}
+
+InviteClientTransaction* CallChanges::OpenVideoChange(const std::string& callId) const {
+    return m_Calls.FindChange(callId, InviteChange::AddVideo, InviteChange::RemoveVideo);
+}
+
+}  // namespace ilumerio::sip_stack

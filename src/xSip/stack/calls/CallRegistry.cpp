@@ -1,0 +1,158 @@
+#include "xSip/stack/calls/CallRegistry.h"
+
+#include "xSip/message/SharedLines.h"
+#include "xSip/message/sdp/Codec.h"
+#include "xSip/stack/documents/SdpReader.h"
+#include "xUtil/text/Identifiers.h"
+
+namespace ilumerio::sip_stack {
+namespace {
+
+CodecId CodecOf(CollabType kind) {
+    switch (kind) {
+    case CollabType::AppShare:
+        return CodecId::AppShare;
+    case CollabType::FileTransfer:
+        return CodecId::FileTransfer;
+    case CollabType::DesktopShare:
+        return CodecId::DesktopShare;
+    case CollabType::AudioStream:
+        return CodecId::AudioStream;
+    case CollabType::VideoStream:
+        return CodecId::VideoStream;
+    case CollabType::AlbumShare:
+        return CodecId::AlbumShare;
+    case CollabType::Call:
+        break;
+    }
+    return CodecId::None;
+}
+
+Codec CodecsOf(const SipStackConfig& account) {
+    return {account.audioCodecs, account.videoCodecs};
+}
+
+void Move(SdpMedia& medium, const LocalStream& stream) {
+    if (!stream.address.empty()) medium.LocalAddress = stream.address;
+    if (stream.port > 0) medium.LocalPort = stream.port;
+}
+
+}  // namespace
+
+SessionDescription Describe(const SipCall& call) {
+    return {.Audio = call.audio,
+            .Video = call.video,
+            .Collab = call.collab,
+            .RemoteSipId = call.remoteParty,
+            .Parties = call.conferenceAttributes,
+            .AudioConference = call.audioConference,
+            .AutoEngage = call.autoEngage};
+}
+
+Call CallRegistry::NewSipCall(const std::string& remoteParty, bool outgoing) const {
+    Call call;
+    call.audio = NewMedium(CodecsOf(m_Core.config).FirstAudioCodecId());
+    ResetVideo(call);
+    call.collab = NewMedium(CodecId::None);
+    call.collab.Mode = ShareMode::ViewOnly;
+    call.remoteParty = remoteParty;
+    call.outgoing = outgoing;
+    return call;
+}
+
+Call* CallRegistry::Add(Call call) {
+    const std::string callId = call.callId;
+    const auto [entry, isNew] = m_Calls.try_emplace(callId, std::move(call));
+    return isNew ? &entry->second : nullptr;
+}
+
+Call* CallRegistry::Find(const std::string& callId) {
+    const auto found = m_Calls.find(callId);
+    return found == m_Calls.end() ? nullptr : &found->second;
+}
+
+Call* CallRegistry::FindWithDialog(const std::string& callId) {
+    Call* call = Find(callId);
+    return call && call->dialog ? call : nullptr;
+}
+
+Call* CallRegistry::FindByTransactionId(const std::string& transactionId) {
+    for (auto& [callId, call] : m_Calls) {
+        if (call.transactionId == transactionId) return &call;
+    }
+    return nullptr;
+}
+
+void CallRegistry::Remove(const std::string& callId) {
+    m_Core.timers.Stop(NoAnswerTimer(callId));
+    if (const auto found = m_Calls.find(callId); found != m_Calls.end()) m_Calls.erase(found);
+}
+
+InviteClientTransaction* CallRegistry::FindChange(const std::string& callId, InviteChange one,
+                                                  InviteChange other) const {
+    return m_Core.transactions.FindByCallId<InviteClientTransaction>(callId, [&](const InviteClientTransaction& open) {
+        return !open.IsCompleted() && (open.Change() == one || open.Change() == other);
+    });
+}
+
+void CallRegistry::ReportStatus(const std::string& callId, CallStatusCode status,
+                                std::optional<SessionDescription> description) {
+    m_Core.Report(&StackCallback::OnCallStatus, callId, status, std::move(description));
+}
+
+bool CallRegistry::ParseSDP(std::string_view sdp, SipCall& call) const {
+    return sip_stack::ParseSDP(sdp, AccountOf(call), m_Core.videoFormats, call);
+}
+
+void CallRegistry::Enable(SdpMedia& medium, const LocalStream& stream) const {
+    medium.MediaValid = true;
+    medium.LocalAddress = stream.address.empty() ? m_Core.config.localAddress : stream.address;
+    medium.LocalPort = stream.port;
+}
+
+void CallRegistry::ResetVideo(SipCall& call) const {
+    call.video = NewMedium(CodecsOf(m_Core.config).FirstVideoCodecId());
+}
+
+void CallRegistry::OfferCall(SipCall& call, const LocalMedia& media, const std::string& conferenceAttributes) const {
+    if (media.first.port > 0) Enable(call.audio, media.first);
+    if (media.second.port > 0) Enable(call.video, media.second);
+    call.conferenceAttributes = conferenceAttributes;
+    call.audioConference = media.second.port <= 0 && !conferenceAttributes.empty();
+}
+
+void CallRegistry::OfferSession(SipCall& call, const LocalMedia& media, const CollaborationOffer& offer) const {
+    Enable(call.collab, media.first);
+    if (media.second.port > 0) Enable(call.audio, media.second);
+    call.collab.Kind = offer.kind;
+    call.collab.CodecId = CodecOf(offer.kind);
+    call.collab.Mode = offer.control;
+    call.collab.FileName = offer.fileName;
+    call.collab.FileSize = offer.size;
+}
+
+void CallRegistry::Answer(SipCall& call, const LocalMedia& media) const {
+    if (call.collab.MediaValid) {
+        Move(call.collab, media.first);
+        if (media.second.port > 0) Enable(call.audio, media.second);
+    } else {
+        Move(call.audio, media.first);
+        Move(call.video, media.second);
+    }
+}
+
+bool CallRegistry::MakeKeys(SipCall& call) const {
+    if (!call.useDialoutConfig || !IsOcs(m_Core.dialoutConfig) || call.collab.MediaValid) return false;
+    for (SdpMedia* medium : {&call.audio, &call.video}) {
+        if (medium->MediaValid && medium->LocalPort > 0) {
+            medium->LocalCrypto = {.Enabled = true, .Suite = "AES_CM_128_HMAC_SHA1_80", .Key = MakeSrtpInlineKey()};
+        }
+    }
+    return true;
+}
+
+SdpMedia CallRegistry::NewMedium(CodecId codec) const {
+    return {.Port = -1, .CodecId = codec, .LocalAddress = m_Core.config.localAddress};
+}
+
+}  // namespace ilumerio::sip_stack

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "xSip/stack/CallSetup.h"
+#include "xSip/stack/core/StackCore.h"
+#include "xSip/transaction/InviteClientTransaction.h"
+
+namespace ilumerio::sip_stack {
+
+/// A call or collaboration session, with its dialog once an answer has carried a tag.
+struct Call : SipCall {
+    std::optional<SipDialog> dialog;
+    int challenges = 0;  ///< To the INVITE or re-INVITE in progress.
+
+    bool IsSession() const { return collab.MediaValid; }
+};
+
+/// What the engine is told of the call's media as they stand.
+SessionDescription Describe(const SipCall& call);
+
+/// The stack's calls, and what all the operations on them have in common.
+class CallRegistry {
+public:
+    explicit CallRegistry(StackCore& core) : m_Core(core) {}
+
+    /// Without media, and not yet in the table.
+    Call NewSipCall(const std::string& remoteParty, bool outgoing) const;
+
+    /// Null when the Call-ID is in use. A pointer to a call is valid until that call is removed.
+    Call* Add(Call call);
+    Call* Find(const std::string& callId);
+
+    /// Null also for a call without a dialog.
+    Call* FindWithDialog(const std::string& callId);
+
+    /// The call whose first INVITE that transaction carries, or carried.
+    Call* FindByTransactionId(const std::string& transactionId);
+    void Remove(const std::string& callId);
+
+    static std::string NoAnswerTimer(const std::string& callId) { return "TMRNA." + callId; }
+    const SipStackConfig& AccountOf(const SipCall& call) const { return m_Core.Account(call.useDialoutConfig); }
+
+    /// Our open re-INVITE of either kind.
+    InviteClientTransaction* FindChange(const std::string& callId, InviteChange one, InviteChange other) const;
+
+    void ReportStatus(const std::string& callId, CallStatusCode status,
+                      std::optional<SessionDescription> description = {});
+
+    // Media.
+
+    bool ParseSDP(std::string_view sdp, SipCall& call) const;
+
+    /// Makes the medium present at that address, or at our own.
+    void Enable(SdpMedia& medium, const LocalStream& stream) const;
+    void ResetVideo(SipCall& call) const;
+    void OfferCall(SipCall& call, const LocalMedia& media, const std::string& conferenceAttributes) const;
+    void OfferSession(SipCall& call, const LocalMedia& media, const CollaborationOffer& offer) const;
+
+    /// Our ends of the media that the peer offered. What is not given stays as it is.
+    void Answer(SipCall& call, const LocalMedia& media) const;
+
+    /// An "OCS" server wants SRTP. Gives each of the call's media a new key, and tells whether it did.
+    bool MakeKeys(SipCall& call) const;
+
+private:
+    SdpMedia NewMedium(CodecId codec) const;
+
+    StackCore& m_Core;
+    std::map<std::string, Call> m_Calls;
+};
+
+}  // namespace ilumerio::sip_stack

@@ -1,0 +1,136 @@
+#include "xSip/stack/calls/IncomingCalls.h"
+
+#include "xSip/message/SharedLines.h"
+#include "xSip/transaction/NS_Transaction.h"
+#include "xSip/transaction/NonInviteClientTransaction.h"
+#include "xUtil/Log.h"
+
+namespace ilumerio::sip_stack {
+
+void IncomingCalls::OnInvite(const SipMessage& invite) {
+    // A re-INVITE that crossed our BYE must not ring as a new call.
+    if (!invite.ToTag().empty()) return m_Core.Reply(invite, invite.BuildEmptyResponse(sip_status::kDoesNotExist));
+    m_Core.Open<InviteServerTransaction>(
+        [&](auto& transaction) { transaction.ReceiveInvite(invite.Config(), invite); });
+}
+
+void IncomingCalls::OnOffer(const results::IncomingInvite& invite) {
+    auto* transaction = m_Core.transactions.Find<InviteServerTransaction>(invite.transactionId);
+    if (!transaction) return;
+
+    Call call = m_Calls.NewSipCall(invite.fromUser, false);
+    call.callId = invite.callId;
+    call.transactionId = invite.transactionId;
+    call.useDialoutConfig = transaction->Message().Config().dialoutActive;
+    const SipStackConfig& account = m_Calls.AccountOf(call);
+    if (!m_Calls.ParseSDP(invite.body, call)) return transaction->SendUnsupportedMediaType(account);
+
+    // The engine may want to answer a plain call with a tone of its own.
+    const bool plainAudio = !call.video.MediaValid && !call.IsSession() && !call.audioConference;
+    if (!plainAudio || !account.suppressRinging) transaction->SendRinging(account);
+
+    call.dialog = {.callId = invite.callId,
+                   .localTag = invite.toTag,
+                   .remoteTag = invite.fromTag,
+                   .localName = transaction->Parties().to,
+                   .remoteName = transaction->Parties().from,
+                   .remoteTarget = invite.contact,
+                   .routeSet = invite.routeSet};
+    SessionDescription offer = Describe(call);
+    offer.MediaKey = invite.encryptionKey;
+    offer.FromServer = call.useDialoutConfig;
+    m_Calls.Add(std::move(call));
+
+    m_Core.timers.Start(CallRegistry::NoAnswerTimer(invite.callId), std::chrono::seconds(m_Core.config.noAnswerTimeout),
+                        [this, callId = invite.callId] {
+                            EndCall(callId);
+                            m_Calls.ReportStatus(callId, CallStatusCode::NoAnswer);
+                        });
+    m_Core.Report(&StackCallback::OnCallArrived, invite.callId, offer);
+}
+
+void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
+    Log(LogModule::Engine, "SipStack::Ok -- Audio ip/port is %s:%d", media.first.address, media.first.port);
+    Call* call = m_Calls.Find(callId);
+    InviteServerTransaction* transaction = Unanswered(call);
+    if (!transaction) return;
+
+    m_Core.timers.Stop(CallRegistry::NoAnswerTimer(callId));
+    m_Calls.Answer(*call, media);
+    if (m_Calls.MakeKeys(*call)) {
+        m_Core.Report(&StackCallback::OnCallKeys, callId, call->audio.LocalCrypto, call->video.LocalCrypto);
+    }
+    transaction->SendOk(m_Calls.AccountOf(*call), *call, call->dialog->routeSet);
+    call->state = SipCallState::Answered;
+}
+
+bool IncomingCalls::SessionProgress(const std::string& callId, const LocalMedia& media) {
+    Call* call = m_Calls.Find(callId);
+    InviteServerTransaction* transaction = Unanswered(call);
+    if (!transaction) return false;
+
+    m_Calls.Answer(*call, call->IsSession() ? LocalMedia{.first = media.first} : media);
+    m_Calls.MakeKeys(*call);
+    transaction->SendSessionProgress(m_Calls.AccountOf(*call), *call, m_Core.videoFormats);
+    return true;
+}
+
+void IncomingCalls::Redirect(const std::string& callId, const std::string& target) {
+    const Call* call = m_Calls.Find(callId);
+    if (auto* transaction = Unanswered(call)) transaction->SendRedirect(m_Calls.AccountOf(*call), target);
+    m_Calls.Remove(callId);
+}
+
+void IncomingCalls::EndCall(const std::string& callId) {
+    const Call* call = m_Calls.Find(callId);
+    if (!call) return;
+    const SipStackConfig& account = m_Calls.AccountOf(*call);
+    auto* ourInvite = m_Core.transactions.Find<InviteClientTransaction>(call->transactionId);
+
+    if (ourInvite && call->state == SipCallState::Unanswered) {
+        ourInvite->SendCancel(account, *call);
+    } else if (auto* theirInvite = Unanswered(call)) {
+        theirInvite->SendTemporarilyUnavailable(account, call->IsSession() ? CollaborationHeader(account, *call) : "");
+    } else if (call->dialog && account.ackToContact) {
+        m_Core.Open<NonInviteClientTransaction>(
+            [&](auto& request) { request.SendBye(account, call->remoteParty, *call->dialog, call->outgoing); });
+    }
+    m_Calls.Remove(callId);
+}
+
+void IncomingCalls::OnAbandoned(const std::string& transactionId) {
+    const Call* call = m_Calls.FindByTransactionId(transactionId);
+    if (!call) return;
+    m_Calls.ReportStatus(call->callId, CallStatusCode::Ended);
+    m_Calls.Remove(call->callId);
+}
+
+void IncomingCalls::OnAck(const SipMessage& ack) {
+    const Transaction* answered = m_Core.transactions.FindByCallId(ack.CallId(), [&](const Transaction& open) {
+        const bool repeatsAnswer = dynamic_cast<const InviteServerTransaction*>(&open) ||
+                                   (dynamic_cast<const NS_Transaction*>(&open) && open.Method() == SipMethod::Update);
+        const SipMessage& request = open.Message();
+        return repeatsAnswer && open.IsCompleted() && request.FromTag() == ack.FromTag() &&
+               request.ToTag() == ack.ToTag() && request.CSeq() == ack.CSeq();
+    });
+    if (answered) m_Core.transactions.Remove(answered->Id());
+}
+
+void IncomingCalls::OnBye(const SipMessage& bye) {
+    const Call* call = m_Calls.FindWithDialog(bye.CallId());
+    const bool ours = call && call->dialog->localTag == bye.ToTag() && call->dialog->remoteTag == bye.FromTag();
+    m_Core.Reply(bye, bye.BuildResponse(ours ? sip_status::kOk : sip_status::kDoesNotExist));
+    if (!ours) return;
+
+    // The INVITE's transaction, if it is still there, would wait for an answer or an ACK that will not come.
+    m_Core.transactions.Remove(call->transactionId);
+    m_Calls.Remove(bye.CallId());
+    m_Calls.ReportStatus(bye.CallId(), CallStatusCode::Ended);
+}
+
+InviteServerTransaction* IncomingCalls::Unanswered(const Call* call) const {
+    if (!call || call->state != SipCallState::Unanswered) return nullptr;
+    return m_Core.transactions.Find<InviteServerTransaction>(call->transactionId);
+}
+
+}  // namespace ilumerio::sip_stack

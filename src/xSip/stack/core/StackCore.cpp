@@ -1,0 +1,93 @@
+#include "xSip/stack/core/StackCore.h"
+
+#include "platform/system/ThisThread.h"
+#include "xUtil/Log.h"
+
+namespace ilumerio::sip_stack {
+namespace {
+
+struct TaskEvent : EngineEvent {
+    static constexpr int kEventType = 105;
+
+    explicit TaskEvent(StackCore::Task work) : EngineEvent(kEventType), task(std::move(work)) {}
+
+    StackCore::Task task;
+};
+
+}  // namespace
+
+StackCore::Turn::~Turn() {
+    for (auto& results = m_Core.m_Results; !results.empty();) {
+        const auto event = std::move(results.front());
+        results.pop_front();
+        Log(LogModule::Sip, "HandleOtherMessage: Message type: %d.", event->Kind());
+        m_Core.m_OnResult(event->result);
+    }
+
+    const std::vector<Reporter> reports = std::exchange(m_Core.m_Reports, {});
+    m_Lock.unlock();
+    for (const Reporter& report : reports) {
+        if (StackCallback* callback = m_Core.m_Callback) report(*callback);
+    }
+}
+
+StackCore::StackCore(SipTransportListener& listener, ResultHandler onResult)
+    : transport(listener),
+      timers([this](Clock::duration delay) { transport.SetAlarm(delay); }),
+      m_OnResult(std::move(onResult)) {}
+
+void StackCore::StartQueue(StackCallback* callback) {
+    m_Callback = callback;
+    m_Fifo.SetName("Sip FIFO");
+    m_Fifo.SetHandler(this);
+    m_Fifo.Start();
+    Post([] { SetThisThreadPriority(ThreadPriority::Highest); });
+}
+
+void StackCore::StopQueue() {
+    m_Callback = nullptr;
+    m_Fifo.Stop();
+    m_Fifo.Join();
+}
+
+void StackCore::Post(Task task, bool urgent) {
+    m_Fifo.Post(std::make_unique<TaskEvent>(std::move(task)), urgent);
+}
+
+void StackCore::Ask(std::function<bool(StackCallback&)> question, std::function<void(bool)> onAnswer) {
+    Report([this, question = std::move(question), onAnswer = std::move(onAnswer)](StackCallback& callback) {
+        const bool answer = question(callback);
+        const Turn turn(*this);
+        onAnswer(answer);
+    });
+}
+
+void StackCore::Halt() {
+    timers.StopAll();
+    transport.Close();
+}
+
+void StackCore::Finish(DoneReason reason) {
+    Halt();
+    Report([this, reason](StackCallback& callback) {
+        m_Callback = nullptr;
+        callback.OnDone(reason);
+    });
+}
+
+void StackCore::Send(const SipMessage& message, bool directOnly) {
+    transport.Send(PathOf(message.Config()), message.Text(), directOnly);
+}
+
+void StackCore::StartTimer(const std::string& name, std::chrono::milliseconds delay) {
+    timers.Start(name, delay, [this, name] {
+        if (!transactions.OnTimer(name)) Log(LogModule::Sip, "Timer Fired [%s] - Transaction Not Present.", name);
+    });
+}
+
+void StackCore::HandleEvent(std::unique_ptr<EngineEvent> event) {
+    const Turn turn(*this);
+    static_cast<TaskEvent&>(*event).task();
+}
+
+}  // namespace ilumerio::sip_stack

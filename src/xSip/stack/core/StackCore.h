@@ -1,0 +1,116 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "xSip/stack/StackCallback.h"
+#include "xSip/stack/core/NamedTimers.h"
+#include "xSip/stack/core/SipTransport.h"
+#include "xSip/transaction/TransactionTable.h"
+#include "xUtil/sync/FifoThread.h"
+
+namespace ilumerio::sip_stack {
+
+/// What every topic of the stack works with: the accounts, the transactions, the timers and the way out.
+///
+/// One lock guards it and all the topics, and is held for a `Turn`: one operation of the engine, one received message
+/// or one round of timers. What the engine must hear is collected, and reported when the lock has been released.
+class StackCore final : private TransactionUser, private FifoHandler {
+public:
+    using Task = std::function<void()>;
+    using Reporter = std::function<void(StackCallback&)>;
+    using ResultHandler = std::function<void(const TransactionResult&)>;
+
+    class [[nodiscard]] Turn {
+    public:
+        explicit Turn(StackCore& core) : m_Core(core), m_Lock(core.m_Mutex) {}
+
+        /// Handles what the transactions have posted, so that the next message meets up-to-date tables. Then reports.
+        ~Turn();
+
+    private:
+        StackCore& m_Core;
+        std::unique_lock<std::mutex> m_Lock;
+    };
+
+    StackCore(SipTransportListener& listener, ResultHandler onResult);
+
+    // These need no turn.
+
+    void StartQueue(StackCallback* callback);
+
+    /// Waits for the task or report in progress, so it must not be called within a turn.
+    void StopQueue();
+
+    /// `task` gets a turn on the "Sip FIFO".
+    void Post(Task task, bool urgent = false);
+
+    // The engine.
+
+    void Report(Reporter reporter) { m_Reports.push_back(std::move(reporter)); }
+
+    /// `Report(&StackCallback::OnPresence, user, text)`; the arguments are copied.
+    template <typename... Parameters, typename... Arguments>
+    void Report(void (StackCallback::*report)(Parameters...), Arguments... arguments) {
+        Report([=](StackCallback& callback) { (callback.*report)(arguments...); });
+    }
+
+    /// Puts a question to the engine after this turn, and gives the answer a turn before the next message gets one.
+    void Ask(std::function<bool(StackCallback&)> question, std::function<void(bool)> onAnswer);
+
+    /// Closes the sockets and stops the timers.
+    void Halt();
+
+    /// Halts, and makes `OnDone` the last report.
+    void Finish(DoneReason reason);
+
+    // The network.
+
+    /// Makes a transaction, has `begin` send or receive its request, and keeps it.
+    template <typename Kind, typename Begin>
+    Kind& Open(Begin begin) {
+        auto transaction = std::make_unique<Kind>(static_cast<TransactionUser&>(*this));
+        begin(*transaction);
+        return static_cast<Kind&>(transactions.Insert(std::move(transaction)));
+    }
+
+    /// Sends `text` outside any transaction, by the path that `received` came.
+    void Reply(const SipMessage& received, const std::string& text) { transport.Send(PathOf(received.Config()), text); }
+
+    const SipStackConfig& Account(bool dialout) const { return dialout ? dialoutConfig : config; }
+
+    SipStackConfig config;
+    SipStackConfig dialoutConfig;
+    VideoFormats videoFormats;
+    std::map<SipMethod, SipChallenge> challenges;  ///< The last of each method, which later requests answer unasked.
+    bool signingOut = false;
+
+    SipTransport transport;
+    NamedTimers timers;
+    TransactionTable transactions;
+
+private:
+    void Send(const SipMessage& message, bool directOnly) override;
+    void StartTimer(const std::string& name, std::chrono::milliseconds delay) override;
+    void StopTimer(const std::string& name) override { timers.Stop(name); }
+    void PostEvent(std::unique_ptr<TransactionResultEvent> event) override { m_Results.push_back(std::move(event)); }
+    void HandleEvent(std::unique_ptr<EngineEvent> event) override;
+
+    std::mutex m_Mutex;
+    const ResultHandler m_OnResult;
+    std::deque<std::unique_ptr<TransactionResultEvent>> m_Results;
+    std::vector<Reporter> m_Reports;
+    std::atomic<StackCallback*> m_Callback = nullptr;
+    FifoThread m_Fifo;
+};
+
+/// When to refresh something that a server granted for `seconds`.
+constexpr std::chrono::milliseconds RefreshPeriod(int32_t seconds) {
+    return std::chrono::milliseconds(std::chrono::seconds(seconds)) * 9 / 10;
+}
+
+/// How many challenges in a row are answered for one INVITE or SUBSCRIBE before the password counts as wrong.
+inline constexpr int kMaxAnsweredChallenges = 2;
+
+}  // namespace ilumerio::sip_stack

@@ -1,0 +1,193 @@
+#include "xSip/stack/documents/SdpReader.h"
+
+#include <algorithm>
+#include <bitset>
+#include <map>
+
+#include "network/MaskSecrets.h"
+#include "xSip/message/sdp/Codec.h"
+#include "xUtil/Log.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio::sip_stack {
+namespace {
+
+constexpr int kPayloadNumbers = 128;
+
+/// What follows the last occurrence of `marker`.
+std::optional<std::string_view> AfterLast(std::string_view text, std::string_view marker) {
+    const size_t at = text.rfind(marker);
+    if (at == std::string_view::npos) return std::nullopt;
+    return text.substr(at + marker.size());
+}
+
+std::string RestOfLine(std::string_view text, std::string_view marker) {
+    std::string rest = TextBetween(text, marker, "\n");
+    TrimRight(rest, "\r");
+    return rest;
+}
+
+std::vector<std::string> PayloadList(std::string_view text, std::string_view profile) {
+    const std::string list(Trimmed(RestOfLine(text, profile)));
+    return list.empty() ? std::vector<std::string>{} : Split(list, ' ');
+}
+
+std::string AudioCodecName(std::string_view section, int payload) {
+    const std::string name = TextBetween(section, FormatString("a=rtpmap:%d ", payload), "/");
+    if (!name.empty()) return ToUpper(Trimmed(name));
+    // A static payload type needs no "a=rtpmap:" line.
+    for (const char* fixed : {"PCMU", "GSM-FR", "PCMA", "G729"}) {
+        if (Codec::PayloadTypeOfName(fixed) == payload) return fixed;
+    }
+    return {};
+}
+
+/// "a=crypto:<tag> <suite> inline:<key>|<lifetime>"
+void ReadCrypto(std::string_view section, std::string_view mediumName, CryptoInfo& crypto) {
+    const std::string line = RestOfLine(section, "a=crypto:");
+    Log(LogModule::Sip, "%s Crypto Header in SDP=[%s]", mediumName, MaskSecrets(line));
+    const auto fields = Split(Trimmed(line), ' ');
+    crypto.Enabled = !fields[0].empty();
+    if (fields.size() > 1) crypto.Suite = fields[1];
+    if (fields.size() > 2) crypto.Key = TextBetween(fields[2], "inline:", "|");
+}
+
+/// "user:ssrc|" for each "a=party<index>:user;ssrc=<ssrc>", in the order of the indexes.
+std::string ReadParties(std::string_view sdp) {
+    constexpr std::string_view kPrefix = "a=party";
+    const int count = ToInt(RestOfLine(sdp, "a=parties:"));
+    std::map<int, std::string> lines;
+    for (const std::string& line : Split(sdp, '\n')) {
+        if (!line.starts_with(kPrefix)) continue;
+        const auto [number, value] = SplitAtFirst(Trimmed(line).substr(kPrefix.size()), ":");
+        const int index = ToInt(number);
+        if (index >= 0 && index < count && number == std::to_string(index)) lines.try_emplace(index, value);
+    }
+
+    std::string parties;
+    for (const auto& [index, value] : lines) {
+        const auto [party, parameters] = SplitAtFirst(value, ";");
+        if (!value.empty()) parties += party + ":" + TextAfter(parameters, "ssrc=") + "|";
+    }
+    return parties;
+}
+
+/// Each `Read` is given the text from its medium's port on, and fails when no codec can be agreed.
+class SdpReader {
+public:
+    SdpReader(std::string_view sdp, Codec codec, SipCall& call) : m_Sdp(sdp), m_Codec(std::move(codec)), m_Call(call) {
+        const std::string_view connection = AfterLast(sdp, "c=IN IP4 ").value_or("");
+        m_Address = connection.substr(0, connection.find_first_of("\r\n"));
+    }
+
+    bool ReadCollaboration(std::string_view section) {
+        std::string payload = TextBetween(section, "a=rtpmap:", " ");
+        if (!m_Codec.HasAudioCodec(payload)) {
+            const auto offered = PayloadList(m_Sdp, "RTP/AVP");
+            const auto found = std::find_if(offered.begin(), offered.end(), Codec::IsCollaborationPayload);
+            if (found == offered.end()) return false;
+            payload = *found;
+        }
+
+        SdpMedia& collab = m_Call.collab;
+        collab.FileName = RestOfLine(m_Sdp, "a=file:");
+        if (const auto size = RestOfLine(m_Sdp, "a=bytes:"); !size.empty()) collab.FileSize = ToInt(size);
+        collab.Mode = Contains(m_Sdp, "a=control:full") ? ShareMode::FullControl : ShareMode::ViewOnly;
+        collab.DesktopShare |= Contains(m_Sdp, "a=share:desktop");
+        Take(collab, section, payload);
+        return true;
+    }
+
+    bool ReadAudio(std::string_view section) {
+        Log(LogModule::Sip, "SipStack::ParseSDP\tProcessing m=audio line.");
+        const std::string_view mediaLine = section.substr(0, section.find('\n'));
+        const bool secure = m_Call.useDialoutConfig && Contains(mediaLine, "RTP/SAVP");
+        std::bitset<kPayloadNumbers> tried;
+        for (const std::string& text : PayloadList(mediaLine, secure ? "RTP/SAVP" : "RTP/AVP")) {
+            const int payload = ToInt(text);
+            if (text.empty() || !IsDigit(text[0]) || payload >= kPayloadNumbers) continue;
+            if (tried[static_cast<size_t>(payload)]) continue;
+            tried.set(static_cast<size_t>(payload));
+
+            const std::string name = AudioCodecName(section, payload);
+            if (!m_Codec.HasAudioCodec(name)) continue;
+            ReadCrypto(section, "Audio", m_Call.audio.RemoteCrypto);
+            Log(LogModule::Sip, "SipStack::ParseSDP\tFound codec %s.", name);
+            TakeRtp(m_Call.audio, section, name, payload);
+            m_Call.audioConference = Contains(m_Sdp, "a=audioconf:true");
+            return true;
+        }
+        return false;
+    }
+
+    bool ReadVideo(std::string_view section) {
+        Log(LogModule::Sip, "SipStack::ParseSDP\tProcessing m=video line.");
+        SdpMedia& video = m_Call.video;
+        video.Port = ToInt(section);
+        if (video.Port == 0) {
+            // Present with port 0 is how a peer takes its video out of the call.
+            video.MediaValid = Contains(section, "a=inactive");
+            return true;
+        }
+
+        Log(LogModule::Sip, "SipStack::ParseSDP\tDoing video codec negotiation.");
+        const auto choice = m_Codec.VideoCodecNegotiation(m_Sdp.substr(m_Sdp.find("m=video")));
+        if (!choice) return false;
+        video.Resolution = static_cast<int32_t>(choice->format.Size);
+        video.FrameRate = choice->format.FrameRate;
+        video.VideoCodec = choice->format.Name;
+        Log(LogModule::Sip, "SipStack::ParseSDP\tFound codec %s. Resolution: %d. FrameRate = %d.", video.VideoCodec,
+            video.Resolution, video.FrameRate);
+        TakeRtp(video, section, video.VideoCodec, choice->peerPayloadType);
+
+        if (Contains(m_Sdp, "a=videoconf:true")) {
+            m_Call.conferenceAttributes += ReadParties(m_Sdp);
+            m_Call.autoEngage |= Contains(m_Sdp, "a=autoengage");
+        } else {
+            m_Call.conferenceAttributes.clear();
+        }
+        ReadCrypto(section, "Video", video.RemoteCrypto);
+        return true;
+    }
+
+private:
+    void Take(SdpMedia& medium, std::string_view section, std::string_view codecName) const {
+        medium.MediaValid = true;
+        medium.Address = m_Address;
+        medium.Port = ToInt(section);
+        medium.CodecId = Codec::IdFromName(codecName);
+    }
+
+    void TakeRtp(SdpMedia& medium, std::string_view section, std::string_view codecName, int peerPayload) const {
+        Take(medium, section, codecName);
+        medium.PayloadType = Codec::PayloadType(medium.CodecId);
+        medium.PeerPayloadType = peerPayload;
+    }
+
+    const std::string_view m_Sdp;
+    const Codec m_Codec;
+    SipCall& m_Call;
+    std::string m_Address;  ///< One serves all the media.
+};
+
+}  // namespace
+
+bool ParseSDP(std::string_view sdp, const SipStackConfig& account, const VideoFormats& formats, SipCall& call) {
+    if (IsLogging(LogModule::Sip)) {
+        Log(LogModule::Sip, "SipStack::ParseSDP\t\tacodecs: %s. vcodecs: %s. sdp = %s.", account.audioCodecs,
+            account.videoCodecs, MaskSecrets(sdp));
+    }
+    for (SdpMedia* medium : {&call.audio, &call.video, &call.collab}) {
+        medium->MediaValid = false;
+        medium->RemoteCrypto.Enabled = false;
+    }
+
+    SdpReader reader(sdp, Codec(account.audioCodecs, account.videoCodecs, formats), call);
+    if (const auto section = AfterLast(sdp, "m=collaboration "); section && !reader.ReadCollaboration(*section))
+        return false;
+    if (const auto section = AfterLast(sdp, "m=audio "); section && !reader.ReadAudio(*section)) return false;
+    if (const auto section = AfterLast(sdp, "m=video "); section && !reader.ReadVideo(*section)) return false;
+    return call.collab.MediaValid || call.audio.MediaValid || (call.video.MediaValid && call.video.Port != 0);
+}
+
+}  // namespace ilumerio::sip_stack
