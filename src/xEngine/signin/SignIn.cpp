@@ -1,5 +1,6 @@
 // The first stage of signing in: the account, the adapter and the addresses under which peers reach us.
 
+#include "devices/ConfiguredDevices.h"
 #include "network/transport/UdpSockTimer.h"
 #include "xEngine/components/NetworkAdapter.h"
 #include "xEngine/xEngine.h"
@@ -35,6 +36,7 @@ void xEngine::EngineSignIn() {
     const MasterConfigSipSettings sip = m_Config.GetSip();
     m_Config.SetSysCredentials(sip.UserName, sip.Password);
     m_Config.SetSipCredentials(SipIdOfLogin(sip.UserName), sip.Password);
+    if (auto av = m_Config.GetAV(); CheckConfiguredDevices(av.Mic, av.Speaker, av.VideoCamera)) m_Config.SetDevices(av);
     m_Config.Save();
 
     // A running stack uses the socket and the tunnel that a new attempt would replace.

@@ -1,0 +1,224 @@
+#include <gmock/gmock.h>
+
+#include "platform/system/Files.h"
+#include "tests/support/TempFolder.h"
+#include "tests/xAudio/Signals.h"
+#include "tests/xAudio/TestStream.h"
+#include "xAudio/mediapath/ports/WaveFile.h"
+#include "xAudio/xvaudiolib/AudioChannel.h"
+
+namespace ilumerio::test {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+
+/// Says one value, and keeps the one that it heard last.
+struct ConstantPort : MediaPort {
+    explicit ConstantPort(int16_t value = 0, PortFormat format = {}) : MediaPort({format}), says(value) {}
+    AudioStatus getFrame(AudioFrame& frame) override {
+        frame.type = FrameType::Audio;
+        std::ranges::fill(frame.samples, says);
+        return AudioStatus::Ok;
+    }
+    AudioStatus putFrame(const AudioFrame& frame) override {
+        heard = frame.type == FrameType::Audio ? std::optional(frame.samples.back()) : std::nullopt;
+        return AudioStatus::Ok;
+    }
+    int16_t says;
+    std::optional<int16_t> heard;
+};
+
+BridgeSlot Add(ConferenceBridge& bridge, MediaPort& port) {
+    BridgeSlot slot = 0;
+    EXPECT_EQ(bridge.addPort(port, slot), AudioStatus::Ok);
+    return slot;
+}
+
+void Capture(ConferenceBridge& bridge, int16_t value) {
+    Signal samples(160, value);
+    bridge.putFrame({FrameType::Audio, samples});
+}
+
+/// One mixing cycle; returns what the speaker plays.
+Signal Cycle(ConferenceBridge& bridge) {
+    Signal samples(160, 99);
+    AudioFrame frame{FrameType::None, samples};
+    bridge.getFrame(frame);
+    return samples;
+}
+
+TEST(ConferenceBridge, WeighsSourcesByLevelAndLeavesSilenceOut) {
+    ConferenceBridge bridge;
+    ConstantPort loud(10000), soft(-1000), silent(3), sink;
+    const BridgeSlot sinkSlot = Add(bridge, sink), loudSlot = Add(bridge, loud), softSlot = Add(bridge, soft);
+    for (const BridgeSlot source : {loudSlot, softSlot, softSlot, Add(bridge, silent)})
+        bridge.connectPort(source, sinkSlot);
+    EXPECT_THAT(Cycle(bridge), Each(0));
+    EXPECT_EQ(sink.heard, (42768 * 99 + 31768 * 49) / 148 - 32768);
+
+    bridge.removePort(loudSlot);
+    ConstantPort successor(5000);
+    EXPECT_EQ(Add(bridge, successor), loudSlot);
+    Cycle(bridge);
+    EXPECT_EQ(sink.heard, -1000);
+    bridge.configurePort(softSlot, kPortDisabled);
+    Cycle(bridge);
+    EXPECT_EQ(sink.heard, std::nullopt);
+}
+
+TEST(ConferenceBridge, RefusesStereoAndASeventeenthPort) {
+    ConferenceBridge bridge;
+    ConstantPort mono, stereo(0, {8000, 2, 320});
+    BridgeSlot slot = 0;
+    EXPECT_EQ(bridge.addPort(stereo, slot), AudioStatus::ChannelCountMismatch);
+    for (int i = 1; i < 16; ++i)
+        Add(bridge, mono);
+    EXPECT_EQ(bridge.addPort(mono, slot), AudioStatus::TooMany);
+}
+
+TEST(ConferenceBridge, ANewListenerHearsTheMicrophoneAtOnceAndNothingOlder) {
+    ConferenceBridge bridge;
+    ConstantPort call;
+    const BridgeSlot slot = Add(bridge, call);
+    bridge.connectPort(kMasterSlot, slot);
+    Capture(bridge, 1111);
+    bridge.disconnectPort(kMasterSlot, slot);
+    bridge.connectPort(kMasterSlot, slot);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, std::nullopt);
+    Capture(bridge, 2222);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, 2222);
+
+    // One late capture, though, makes the reader keep its distance.
+    Cycle(bridge);
+    for (int cycle = 1; cycle <= 12; ++cycle) {
+        Capture(bridge, 3333);
+        Cycle(bridge);
+        EXPECT_EQ(call.heard.has_value(), cycle == 12);
+    }
+}
+
+TEST(ConferenceGroup, HoldsSixWhoHearEachOtherAndNeverThemselves) {
+    ConferenceBridge bridge;
+    ConferenceGroup group(bridge);
+    std::array<ConstantPort, 7> ports;
+    for (ConstantPort& port : ports)
+        EXPECT_EQ(group.join(Add(bridge, port)), &port != &ports.back());
+    ports[0].says = 500;
+    group.leave(2);
+    Cycle(bridge);
+    for (size_t i = 0; i < ports.size(); ++i)
+        EXPECT_EQ(ports[i].heard.has_value(), i >= 2 && i <= 5) << i;
+}
+
+std::string Wave(const Signal& samples, PortFormat format = {}) {
+    const ByteView data(reinterpret_cast<const uint8_t*>(samples.data()), 2 * samples.size());
+    return std::string(AsText(WaveFile::Header(format, data.size()))).append(AsText(data));
+}
+
+/// A channel whose microphone and peer each say one value, which PCMU carries exactly.
+class Channel : public testing::Test {
+protected:
+    static constexpr int16_t kMicrophone = 988, kPeer = 1980, kMusic = 3900;
+
+    Channel() { channel.playChannel(); }
+
+    /// What the peer and the speaker get.
+    std::array<int, 2> Exchange() {
+        peer.Say(kPeer);
+        peer.DeliverTo(own);
+        Capture(board.bridge(), kMicrophone);
+        const int speaker = Cycle(board.bridge()).back();
+        own.DeliverTo(peer);
+        return {peer.Hear().back(), speaker};
+    }
+
+    TempFolder folder;
+    Switchboard board;
+    TestStream own{PlainInfo()}, peer{PlainInfo()};
+    AudioChannel channel{board, std::move(own.stream)};
+};
+
+TEST_F(Channel, MuteHoldAndMusicChangeWhoHearsWhat) {
+    EXPECT_THAT(Exchange(), ElementsAre(kMicrophone, kPeer));
+    channel.muteChannel();
+    EXPECT_THAT(Exchange(), ElementsAre(0, kPeer));
+    channel.unmuteChannel();
+    EXPECT_THAT(Exchange(), ElementsAre(kMicrophone, kPeer));
+
+    EXPECT_FALSE(channel.holdChannel(folder.Path("music.wav")));
+    EXPECT_THAT(Exchange(), ElementsAre(0, 0));
+    channel.resumeChannel();
+    EXPECT_THAT(Exchange(), ElementsAre(kMicrophone, kPeer));
+
+    WriteFileAtomically(folder.Path("music.wav"), Wave(Signal(500, kMusic), {22050}));
+    ASSERT_TRUE(channel.holdChannel(folder.Path("music.wav")));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_THAT(Exchange(), ElementsAre(kMusic, 0));
+    channel.resumeChannel();
+    EXPECT_THAT(Exchange(), ElementsAre(kMicrophone, kPeer));
+}
+
+TEST_F(Channel, ARecordingHoldsBothSidesAndSilenceForItsPauses) {
+    EXPECT_FALSE(channel.startRecording(folder.Path("missing/call.wav")));
+    ASSERT_TRUE(channel.startRecording(folder.Path("call.wav")));
+    for (int frame = 0; frame < 50; ++frame) {
+        if (frame == 20) channel.pauseRecording();
+        if (frame == 30) channel.resumeRecording();
+        Exchange();
+    }
+    channel.stopRecording();
+
+    Signal expected(8000, (kMicrophone * 49 + kPeer * 64) / (49 + 64));
+    std::ranges::fill(Samples(expected).subspan(20 * 160, 10 * 160), 0);
+    EXPECT_TRUE(ReadFile(folder.Path("call.wav")) == Wave(expected));
+}
+
+TEST(Switchboard, PlaysADigitForATenthOfASecondOnItsTwoFrequencies) {
+    Switchboard board;
+    EXPECT_FALSE(board.playDigits("12x"));
+    ASSERT_TRUE(board.playDigits("1A"));
+    Signal played;
+    for (int i = 0; i < 21; ++i)
+        std::ranges::copy(Cycle(board.bridge()), std::back_inserter(played));
+
+    const SampleView second = SampleView(played).subspan(1600, 800);
+    for (const int frequency : {697, 770, 1209, 1633})
+        EXPECT_EQ(Likeness(second, Sine(frequency, 700)) > 0.6, frequency == 697 || frequency == 1633) << frequency;
+    EXPECT_EQ(Rms(SampleView(played).subspan(800, 800)) + Rms(SampleView(played).subspan(2400)), 0);
+}
+
+TEST(FilePlayerPort, TakesOnlySoundWaveFilesAndEndsWhenNotLooping) {
+    const std::string good = Wave(Signal(200, 7));
+    const auto changed = [&](size_t at, size_t count, const std::string& text) {
+        return std::string(good).replace(at, count, text);
+    };
+    const std::pair<std::string, AudioStatus> cases[] = {
+        {good.substr(0, 44), AudioStatus::NotWave},
+        {changed(8, 4, "AVI "), AudioStatus::NotWave},
+        {changed(34, 1, "\x08"), AudioStatus::UnsupportedWave},
+        {changed(24, 2, {0, 0}), AudioStatus::UnsupportedWave},
+        {good + "LIST", AudioStatus::UnsupportedWave},
+        {Wave(Signal(199)), AudioStatus::WaveTooShort},
+        {changed(36, 8, "junk\xF8\xFF\xFF\xFF"), AudioStatus::WaveTooShort},
+        {changed(36, 0, {"LIST\2\0\0\0ab", 10}), AudioStatus::Ok},
+    };
+    const TempFolder folder;
+    FilePlayerPort player;
+    for (const auto& [file, status] : cases) {
+        WriteFileAtomically(folder.Path("a.wav"), file);
+        EXPECT_EQ(player.openForReading(folder.Path("a.wav"), false), status);
+    }
+
+    Signal samples(160);
+    AudioFrame frame{FrameType::None, samples};
+    player.getFrame(frame);
+    EXPECT_EQ(player.getFrame(frame), AudioStatus::Ok);
+    EXPECT_EQ(std::ranges::count(samples, 7), 40);
+    EXPECT_EQ(player.getFrame(frame), AudioStatus::EndOfFile);
+}
+
+}  // namespace
+}  // namespace ilumerio::test

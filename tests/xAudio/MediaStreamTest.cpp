@@ -1,0 +1,220 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/Waiting.h"
+#include "tests/xAudio/Signals.h"
+#include "tests/xAudio/TestStream.h"
+#include "xAudio/mediapath/dsp/G711.h"
+#include "xAudio/mediapath/stream/XAUdpTransport.h"
+#include "xUtil/ByteReader.h"
+
+namespace ilumerio::test {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+
+constexpr uint8_t kCodeA = 0xA0, kCodeB = 0xB0;
+const int16_t kSampleA = g711::kMuLaw.decode(kCodeA), kSampleB = g711::kMuLaw.decode(kCodeB);
+
+StreamInfo ProtectedInfo(SrtpProfile profile) {
+    StreamInfo info = PlainInfo();
+    const Bytes key = ToBytes(std::string_view("a key with \0 in it, 30 of them", 30));
+    info.protection = {.profile = profile, .rxKey = key, .txKey = key, .headerEncrypt = true};
+    info.defaultMediaKey = "0123456789abcdef";
+    return info;
+}
+
+TEST(MediaStream, SoundAndDigitsCrossUnderEveryProfile) {
+    for (const SrtpProfile profile : {SrtpProfile::NullAuth, SrtpProfile::Sha1_80, SrtpProfile::Sha1_32}) {
+        const TestStream a(ProtectedInfo(profile)), b(ProtectedInfo(profile));
+        a.Say(kSampleA);
+        a.DeliverTo(b);
+        EXPECT_THAT(b.Hear(), Each(kSampleA));
+
+        ASSERT_EQ(a.stream->SendDtmf("11#d"), AudioStatus::Ok);
+        a.Say(kSampleB, 4 * 11 + 1);
+        EXPECT_EQ(a.wire->rtp.size(), 4 * 13 + 1U);
+        a.DeliverTo(b);
+        EXPECT_EQ(b.stream->GetDtmf(), "11#D");
+        EXPECT_THAT(b.Hear(), Each(kSampleB));
+    }
+}
+
+TEST(MediaStream, RefusesBadDigitsAndAMissingKey) {
+    const TestStream a(PlainInfo());
+    EXPECT_EQ(a.stream->SendDtmf("12x"), AudioStatus::BadDigit);
+    EXPECT_EQ(a.stream->SendDtmf(std::string(31, '1')), AudioStatus::Ok);
+    EXPECT_EQ(a.stream->SendDtmf("1"), AudioStatus::TooMany);
+
+    StreamInfo info = PlainInfo();
+    info.protection.headerEncrypt = true;
+    EXPECT_FALSE(MediaStream::Create(CodecManager(), info, std::make_unique<FakeTransport>()));
+}
+
+TEST(MediaStream, PlaysPayloadsOfAnyLengthFromBehindAnyHeader) {
+    const TestStream b(PlainInfo());
+    b.Receive(Rtp(1, ByteWriter().Fill(160, kCodeA).Fill(160, kCodeB).View()));
+    b.Receive(Rtp(2, Bytes(240, kCodeA)));
+    // One contributing source, an extension of one word, and four bytes of padding.
+    Bytes ornate = Rtp(3, ByteWriter().U32(9).U16(0).U16(1).U32(9).Fill(80, kCodeA).U32(4).View());
+    ornate[0] |= 0x31;
+    b.Receive(ornate);
+    for (const int16_t sample : {kSampleA, kSampleB, kSampleA, kSampleA, int16_t{0}})
+        EXPECT_THAT(b.Hear(), Each(sample));
+
+    for (size_t size = 0; size <= 24; ++size)
+        EXPECT_FALSE(b.Receive(Bytes(ornate.begin(), ornate.begin() + static_cast<ptrdiff_t>(size))));
+    EXPECT_FALSE(b.Receive(Rtp(4, Bytes(160), 8)));
+}
+
+TEST(MediaStream, FollowsASenderThatJumpsOnlyOnceItGoesOnFromThere) {
+    const TestStream b(PlainInfo());
+    const auto play = [&](uint16_t sequence) {
+        b.Receive(Rtp(sequence, Bytes(160, kCodeA)));
+        return b.Hear().front() != 0;
+    };
+    std::vector<bool> heard;
+    for (const int sequence : {65535, 0, 1, 50000, 2, 40000, 40001, 40002})
+        heard.push_back(play(static_cast<uint16_t>(sequence)));
+    EXPECT_THAT(heard, ElementsAre(true, true, true, false, true, false, false, true));
+}
+
+TEST(MediaStream, ConcealsOneLostFrameAndMarksTheEndOfASilence) {
+    StreamInfo info = PlainInfo();
+    info.codec.conceal = info.codec.detectSilence = true;
+    const TestStream a(info), b(info);
+    for (int i = 0; i < 5; ++i) {
+        Signal tone = Sine(200, 160);
+        a.stream->putFrame({FrameType::Audio, tone});
+        a.DeliverTo(b);
+        b.Hear();
+    }
+    EXPECT_GT(Rms(b.Hear()), 2000);
+    EXPECT_THAT(b.Hear(), Each(0));
+
+    a.Say(0, 40);
+    a.Say(5000, 3);
+    ASSERT_EQ(a.wire->rtp.size(), 25 + 2U);
+    const RtpHeader before = RtpPacket::Decode(a.wire->rtp[24])->header, after = RtpPacket::Decode(a.wire->rtp[25])->header;
+    EXPECT_TRUE(after.marker && !before.marker);
+    EXPECT_EQ(after.sequence, before.sequence + 1);
+    EXPECT_EQ(after.timestamp - before.timestamp, 17 * 160U);
+}
+
+TEST(MediaStream, APausedSenderOnlyKeepsADirectPathOpen) {
+    StreamInfo relayed = PlainInfo();
+    relayed.protection.sendPrefix = Bytes(24, 7);
+    for (const auto& [info, count] : {std::pair{PlainInfo(), 3U}, {PlainInfo("G729"), 0U}, {relayed, 0U}}) {
+        const TestStream a(info);
+        a.stream->Pause(StreamDirection::Both);
+        a.Say(1000, 101);
+        EXPECT_EQ(a.wire->rtp, std::vector<Bytes>(count, Bytes{0}));
+    }
+}
+
+TEST(MediaStream, ReportsLossOnlyOnceThePeerHasBeenHeard) {
+    const TestStream a(PlainInfo());
+    a.Say(1000, 60);
+    EXPECT_TRUE(a.wire->rtcp.empty());
+    for (const int sequence : {65532, 65533, 65534, 1, 2})
+        a.Receive(Rtp(static_cast<uint16_t>(sequence), Bytes(160)));
+    a.wire->listener->OnRxRtcp(ByteWriter().U16(0x80C8).U16(6).U32(5).U64(0x1122334455667788).View());
+    a.wire->listener->OnRxRtcp(Bytes{0x80, 0xC8, 0, 6, 1, 2, 3, 4, 5});
+    a.Say(1000, 50);
+
+    ASSERT_EQ(a.wire->rtcp.size(), 1U);
+    ByteReader report(a.wire->rtcp[0]);
+    report.Skip(20);
+    const std::array words{report.U32(), report.U32(), report.U32(), report.U32(), report.U32(), report.U32(), report.U32()};
+    EXPECT_THAT(words, ElementsAre(100, 16000, 0, (256 / 6) << 24 | 2, 0x10002, 0, 0x33445566));
+}
+
+TEST(MediaStream, LossStepsThePeersVideoDownToSixAndCalmStepsItUp) {
+    struct : VideoRateControl {
+        int ConfiguredFrameRate() const override { return 30; }
+        bool SetTXFrameRate(int rate) override { return rates.push_back(rate), true; }
+        std::vector<int> rates;
+    } video;
+    CurrentVideoSender::Set(video);
+    StreamInfo info = ProtectedInfo(SrtpProfile::NullAuth);
+    info.rateFeedback = true;
+    const TestStream a(info), b(info);
+    for (int frame = 0; frame < 50 * 10 + 1; ++frame) {
+        a.Say();
+        if (frame < 50 * 6 && frame % 50 == 20) a.wire->rtp.clear();
+        a.DeliverTo(b);
+        b.Say();
+        b.DeliverTo(a);
+    }
+    CurrentVideoSender::Clear(video);
+    EXPECT_THAT(video.rates, ElementsAre(15, 10, 7, 6, 7, 10));
+}
+
+Bytes NextDatagram(const UdpSocket& socket) {
+    Bytes buffer(2000);
+    socket.WaitReadable(kPatience);
+    return ToBytes(socket.Receive(buffer).bytes);
+}
+
+TEST(MediaStream, AnEncipheredCopyPlaysInAStreamWithThePerCallHeaderKey) {
+    const UdpSocket server = UdpSocket::Bind({kLoopbackAddress, 0});
+    const auto tap = std::make_shared<RecordingTap>(UdpSocket::Bind({}), kLoopbackAddress, "sixteen letters!");
+    const TestStream a(ProtectedInfo(SrtpProfile::Sha1_80));
+    a.stream->SetRecordingTaps(tap, nullptr);
+    a.Say(kSampleB);
+    tap->Open(server.LocalEndpoint().port);
+    a.Say(kSampleA);
+
+    StreamInfo info = PlainInfo();
+    info.protection = {.rxKey = ToBytes("sixteen letters!"), .usePerCallHeaderKey = true};
+    const TestStream b(info);
+    const Bytes copy = NextDatagram(server);
+    EXPECT_EQ(copy.size(), 176U);
+    EXPECT_TRUE(b.Receive(copy));
+    EXPECT_THAT(b.Hear(), Each(kSampleA));
+    EXPECT_THAT(b.Hear(), Each(0));
+}
+
+/// Takes "good" and nothing else.
+struct Gate : MediaTransport::Listener {
+    bool OnRxRtp(std::span<uint8_t> datagram) override { return AsText(datagram) == "good" || (junk.Push(true), false); }
+    void OnRxRtcp(ByteView) override {}
+    void OnSourceChanged() override { ++changes; }
+    Inbox<bool> junk;
+    std::atomic<int> changes = 0;
+};
+
+TEST(XAUdpTransport, FollowsFiftyGoodPacketsInARowFromOneSourceUnlessFixed) {
+    IoQueue queue;
+    const Endpoint local{kLoopbackAddress, 4000};
+    const UdpSocket old = UdpSocket::Bind({kLoopbackAddress, 5000}), moved = UdpSocket::Bind({kLoopbackAddress, 6000}),
+                    stranger = UdpSocket::Bind({kLoopbackAddress, 7000}), movedRtcp = UdpSocket::Bind({kLoopbackAddress, 6001});
+    for (const bool fixed : {false, true}) {
+        Gate gate;
+        const auto transport = XAUdpTransport::Create(queue, {"127.0.0.1", 4000, old.LocalEndpoint(), fixed});
+        ASSERT_TRUE(transport);
+        transport->Attach(gate);
+        // The junk that ends each run shows when the run has been read.
+        const auto send = [&](const UdpSocket& from, int count) {
+            for (int i = 0; i < count; ++i)
+                from.SendTo(AsBytes("good"), local);
+            from.SendTo(AsBytes("junk"), local);
+            ASSERT_TRUE(gate.junk.Next());
+        };
+        for (int i = 0; i < 60; ++i)
+            send(stranger, 0);
+        send(moved, 49), send(old, 1), send(moved, 49), send(stranger, 1), send(moved, 49), send(old, 0);
+        EXPECT_EQ(gate.changes, 0);
+        send(moved, 1);
+        EXPECT_EQ(gate.changes, fixed ? 0 : 1);
+
+        transport->SendRtp(AsBytes("pre"), AsBytes("fix"));
+        EXPECT_EQ(NextDatagram(fixed ? old : moved), ToBytes("prefix"));
+        if (fixed) continue;
+        transport->SendRtcp(AsBytes("report"));
+        EXPECT_EQ(NextDatagram(movedRtcp), ToBytes("report"));
+    }
+}
+
+}  // namespace
+}  // namespace ilumerio::test
