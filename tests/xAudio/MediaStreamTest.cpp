@@ -27,9 +27,11 @@ StreamInfo ProtectedInfo(SrtpProfile profile) {
 TEST(MediaStream, SoundAndDigitsCrossUnderEveryProfile) {
     for (const SrtpProfile profile : {SrtpProfile::NullAuth, SrtpProfile::Sha1_80, SrtpProfile::Sha1_32}) {
         const TestStream a(ProtectedInfo(profile)), b(ProtectedInfo(profile));
-        a.Say(kSampleA);
-        a.DeliverTo(b);
-        EXPECT_THAT(b.Hear(), Each(kSampleA));
+        for (int frame = 0; frame < 2; ++frame) {
+            a.Say(kSampleA);
+            a.DeliverTo(b);
+            EXPECT_THAT(b.Hear(), Each(kSampleA));
+        }
 
         ASSERT_EQ(a.stream->SendDtmf("11#d"), AudioStatus::Ok);
         a.Say(kSampleB, 4 * 11 + 1);
