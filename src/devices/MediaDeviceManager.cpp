@@ -81,14 +81,15 @@ void MediaDeviceManager::SelectDevice(std::string_view name) {
 
 bool MediaDeviceManager::SetVolume(SoundDirection kind, int percent) const {
     const auto device = m_Selected.find(kind);
-    return device != m_Selected.end() &&
-           MixerControl(kind, device->second.id).SetVolume(std::clamp(percent, 0, 100) * MixerControl::kMaxVolume / 100);
+    return device != m_Selected.end() && MixerControl(kind, device->second.id)
+                                             .SetVolume(std::clamp(percent, 0, 100) * MixerControl::kMaxVolume / 100);
 }
 
 void MediaDeviceManager::StartSpeakerTest(const std::string& deviceName, const std::string& installFolder) {
     if (!m_SoundPlayer || (!m_TestSoundHandle.empty() && m_SoundPlayer->IsPlaying(m_TestSoundHandle))) return;
     m_SoundPlayer->SetOutputDevice(deviceName);
-    m_SoundPlayer->Play(std::filesystem::path(installFolder) / "Tones/testsound.mp3", m_TestSoundHandle, {.loop = true});
+    m_SoundPlayer->Play(std::filesystem::path(installFolder) / "Tones/testsound.mp3", m_TestSoundHandle,
+                        {.loop = true});
 }
 
 void MediaDeviceManager::StopSpeakerTest() {
@@ -107,7 +108,8 @@ bool MediaDeviceManager::StartCameraTest(WindowHandle window, const std::string&
     const auto choose = [&](const PreviewFormat& format) {
         return preview->setCaptureFormat(format.width, format.height, format.frameRate, cameraName);
     };
-    if (!preview->Initialize(true) || !preview->verifyVideoInputDevice() || std::ranges::none_of(kPreviewFormats, choose)) {
+    if (!preview->Initialize(true) || !preview->verifyVideoInputDevice() ||
+        std::ranges::none_of(kPreviewFormats, choose)) {
         return false;
     }
     preview->setTXWindow(window);

@@ -31,7 +31,8 @@ public:
     DeviceListXml GetDevicesXml(const std::string& configured, SoundDirection kind) const;
     DeviceListXml GetDevicesDetailXml(const std::string& configuredCamera) const;
 
-    /// Selects the microphone and the speaker that have this name, in any letter case; an empty one selects the defaults.
+    /// Selects the microphone and the speaker that have this name, in any letter case; an empty one selects the
+    /// defaults.
     void SelectDevice(std::string_view name);
 
     // The system's volume of the selected device; false without one.

@@ -40,7 +40,8 @@ MicLevelMeter::MicLevelMeter(std::string_view deviceName, MicLevelListener* list
     const auto measure = [listener](std::span<const int16_t> buffer) {
         if (listener) listener->OnMicLevel(LevelOf(buffer.first<kSamplesPerBuffer>()));
     };
-    if (m_Device.openInput(deviceName, {kClockRate, 1, kSamplesPerBuffer}, measure) == SoundStatus::Ok) m_Device.start();
+    if (m_Device.openInput(deviceName, {kClockRate, 1, kSamplesPerBuffer}, measure) == SoundStatus::Ok)
+        m_Device.start();
 }
 
 int MicLevelMeter::LevelOf(std::span<const int16_t, kSamplesPerBuffer> buffer) {

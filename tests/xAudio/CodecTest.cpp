@@ -57,7 +57,8 @@ TEST_P(Codec, CarriesAVoiceAtItsOwnPacketRateInSpeechAndInSilence) {
         listener.Cycle(frame);
     }
     EXPECT_EQ(packets, 2 * expected.packets);
-    EXPECT_GT(Likeness(SampleView(signal).subspan(3200, 1400), SampleView(voice).subspan(3200, 800)), expected.likeness);
+    EXPECT_GT(Likeness(SampleView(signal).subspan(3200, 1400), SampleView(voice).subspan(3200, 800)),
+              expected.likeness);
     EXPECT_NEAR(Rms(SampleView(signal).first(5600)) / Rms(voice), 0.9, 0.25);
 }
 
@@ -85,7 +86,7 @@ TEST(Codecs, NoneReadsPastACutPayloadOrWritesPastItsRoom) {
 }
 
 TEST(G711, LevelsRiseOnTheMuLawScale) {
-    const std::pair<uint32_t, uint32_t> cases[] = {{3, 0},     {4, 1},     {11, 1},      {12, 2},     {107, 13},
+    const std::pair<uint32_t, uint32_t> cases[] = {{3, 0},    {4, 1},     {11, 1},      {12, 2},     {107, 13},
                                                    {956, 49}, {9596, 99}, {31612, 127}, {32768, 255}};
     for (const auto& [average, level] : cases)
         EXPECT_EQ(g711::LogLevel(average), level) << average;

@@ -19,7 +19,9 @@ std::string Play(JitterBuffer& buffer, const std::string& script) {
         Bytes payload;
         const JitterBuffer::State state = buffer.Get(payload);
         played += played.empty() ? "" : " ";
-        played += state == JitterBuffer::State::Frame ? AsText(payload) : state == JitterBuffer::State::Missing ? "-" : "p";
+        played += state == JitterBuffer::State::Frame     ? AsText(payload)
+                  : state == JitterBuffer::State::Missing ? "-"
+                                                          : "p";
     }
     return played;
 }

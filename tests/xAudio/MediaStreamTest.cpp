@@ -97,7 +97,8 @@ TEST(MediaStream, ConcealsOneLostFrameAndMarksTheEndOfASilence) {
     a.Say(0, 40);
     a.Say(5000, 3);
     ASSERT_EQ(a.wire->rtp.size(), 25 + 2U);
-    const RtpHeader before = RtpPacket::Decode(a.wire->rtp[24])->header, after = RtpPacket::Decode(a.wire->rtp[25])->header;
+    const RtpHeader before = RtpPacket::Decode(a.wire->rtp[24])->header,
+                    after = RtpPacket::Decode(a.wire->rtp[25])->header;
     EXPECT_TRUE(after.marker && !before.marker);
     EXPECT_EQ(after.sequence, before.sequence + 1);
     EXPECT_EQ(after.timestamp - before.timestamp, 17 * 160U);
@@ -127,7 +128,8 @@ TEST(MediaStream, ReportsLossOnlyOnceThePeerHasBeenHeard) {
     ASSERT_EQ(a.wire->rtcp.size(), 1U);
     ByteReader report(a.wire->rtcp[0]);
     report.Skip(20);
-    const std::array words{report.U32(), report.U32(), report.U32(), report.U32(), report.U32(), report.U32(), report.U32()};
+    const std::array words{report.U32(), report.U32(), report.U32(), report.U32(),
+                           report.U32(), report.U32(), report.U32()};
     EXPECT_THAT(words, ElementsAre(100, 16000, 0, (256 / 6) << 24 | 2, 0x10002, 0, 0x33445566));
 }
 
@@ -179,7 +181,9 @@ TEST(MediaStream, AnEncipheredCopyPlaysInAStreamWithThePerCallHeaderKey) {
 
 /// Takes "good" and nothing else.
 struct Gate : MediaTransport::Listener {
-    bool OnRxRtp(std::span<uint8_t> datagram) override { return AsText(datagram) == "good" || (junk.Push(true), false); }
+    bool OnRxRtp(std::span<uint8_t> datagram) override {
+        return AsText(datagram) == "good" || (junk.Push(true), false);
+    }
     void OnRxRtcp(ByteView) override {}
     void OnSourceChanged() override { ++changes; }
     Inbox<bool> junk;
@@ -190,7 +194,8 @@ TEST(XAUdpTransport, FollowsFiftyGoodPacketsInARowFromOneSourceUnlessFixed) {
     IoQueue queue;
     const Endpoint local{kLoopbackAddress, 4000};
     const UdpSocket old = UdpSocket::Bind({kLoopbackAddress, 5000}), moved = UdpSocket::Bind({kLoopbackAddress, 6000}),
-                    stranger = UdpSocket::Bind({kLoopbackAddress, 7000}), movedRtcp = UdpSocket::Bind({kLoopbackAddress, 6001});
+                    stranger = UdpSocket::Bind({kLoopbackAddress, 7000}),
+                    movedRtcp = UdpSocket::Bind({kLoopbackAddress, 6001});
     for (const bool fixed : {false, true}) {
         Gate gate;
         const auto transport = XAUdpTransport::Create(queue, {"127.0.0.1", 4000, old.LocalEndpoint(), fixed});

@@ -75,8 +75,8 @@ TEST(HardwareGainControl, StepsOnceASecondBelowItsCeiling) {
             EXPECT_FALSE(gain.process(Signal(160, peak)));
         return gain.process(Signal(160, peak)).value().level;
     };
-    const std::pair<int16_t, int> steps[] = {{1000, 120}, {-9000, 64}, {3000, 64}, {1000, 79}, {100, 79}, {9000, 44},
-                                             {9000, 26},  {9000, 17},  {9000, 13}, {100, 15}};
+    const std::pair<int16_t, int> steps[] = {{1000, 120}, {-9000, 64}, {3000, 64}, {1000, 79}, {100, 79},
+                                             {9000, 44},  {9000, 26},  {9000, 17}, {9000, 13}, {100, 15}};
     for (const auto& [peak, level] : steps)
         EXPECT_EQ(second(peak), level);
 

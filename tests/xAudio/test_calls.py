@@ -26,6 +26,10 @@ def wait_for_silence(peer):
     recording.stop()
 
 
+def microphone_in_use(peer):
+    return "audio-peer" in peer.sound.pactl("list", "source-outputs")
+
+
 def test_speech_crosses_both_ways_and_follows_a_change_of_port(rig):
     a, b = Peer(rig, "a"), Peer(rig, "b")
     connect(a, b, key=KEY)
@@ -116,12 +120,12 @@ def test_voice_message_and_volumes(rig):
     listener = rig.host("b").socket()
     a.open(listener.getsockname())
     a.do("stopvoice")
-    assert a.sound.pactl("list", "short", "sink-inputs").count("8000Hz") == 2
+    assert microphone_in_use(a)
     with wave.open(str(path)) as message:
         assert message.getnframes() > RATE
     assert not a.do("voice", path=path)
     a.do("close")
-    wait_until(lambda: "8000Hz" not in a.sound.pactl("list", "short", "source-outputs"), "the microphone's release")
+    wait_until(lambda: not microphone_in_use(a), "the microphone's release")
 
 
 def test_a_missing_or_vanishing_device_gives_silence_and_the_next_call_recovers(rig):

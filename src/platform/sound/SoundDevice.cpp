@@ -1,6 +1,7 @@
 #include "platform/sound/SoundDevice.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
 
@@ -27,10 +28,14 @@ SoundStatus StatusOf(PaError error) {
 
 void IgnoreAlsaComplaint(const char*, int, const char*, int, const char*, ...) {}
 
-/// Once for the process, since it probes every sound card. ALSA would print a complaint for each that it lacks.
+/// Once for the process, since it probes every sound card. ALSA and JACK would print a complaint for all they lack.
 PaError InitializePortAudio() {
     static const PaError result = [] {
         snd_lib_error_set_handler(IgnoreAlsaComplaint);
+        using SetJackHandler = void (*)(void (*)(const char*));
+        if (const auto set = reinterpret_cast<SetJackHandler>(dlsym(RTLD_DEFAULT, "jack_set_error_function"))) {
+            set([](const char*) {});
+        }
         return Pa_Initialize();
     }();
     return result;
