@@ -88,7 +88,12 @@ void DropVoicePath(const CallContext& context, CallRecord& call, bool notifyUi) 
 void SetHeld(const CallContext& context, CallRecord& call, bool held) {
     call.State = held ? CallState::Held : CallState::Connected;
     context.Post(CallActionEvent(held ? CallActionCode::HoldChannel : CallActionCode::ResumeChannel, call.CallId));
-    if (std::exchange(call.Muted, false)) context.Post(CallActionEvent(CallActionCode::UnmuteChannel, call.CallId));
+    call.Muted = false;  // Resuming a channel reconnects its microphone.
+}
+
+void RestoreSilence(const CallContext& context, const CallRecord& call) {
+    if (call.Muted) context.Post(CallActionEvent(CallActionCode::MuteChannel, call.CallId));
+    if (call.State == CallState::Held) context.Post(CallActionEvent(CallActionCode::HoldChannel, call.CallId));
 }
 
 bool SetMuted(const CallContext& context, CallRecord& call, bool muted) {

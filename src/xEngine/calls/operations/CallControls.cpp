@@ -77,6 +77,7 @@ void xEngine::MusicOnHold(const std::string& callId, bool on) {
     CallActionEvent action(CallActionCode::PlayMusicOnHold, callId);
     action.MusicOn = on;
     m_CallContext.Post(std::move(action));
+    if (!on) RestoreSilence(m_CallContext, *call);
 }
 
 void xEngine::SetCallSpeakerVolume(int percent) {

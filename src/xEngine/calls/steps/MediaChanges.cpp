@@ -15,6 +15,7 @@ namespace {
 void ReopenVoicePath(const CallContext& context, CallRecord& call) {
     DropVoicePath(context, call);
     context.Post(CallActionEvent(CallActionCode::CutCallPath, call.CallId));
+    RestoreSilence(context, call);
 }
 
 }  // namespace
@@ -78,10 +79,7 @@ void FinishPeerUpdate(const CallContext& context, CallSet& calls, CallRecord& ca
 
     context.ports.DelPort(call.CallId);
     stack->HandoffSucceeded(call.CallId, AdvertisedMedia(call, HasSecondStream(*update)));
-    if (update->Audio.MediaValid) {
-        ReopenVoicePath(context, call);
-        if (call.Muted) context.Post(CallActionEvent(CallActionCode::MuteChannel, call.CallId));
-    }
+    if (update->Audio.MediaValid) ReopenVoicePath(context, call);
     if (update->Collab.MediaValid) {
         context.Post(ResetMediaMessage(ResetMediaMessage::kAppShare, call.CallId));
     } else if (update->Audio.MediaValid && update->Video.MediaValid) {
