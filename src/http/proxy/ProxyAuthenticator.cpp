@@ -29,13 +29,13 @@ std::string NewClientNonce() {
 
 }  // namespace
 
-std::string DigestHA1(const DigestInput& input) {
+std::string DigestHA1(const ProxyDigestInput& input) {
     const std::string a1 = Join({input.user, input.realm, input.password}, ":");
     if (!EqualsIgnoreCase(input.algorithm, "md5-sess")) return Md5Hex(a1);
     return Md5Hex(Join({std::string(AsText(MD5::Digest(AsBytes(a1)))), input.nonce, input.clientNonce}, ":"));
 }
 
-std::string DigestResponse(const DigestInput& input) {
+std::string DigestResponse(const ProxyDigestInput& input) {
     const std::string a2 = input.method + ":" + input.uri + (input.qop == "auth-int" ? ":" + input.entityHash : "");
     const std::string nonces =
         input.qop.empty() ? input.nonce : Join({input.nonce, input.nonceCount, input.clientNonce, input.qop}, ":");
@@ -66,13 +66,13 @@ std::optional<std::string> ProxyAuthenticator::ChooseScheme(const ResponseHead& 
 }
 
 std::string ProxyAuthenticator::DigestAuthorization(const std::string& challenge, const Attempt& attempt) const {
-    DigestInput input{.algorithm = "md5",
-                      .user = m_Credentials.user,
-                      .password = m_Credentials.password,
-                      .nonceCount = "00000001",
-                      .clientNonce = NewClientNonce(),
-                      .method = attempt.method,
-                      .uri = attempt.uri};
+    ProxyDigestInput input{.algorithm = "md5",
+                           .user = m_Credentials.user,
+                           .password = m_Credentials.password,
+                           .nonceCount = "00000001",
+                           .clientNonce = NewClientNonce(),
+                           .method = attempt.method,
+                           .uri = attempt.uri};
     for (const std::string& piece : Split(challenge, ',')) {
         const std::string value = TextBetween(piece, "\"", "\"");
         if (StartsWith(piece, "realm", true)) input.realm = value;

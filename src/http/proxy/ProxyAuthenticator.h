@@ -10,12 +10,12 @@
 namespace ilumerio {
 
 /// The inputs of an RFC 2617 answer.
-struct DigestInput {
+struct ProxyDigestInput {
     std::string algorithm, user, realm, password, nonce, nonceCount, clientNonce, qop, method, uri, entityHash;
 };
 
-std::string DigestHA1(const DigestInput& input);
-std::string DigestResponse(const DigestInput& input);
+std::string DigestHA1(const ProxyDigestInput& input);
+std::string DigestResponse(const ProxyDigestInput& input);
 
 /// Answers the proxy's challenges to one request. It tries each offered scheme once: NTLM, Digest, then Basic.
 class ProxyAuthenticator {

@@ -11,13 +11,13 @@ constexpr size_t kMaxDatagram = 65536;
 }  // namespace
 
 std::unique_ptr<RtpVideoTransport> RtpVideoTransport::Open(Role role, const RtpTransportSettings& settings) {
-    auto protection = role == Role::Sending ? PacketProtection::ForSending(settings.key, settings.ssrc)
-                                            : PacketProtection::ForReceiving(settings.key);
+    auto protection = role == Role::Sending ? VideoPacketProtection::ForSending(settings.key, settings.ssrc)
+                                            : VideoPacketProtection::ForReceiving(settings.key);
     if (!settings.socket || !protection) return nullptr;
     return std::make_unique<RtpVideoTransport>(settings, std::move(*protection));
 }
 
-RtpVideoTransport::RtpVideoTransport(const RtpTransportSettings& settings, PacketProtection protection)
+RtpVideoTransport::RtpVideoTransport(const RtpTransportSettings& settings, VideoPacketProtection protection)
     : m_Settings(settings),
       m_Protection(std::move(protection)),
       m_Session(settings.payloadType, settings.ssrc),

@@ -5,10 +5,10 @@
 #include "platform/graph/Format.h"
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
-#include "xVideo/rtp/PacketProtection.h"
 #include "xVideo/rtp/PeerAddressLatch.h"
 #include "xVideo/rtp/RtpVideoFrameAssembler.h"
 #include "xVideo/rtp/RtpVideoSession.h"
+#include "xVideo/rtp/VideoPacketProtection.h"
 
 namespace ilumerio {
 
@@ -37,7 +37,7 @@ public:
     /// Null without a socket, or when the key is of no use.
     static std::unique_ptr<RtpVideoTransport> Open(Role role, const RtpTransportSettings& settings);
 
-    RtpVideoTransport(const RtpTransportSettings& settings, PacketProtection protection);
+    RtpVideoTransport(const RtpTransportSettings& settings, VideoPacketProtection protection);
 
     /// False when the frame was refused or a packet did not leave. The copies go without relay header.
     bool SendFrame(ByteView frame, std::span<const Endpoint> copies = {});
@@ -58,7 +58,7 @@ private:
     Endpoint Destination() const;
 
     const RtpTransportSettings m_Settings;
-    PacketProtection m_Protection;
+    VideoPacketProtection m_Protection;
 
     RtpVideoSession m_Session;
     RtpPacketList m_Packets;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const VideoKey key{keyType == VideoKeyType::Other ? Bytes() : ToBytes(secret), keyType};
 
     PeerAddressLatch latch;
-    auto peer = PacketProtection::ForSending(key, kSsrc);
+    auto peer = VideoPacketProtection::ForSending(key, kSsrc);
     const auto transport = RtpVideoTransport::Open(RtpVideoTransport::Role::Receiving,
                                                    {.socket = &socket, .latch = &latch, .codec = codec, .key = key});
     VideoCodec decoder;

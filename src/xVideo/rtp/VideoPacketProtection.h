@@ -9,11 +9,11 @@
 namespace ilumerio {
 
 /// SRTP, Blowfish or nothing, for one direction of a stream, as its key says.
-class PacketProtection {
+class VideoPacketProtection {
 public:
     // Empty when SRTP cannot be set up: the stream must then not run.
-    static std::optional<PacketProtection> ForSending(const VideoKey& key, uint32_t ssrc);
-    static std::optional<PacketProtection> ForReceiving(const VideoKey& key);
+    static std::optional<VideoPacketProtection> ForSending(const VideoKey& key, uint32_t ssrc);
+    static std::optional<VideoPacketProtection> ForReceiving(const VideoKey& key);
 
     bool Protect(Bytes& packet);
 
@@ -21,7 +21,7 @@ public:
     bool Unprotect(Bytes& packet);
 
 private:
-    static std::optional<PacketProtection> Make(const VideoKey& key, std::optional<uint32_t> ownSsrc);
+    static std::optional<VideoPacketProtection> Make(const VideoKey& key, std::optional<uint32_t> ownSsrc);
 
     std::unique_ptr<SrtpSession> m_Srtp;
     std::unique_ptr<Blowfish> m_Cipher;

@@ -1,19 +1,19 @@
-#include "xVideo/rtp/PacketProtection.h"
+#include "xVideo/rtp/VideoPacketProtection.h"
 
 #include "xVideo/rtp/RtpVideoPacket.h"
 
 namespace ilumerio {
 
-std::optional<PacketProtection> PacketProtection::ForSending(const VideoKey& key, uint32_t ssrc) {
+std::optional<VideoPacketProtection> VideoPacketProtection::ForSending(const VideoKey& key, uint32_t ssrc) {
     return Make(key, ssrc);
 }
 
-std::optional<PacketProtection> PacketProtection::ForReceiving(const VideoKey& key) {
+std::optional<VideoPacketProtection> VideoPacketProtection::ForReceiving(const VideoKey& key) {
     return Make(key, std::nullopt);
 }
 
-std::optional<PacketProtection> PacketProtection::Make(const VideoKey& key, std::optional<uint32_t> ownSsrc) {
-    PacketProtection protection;
+std::optional<VideoPacketProtection> VideoPacketProtection::Make(const VideoKey& key, std::optional<uint32_t> ownSsrc) {
+    VideoPacketProtection protection;
     if (key.IsSrtp()) {
         if (key.bytes.empty()) return std::nullopt;
         const auto profile = key.type == VideoKeyType::SrtpSha1Tag32 ? SrtpProfile::Sha1_32 : SrtpProfile::Sha1_80;
@@ -26,7 +26,7 @@ std::optional<PacketProtection> PacketProtection::Make(const VideoKey& key, std:
     return protection;
 }
 
-bool PacketProtection::Protect(Bytes& packet) {
+bool VideoPacketProtection::Protect(Bytes& packet) {
     if (m_Srtp) return m_Srtp->Protect(packet);
     if (!m_Cipher) return true;
     if (const size_t padding = Blowfish::PaddedSize(packet.size()) - packet.size(); padding > 0) {
@@ -38,7 +38,7 @@ bool PacketProtection::Protect(Bytes& packet) {
     return true;
 }
 
-bool PacketProtection::Unprotect(Bytes& packet) {
+bool VideoPacketProtection::Unprotect(Bytes& packet) {
     if (m_Srtp) return m_Srtp->Unprotect(packet);
     if (!m_Cipher) return true;
     if (packet.empty() || packet.size() % Blowfish::kBlockSize != 0) return false;
