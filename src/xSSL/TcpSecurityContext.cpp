@@ -5,6 +5,7 @@
 // The build options above decide what the library's other headers declare.
 #include <wolfssl/error-ssl.h>
 #include <wolfssl/ssl.h>
+#include <wolfssl/wolfcrypt/ecc.h>
 
 #include <algorithm>
 #include <map>
@@ -21,6 +22,11 @@ namespace {
 constexpr int kNoSession = -1;
 constexpr size_t kMaxRecord = 16384;
 constexpr char kSystemRoots[] = "/etc/ssl/certs/ca-certificates.crt";
+
+/// The library keeps up to a megabyte of curve points for each thread, which the thread's end would leak.
+void FreeThreadCache() {
+    wc_ecc_fp_free();
+}
 
 /// The library's global state, and a context for each extra certificate: reading the system's roots takes far longer
 /// than a handshake, so connections share them.
@@ -59,6 +65,7 @@ private:
                                            static_cast<long>(certificate.size()), WOLFSSL_FILETYPE_PEM);
         }
         wolfSSL_ERR_clear_error();
+        FreeThreadCache();
         return context;
     }
 
@@ -120,6 +127,7 @@ void TcpSecurityContext::SetFd(int socket) {
 int TcpSecurityContext::Connect() {
     if (!m_Session) return kNoSession;
     const int result = wolfSSL_connect(m_Session->connection.get());
+    FreeThreadCache();
     if (result != WOLFSSL_SUCCESS) return result;
     m_Session->verified = m_Session->CertificateNamesServer();
     m_Session->wrongName = !m_Session->verified;

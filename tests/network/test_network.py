@@ -17,6 +17,8 @@ PLAIN = ("", "", "")
 def probe_on(host):
     """A function that gives network-probe a command and returns its answer."""
     process = host.start(program("network-probe"))
+    # It ends by itself, so that the sanitizer looks for leaks.
+    host.rig.cleanup.callback(lambda: process.close_input() or process.wait())
 
     def ask(*words):
         process.send("\t".join(map(str, words)))
