@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "activities/AudioStreamReceiver.h"
 #include "activities/FileReceiver.h"
 #include "activities/FileSender.h"
 #include "activities/album/AlbumReceiver.h"
@@ -19,6 +20,11 @@ std::string NewAlbumFolder() {
     std::string folder = GetTempFolder() + MakeUniqueId();
     CreateFolder(folder);
     return folder;
+}
+
+bool DescribeSound(const std::string& path, StreamHeader& header) {
+    header.media = ReadMediaFileInfo(path);
+    return true;
 }
 
 class ActivityTable final : public P2PActivityManager, private AlbumListener {
@@ -56,6 +62,9 @@ private:
         switch (call.Collab.Type) {
         case CollabType::FileTransfer:
             return std::make_unique<FileSender>(Session(call, RudpPayloadType::Files), call.Collab.Path);
+        case CollabType::AudioStream:
+            return std::make_unique<FileSender>(Session(call, RudpPayloadType::AudioStream), call.Collab.Path,
+                                                DescribeSound);
         case CollabType::AlbumShare:
             return std::make_unique<AlbumSender>(Session(call, RudpPayloadType::Files),
                                                  AlbumOffer{call.Collab.AlbumFiles, NewAlbumFolder()}, Listener());
@@ -68,6 +77,9 @@ private:
         switch (call.Collab.Type) {
         case CollabType::FileTransfer:
             return std::make_unique<FileReceiver>(Session(call, RudpPayloadType::Files), call.Collab.Path);
+        case CollabType::AudioStream:
+            return std::make_unique<AudioStreamReceiver>(Session(call, RudpPayloadType::AudioStream),
+                                                         m_Speaker.Get().device);
         case CollabType::AlbumShare: {
             auto receiver =
                 std::make_unique<AlbumReceiver>(Session(call, RudpPayloadType::Files), NewAlbumFolder(), Listener());

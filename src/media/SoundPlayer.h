@@ -10,7 +10,7 @@ namespace ilumerio {
 class PlaybackListener;
 
 /// The engine's player of tones, ring files, voice messages and internet radio. Each sound is known by a handle.
-/// Any thread may call, and no call waits for a sound or the network.
+/// Any thread may call, and no call waits for a sound to end or for the network.
 class SoundPlayer {
 public:
     struct PlayOptions {

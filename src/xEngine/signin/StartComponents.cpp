@@ -47,8 +47,13 @@ void xEngine::StartMedia() {
     video->SetMicrophoneName(av.Mic);
     m_Components.video.Set(std::move(video));
 
-    if (const auto activities = m_Components.activities.Get()) activities->SetConfiguration(Speaker());
-    if (const auto player = m_Components.soundPlayer.Get()) player->Start(Speaker());
+    auto activities = P2PActivityManager::Create(*this);
+    activities->SetConfiguration(Speaker());
+    m_Components.activities.Set(std::move(activities));
+
+    auto player = SoundPlayer::Create();
+    player->Start(Speaker());
+    m_Components.soundPlayer.Set(std::move(player));
 }
 
 void xEngine::OfferVideoFormats(SipStack& stack, const std::string& codecs) {

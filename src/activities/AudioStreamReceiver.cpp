@@ -1,0 +1,24 @@
+#include "activities/AudioStreamReceiver.h"
+
+#include "media/sound/PeerStreamSource.h"
+
+namespace ilumerio {
+
+void AudioStreamReceiver::Stop() {
+    Activity::Stop();
+    m_Session.Stop();
+}
+
+void AudioStreamReceiver::Run() {
+    const auto header = m_Connection.Connect() ? StreamHeader::Read(m_Connection) : std::nullopt;
+    if (!header || !m_Connection.WaitAvailable(std::min<uint64_t>(header->fileSize, PeerStreamSource::kBufferSize))) {
+        return ReportLoss(ChannelEventCode::ReceiveFailed);
+    }
+    m_Info.Set(StreamInfo::Decode(header->media));
+    const auto openSource = [&](PlaybackListener& listener) {
+        return std::make_unique<PeerStreamSource>(m_Connection, header->fileSize, m_BytesRead, listener);
+    };
+    m_Session.Play({{static_cast<SoundFileType>(header->media[0])}, openSource}, false);
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,122 @@
+#include "media/sound/PlaybackSession.h"
+
+#include "media/radio/IcyStreamClient.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kServicePeriod = 20ms;
+
+}  // namespace
+
+bool IsInternetStream(const std::string& path) {
+    return path.size() > 5 && (path.starts_with("http:") || path.starts_with("HTTP:"));
+}
+
+SoundInput SoundInput::FromPath(const std::string& path) {
+    return {{SoundFileType::Wav, SoundFileType::Mp3}, [path](PlaybackListener& listener) {
+                return IsInternetStream(path) ? std::make_unique<IcyStreamClient>(path, listener)
+                                              : OpenFileStreamSource(path);
+            }};
+}
+
+SoundInput SoundInput::FromMemory(const std::string& path, std::shared_ptr<const std::string> image) {
+    SoundInput input{.openSource = [image](PlaybackListener&) { return OpenMemoryStreamSource(image); }};
+    if (path.ends_with(".wav")) input.types = {SoundFileType::Wav};
+    if (path.ends_with(".mp3")) input.types = {SoundFileType::Mp3};
+    return input;
+}
+
+bool PlaybackSession::Play(const SoundInput& input, bool loop) {
+    bool accepted = false;
+    while (const auto decoder = OpenDecoderFor(input)) {
+        accepted = true;
+        OnPlaybackEvent(ChannelEventCode::PlaybackStarted);
+        if (!Pump(*decoder)) {
+            m_Output.reset();
+            OnPlaybackEvent(ChannelEventCode::PlaybackFailed);
+        } else if (!loop) {
+            WaitUntilPending(0);
+        }
+        OnPlaybackEvent(ChannelEventCode::PlaybackFinished);
+        // The pause keeps an empty sound or a missing device from spinning; what is queued plays on through it.
+        if (!loop || m_Stopped.Wait(kServicePeriod)) break;
+    }
+    m_Output.reset();
+    SetSource(nullptr);
+    return accepted;
+}
+
+void PlaybackSession::Stop() {
+    const std::lock_guard lock(m_Mutex);
+    if (IsStopped()) return;
+    m_Stopped.Set();
+    if (m_Source) m_Source->Abort();
+    if (m_Listener) m_Listener->OnPlaybackEvent(ChannelEventCode::PlaybackStopped);
+}
+
+std::unique_ptr<AudioDecoder> PlaybackSession::OpenDecoderFor(const SoundInput& input) {
+    for (const SoundFileType type : input.types) {
+        if (IsStopped()) break;
+        SetSource(nullptr);
+        StreamSource* source = SetSource(input.openSource(*this));
+        if (auto decoder = source ? AudioDecoder::Open(type, *source) : nullptr) return decoder;
+    }
+    if (!input.types.empty()) OnPlaybackEvent(ChannelEventCode::PlaybackFailed);
+    return nullptr;
+}
+
+StreamSource* PlaybackSession::SetSource(std::unique_ptr<StreamSource> source) {
+    // The old source goes after the lock does, since its own thread may be waiting to report.
+    const std::lock_guard lock(m_Mutex);
+    m_Source.swap(source);
+    return IsStopped() ? nullptr : m_Source.get();
+}
+
+bool PlaybackSession::Pump(AudioDecoder& decoder) {
+    const PcmFormat format = decoder.GetInfo().pcm;
+    if (!m_Output || m_Output->Format() != format) m_Output = QueuedOutput::Open(m_Device, format);
+    if (!m_Output) return false;
+
+    const uint64_t halfSecond = format.BytesPerSecond() / 2;
+    while (WaitUntilPending(halfSecond)) {
+        const ByteView piece = decoder.Read();
+        if (piece.empty()) {
+            m_Source->Finish();
+            break;
+        }
+        m_Output->Queue(piece);
+    }
+    return !m_Output->HasFailed();
+}
+
+bool PlaybackSession::WaitUntilPending(uint64_t bytes) {
+    while (!IsStopped() && !m_Output->HasFailed()) {
+        if (m_Output->WaitUntilPending(bytes, kServicePeriod)) return true;
+    }
+    return false;
+}
+
+void PlaybackSession::Notify(const std::function<void(PlaybackListener&)>& report) {
+    const std::lock_guard lock(m_Mutex);
+    if (m_Listener && !IsStopped()) report(*m_Listener);
+}
+
+void PlaybackSession::OnPlaybackEvent(ChannelEventCode code) {
+    if (m_Output && (code == ChannelEventCode::Buffering || code == ChannelEventCode::BufferingEnded)) {
+        m_Output->SetPaused(code == ChannelEventCode::Buffering);
+    }
+    Notify([code](PlaybackListener& listener) { listener.OnPlaybackEvent(code); });
+}
+
+void PlaybackSession::OnStreamTitle(const std::string& title) {
+    Notify([&](PlaybackListener& listener) { listener.OnStreamTitle(title); });
+}
+
+void PlaybackSession::OnStreamInfo(const IcyStreamInfo& info) {
+    Notify([&](PlaybackListener& listener) { listener.OnStreamInfo(info); });
+}
+
+}  // namespace ilumerio
