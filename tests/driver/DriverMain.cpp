@@ -34,9 +34,10 @@ void OnLine(const InputLines::Fields& line, ScriptedFrontend* script) {
     }
 }
 
-/// Qt's offscreen platform complains of every window that is raised or has a size limit.
+/// Qt's offscreen platform complains of the tray, and of every window that is raised or has a size limit.
 void DropOffscreenWarnings(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (!message.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    if (message.startsWith("This plugin does not support") || message.contains("systemTrayWindowChanged")) return;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
 }  // namespace

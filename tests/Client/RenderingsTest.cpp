@@ -1,0 +1,156 @@
+#include "Client/common/Pictures.h"
+#include "platform/system/Files.h"
+#include "tests/Client/ClientFixture.h"
+#include "xEngine/xEngine.h"
+
+namespace ilumerio {
+namespace {
+
+using testing::_;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+using enum SessionCode;
+
+using Renderings = test::ClientFixture;
+
+SessionEvent Session(SessionCode code, CollabType type = CollabType::Call, const std::string& role = "") {
+    SessionEvent event(code, "7", type);
+    event.From = "bob";
+    event.Share = {.From = "bob", .Path = "</data>&", .Name = "</data>&", .Extra = role};
+    return event;
+}
+
+TEST_F(Renderings, AnArrivingCallOpensItsWindowOnce) {
+    windows.SetDisplayInfo({"bob|Bob <b>|alias"});
+    app.GetUiSink().PostEngineEvent(std::make_unique<SessionEvent>(Session(VideoOffered)));
+    const std::string offer =
+        "CALL NEWCALL <sipid>bob</sipid><callid>7</callid><video>on</video><toast>true</toast>"
+        "<display>Bob &lt;b&gt;</display><partyofaudioconf>false</partyofaudioconf>";
+    Lines lines = TakeAll();
+    lines.resize(5);
+    EXPECT_THAT(lines, ElementsAre("+CALL", "CALL WS_URL <url>https://service/</url>", "CALL CHANGESKIN <skin>BLACK</skin>",
+                                   "CALL CALLPARAMS <whoami></whoami><mic>75</mic><spkr>25</spkr>", offer));
+    EXPECT_THAT(Show(Session(VideoOffered)), ElementsAre(offer));
+}
+
+TEST_F(Renderings, MergedCallsBecomeAConference) {
+    windows.OpenWindow("CALL");
+    Take();
+    EXPECT_THAT(Show(ConferenceUpdateMessage("c", {{"b", "bob"}, {"a", "ann"}})),
+                ElementsAre("CALL CALLENDED <callid>a</callid>", "CALL CALLENDED <callid>b</callid>",
+                            AllOf(StartsWith("CALL NEWAUDIOCONF <party><sipid>ann<"), EndsWith("</party><confid>c</confid>")),
+                            "CALL CONFCALL <callid>a</callid><confid>c</confid><state>joined</state>", _));
+
+    SessionEvent offer = Session(VideoConferenceOffered);
+    offer.ConfParties = {{0, "bob"}, {2, "cy"}};
+    EXPECT_THAT(Show(offer), ElementsAre("+VIDEOCONF", HasSubstr("</party0><party2><sipid>cy</sipid><callid>cy</callid>")));
+}
+
+TEST_F(Renderings, ASessionsWindowLastsFromOfferToEnd) {
+    const std::tuple<CollabType, std::string, std::string, std::string> cases[] = {
+        {CollabType::AppShare, "APPS.7", "LOADAPPSHAREPARAMS", "APPSHAREENDED"},
+        {CollabType::DesktopShare, "DSREQUEST", "LOADDESKTOPSHAREPARAMS", "DESKTOPSHAREENDED"},
+        {CollabType::AudioStream, "ASTREAM.7", "AUDIOSTREAMINGPARAMS", "AUDIOSTREAMINGSTOPPED"},
+        {CollabType::VideoStream, "VSTREAM.7", "VIDEOSTREAMINGPARAMS", "VIDEOSTREAMINGSTOPPED"},
+        {CollabType::AlbumShare, "ALBUM.7", "LOADALBUMSHAREPARAMS", "ALBUMSHARESTOPPED"},
+    };
+    for (const auto& [type, window, offer, end] : cases) {
+        EXPECT_THAT(Show(Session(SessionOffered, type)),
+                    ElementsAre('+' + window, StartsWith(window + ' ' + offer + " <sipid>bob</sipid><callid>7</callid>")));
+        EXPECT_THAT(Show(Session(SessionRejected, type)),
+                    testing::UnorderedElementsAre("MAIN " + end + " <callid>7</callid>", '-' + window));
+    }
+}
+
+TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {
+    const std::tuple<SessionCode, std::string, std::string, std::string> cases[] = {
+        {SessionOffered, "", "Receiving", "<name>Accept</name><name>Reject</name>"},
+        {SessionStarted, "Sending", "Sending", "<name>Cancel</name>"},
+        {SessionEnded, "Sender", "", "<name>Open</name>"},
+        {SessionRejected, "Receiver", "Rejected", ""},
+        {SessionRejected, "Sender", "Cancelled", ""},
+        {SessionCancelled, "Receiver", "Cancelled", ""},
+    };
+    for (const auto& [code, role, direction, buttons] : cases) {
+        EXPECT_THAT(Show(Session(code, CollabType::FileTransfer, role)).back(),
+                    HasSubstr("<filepath>&lt;/data&gt;&amp;</filepath><direction>" + direction +
+                              "</direction><progress></progress><buttons>" + buttons + "</buttons>"));
+    }
+
+    const std::tuple<int32_t, int32_t, std::string, std::string> progress[] = {
+        {5000, 10485760, "0.00", "4.88 KB of 10.00 MB"},
+        {1023, 1024, "99.00", "1023 bytes of 1.00 KB"},
+        {52428800, 104857600, "50.00", "50.00 MB of 100.00 MB"},
+        {5, 0, "100.00", "0 bytes of 0 bytes"},
+    };
+    for (const auto& [done, total, percent, text] : progress) {
+        EXPECT_THAT(Show(FileTransferProgressMessage("7", done, total)),
+                    ElementsAre(HasSubstr("<percentage>" + percent + "</percentage><text>" + text + "</text>")));
+    }
+}
+
+TEST_F(Renderings, TheFirstChatLineIntroducesItsSender) {
+    WriteFileAtomically(PictureFileOf("bob"), "picture");
+    const IMNoticeMessage line("aGk=", IMNoticeCode::Chat, "bob", false);
+    const auto params = StartsWith("IM.bob IMPARAMS");
+    const auto text = "IM.bob IM <whoami></whoami><buddy>bob</buddy><imdata>aGk=</imdata>";
+    EXPECT_THAT(Show(line), ElementsAre("+IM.bob", params, "IM.bob NOTABUDDY", params, text, StartsWith("IM.bob FEATUREMAP"),
+                                        StartsWith("IM.bob BUDDYCUSTOMPICPATH <path>file:///")));
+    EXPECT_THAT(Show(line), ElementsAre(text, "IM.bob NOTABUDDY"));
+
+    EXPECT_THAT(Show(BuddyOpMessage("bob", BuddyOp::Removed)),
+                ElementsAre("IM.bob BUDDYDELETED", "MAIN BUDDY_CONFIRMDELETE <sipid>bob</sipid>"));
+    EXPECT_FALSE(PictureUrlOf("bob"));
+}
+
+TEST_F(Renderings, AWhiteboardGetsTheStrokesAndClosesWithItsPeer) {
+    EXPECT_THAT(Show(IMNoticeMessage("line", IMNoticeCode::Whiteboard, "bob", true)),
+                ElementsAre("+WB.bob", StartsWith("WB.bob WHITEBOARDPARAMS"), StartsWith("WB.bob WHITEBOARDSTATE"),
+                            "WB.bob WHITEBOARDDATA <wbdata>line</wbdata>"));
+    EXPECT_THAT(Show(PresenceMessage("bob", "Online")),
+                ElementsAre("MAIN CANSHOWTOAST <sipid>bob</sipid>", StartsWith("MAIN PRESENCE "), StartsWith("WB.bob PRESENCE ")));
+    EXPECT_THAT(Show(PresenceMessage("bob", "Offline")), ElementsAre(_, _, "-WB.bob"));
+}
+
+TEST_F(Renderings, NoticesAboutContactsReachTheMainWindow) {
+    EXPECT_THAT(Show(BuddyDataEvent("bob", "", "CustomMessage", "</data>&")),
+                ElementsAre("MAIN CUSTOMMSGUPDATE <sipid>bob</sipid><msg>&lt;/data&gt;&amp;</msg>"));
+    EXPECT_THAT(Show(BuddyDataEvent("bob", "add", "avatar", "")), IsEmpty());
+    EXPECT_THAT(Show(AuthRequestMessage("bob", "", false)),
+                ElementsAre("MAIN BUDDY_CONFIRM <sipid>bob</sipid>", "MAIN GETBUDDYCUSTOMPICS <sipid>bob</sipid>"));
+    EXPECT_THAT(Show(AuthRequestMessage("bob", "k", true)), ElementsAre("MAIN AUTH_REQUEST <sipid>bob</sipid><AID>k</AID>"));
+    EXPECT_THAT(Show(BuddyListMessage("group", {})), IsEmpty());
+}
+
+TEST_F(Renderings, EveryFailedSignInLeavesAFreshSignedOutClient) {
+    const std::pair<SignInResult, std::string> cases[] = {{SignInResult::NoNetwork, "nonetwork"},
+                                                          {SignInResult::SipFailed, "sipfailed:403"},
+                                                          {SignInResult::MultipleLogin, "multilogin"}};
+    for (const auto& [result, reason] : cases) {
+        windows.OpenWindow("CALL");
+        windows.SetLoginState(LoginState::Busy);
+        app.Engine().SetFeatureBits("0");
+        Take();
+        EXPECT_THAT(Show(RegisterResponseMessage(result, 403)),
+                    ElementsAre("-CALL", "MAIN SIGNINERROR <reason>" + reason + "</reason>"));
+        EXPECT_EQ(windows.GetLoginState(), LoginState::SignedOut);
+        EXPECT_NE(app.Engine().GetFeatureBits(), "0");
+    }
+
+    // The next session's end is no longer blamed on the other sign-in.
+    Command(UiCommand("REGISTER").Add("uid", "me"));
+    EXPECT_THAT(Show(SignalMessage(EngineEventType::SignedOut)), testing::Contains("MAIN SIGNEDOUT"));
+}
+
+TEST_F(Renderings, ALateSignInDoesNotUndoASignOut) {
+    windows.SetSigningOut(true);
+    EXPECT_THAT(Show(RegisterResponseMessage(SignInResult::Registered, 200)), IsEmpty());
+    EXPECT_THAT(Show(Session(AudioOffered)), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ilumerio

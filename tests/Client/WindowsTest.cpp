@@ -1,0 +1,148 @@
+#include <QClipboard>
+#include <QKeyEvent>
+
+#include "Client/protocol/FilePaths.h"
+#include "Client/windows/BaseFrame.h"
+#include "Client/windows/panes/AppShareView.h"
+#include "Client/windows/panes/ThumbnailView.h"
+#include "Client/windows/popups/Toasts.h"
+#include "platform/graph/Surface.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Folders.h"
+#include "tests/Client/ClientFixture.h"
+#include "xEngine/xEngine.h"
+#include "xUtil/text/FormatString.h"
+
+namespace ilumerio {
+namespace {
+
+using testing::ElementsAre;
+
+using Windows = test::ClientFixture;
+
+constexpr QRgb kRed = 0xFFFF0000;
+
+TEST_F(Windows, AnEventReachesOnlyTheWindowsThatWereOpenWhenItWasSent) {
+    for (const char* name : {"IM.a", "IM.b", "IM.a", "IM", "CALLS"})
+        windows.OpenWindow(name);
+    EXPECT_THAT(Take(), ElementsAre("+IM.a", "+IM.b"));
+
+    windows.SendToWindow("CALL", UiEvent("EARLY").Xml());
+    windows.OpenWindow("CALL");
+    std::thread([&] { windows.SendToWindow("IM.", UiEvent("CHATS").Xml(), Delivery::Prefix); }).join();
+    windows.CloseWindow("");
+    windows.SendToWindow("", UiEvent("ALL").Xml());
+    EXPECT_THAT(Take(), ElementsAre("+CALL", "IM.a CHATS", "IM.b CHATS", "-CALL", "-IM.a", "-IM.b", "MAIN ALL"));
+}
+
+TEST_F(Windows, AnIdleUserIsShownAwayEveryMinuteUnlessAppearingOffline) {
+    app.Engine().GetUserDataConfig().SavePreferences({.SetIdlePresence = "1", .SetIdlePresenceTimeout = "0"});
+    windows.SetAutoAwayTimer(true);
+    for (int minute = 0; minute < 2; ++minute) {
+        EXPECT_TRUE(test::Eventually([&] {
+            Clock::Advance(std::chrono::minutes(1));
+            return std::ranges::count(Take(), "MAIN PRESENCECHANGED <presence>Away</presence>") > 0;
+        }));
+    }
+    app.Engine().SetPresenceMode(true, "");
+    EXPECT_FALSE(static_cast<WindowListener&>(app).GetIdlePresence());
+}
+
+TEST_F(Windows, VideoIsDrawnAboveAScreenAndMayOutliveIt) {
+    windows.OpenWindow("CALL");
+    const WindowHandle parent = windows.GetScreenHandle("CALL");
+    const auto picture = std::make_shared<graph::ScreenPicture>(graph::ScreenPicture{{1, 1}, {kRed}});
+    const auto colourAt = [&](int x, int y) {
+        Take();
+        return windows.FindWindowByName("CALL")->grab().toImage().pixel(x, y);
+    };
+
+    auto surface = graph::CreateSurface(parent, {46, 353, 348, 543});
+    std::thread([&] { surface->Present(picture); }).join();
+    EXPECT_NE(colourAt(46, 353), kRed);
+    surface->Show(true);
+    EXPECT_EQ(colourAt(46, 353), kRed);
+    EXPECT_EQ(colourAt(347, 542), kRed);
+    EXPECT_NE(colourAt(348, 543), kRed);
+
+    windows.CloseWindow("CALL");
+    Take();
+    surface->Present(picture);
+    surface.reset();
+    Take();
+    EXPECT_FALSE(graph::CreateSurface(parent, {}));
+}
+
+struct RecordingViewer : ViewerControl {
+    void WithPicture(const std::function<void(const ViewerPicture&)>& paint) override { paint({600, 400, pixels.data()}); }
+    void OnUpdateShown() override { calls.push_back("shown"); }
+    void OnKey(uint32_t keysym, bool down) override { calls.push_back(FormatString("key %x %d", keysym, int{down})); }
+    void OnPointer(int x, int y, uint8_t buttons, int wheel) override {
+        calls.push_back(FormatString("pointer %d %d %d %d", x, y, int{buttons}, wheel));
+    }
+    void OnFocusLost() override {}
+    void OnClipboardChanged(const std::string& text) override { calls.push_back("clipboard " + text); }
+    void SetSuspended(bool suspended) override { calls.push_back(suspended ? "suspended" : "resumed"); }
+
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(600 * 400, kRed);
+    std::vector<std::string> calls;
+};
+
+TEST_F(Windows, AShareViewShowsItsViewerAndPassesInputOn) {
+    windows.OpenWindow("DSHARE.1");
+    BaseFrame& frame = *windows.FindWindowByName("DSHARE.1");
+    auto& view = dynamic_cast<AppShareView&>(*WidgetHandle::Find(frame.SharePaneHandle()));
+    const auto viewer = std::make_shared<RecordingViewer>();
+    auto surface = ViewerSurface::provider(frame.SharePaneHandle(), viewer);
+    surface->Resized(600, 400);
+    surface->UpdateComplete();
+    surface->SetClipboard("theirs");
+    Take();
+    EXPECT_EQ(frame.size(), QSize(600, 485));
+    EXPECT_EQ(frame.grab().toImage().pixel(599, 484), kRed);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), {}, Qt::RightButton, Qt::RightButton, {});
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, {}, 23, 0xFF09, 0);
+    QApplication::sendEvent(view.viewport(), &press);
+    QApplication::sendEvent(&view, &tab);
+    QApplication::clipboard()->setText("mine");
+    frame.showMinimized();
+    EXPECT_THAT(viewer->calls, ElementsAre("shown", "pointer 10 20 4 0", "key ff09 1", "clipboard mine", "suspended"));
+
+    surface.reset();
+    Take();
+    EXPECT_EQ(viewer.use_count(), 1);
+}
+
+TEST_F(Windows, ThumbnailsFollowTheLatestList) {
+    EXPECT_EQ(ThumbnailView::PlaceOf({200, 100}), QRect(0, 20, 100, 50));
+    EXPECT_EQ(ThumbnailView::PlaceOf({100, 200}), QRect(27, 0, 45, 90));
+
+    const std::string folder = GetUserFolder();
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(kRed);
+    ASSERT_TRUE(wide.save(QString::fromStdString(folder + "b|.PNG")));
+    windows.OpenWindow("MYALBUMS");
+    windows.SendToWindow(WindowManager::kThumbnailPane, JoinFileList(std::vector(100, folder + "b|.PNG")));
+    windows.SendToWindow(WindowManager::kThumbnailPane, JoinFileList({folder + "b|.PNG", folder + "a.txt"}));
+
+    const auto& view = *windows.FindWindowByName("MYALBUMS")->findChild<QListWidget*>();
+    const auto pixel = [&](int row, int y) { return view.item(row)->icon().pixmap(100, 90).toImage().pixel(50, y); };
+    ASSERT_TRUE(RunUntil([&] { return view.count() == 2 && pixel(1, 45) == kRed; }));
+    EXPECT_EQ(view.item(1)->text(), "b|.PNG");
+    EXPECT_EQ(pixel(1, 10), 0xFFFFFFFF);
+    EXPECT_NE(pixel(0, 45), kRed);
+}
+
+TEST(Toasts, FillColumnsFromTheTaskbarsCorner) {
+    const QRect screen(0, 0, 1280, 1024);
+    const ToastGrid bottom{screen, screen.adjusted(0, 0, 0, -24)};
+    EXPECT_EQ(bottom.Slot(1), QRect(1105, 750, 175, 125));
+    EXPECT_EQ(bottom.Slot(8), QRect(930, 875, 175, 125));
+    EXPECT_FALSE(bottom.Slot(56));
+    EXPECT_EQ((ToastGrid{screen, screen.adjusted(0, 30, 0, 0)}.Slot(1)), QRect(1105, 155, 175, 125));
+    EXPECT_EQ((ToastGrid{screen, screen.adjusted(40, 0, 0, 0)}.Slot(8)), QRect(215, 899, 175, 125));
+}
+
+}  // namespace
+}  // namespace ilumerio

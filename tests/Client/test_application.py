@@ -1,0 +1,74 @@
+"""The program from start to end."""
+
+import base64
+import stat
+
+import pytest
+
+from rig import program, wait_until
+from rig.client import Client
+from rig.display import Display
+from rig.service import Service, blowfish
+
+
+@pytest.fixture
+def service(rig):
+    return Service(rig.host("service"))
+
+
+def test_it_says_why_it_cannot_start(rig):
+    host = rig.host("alice")
+    assert "-callto" in host.run(program("ilumerio"), "--help").stdout
+    result = host.run(program("ilumerio"), check=False)
+    assert result.returncode == 1 and "display cannot be opened" in result.stderr
+
+    display = Display(host)
+    client = host.start(program("ilumerio"))
+    display.activate(display.wait_for_window("iLumerio"))
+    display.key("Return")
+    assert client.wait() == 1 and "service.cfg" in client.errors()
+
+
+def test_a_session_is_followed_by_a_fresh_one(rig, service):
+    alice = Client(rig.host("alice"), service, "-u", "ann", "-p", "a<b")
+    alice.send("MAIN", "MAINREADY")
+    alice.expect("MAIN", "AUTOLOGINNOW", uid="ann", pwd="a<b", version="3.0.0")
+    alice.sign_in(password="p&q", auto_login=True)
+    alice.send("MAIN", "P2P_LOGOUT")
+    alice.expect("MAIN", "SIGNEDOUT")
+
+    alice.forget()
+    alice.send("MAIN", "MAINREADY")
+    alice.expect("MAIN", "AUTOLOGINNOW", uid=alice.id, pwd="p&q")
+    alice.sign_in()
+    alice.stop()
+    alice.expect("MAIN", "TRAYEXIT2")
+
+
+def test_a_second_start_hands_over(rig, service):
+    display = Display(host := rig.host("alice"))
+    alice = Client(host, service, "-smsto", "own").sign_in()
+    assert stat.S_IMODE((alice.folder / "instance.socket").stat().st_mode) & 0o077 == 0
+    display.wait_for_window("^iLumerio$")
+    alice.close("MAIN")
+    wait_until(lambda: not display.windows("^iLumerio$"))
+
+    for number in ("1;quit=quit", "2</cmd><b>&"):
+        host.run(program("ilumerio"), "-smsto", number)
+    assert alice.expect("MAIN", "OPENSMS")["sipid"] == "2</cmd><b>&"
+    display.wait_for_window("^iLumerio$")
+    host.run(program("ilumerio"), "-q")
+    assert alice.process.wait() == 0
+
+
+def test_the_log_holds_no_secret(rig, service):
+    service.enrol(host := rig.host("alice"))
+    (host.folder / "Documents/iLumerio/iLumerio.cfg").write_text("<Config><MISC><DebugMode>1</DebugMode></MISC></Config>")
+    alice = Client(host, service).sign_in(password="hunter2", auto_login=True)
+    alice.send("MAIN", "MAINREADY")
+    alice.expect("MAIN", "AUTOLOGINNOW")
+    alice.stop()
+    records = (alice.folder / "iLumerio.log").read_bytes().split()
+    log = b"".join(blowfish(service.relay_key).decryptor().update(base64.b64decode(record)) for record in records).decode()
+    assert "COMMAND[P2PSTART]" in log and "AUTOLOGINNOW" in log
+    assert "hunter2" not in log and alice.aid not in log

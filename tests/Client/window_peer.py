@@ -1,0 +1,47 @@
+"""The program window-peer, with Echo.qml as every screen."""
+
+import json
+import re
+import shutil
+from pathlib import Path
+
+from rig import ROOT, program
+from rig.client import Event
+
+
+class WindowPeer:
+    def __init__(self, host, url="https://service.example/", certificate="", env=None):
+        self.screens = host.folder / "screens"
+        self.screens.mkdir(exist_ok=True)
+        table = (ROOT / "src/Client/windows/WindowKindTable.cpp").read_text()
+        for screen in re.findall(r'", "(\w+)", \{', table):
+            shutil.copy(Path(__file__).with_name("Echo.qml"), self.screens / f"{screen}.qml")
+        offscreen = {} if "DISPLAY" in host.env else {"QT_QPA_PLATFORM": "offscreen"}
+        self.process = host.start(program("window-peer"), self.screens, url, certificate, env=offscreen | (env or {}))
+
+    def do(self, *fields):
+        self.process.send("\t".join(map(str, fields)))
+        self.process.expect(f"^DONE\t{fields[0]}$")
+
+    def lines(self, word):
+        return [line.split("\t")[1:] for line in self.process.lines if line.split("\t")[0] == word]
+
+    def send(self, window, name, data=""):
+        self.do("SEND", window, f"<xelvar2Flex><command>{name}</command><data>{data}</data></xelvar2Flex>")
+
+    def command(self, name, containing=""):
+        return Event("", self.process.expect(f"^COMMAND\t{name}\t(.*{containing}.*)")[1])
+
+    def got(self, window, event):
+        """The data that the screen was handed with that event."""
+        return json.loads(self.command("GOT", f"<window>{window}</window><event>{event}</event>")["json"])
+
+    def open(self, window):
+        self.do("OPEN", window)
+        self.got(window, "CHANGESKIN")
+
+    def finish(self):
+        """Everything is taken down in order, without a warning from Qt."""
+        self.process.close_input()
+        assert self.process.wait() == 0
+        assert not re.search(r"\.qml|QObject|QThread|QQml", self.process.errors()), self.process.errors()
