@@ -58,7 +58,8 @@ protected:
 
 private:
     void Note(const ScriptedFrontend::Fields& line) {
-        if (line[0] == "OPENED" || line[0] == "CLOSED") return m_Lines.push_back((line[0] == "OPENED" ? '+' : '-') + line[1]);
+        if (line[0] == "OPENED" || line[0] == "CLOSED")
+            return m_Lines.push_back((line[0] == "OPENED" ? '+' : '-') + line[1]);
         const std::string name = TextBetween(line[1], "<command>", "</command>");
         m_Lines.emplace_back(Trimmed(line[0] + ' ' + name + ' ' + TextBetween(line[1], "<data>", "</data>")));
     }

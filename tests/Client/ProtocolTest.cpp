@@ -86,9 +86,14 @@ TEST(Menu, HasOneLevelOfSubmenus) {
 
 TEST(HandOver, CarriesTheFirstRequestOfTheCommandLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {"-callto a -smsto b", "callto=a"}, {"/smsto a --unknown b", "smsto=b"}, {"-q", "quit=quit"},
-        {"-q -callto a", "callto=a"},       {"-q x -callto a", "quit=quit"},     {"-CALLTO a", ""},
-        {"-u me -p secret", ""},            {"-callto a;quit=quit", ""},
+        {"-callto a -smsto b", "callto=a"},
+        {"/smsto a --unknown b", "smsto=b"},
+        {"-q", "quit=quit"},
+        {"-q -callto a", "callto=a"},
+        {"-q x -callto a", "quit=quit"},
+        {"-CALLTO a", ""},
+        {"-u me -p secret", ""},
+        {"-callto a;quit=quit", ""},
     };
     for (const auto& [line, request] : cases) {
         const HandOver sent = HandOver::Of(ClientCommandLineInfo::Parse(Split(line, ' ')));
@@ -102,8 +107,10 @@ TEST(HandOver, CarriesTheFirstRequestOfTheCommandLine) {
 
 TEST(WebServiceUrl, MayBeOverriddenButNotByPlainHttp) {
     const test::TempFolder install;
-    const std::pair<std::string, std::string> cases[] = {
-        {"HTTPS://a/\r\nmore", "HTTPS://a/"}, {"HtTp://a/", "configured"}, {" http://a/", "configured"}, {"", "configured"}};
+    const std::pair<std::string, std::string> cases[] = {{"HTTPS://a/\r\nmore", "HTTPS://a/"},
+                                                         {"HtTp://a/", "configured"},
+                                                         {" http://a/", "configured"},
+                                                         {"", "configured"}};
     for (const auto& [file, url] : cases) {
         WriteFileAtomically(install.Path("xelvar_url.txt"), file);
         EXPECT_EQ(ChooseWebServiceUrl(install.Path(), "configured"), url);

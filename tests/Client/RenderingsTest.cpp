@@ -32,22 +32,25 @@ TEST_F(Renderings, AnArrivingCallOpensItsWindowOnce) {
         "<display>Bob &lt;b&gt;</display><partyofaudioconf>false</partyofaudioconf>";
     Lines lines = TakeAll();
     lines.resize(5);
-    EXPECT_THAT(lines, ElementsAre("+CALL", "CALL WS_URL <url>https://service/</url>", "CALL CHANGESKIN <skin>BLACK</skin>",
-                                   "CALL CALLPARAMS <whoami></whoami><mic>75</mic><spkr>25</spkr>", offer));
+    EXPECT_THAT(lines,
+                ElementsAre("+CALL", "CALL WS_URL <url>https://service/</url>", "CALL CHANGESKIN <skin>BLACK</skin>",
+                            "CALL CALLPARAMS <whoami></whoami><mic>75</mic><spkr>25</spkr>", offer));
     EXPECT_THAT(Show(Session(VideoOffered)), ElementsAre(offer));
 }
 
 TEST_F(Renderings, MergedCallsBecomeAConference) {
     windows.OpenWindow("CALL");
     Take();
-    EXPECT_THAT(Show(ConferenceUpdateMessage("c", {{"b", "bob"}, {"a", "ann"}})),
-                ElementsAre("CALL CALLENDED <callid>a</callid>", "CALL CALLENDED <callid>b</callid>",
-                            AllOf(StartsWith("CALL NEWAUDIOCONF <party><sipid>ann<"), EndsWith("</party><confid>c</confid>")),
-                            "CALL CONFCALL <callid>a</callid><confid>c</confid><state>joined</state>", _));
+    EXPECT_THAT(
+        Show(ConferenceUpdateMessage("c", {{"b", "bob"}, {"a", "ann"}})),
+        ElementsAre("CALL CALLENDED <callid>a</callid>", "CALL CALLENDED <callid>b</callid>",
+                    AllOf(StartsWith("CALL NEWAUDIOCONF <party><sipid>ann<"), EndsWith("</party><confid>c</confid>")),
+                    "CALL CONFCALL <callid>a</callid><confid>c</confid><state>joined</state>", _));
 
     SessionEvent offer = Session(VideoConferenceOffered);
     offer.ConfParties = {{0, "bob"}, {2, "cy"}};
-    EXPECT_THAT(Show(offer), ElementsAre("+VIDEOCONF", HasSubstr("</party0><party2><sipid>cy</sipid><callid>cy</callid>")));
+    EXPECT_THAT(Show(offer),
+                ElementsAre("+VIDEOCONF", HasSubstr("</party0><party2><sipid>cy</sipid><callid>cy</callid>")));
 }
 
 TEST_F(Renderings, ASessionsWindowLastsFromOfferToEnd) {
@@ -59,8 +62,9 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEnd) {
         {CollabType::AlbumShare, "ALBUM.7", "LOADALBUMSHAREPARAMS", "ALBUMSHARESTOPPED"},
     };
     for (const auto& [type, window, offer, end] : cases) {
-        EXPECT_THAT(Show(Session(SessionOffered, type)),
-                    ElementsAre('+' + window, StartsWith(window + ' ' + offer + " <sipid>bob</sipid><callid>7</callid>")));
+        EXPECT_THAT(
+            Show(Session(SessionOffered, type)),
+            ElementsAre('+' + window, StartsWith(window + ' ' + offer + " <sipid>bob</sipid><callid>7</callid>")));
         EXPECT_THAT(Show(Session(SessionRejected, type)),
                     testing::UnorderedElementsAre("MAIN " + end + " <callid>7</callid>", '-' + window));
     }
@@ -98,8 +102,9 @@ TEST_F(Renderings, TheFirstChatLineIntroducesItsSender) {
     const IMNoticeMessage line("aGk=", IMNoticeCode::Chat, "bob", false);
     const auto params = StartsWith("IM.bob IMPARAMS");
     const auto text = "IM.bob IM <whoami></whoami><buddy>bob</buddy><imdata>aGk=</imdata>";
-    EXPECT_THAT(Show(line), ElementsAre("+IM.bob", params, "IM.bob NOTABUDDY", params, text, StartsWith("IM.bob FEATUREMAP"),
-                                        StartsWith("IM.bob BUDDYCUSTOMPICPATH <path>file:///")));
+    EXPECT_THAT(Show(line),
+                ElementsAre("+IM.bob", params, "IM.bob NOTABUDDY", params, text, StartsWith("IM.bob FEATUREMAP"),
+                            StartsWith("IM.bob BUDDYCUSTOMPICPATH <path>file:///")));
     EXPECT_THAT(Show(line), ElementsAre(text, "IM.bob NOTABUDDY"));
 
     EXPECT_THAT(Show(BuddyOpMessage("bob", BuddyOp::Removed)),
@@ -112,7 +117,8 @@ TEST_F(Renderings, AWhiteboardGetsTheStrokesAndClosesWithItsPeer) {
                 ElementsAre("+WB.bob", StartsWith("WB.bob WHITEBOARDPARAMS"), StartsWith("WB.bob WHITEBOARDSTATE"),
                             "WB.bob WHITEBOARDDATA <wbdata>line</wbdata>"));
     EXPECT_THAT(Show(PresenceMessage("bob", "Online")),
-                ElementsAre("MAIN CANSHOWTOAST <sipid>bob</sipid>", StartsWith("MAIN PRESENCE "), StartsWith("WB.bob PRESENCE ")));
+                ElementsAre("MAIN CANSHOWTOAST <sipid>bob</sipid>", StartsWith("MAIN PRESENCE "),
+                            StartsWith("WB.bob PRESENCE ")));
     EXPECT_THAT(Show(PresenceMessage("bob", "Offline")), ElementsAre(_, _, "-WB.bob"));
 }
 
@@ -122,7 +128,8 @@ TEST_F(Renderings, NoticesAboutContactsReachTheMainWindow) {
     EXPECT_THAT(Show(BuddyDataEvent("bob", "add", "avatar", "")), IsEmpty());
     EXPECT_THAT(Show(AuthRequestMessage("bob", "", false)),
                 ElementsAre("MAIN BUDDY_CONFIRM <sipid>bob</sipid>", "MAIN GETBUDDYCUSTOMPICS <sipid>bob</sipid>"));
-    EXPECT_THAT(Show(AuthRequestMessage("bob", "k", true)), ElementsAre("MAIN AUTH_REQUEST <sipid>bob</sipid><AID>k</AID>"));
+    EXPECT_THAT(Show(AuthRequestMessage("bob", "k", true)),
+                ElementsAre("MAIN AUTH_REQUEST <sipid>bob</sipid><AID>k</AID>"));
     EXPECT_THAT(Show(BuddyListMessage("group", {})), IsEmpty());
 }
 

@@ -24,7 +24,9 @@ using Fields = InputLines::Fields;
 class Peer : WindowListener, UpgradeListener {
 public:
     Peer(const std::string& folder, const std::string& url, const std::string& certificate)
-        : m_Web(certificate), m_Frontend(folder + '/', m_Web, url), m_Windows({m_Inbox, m_Frontend, *this, m_Web, url}) {}
+        : m_Web(certificate),
+          m_Frontend(folder + '/', m_Web, url),
+          m_Windows({m_Inbox, m_Frontend, *this, m_Web, url}) {}
 
     void Take(Fields line) {
         line.resize(4);

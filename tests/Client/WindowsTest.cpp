@@ -74,7 +74,9 @@ TEST_F(Windows, VideoIsDrawnAboveAScreenAndMayOutliveIt) {
 }
 
 struct RecordingViewer : ViewerControl {
-    void WithPicture(const std::function<void(const ViewerPicture&)>& paint) override { paint({600, 400, pixels.data()}); }
+    void WithPicture(const std::function<void(const ViewerPicture&)>& paint) override {
+        paint({600, 400, pixels.data()});
+    }
     void OnUpdateShown() override { calls.push_back("shown"); }
     void OnKey(uint32_t keysym, bool down) override { calls.push_back(FormatString("key %x %d", keysym, int{down})); }
     void OnPointer(int x, int y, uint8_t buttons, int wheel) override {

@@ -1,0 +1,76 @@
+"""The real client with its screens: how soon it is up, what it costs when idle, and how long it may not answer."""
+
+import os
+import re
+import statistics
+import time
+from pathlib import Path
+
+from compare import fresh_rig, report
+from rig import program, wait_until
+from rig.display import Display
+from rig.service import Service
+from rig.web import PASSWORD, WebUser
+
+IDLE_SECONDS = 10
+
+
+def resident_megabytes(process):
+    return int(re.search(r"VmRSS:\s*(\d+)", Path(f"/proc/{process.pid}/status").read_text())[1]) / 1024
+
+
+def processor_seconds(process):
+    fields = Path(f"/proc/{process.pid}/stat").read_text().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def signed_in(process):
+    return os.system(f"grep -qs 'Sip FIFO' /proc/{process.pid}/task/*/comm") == 0
+
+
+def answer_seconds(driver):
+    """The driver answers on its UI thread."""
+    start = time.perf_counter()
+    driver.send("CLOCK\t0")
+    driver.expect("^CLOCK")
+    return time.perf_counter() - start
+
+
+with fresh_rig() as rig:
+    service, host = Service(rig.host("service")), rig.host("desktop")
+    service.enrol(host)
+    WebUser(service, host, "alice")
+    focus = Display(host).start("stdbuf", "-oL", "xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW")
+
+    def start(name, *options):
+        """Returns the process once its window has the focus, and how long that took."""
+        focus.forget()
+        began = time.perf_counter()
+        process = host.start(program(name), *options)
+        focus.expect("# 0x[1-9a-f]")
+        return process, time.perf_counter() - began
+
+    def start_up(name):
+        process, seconds = start(name)
+        process.stop()
+        focus.expect("# 0x0")
+        return seconds * 1000
+
+    report("Main window up, against a bare Qt Quick window",
+           *(statistics.median(start_up(name) for _ in range(7)) for name in ("ilumerio", "bare-window")), "ms", "ratio <= 2.5")
+
+    bare, _ = start("bare-window")
+    client, _ = start("ilumerio-driver", "-u", "alice", "-p", PASSWORD)
+    answer_seconds(client)
+    answers = []
+    wait_until(lambda: answers.append(answer_seconds(client)) or signed_in(client), "the sign-in")
+    for _ in range(200):
+        answers.append(answer_seconds(client))
+        time.sleep(0.01)
+    report("Longest hold of the UI thread in signing in, against none", max(answers) * 1000, min(answers) * 1000, "ms", "ours < 50")
+
+    before = [processor_seconds(process) for process in (client, bare)]
+    time.sleep(IDLE_SECONDS)
+    used = [processor_seconds(process) - earlier for process, earlier in zip((client, bare), before)]
+    report("Signed in and idle: memory, against the bare window", *map(resident_megabytes, (client, bare)), "MB", "ours < 120")
+    report("Signed in and idle: processor", *(seconds / IDLE_SECONDS * 100 for seconds in used), "%", "ours < 1")
