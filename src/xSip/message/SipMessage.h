@@ -156,8 +156,8 @@ public:
     /// Echoes only what identifies the transaction.
     std::string BuildMinimalResponse(int code) const;
 
-    /// For a parsed final answer that no transaction took.
-    std::string BuildAck() const;
+    /// For a parsed final answer that no transaction took. Without its dialog's route set, the answer's own is used.
+    std::string BuildAck(std::string_view routeSet = {}) const;
 
     /// The Authorization line, with its CR LF, for the method being built; empty for a challenge that we cannot
     /// answer. An NTLM challenge leaves the session's keys in `Config()`.

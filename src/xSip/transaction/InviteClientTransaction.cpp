@@ -17,25 +17,26 @@ void InviteClientTransaction::SendReInviteWithVideo(const SipStackConfig& config
                                                     const VideoFormats& formats, const SipDialog& dialog,
                                                     const SipChallenge& challenge) {
     m_Message.emplace(config).BuildReInviteWithVideo(call, formats, dialog, challenge);
-    Start(InviteChange::AddVideo);
+    Start(InviteChange::AddVideo, dialog.routeSet);
 }
 
 void InviteClientTransaction::SendReInviteWithoutVideo(const SipStackConfig& config, const SipCall& call,
                                                        const SipDialog& dialog, const SipChallenge& challenge) {
     m_Message.emplace(config).BuildReInviteWithoutVideo(call, dialog, challenge);
-    Start(InviteChange::RemoveVideo);
+    Start(InviteChange::RemoveVideo, dialog.routeSet);
 }
 
 void InviteClientTransaction::SendHoldReInvite(const SipStackConfig& config, const SipCall& call,
                                                const SipDialog& dialog, bool hold, const SipChallenge& challenge) {
     SipMessage& request = m_Message.emplace(config);
     hold ? request.BuildHoldReInvite(call, dialog, challenge) : request.BuildResumeReInvite(call, dialog, challenge);
-    Start(hold ? InviteChange::Hold : InviteChange::Resume);
+    Start(hold ? InviteChange::Hold : InviteChange::Resume, dialog.routeSet);
 }
 
-void InviteClientTransaction::Start(InviteChange change) {
+void InviteClientTransaction::Start(InviteChange change, std::string routeSet) {
     m_Method = SipMethod::Invite;
     m_Change = change;
+    m_RouteSet = std::move(routeSet);
     Send(*m_Message);
     StartTimer(TransactionTimer::B, kTimeout);
     if (m_Message->Config().transport == SipTransportKind::Udp) StartRetransmission(TransactionTimer::A);
@@ -159,11 +160,12 @@ void InviteClientTransaction::SendAck(const SipMessage& response) {
     if (IsOcs(config) && response.StatusCode() == kUnauthorized) return;
 
     const bool accepted = response.StatusCode() == kOk;
+    const std::string& routeSet = m_RouteSet.empty() ? response.RouteSet() : m_RouteSet;
     SipMessage ack(config);
     if (accepted && config.ackToContact && !response.Contact().empty()) {
-        ack.BuildInviteAckToContact(*m_Message, response.Contact(), response.RouteSet());
+        ack.BuildInviteAckToContact(*m_Message, response.Contact(), routeSet);
     } else {
-        ack.BuildInviteAck(*m_Message, accepted ? response.RouteSet() : "");
+        ack.BuildInviteAck(*m_Message, accepted ? routeSet : "");
     }
     Send(ack);
 }

@@ -30,7 +30,7 @@ public:
 
 private:
     void OnTimer(TransactionTimer timer) override;
-    void Start(InviteChange change);
+    void Start(InviteChange change, std::string routeSet = {});
     bool IsHoldOrResume() const { return m_Change == InviteChange::Hold || m_Change == InviteChange::Resume; }
 
     void OnProvisional(const SipMessage& response);
@@ -39,6 +39,7 @@ private:
     void SendAck(const SipMessage& response);
 
     InviteChange m_Change = InviteChange::None;
+    std::string m_RouteSet;  ///< The dialog's, for a re-INVITE: proxies record their route only in the first INVITE.
     bool m_EarlyMediaReported = false;
 };
 

@@ -68,12 +68,13 @@ void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::s
                 .Finish());
 }
 
-std::string SipMessage::BuildAck() const {
+std::string SipMessage::BuildAck(std::string_view routeSet) const {
+    if (routeSet.empty()) routeSet = m_RouteSet;
     const DialogInfo parties = GetDialogInfo();
     MessageWriter writer(*this);
     if (sip_status::IsSuccess(m_StatusCode) && !m_Contact.empty()) {
         // This one travels end to end, so it must find the callee by itself.
-        writer.Line("ACK %s SIP/2.0", WithoutBrackets(m_Contact)).Lines(RouteHeaderLines(m_RouteSet));
+        writer.Line("ACK %s SIP/2.0", WithoutBrackets(m_Contact)).Lines(RouteHeaderLines(routeSet));
     } else {
         writer.Line("ACK sip:%s@%s%s SIP/2.0", parties.fromUser, m_Config.domain, TransportParameter(m_Config));
     }

@@ -123,7 +123,7 @@ void OutgoingCalls::OnStrayResponse(const SipMessage& response) {
     if (!inDialog && response.StatusCode() != sip_status::kRequestTerminated) return;
     Log(LogModule::Sip, "Sending ACK because not processed. Dialout = %s.",
         response.Config().dialoutActive ? "TRUE" : "FALSE");
-    m_Core.Reply(response, response.BuildAck());
+    m_Core.Reply(response, response.BuildAck(inDialog ? call->dialog->routeSet : ""));
 }
 
 }  // namespace ilumerio::sip_stack
