@@ -29,6 +29,8 @@ public:
 
     Locked Lock() { return Locked(*this); }
 
+    void HandleSIPMessage(ReceivedText received);
+
     StackCore core{*this, [this](const TransactionResult& result) { HandleResult(result); }};
     BuddyPresenceMap presence;
 
@@ -58,7 +60,6 @@ private:
     void OnSocketError(SocketErrorCode code) override;
 
     // In UserAgent.cpp.
-    void HandleSIPMessage(ReceivedText received);
     void HandleInTransaction(Transaction& transaction, const SipMessage& message);
     void HandleRequest(const SipMessage& request);
     void HandleInvite(const SipMessage& invite);

@@ -1,0 +1,333 @@
+// What the real servers of test_sip_servers.py cannot be made to do, and the dialects that they do not speak.
+
+#include <set>
+
+#include "tests/xSip/stack/StackFixture.h"
+#include "xSip/message/SipMessage.h"
+
+namespace ilumerio::test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string kSdp = "v=0\r\nc=IN IP4 10.0.0.9\r\nm=audio 6000 RTP/AVP 0\r\n";
+
+class ScriptedServer : public testing::Test, private SockTimerListener {
+protected:
+    explicit ScriptedServer(bool p2pMode = true) : alice("alice", 2, p2pMode) {
+        m_Socket.Start("127.0.0.2", alice.socket.LocalPort());
+    }
+
+    void TearDown() override { m_Socket.Stop(); }
+
+    /// Returns the REGISTER.
+    SipMessage Dialout(bool presence, const std::string& serverKind = "", const std::string& answerLines = "") {
+        SipStackConfig config = Account("line1", "127.0.0.2");
+        config.proxyAddress = "127.0.0.9";
+        config.proxyPort = m_Socket.LocalPort();
+        config.presenceEnabled = presence;
+        config.serverKind = serverKind;
+        config.credentials.imsIdentity = serverKind == "IMS" ? "ims-line" : "";
+        alice.stack.Dialout(config);
+        const SipMessage request = Receive("REGISTER");
+        Answer(request, 200, answerLines);
+        alice.Take("registration 200");
+        return request;
+    }
+
+    SipMessage Receive(std::string_view start, std::string_view part = {}) {
+        SipMessage message(received.Take(start, part));
+        message.Parse();
+        return message;
+    }
+
+    void Answer(const SipMessage& request, int code, const std::string& lines = "", const std::string& body = "") {
+        const DialogInfo parties = request.GetDialogInfo();
+        Send(FormatString(
+                 "SIP/2.0 %d X\r\nVia: %s\r\nFrom: %s;tag=%s\r\nTo: %s;tag=server\r\nCall-ID: %s\r\nCSeq: %d %s\r\n",
+                 code, request.ViaList(), parties.from, request.FromTag(), parties.to, request.CallId(), request.CSeq(),
+                 MethodName(request.Method())) +
+                 lines,
+             body);
+    }
+
+    struct Dialog {
+        std::string callId = "server.call@host";
+        std::string user = "bob";
+        std::string toTag;
+    };
+
+    /// Returns what tells the answers to this request from others.
+    std::string Request(const std::string& method, const Dialog& dialog, const std::string& lines = "",
+                        const std::string& body = "") {
+        const std::string cseq = FormatString("CSeq: %d %s\r\n", ++m_CSeq, method);
+        Send(FormatString("%s sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.9;branch=z9hG4bK%d\r\n"
+                          "From: <sip:%s@peers.test>;tag=server\r\nTo: <sip:line1@peers.test>%s\r\nCall-ID: %s\r\n",
+                          method, m_CSeq, dialog.user, dialog.toTag.empty() ? "" : ";tag=" + dialog.toTag,
+                          dialog.callId) +
+                 cseq + lines,
+             body);
+        return cseq;
+    }
+
+    int StatusOf(const std::string& request) { return Receive("SIP/2.0", request).StatusCode(); }
+
+    int Notify(const SipMessage& subscribe, const std::string& state, const std::string& lines = "",
+               const std::string& body = "") {
+        const std::string event = TextBetween(subscribe.Text(), "\r\nEvent: ", "\r\n");
+        return StatusOf(Request("NOTIFY", {subscribe.CallId(), subscribe.GetToUser(), subscribe.FromTag()},
+                                "Event: " + event + "\r\nSubscription-State: " + state + "\r\n" + lines, body));
+    }
+
+    /// Once the stack has read all that we sent, lets `time` pass.
+    void Pass(Clock::duration time) {
+        StatusOf(Request("PUBLISH", {}));
+        alice.Pass(time);
+    }
+
+    /// Takes the request that the stack sends after `delay`, and no sooner.
+    SipMessage After(Clock::duration delay, std::string_view start) {
+        if (delay > kSlack) {
+            Pass(delay - kSlack);
+            Pass(0s);
+            EXPECT_FALSE(received.Has(start)) << "too early";
+        }
+        Pass(std::min<Clock::duration>(delay, kSlack));
+        return Receive(start);
+    }
+
+    SipMessage SubscribeToBob() {
+        alice.stack.Subscribe("bob", "presence");
+        const SipMessage subscribe = Receive("SUBSCRIBE sip:bob");
+        Answer(subscribe, 200, "Expires: 900\r\n");
+        EXPECT_EQ(Notify(subscribe, "active;expires=600"), 200);
+        return subscribe;
+    }
+
+    TextLog received;
+    LoopbackClient alice;
+
+private:
+    static constexpr auto kSlack = 20s;
+
+    void Send(const std::string& headers, const std::string& body) {
+        m_Socket.Send(headers + FormatString("Content-Length: %d\r\n\r\n", body.size()) + body);
+    }
+
+    bool OnReceive(ByteView data, Endpoint) override {
+        // Retransmissions are of no interest here.
+        if (m_Seen.emplace(AsText(data)).second) received.Add(std::string(AsText(data)));
+        return true;
+    }
+    void OnTimer(int) override {}
+    void OnSocketError(SocketErrorCode) override {}
+
+    int m_CSeq = 0;
+    std::set<std::string> m_Seen;
+    UdpSockTimer m_Socket{this, UdpSocket::Bind(Endpoint::From("127.0.0.9", 0))};
+};
+
+TEST_F(ScriptedServer, SubscriptionIsRefreshedInItsDialogAndEnded) {
+    Dialout(true);
+    const SipMessage first = SubscribeToBob();
+    const SipMessage refresh = After(540s, "SUBSCRIBE sip:bob");
+    EXPECT_EQ(refresh.CallId(), first.CallId());
+    EXPECT_EQ(refresh.ToTag(), "server");
+
+    Answer(refresh, 407, "Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n");
+    const SipMessage retry = Receive("SUBSCRIBE sip:bob", "Proxy-Authorization");
+    EXPECT_EQ(retry.ToTag(), "server");
+    Answer(retry, 200, "Expires: 900\r\n");
+    EXPECT_EQ(StatusOf(Request("NOTIFY", {first.CallId(), "bob", "other"}, "Event: presence\r\n")), 481);
+
+    alice.stack.UnsubscribePresence("bob");
+    Receive("SUBSCRIBE sip:bob", "Expires: 0");
+    EXPECT_EQ(Notify(first, "terminated"), 200);
+    EXPECT_EQ(Notify(first, "active"), 481);
+}
+
+TEST_F(ScriptedServer, TerminatedSubscriptionIsRenewedAsItsReasonSays) {
+    Dialout(true);
+    const std::pair<std::string, Clock::duration> cases[] = {{"terminated;reason=deactivated", 1s},
+                                                             {"terminated;reason=probation;retry-after=30", 30s},
+                                                             {"terminated", 900s}};
+    for (const auto& [state, delay] : cases) {
+        SCOPED_TRACE(state);
+        Notify(SubscribeToBob(), state);
+        Answer(After(delay, "SUBSCRIBE sip:bob"), 481);
+        const SipMessage fresh = After(2s, "SUBSCRIBE sip:bob");
+        EXPECT_EQ(fresh.ToTag(), "");
+        Answer(fresh, 403);
+    }
+
+    const SipMessage last = SubscribeToBob();
+    Notify(last, "terminated;reason=rejected");
+    EXPECT_EQ(Notify(last, "active"), 481);
+}
+
+TEST_F(ScriptedServer, PublicationRecoversFromRefusals) {
+    Dialout(true);
+    Answer(Receive("PUBLISH", "Expires: 600"), 423, "Min-Expires: 1800\r\n");
+    const SipMessage longer = After(500ms, "PUBLISH");
+    EXPECT_THAT(longer.Text(), HasSubstr("Expires: 1800"));
+    EXPECT_FALSE(alice.stack.IsPublished());
+
+    Answer(longer, 200, "Expires: 1800\r\nSIP-ETag: e1\r\n");
+    const SipMessage refresh = After(1620s, "PUBLISH");
+    EXPECT_TRUE(alice.stack.IsPublished());
+    EXPECT_THAT(refresh.Text(), testing::AllOf(HasSubstr("SIP-If-Match: e1"), Not(HasSubstr("<presence"))));
+
+    Answer(refresh, 412);
+    EXPECT_THAT(After(1500ms, "PUBLISH").Text(),
+                testing::AllOf(Not(HasSubstr("SIP-If-Match")), HasSubstr("<presence")));
+}
+
+TEST_F(ScriptedServer, VoicemailAndExtensionsAreReported) {
+    Dialout(true);
+    alice.stack.Subscribe("voicemail", "message-summary");
+    Notify(Receive("SUBSCRIBE sip:voicemail"), "active", "Content-Type: application/simple-message-summary\r\n",
+           "Voice-Message: 2/8\r\n");
+    alice.Take("voicemail 2");
+
+    alice.stack.SubscribeBuddyList({"", "201"});
+    const SipMessage subscribe = Receive("SUBSCRIBE sip:201", "Event: dialog");
+    Answer(subscribe, 200);
+    const auto notify = [&](const std::string& extension, const std::string& state) {
+        return Notify(subscribe, "active",
+                      "Contact: <sip:" + extension + "@pbx>\r\nContent-Type: application/dialog-info+xml\r\n",
+                      "<state>" + state + "</state>");
+    };
+    EXPECT_EQ(notify("202", "confirmed"), 481);
+    notify("201", "confirmed");
+    notify("201", "cancelled");
+    EXPECT_EQ(alice.Take("extension"), "extension 201 busy");
+    EXPECT_EQ(alice.Take("extension"), "extension 201 idle");
+    After(59min, "SUBSCRIBE sip:201");
+}
+
+TEST_F(ScriptedServer, ImsRouteAndIdentityAreUsed) {
+    Dialout(true, "IMS", "Service-Route: <sip:scscf;lr>\r\n");
+    Receive("SUBSCRIBE sip:ims-line", "presence.winfo");
+    std::string id;
+    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    Receive("INVITE", "Route: <sip:scscf;lr>");
+}
+
+TEST_F(ScriptedServer, OcsRoamsContactsAndKeysItsCalls) {
+    Dialout(true, "OCS",
+            "Contact: <sip:x>;gruu=\"sip:line1;gruu\"\r\nAuthentication-Info: NTLM realm=\"R\", targetname=\"T\"\r\n");
+    const std::string package = "vnd-microsoft-roaming-contacts";
+    Answer(Receive("SUBSCRIBE", "Event: " + package), 200,
+           "Event: " + package + "\r\nContent-Type: application/" + package + "+xml\r\n",
+           R"(<contactList><group/><contact uri="bob@peers.test"/><contact uri="carol"/><contact/></contactList>)");
+    alice.Take("contacts OCS bob,carol");
+    for (const char* part : {"provisioning-v2", "roaming-self", "sip:carol"})
+        Receive("SUBSCRIBE", part);
+    EXPECT_FALSE(received.Has("PUBLISH"));
+
+    Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const std::string key = TextAfter(alice.Take("keys c"), "keys c ");
+    EXPECT_EQ(key.size(), 40);
+    EXPECT_THAT(Receive("SIP/2.0 200", "inline:" + key).Text(), HasSubstr("Contact: <sip:line1;gruu>"));
+}
+
+TEST_F(ScriptedServer, AnAnswerThatCrossesOurCancelIsHungUp) {
+    Dialout(false);
+    std::string id;
+    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    const SipMessage invite = Receive("INVITE");
+    alice.stack.EndCall(id);
+    Receive("CANCEL");
+    Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\nRecord-Route: <sip:proxy;lr>\r\n", kSdp);
+    Receive("ACK sip:bob@10.0.0.9");
+    EXPECT_EQ(Receive("BYE sip:bob@10.0.0.9", "Route: <sip:proxy;lr>").GetFromUser(), "line1");
+    EXPECT_FALSE(alice.Has("call"));
+}
+
+TEST_F(ScriptedServer, ARepeatedAnswerIsAcknowledgedAndAChallengedHoldIsRepeated) {
+    Dialout(false);
+    std::string id = "c";
+    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    const SipMessage invite = Receive("INVITE");
+    for (const std::string contact : {"sip:first@10.0.0.9", "sip:again@10.0.0.9"}) {
+        Answer(invite, 200, "Contact: <" + contact + ">\r\nRecord-Route: <sip:proxy;lr>\r\n", kSdp);
+        Receive("ACK " + contact);
+    }
+
+    alice.stack.Hold(id);
+    const SipMessage hold = Receive("INVITE sip:first");
+    EXPECT_EQ(StatusOf(Request("INVITE", {id, "bob", invite.FromTag()}, "", kSdp)), 480) << "both sides at once";
+    Answer(hold, 407, "Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n");
+    const SipMessage retry = Receive("INVITE sip:first", "Proxy-Authorization");
+    EXPECT_THAT(retry.Body(), HasSubstr("0.0.0.0"));
+    for (const std::string contact : {"sip:held@10.0.0.9", "sip:held-again@10.0.0.9"}) {
+        Answer(retry, 200, "Contact: <" + contact + ">\r\n");
+        Receive("ACK " + contact, "Route: <sip:proxy;lr>");
+    }
+    alice.Take("call c HoldConfirmed");
+}
+
+TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {
+    Dialout(false);
+    const struct {
+        std::string method, toTag, body;
+        int status;
+    } cases[] = {{"MESSAGE", "", "hi", 200}, {"OPTIONS", "", "", 200},  {"REFER", "", "", 400},
+                 {"UPDATE", "", kSdp, 404},  {"BYE", "t", "", 481},     {"CANCEL", "", "", 481},
+                 {"INVITE", "", "", 415},    {"INVITE", "t", kSdp, 481}};
+    for (const auto& test : cases)
+        EXPECT_EQ(StatusOf(Request(test.method, {.toTag = test.toTag}, "", test.body)), test.status) << test.method;
+
+    Receive("SIP/2.0 415", Request("INVITE", {"no-codec"}, "", "c=IN IP4 10.0.0.9\r\nm=audio 6000 RTP/AVP 18\r\n"));
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    EXPECT_EQ(alice.Take("arrived"), "arrived c bob audio=10.0.0.9:6000 server");
+    alice.stack.Redirect("c", "carol");
+    Receive("SIP/2.0 302", invite);
+    EXPECT_FALSE(received.Has("SIP/2.0 180")) << "plain audio rings only when the account asks for it";
+
+    Request("OPTIONS", {}, "Content-Type: logout\r\n");
+    alice.Take("logged-out");
+}
+
+TEST_F(ScriptedServer, AddPartyWaitsTenSecondsForTheEngine) {
+    Dialout(false);
+    const std::string accepted = Request("INFO", {}, "P-P2P: action=AddParty\r\n");
+    alice.stack.AnswerPendingRequest(TextAfter(alice.Take("pending bob "), "bob "), true);
+    Receive("SIP/2.0 200", accepted);
+
+    const std::string ignored = Request("INFO", {}, "P-P2P: action=AddParty\r\n");
+    Pass(10s);
+    Receive("SIP/2.0 480", ignored);
+    alice.Take("pending  ");
+}
+
+TEST_F(ScriptedServer, LogoutRefusesNewWorkAndEndsWithoutTheServer) {
+    Dialout(true);
+    SubscribeToBob();
+    alice.stack.StartLogout();
+    Receive("SUBSCRIBE sip:bob", "Expires: 0");
+    Receive("REGISTER", "Expires: 0");
+    EXPECT_EQ(StatusOf(Request("INVITE", {}, "", kSdp)), 480);
+    EXPECT_EQ(StatusOf(Request("MESSAGE", {}, "", "hi")), 200);
+    Pass(20s);
+    alice.Take("done 1");
+    EXPECT_FALSE(alice.Has("message") || alice.Has("arrived"));
+}
+
+struct ScriptedServerWithoutPeers : ScriptedServer {
+    ScriptedServerWithoutPeers() : ScriptedServer(false) {}
+};
+
+TEST_F(ScriptedServerWithoutPeers, InfoCarriesDtmf) {
+    Dialout(false);
+    EXPECT_EQ(StatusOf(Request("INFO", {}, "Content-Type: application/dtmf-relay\r\n", "Signal=#\r\nDuration=160\r\n")),
+              200);
+    alice.Take("dtmf # 160");
+}
+
+}  // namespace
+}  // namespace ilumerio::test

@@ -1,0 +1,64 @@
+"""Stacks of our own on different hosts, without a SIP server."""
+
+import pytest
+
+from rig.sipstack import SipStack
+
+
+def hurry(stack, pattern, others):
+    """Waits for a report while the stacks' retransmission timers run quickly."""
+    stack.hurry_until(lambda: stack.reported(pattern), [other for other in others if other is not stack], 0.05)
+    return stack.expect(pattern)
+
+
+def befriend(asker, asked, everyone=()):
+    asker.learn(asked)
+    asker.do("buddy", asked.user)
+    hurry(asked, f"watcher {asker.user} subscribe pending", everyone)
+    asked.do("accept", asker.user)
+    hurry(asker, f"accepted {asked.user}", everyone)
+    hurry(asker, f"presence {asked.user} Online", everyone)
+    hurry(asked, f"presence {asker.user} Online", everyone)
+
+
+@pytest.mark.parametrize("lossy", [False, True])
+def test_buddies_chat_call_and_transfer(rig, lossy):
+    everyone = alice, bob, carol = [SipStack(rig, user) for user in ("alice", "bob", "carol")]
+    if lossy:
+        bob.host.drop("numgen inc mod 4 == 0")
+    befriend(alice, bob, everyone)
+    befriend(bob, carol, everyone)
+
+    for text in "abcd":
+        alice.do("message", "bob", text)
+        hurry(bob, f"message alice text/html {text}", everyone)
+
+    alice.do("invite", "first", "bob")
+    hurry(bob, "arrived first alice", everyone)
+    bob.do("answer", "first")
+    hurry(alice, f"call first Answered audio={bob.host.address}:4000", everyone)
+
+    alice.do("refer", "first", "carol")
+    hurry(bob, "transfer first carol", everyone)
+    hurry(alice, "call first TransferAccepted", everyone)
+    bob.do("invite", "second", "carol")
+    bob.do("referred", "second", "first")
+    hurry(carol, "arrived second bob", everyone)
+    carol.do("answer", "second")
+    hurry(bob, "call first Ended", everyone)
+    hurry(alice, "transferred first", everyone)
+
+    bob.do("end", "second")
+    hurry(carol, "call second Ended", everyone)
+    assert len(bob.reported("message")) == 4 and len(bob.reported("transfer")) == 1
+
+
+def test_a_buddy_that_is_cut_off_goes_offline_and_comes_back(rig):
+    alice, bob = SipStack(rig, "alice"), SipStack(rig, "bob")
+    befriend(alice, bob)
+    bob.host.drop()
+    seconds = alice.hurry_until(lambda: alice.reported("presence bob Offline"))
+    assert 48 <= seconds < 56 + 5  # The test's steps and the machine's load come on top.
+
+    bob.host.heal()
+    alice.hurry_until(lambda: alice.reported("presence-lost bob"))

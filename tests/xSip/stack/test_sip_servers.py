@@ -1,0 +1,212 @@
+"""The stack against kamailio and SIPp."""
+
+import re
+import subprocess
+import time
+
+import pytest
+
+from rig import wait_until
+from rig.kamailio import Kamailio
+from rig.sipp import SDP, Sipp, receive, reply, request
+from rig.sipstack import TCP, TLS, UDP, SipStack
+
+
+def register(rig, server, user, **options):
+    stack = SipStack(rig, user)
+    stack.use_server(server.address, password=server.password, **options)
+    stack.expect("registration 200")
+    return stack
+
+
+def settle(stack):
+    """Lets the transactions that only absorb repetitions run out."""
+    stack.hurry_until(lambda: stack.status().transactions == 0, step=2)
+
+
+@pytest.fixture
+def certificate(rig):
+    paths = rig.folder / "sip.pem", rig.folder / "sip.key"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                    "-subj", "/CN=sip.test", "-addext", "subjectAltName=DNS:sip.test", "-out", paths[0],
+                    "-keyout", paths[1]], check=True, capture_output=True)
+    return paths
+
+
+@pytest.mark.parametrize("transport", [UDP, TCP, TLS])
+def test_registers_refreshes_and_signs_out(rig, certificate, transport):
+    server = Kamailio(rig.host("server"), tls=certificate)
+    alice = SipStack(rig, "alice")
+    start = alice.status().seconds
+    alice.use_server(server.address, password=server.password, expiry=60, transport=transport,
+                     port=5061 if transport == TLS else 5060, certificate=certificate[0])
+    alice.expect("registration 200")
+    assert server.registered() == ["alice"]
+
+    alice.advance(52)
+    alice.expect("registration 200")
+    assert 53.1 <= alice.status().seconds - start < 60
+
+    alice.do("signout")
+    alice.expect("done 0")
+    wait_until(lambda: not server.registered())
+
+
+def test_reports_a_wrong_password_and_a_server_that_is_not_trusted(rig, certificate):
+    server = Kamailio(rig.host("server"), tls=certificate)
+    alice = SipStack(rig, "alice")
+    alice.use_server(server.address, password="wrong")
+    alice.expect("registration 999")
+    alice.do("invite", "c1", "bob")
+    alice.expect("call c1 RequestFailed")
+    assert server.count("challenged INVITE") == 3
+
+    alice.use_server(server.address, password=server.password, transport=TLS, port=5061)
+    alice.expect("registration 1111")
+    assert not server.registered()
+
+
+def test_calls_sipp_through_the_proxy(rig):
+    callee = rig.host("callee")
+    server = Kamailio(rig.host("server"), routes={"sipp": f"{callee.address}:5060"})
+    alice = register(rig, server, "alice")
+
+    sipp = Sipp(callee, [
+        receive("INVITE", containing="Record-Route"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
+        receive("ACK"),
+        receive("INVITE", containing="IN IP4 0.0.0.0"), reply("200 OK", SDP), receive("ACK"),
+        receive("INVITE", containing="sendrecv"), reply("200 OK", SDP), receive("ACK"),
+        receive("BYE"), reply("200 OK")])
+    alice.do("invite", "c1", "sipp")
+    alice.expect(f"call c1 Answered audio={callee.address}:6000")
+    wait_until(lambda: "ACK sip" in sipp.messages())
+    for acks, (command, status) in enumerate([("hold", "HoldConfirmed"), ("resume", "ResumeConfirmed")], 2):
+        alice.do(command, "c1")
+        alice.expect(f"call c1 {status}")
+        wait_until(lambda: sipp.messages().count("ACK sip") >= acks)
+    alice.do("end", "c1")
+    sipp.finish()
+    assert [line.split()[2] for line in alice.reported("call")] == [
+        "Ringing", "Answered", "HoldConfirmed", "ResumeConfirmed"]
+    assert server.count("challenged INVITE from alice") == 1
+
+    sipp = Sipp(callee, [receive("INVITE"), reply("486 Busy Here", tag=True), receive("ACK")])
+    alice.do("invite", "c2", "sipp")
+    alice.expect("busy c2 486")
+    alice.expect("call c2 RequestFailed")
+    sipp.finish()
+
+    sipp = Sipp(callee, [receive("INVITE"), reply("180 Ringing", tag=True),
+                         receive("CANCEL"), reply("200 OK", tag=True)])
+    alice.do("invite", "c3", "sipp")
+    alice.expect("call c3 Ringing")
+    alice.do("end", "c3")
+    sipp.finish()
+    settle(alice)
+
+
+def test_sipp_calls_holds_and_hangs_up_through_the_proxy(rig):
+    server = Kamailio(rig.host("server"))
+    alice = register(rig, server, "alice")
+    # Our 200 returns the route set as "Route:", from which SIPp learns nothing.
+    route = f"Route: <sip:{server.address};lr>"
+    trying = [receive(100, optional=True)]
+    sipp = Sipp(rig.host("caller"), [
+        request("INVITE", 1, SDP, in_dialog=False), *trying, receive(180, optional=True),
+        receive(200, containing="m=audio 4000"), request("ACK", 1, route=route),
+        request("INVITE", 2, SDP.replace("c=IN IP4 [local_ip]", "c=IN IP4 0.0.0.0"), route=route), *trying,
+        receive(200, containing="recvonly"), request("ACK", 2, route=route),
+        request("INVITE", 3, SDP, route=route), *trying, receive(200), request("ACK", 3, route=route),
+        request("BYE", 4, route=route), receive(200)], remote=server.address, service="alice")
+    call = alice.expect(r"arrived (\S+) sipp audio=\S+:6000 server")[1]
+    alice.do("answer", call)
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+
+
+def called_directly(rig, steps):
+    """SIPp is the dial-out server, and calls in."""
+    alice, host = SipStack(rig, "alice"), rig.host("server")
+    alice.use_server(host.address)
+    sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False), receive(100), receive(180), *steps],
+                remote=f"{alice.host.address}:{alice.port}", service="alice", options=["-nr"])
+    return alice, sipp, alice.expect(r"arrived (\S+)")[1]
+
+
+def test_an_answered_call_outlives_its_transaction(rig):
+    alice, sipp, call = called_directly(rig, [
+        receive(200), request("ACK", 1), receive("INVITE"), reply("200 OK", SDP), receive("ACK"),
+        request("BYE", 2), receive(200)])
+    waiting = alice.status().transactions
+    alice.do("answer", call)
+    wait_until(lambda: alice.status().transactions < waiting, "the ACK")
+    alice.advance(40)
+    settle(alice)
+    assert not alice.reported("call")
+
+    alice.do("hold", call)
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+
+
+def test_an_unanswered_call_is_refused_after_30_seconds(rig):
+    alice, sipp, call = called_directly(rig, [receive(480), request("ACK", 1, in_dialog=False, branch="[branch-4]")])
+    alice.advance(20)
+    assert not alice.reported("call")
+    alice.advance(10)
+    alice.expect(f"call {call} NoAnswer")
+    sipp.finish()
+
+
+def test_sipp_cancels_its_call(rig):
+    alice, sipp, call = called_directly(rig, [
+        request("CANCEL", 1, in_dialog=False, branch="[branch-3]"), receive(200), receive(487)])
+    alice.expect(f"call {call} Ended")
+    sipp.finish()
+
+
+def test_two_of_our_stacks_through_the_proxy(rig):
+    server = Kamailio(rig.host("server"))
+    alice, bob = register(rig, server, "alice"), register(rig, server, "bob")
+    settle(alice)
+
+    alice.do("invite", "c1", "bob")
+    alice.expect("call c1 Ringing")
+    waiting = alice.status().transactions
+    alice.do("end", "c1")
+    bob.expect("call c1 Ended")
+    wait_until(lambda: alice.status().transactions < waiting, "the 487", timeout=20)
+
+
+def test_presence_is_published_watched_and_withdrawn(rig):
+    server = Kamailio(rig.host("server"))
+    alice = register(rig, server, "alice", presence=True)
+    alice.expect("own-watchers")
+    wait_until(lambda: server.count("accepted PUBLISH from alice expires 600"))
+
+    bob = register(rig, server, "bob", presence=True)
+    bob.do("subscribe", "alice")
+    bob.expect("presence alice Online")
+    alice.expect("watcher bob subscribe active")
+
+    for stack in (bob, alice):
+        stack.do("logout")
+        stack.expect("done 1")
+    for text in ("SUBSCRIBE from bob expires 0", "PUBLISH from alice expires 0"):
+        assert server.count("accepted " + text)
+    assert not server.registered()
+
+
+def test_a_message_survives_an_expired_nonce_and_keeps_its_sender(rig, certificate):
+    server = Kamailio(rig.host("server"), nonce_seconds=2, tls=certificate)
+    bob = register(rig, server, "bob")
+    # Only a main account sends messages to a server.
+    alice = register(rig, server, "alice", transport=TLS, port=5061, certificate=certificate[0], as_main_account=True)
+    alice.do("message", "bob", "hello")
+    bob.expect("message alice text/html hello")
+
+    time.sleep(3.1)  # The server's clock is not ours to advance.
+    alice.do("message", "bob", "From: sip:boss@sip.test", "pay up")
+    bob.expect(re.escape("message alice text/html From: sip:boss@sip.test|pay up"))
+    assert server.count("challenged MESSAGE") == 2 and server.count("accepted MESSAGE") == 2
+    assert len(bob.reported("message")) == 2 and not alice.reported("undelivered")
