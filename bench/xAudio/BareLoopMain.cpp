@@ -7,7 +7,8 @@
 
 namespace {
 
-int Copy(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void*) {
+int Copy(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
+         void*) {
     std::memcpy(out, in, 2 * frames);
     return paContinue;
 }
@@ -19,7 +20,8 @@ int main() {
     const PaStreamParameters input{Pa_GetDefaultInputDevice(), 1, paInt16, 0.02, nullptr};
     const PaStreamParameters output{Pa_GetDefaultOutputDevice(), 1, paInt16, 0.02, nullptr};
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Copy, nullptr) || Pa_StartStream(stream)) return 1;
+    if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Copy, nullptr) || Pa_StartStream(stream))
+        return 1;
     std::cin.get();
     Pa_StopStream(stream);
     Pa_CloseStream(stream);

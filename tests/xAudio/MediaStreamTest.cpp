@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "platform/net/TcpSocket.h"
 #include "tests/support/Waiting.h"
 #include "tests/xAudio/Signals.h"
 #include "tests/xAudio/TestStream.h"
 #include "xAudio/mediapath/dsp/G711.h"
 #include "xAudio/mediapath/stream/XAUdpTransport.h"
 #include "xUtil/ByteReader.h"
+#include "xUtil/text/FormatString.h"
 
 namespace ilumerio::test {
 namespace {
@@ -160,21 +162,49 @@ Bytes NextDatagram(const UdpSocket& socket) {
     return ToBytes(socket.Receive(buffer).bytes);
 }
 
-TEST(MediaStream, AnEncipheredCopyPlaysInAStreamWithThePerCallHeaderKey) {
-    const UdpSocket server = UdpSocket::Bind({kLoopbackAddress, 0});
-    const auto tap = std::make_shared<RecordingTap>(UdpSocket::Bind({}), kLoopbackAddress, "sixteen letters!");
-    const TestStream a(ProtectedInfo(SrtpProfile::Sha1_80));
-    a.stream->SetRecordingTaps(tap, nullptr);
-    a.Say(kSampleB);
-    tap->Open(server.LocalEndpoint().port);
-    a.Say(kSampleA);
+/// Accepts one RTSP session, and has it send its copies to `port`.
+TcpSocket AcceptRecording(const TcpListener& listener, uint16_t port) {
+    listener.WaitReadable(kPatience);
+    TcpSocket connection = listener.Accept();
+    int sequence = 0;
+    for (const std::string method : {"ANNOUNCE", "SETUP", "RECORD"}) {
+        Bytes request(2000);
+        connection.WaitReadable(kPatience);
+        connection.Read(request);
+        EXPECT_TRUE(AsText(request).starts_with(method + " rtsp://127.0.0.1:554/call-1"));
+        connection.Write(AsBytes(FormatString(
+            "RTSP/1.0 200 OK\r\nServer: test\r\nCSeq: %d\r\nSession: 1\r\nTransport: server_port=%d\r\n\r\n",
+            ++sequence, port)));
+    }
+    return connection;
+}
 
+TEST(MediaStream, ARecordingServerGetsBothDirectionsAndTheSentOneEnciphered) {
+    const TcpListener control = TcpListener::Listen({kLoopbackAddress, 0});
+    const UdpSocket server = UdpSocket::Bind({kLoopbackAddress, 0});
     StreamInfo info = PlainInfo();
+    info.protection.txKey = ToBytes("sixteen letters!");
+    info.recording = {control.LocalEndpoint(), "call-1", "127.0.0.1"};
+    const TestStream a(info);
+    const uint16_t port = server.LocalEndpoint().port;
+    const std::array sessions{AcceptRecording(control, port), AcceptRecording(control, port)};
+
+    const Bytes incoming = Rtp(1, Bytes(160, kCodeB));
+    std::map<size_t, Bytes> copyOfSize;
+    ASSERT_TRUE(Eventually([&] {
+        a.Say(kSampleA);
+        a.Receive(incoming);
+        Bytes buffer(2000);
+        while (const ReceivedDatagram copy = server.Receive(buffer))
+            copyOfSize[copy.bytes.size()] = ToBytes(copy.bytes);
+        return copyOfSize.size() == 2;
+    }));
+    EXPECT_EQ(copyOfSize[172], incoming);
+
+    info = PlainInfo();
     info.protection = {.rxKey = ToBytes("sixteen letters!"), .usePerCallHeaderKey = true};
     const TestStream b(info);
-    const Bytes copy = NextDatagram(server);
-    EXPECT_EQ(copy.size(), 176U);
-    EXPECT_TRUE(b.Receive(copy));
+    EXPECT_TRUE(b.Receive(copyOfSize[176]));
     EXPECT_THAT(b.Hear(), Each(kSampleA));
     EXPECT_THAT(b.Hear(), Each(0));
 }

@@ -72,11 +72,12 @@ AudioChannel* AudioCommunicator::createChannel(const ChannelParams& params) {
         Log(LogModule::Audio, "Audio::createChannel Error Invalid args");
         return nullptr;
     }
-    const auto info = describeStream(params);
+    auto info = describeStream(params);
     if (!info) return fail("unable to find codec");
 
     const StreamProtection& protection = params.protection;
     const std::string& localAddress = params.localAddress.empty() ? m_LocalAddress : params.localAddress;
+    if (params.recordingServer) info->recording = {*params.recordingServer, params.callId, localAddress};
     Log(LogModule::Audio,
         "Audio::createChannel local_addr:%s  local_port:%d remote_port:%d remote_addr:%s headerEncrypt:%d "
         "local_security:%s ",

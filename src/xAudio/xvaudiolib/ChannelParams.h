@@ -24,6 +24,7 @@ struct ChannelParams {
     StreamProtection protection;
     bool sendRateFeedback = false;
     std::string callId;
+    std::optional<Endpoint> recordingServer;  ///< Gets copies of both directions, under the call's id.
 
     /// In any letter case; a name that we do not know gives PCMU.
     void setCodecByName(std::string_view name);

@@ -1,5 +1,7 @@
 #include "xAudio/mediapath/dsp/Plc.h"
 
+#include <utility>
+
 extern "C" {
 #include <spandsp/telephony.h>
 // This one needs the first.
@@ -16,7 +18,12 @@ public:
     Plc8k() { plc_init(&m_State); }
 
     void save(Samples frame) override { plc_rx(&m_State, frame.data(), static_cast<int>(frame.size())); }
-    void generate(Samples frame) override { plc_fillin(&m_State, frame.data(), static_cast<int>(frame.size())); }
+
+    void generate(Samples frame) override {
+        // The library would straighten its ring with a memcpy whose ranges overlap.
+        std::ranges::rotate(m_State.history, m_State.history + std::exchange(m_State.buf_ptr, 0));
+        plc_fillin(&m_State, frame.data(), static_cast<int>(frame.size()));
+    }
 
 private:
     plc_state_t m_State{};

@@ -29,6 +29,10 @@ MediaStream::MediaStream(const StreamInfo& info, std::unique_ptr<AudioCodec> cod
       m_Playout(*m_Codec, info),
       m_Transport(std::move(transport)) {
     m_Packet.reserve(kMaxPacket);
+    if (info.recording) {
+        m_SentTap.emplace(info, AsText(info.protection.txKey));
+        m_ReceivedTap.emplace(info, "");
+    }
     m_Transport->Attach(*this);
 }
 
@@ -56,12 +60,6 @@ AudioStatus MediaStream::SendDtmf(std::string_view digits) {
 std::string MediaStream::GetDtmf() {
     const std::lock_guard lock(m_Mutex);
     return m_EventsIn.Take();
-}
-
-void MediaStream::SetRecordingTaps(std::shared_ptr<RecordingTap> sent, std::shared_ptr<RecordingTap> received) {
-    const std::lock_guard lock(m_Mutex);
-    m_SentTap = std::move(sent);
-    m_ReceivedTap = std::move(received);
 }
 
 }  // namespace ilumerio

@@ -38,10 +38,6 @@ public:
     /// Takes the digits that have arrived.
     std::string GetDtmf();
 
-    /// From now on the taps get the sent packets before any protection, and the received ones with their headers in
-    /// clear.
-    void SetRecordingTaps(std::shared_ptr<RecordingTap> sent, std::shared_ptr<RecordingTap> received);
-
 private:
     bool OnRxRtp(std::span<uint8_t> datagram) override;
     void OnRxRtcp(ByteView datagram) override;
@@ -73,14 +69,14 @@ private:
     const std::vector<int16_t> m_Silence;
     Bytes m_Payload;
     ByteWriter m_Writer;
-    std::shared_ptr<RecordingTap> m_SentTap;
+    std::optional<RecordingTap> m_SentTap;  ///< Before SRTP and the header cipher.
 
     bool m_ReceivePaused = false;
     bool m_Playing = false;  ///< What arrives before the first frame is asked for would only be delay.
     std::optional<SeqTracker> m_Tracker;
     TelephoneEventReceiver m_EventsIn;
     Playout m_Playout;
-    std::shared_ptr<RecordingTap> m_ReceivedTap;
+    std::optional<RecordingTap> m_ReceivedTap;  ///< Between the two.
 
     std::unique_ptr<MediaTransport> m_Transport;  ///< Last, so that its callbacks end first.
 };

@@ -1,22 +1,34 @@
 #include "xAudio/mediapath/stream/RecordingTap.h"
 
-#include "xAudio/mediapath/codecs/AudioCodec.h"
+#include "network/nat/Ports.h"
 #include "xAudio/mediapath/stream/HeaderCipher.h"
 
 namespace ilumerio {
 
-RecordingTap::RecordingTap(UdpSocket socket, uint32_t serverAddress, std::string_view key)
-    : m_Socket(std::move(socket)), m_Destination{serverAddress, 0} {
+RecordingTap::RecordingTap(const StreamInfo& stream, std::string_view key) {
+    const RecordingRequest& request = stream.recording.value();
+    m_Destination.address = request.server.address;
     if (!key.empty()) m_Cipher.emplace(key);
     m_Copy.reserve(2 * AudioCodec::kMaxPayload);
+
+    Ports ports;
+    const int localPort = ports.Get(request.localAddress, false);
+    m_Socket = ports.ReleaseSocket();
+    if (!m_Socket) return;
+    m_Client.Init({.codecNumber = stream.sendPayloadType,
+                   .codecName = std::string(stream.codec.info.encodingName),
+                   .streamName = request.name,
+                   .localRtpPort = localPort,
+                   .server = request.server,
+                   .audio = true});
 }
 
-void RecordingTap::Open(uint16_t serverPort) {
+void RecordingTap::OnStreamLaunched(int serverRtpPort, bool) {
     const std::lock_guard lock(m_Mutex);
-    m_Destination.port = serverPort;
+    m_Destination.port = static_cast<uint16_t>(serverRtpPort);
 }
 
-void RecordingTap::CloseSocket() {
+void RecordingTap::OnRtspFailure() {
     const std::lock_guard lock(m_Mutex);
     m_Socket.Close();
 }

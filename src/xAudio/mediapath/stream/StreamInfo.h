@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/Endpoint.h"
 #include "xAudio/mediapath/codecs/AudioCodec.h"
 #include "xSRTP/SrtpSession.h"
 
@@ -32,6 +33,13 @@ struct StreamProtection {
     size_t receivePrefixLength = 0;
 };
 
+/// An RTSP server that is to get copies of both directions.
+struct RecordingRequest {
+    Endpoint server;
+    std::string name;
+    std::string localAddress;
+};
+
 struct StreamInfo {
     /// Only says which packets time the reports: the received ones when it is `Receive`, else the sent ones.
     StreamDirection direction = StreamDirection::Both;
@@ -48,6 +56,7 @@ struct StreamInfo {
     StreamProtection protection;
     std::string defaultMediaKey;
     bool rateFeedback = false;
+    std::optional<RecordingRequest> recording;
 };
 
 }  // namespace ilumerio
