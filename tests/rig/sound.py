@@ -88,7 +88,7 @@ class SoundServer:
     def start(self):
         """Only needed after `stop`."""
         self._process = self.host.start("pulseaudio", "-n", "-F", self.host.folder / "pulse/startup.pa", "--daemonize=no",
-                                        "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm", "--realtime=no")
+                                        "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm", "--realtime=no", "--log-level=error")
         wait_until(lambda: self.host.run("pactl", "info", check=False).returncode == 0, "the sound server")
 
     def stop(self):

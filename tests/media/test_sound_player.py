@@ -1,0 +1,127 @@
+import numpy as np
+import pytest
+
+from rig import ROOT, program, wait_until
+from rig.activity import AUDIO, PORT, codes, start_activity
+from rig.nginx import Nginx
+from rig.proxy import ImpairingProxy
+from rig.radio import Station
+from rig.sound import RATE, SoundServer, correlation, decode, level, likeness, speech
+
+SPOKEN = speech("The quick brown fox jumps over the lazy dog")
+OTHER = speech("Nobody would say any of these words", "en+f3")
+
+
+@pytest.fixture
+def host(rig):
+    return rig.host("player")
+
+
+def encode(host, name, *options, samples=SPOKEN):
+    host.run("ffmpeg", "-v", "error", "-y", "-f", "s16le", "-ar", RATE, "-i", "-", *options, name,
+             input=samples.tobytes(), text=False)
+    return host.folder / name
+
+
+def ask(probe, line):
+    probe.send(line)
+    return probe.expect("^" + " ".join(line.split()[:2]) + r" (\d)")[1] == "1"
+
+
+def test_decoding_matches_ffmpeg_to_the_last_sample(host):
+    probe = host.start(program("sound-player-probe"))
+    for name, rate, channels, options in [
+            ("mono.mp3", 22050, 1, ["-write_xing", 0]),
+            ("tagged.mp3", 44100, 2, ["-q:a", 4, "-write_id3v1", 1, "-metadata", "title=Fox"]),
+            ("wide.wav", 44100, 2, []), ("narrow.wav", 8000, 1, ["-c:a", "pcm_u8"])]:
+        path = encode(host, name, "-ar", rate, "-ac", channels, *options)
+        if name == "wide.wav":
+            path.write_bytes(path.read_bytes() + b"junk\4\0\0\0LOUD")
+        probe.send(f"decode {name} out")
+        reported = probe.expect(rf"decoded {rate} {channels} (\S+) (.*)")
+        assert abs(float(reported[1]) - len(SPOKEN) / RATE) < 0.2
+        assert reported[2] == {"mono.mp3": "mono", "tagged.mp3": "Fox"}.get(name, "")
+
+        ours = (host.folder / "out").read_bytes()
+        form = "u8" if name == "narrow.wav" else "s16le"
+        theirs = host.run("ffmpeg", "-v", "error", "-i", name, "-f", form, "-", text=False).stdout
+        if name.endswith(".wav"):
+            assert ours == theirs
+        else:
+            assert correlation(np.frombuffer(ours, np.int16), np.frombuffer(theirs, np.int16)) > 0.999
+
+    encode(host, "deep.wav", "-c:a", "pcm_s24le", samples=np.zeros(800, np.int16))
+    (host.folder / "endless.wav").write_bytes(b"RIFF\0\0\0\0WAVEfmt \xff\xff\xff\xff" + bytes(16))
+    for name in "deep.wav", "endless.wav":
+        probe.send(f"decode {name} out")
+        probe.expect("decoded nothing")
+
+
+def test_sounds_overlap_and_stop_alone(host):
+    sound = SoundServer(host)
+    encode(host, "ring.mp3", "-ar", 22050, "-b:a", "64k")
+    encode(host, "notice.wav", samples=OTHER)
+    probe = host.start(program("sound-player-probe"))
+    recording = sound.listen()
+    assert ask(probe, "loop ring ring.mp3") and ask(probe, "play notice notice.wav")
+    assert not ask(probe, "play again ring.mp3") and not ask(probe, "stop unknown")
+    wait_until(lambda: not ask(probe, "playing notice"), interval=0.2)
+    assert likeness(recording.stop(), OTHER) > 0.5
+
+    sound.wait_to_hear(SPOKEN, 0.9)
+    assert ask(probe, "stop ring") and not ask(probe, "playing ring")
+    recording = sound.listen()
+    wait_until(lambda: len(recording.samples()) > RATE and level(recording.samples()[-RATE // 2:]) < 5)
+
+
+def test_every_tone_decodes_and_the_digits_are_true(host):
+    probe = host.start(program("sound-player-probe"))
+    for path in (ROOT / "Tones").rglob("*.*"):
+        probe.send(f"decode {path} out")
+        assert probe.expect("decoded (.*)")[1] != "nothing", path
+    for key, frequencies in ("1", [697, 1209]), ("0", [941, 1336]), ("P", [941, 1477]):
+        spectrum = np.abs(np.fft.rfft(decode(ROOT / f"Tones/dtmf/{key}.wav"), RATE))
+        assert np.allclose([spectrum[:1000].argmax(), 1000 + spectrum[1000:].argmax()], frequencies, atol=2)
+
+
+def test_radio(rig, host):
+    sound = SoundServer(host)
+    station = Station(rig.host("station"), encode(host, "a.mp3", "-ar", 44100, "-b:a", "128k").read_bytes())
+    nginx = Nginx(rig.host("web"))
+    playlists = {"stalled.pls": station.playlist("stalled"), "good.m3u": f"#EXTM3U\n#EXTINF:-1\n{station.url}moved\n#EXTINF",
+                 "local.pls": f"[playlist]\nn=1\nFile1={host.folder}/a.mp3\n", "bare": station.url}
+    for name, text in playlists.items():
+        (nginx.root / name).write_text(text)
+    probe = host.start(program("sound-player-probe"))
+    for name in "local.pls", "bare", "missing":
+        probe.send(f"radio {nginx.url(name)}")
+        assert probe.expect(r"event (\d+)")[1] == "58"
+
+    probe.send(f"radio {nginx.url('stalled.pls')}")
+    probe.expect("station Rig FM")
+    assert ask(probe, f"play tone {ROOT}/Tones/online.mp3")
+    assert [probe.expect(r"event (\d+)")[1] for _ in range(2)] == ["53", "54"]
+    probe.send("silence")
+    assert probe.expect(r"event (\d+)")[1] == "55"
+
+    probe.send(f"radio {nginx.url('good.m3u')}")
+    probe.expect("title A song$")
+    sound.wait_to_hear(SPOKEN, 0.97)
+    probe.close_input()
+    assert probe.wait() == 0
+
+
+def test_a_peers_stream_buffers_when_held_up_and_is_acknowledged(rig, host):
+    sound = SoundServer(host)
+    sender = rig.host("sender")
+    assert b"LIST" in encode(sender, "a.wav", "-ar", 44100, "-ac", 2).read_bytes()[:100]
+    proxy = ImpairingProxy(rig.host("path"), (sender.address, PORT))
+    proxy.filter = lambda data, forward: forward or int.from_bytes(data[:4], "big") < 150_000
+    recording = sound.listen()
+    sending = start_activity(sender, "send", AUDIO, proxy.outer_address, "a.wav")
+    receiving = start_activity(host, "receive", AUDIO, proxy.address, "")
+    receiving.expect("^59 ")
+    proxy.filter = None
+    receiving.expect("^54 ")
+    sending.expect("^15 ")
+    assert codes(receiving)[:3] == [53, 59, 60] and likeness(recording.stop(), SPOKEN) > 0.9
