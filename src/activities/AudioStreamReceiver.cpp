@@ -14,7 +14,7 @@ void AudioStreamReceiver::Run() {
     if (!header || !m_Connection.WaitAvailable(std::min<uint64_t>(header->fileSize, PeerStreamSource::kBufferSize))) {
         return ReportLoss(ChannelEventCode::ReceiveFailed);
     }
-    m_Info.Set(StreamInfo::Decode(header->media));
+    m_Info.Set(TrackTags::Decode(header->media));
     const auto openSource = [&](PlaybackListener& listener) {
         return std::make_unique<PeerStreamSource>(m_Connection, header->fileSize, m_BytesRead, listener);
     };

@@ -18,7 +18,7 @@ public:
     void Stop() override;
 
     /// Empty texts until the stream's header has come, and for a WAV file.
-    StreamInfo GetStreamInfo() const { return m_Info.Get(); }
+    TrackTags GetStreamInfo() const { return m_Info.Get(); }
 
 private:
     void Run() override;
@@ -26,7 +26,7 @@ private:
 
     PlaybackSession m_Session;
     std::atomic<int64_t> m_BytesRead = 0;
-    Guarded<StreamInfo> m_Info;
+    Guarded<TrackTags> m_Info;
 };
 
 }  // namespace ilumerio

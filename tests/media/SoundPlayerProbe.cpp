@@ -35,7 +35,7 @@ void Decode(const std::string& path, const std::string& output) {
         file.WriteAll(piece);
     const AudioFormatInfo info = decoder->GetInfo();
     Print(FormatString("decoded %d %d %.2f %s", info.pcm.clockRate, info.pcm.channelCount, info.duration,
-                       StreamInfo::Decode(ReadMediaFileInfo(path)).title));
+                       TrackTags::Decode(ReadMediaFileInfo(path)).title));
 }
 
 }  // namespace

@@ -9,14 +9,14 @@ namespace {
 
 constexpr size_t kMaxTitleLength = 200;  // Two of them and the other fields fit the block.
 
-StreamInfo ReadId3v1(const std::string& path) {
+TrackTags ReadId3v1(const std::string& path) {
     std::array<uint8_t, 128> tag{};
     const auto file = OpenFileStreamSource(path);
     if (file && file->Size() >= tag.size() && file->Seek(file->Size() - tag.size())) file->ReadAll(tag);
 
     ByteReader reader(tag);
     const auto field = [&reader](size_t width) { return SplitAtFirst(reader.Text(width), {"\0", 1}).first; };
-    StreamInfo info;
+    TrackTags info;
     if (reader.Text(3) == "TAG") {
         info.title = field(30);
         info.artist = field(30);
@@ -31,7 +31,7 @@ StreamInfo ReadId3v1(const std::string& path) {
 
 }  // namespace
 
-StreamInfo StreamInfo::Decode(const StreamHeader::MediaInformation& media) {
+TrackTags TrackTags::Decode(const StreamHeader::MediaInformation& media) {
     auto texts = Split(AsText(media).substr(1), '\0');
     texts.resize(4);
     return {texts[0], texts[1], texts[2], texts[3]};
@@ -53,7 +53,7 @@ StreamHeader::MediaInformation ReadMediaFileInfo(const std::string& path) {
     ByteWriter writer;
     writer.U8(static_cast<uint8_t>(type));
     if (type == SoundFileType::Mp3) {
-        const StreamInfo info = ReadId3v1(path);
+        const TrackTags info = ReadId3v1(path);
         for (const std::string& text : {info.artist, info.album, info.title, info.year})
             writer.Append(text).U8(0);
     }

@@ -7,14 +7,14 @@
 
 namespace ilumerio {
 
-struct StreamInfo {
+struct TrackTags {
     std::string artist;
     std::string album;
     std::string title;
     std::string year;
 
     /// The texts that `ReadMediaFileInfo` wrote.
-    static StreamInfo Decode(const StreamHeader::MediaInformation& media);
+    static TrackTags Decode(const StreamHeader::MediaInformation& media);
 };
 
 /// The file's name without its folder and anything from its first dot on.
