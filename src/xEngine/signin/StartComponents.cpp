@@ -91,6 +91,7 @@ void xEngine::ConfigureDialout() {
 
     SipStackConfig config = DialoutConfig(*account, m_Adapter.Get());
     config.localPort = stack->GetLocalPort();
+    config.trustedCertificate = m_Service.trustedCertificate;
     config.proxyName = account->proxyAddress;
     if (!DnsResolver::Resolve(account->proxyAddress, config.proxyAddress)) config.proxyAddress.clear();
     stack->Dialout(config);
