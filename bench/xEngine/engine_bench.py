@@ -1,0 +1,60 @@
+"""Sign-in, chat and a long contact list. Our figures include the pipes to and from the engines' processes."""
+
+import statistics
+import time
+
+from compare import fresh_rig, report
+from rig.engines import Engine, befriend
+from rig.service import Service
+from rig.sound import SoundServer
+
+CONTACTS = 1000
+
+
+def milliseconds(work, rounds, prepare=lambda: None):
+    times = []
+    for _ in range(rounds):
+        prepare()
+        start = time.perf_counter()
+        work()
+        times.append((time.perf_counter() - start) * 1000)
+    return statistics.median(times)
+
+
+with fresh_rig() as rig:
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    SoundServer(hosts[0])
+    ann, bob = (Engine(host, service) for host in hosts)
+    here, there = (host.socket() for host in hosts)
+
+    report("engine: sign-in, with sound / reflector round trip", milliseconds(ann.sign_in, 7, ann.restart),
+           milliseconds(lambda: service.reflect(here), 21), "ms", "within 100 ms")
+
+    def chat():
+        ann.send("IM", sipid="bob", text="hello")
+        bob.expect("message", 1)
+
+    def round_trip():
+        here.sendto(bytes(500), there.getsockname())
+        there.sendto(*there.recvfrom(1000))
+        here.recv(1000)
+
+    befriend(ann, bob.sign_in())
+    report("engine: chat line / UDP round trip", milliseconds(chat, 101), milliseconds(round_trip, 101), "ms",
+           "within 1 ms")
+
+    port = there.getsockname()[1]
+    contacts = [bob.peer | {"SIPID": f"user{number}", "PORT": port, "NATPORT": port} for number in range(CONTACTS)]
+
+    def load():
+        ann.load_contacts(contacts)
+        ann.send("REFRESHPRESENCE", sipid=contacts[-1]["SIPID"])
+        ann.expect("presence", contacts[-1]["SIPID"])
+
+    def announce():
+        for _ in range(CONTACTS):
+            here.sendto(bytes(900), there.getsockname())
+
+    report("engine: 1,000 contacts / a datagram to each", milliseconds(load, 5, lambda: (ann.restart(), ann.sign_in())),
+           milliseconds(announce, 5), "ms", "under 100 ms")

@@ -1,0 +1,71 @@
+"""An engine without a user interface (tests/xEngine/peer). The test plays the screen and the web service."""
+
+import itertools
+import re
+from xml.etree import ElementTree
+
+from .processes import program
+
+_sessions = itertools.count(1000)
+
+
+class Engine:
+    """The user has the name of the host."""
+
+    def __init__(self, host, service):
+        self.host = host
+        self.name = host.name
+        self.service = service
+        service.enrol(host)
+        self.process = host.start(program("engine-peer"))
+        self.expect("ready")
+
+    def send(self, command, **data):
+        self.process.send("\t".join([command, *(f"{name}={value}" for name, value in data.items())]))
+
+    def expect(self, *fields):
+        """Waits for an event that begins with these fields, and returns the rest of them."""
+        start = "\t".join(re.escape(str(field)) for field in fields)
+        return self.process.expect(f"^{start}(?:$|\t(.*))").group(1)
+
+    def count(self, text):
+        return sum(text in line for line in self.process.lines)
+
+    def prelogin(self, tunnel_port=None):
+        """Afterwards `peer` holds what the web service would tell the others."""
+        self.send("PRELOGIN", loginid=self.name, Reflector=self.service.address, TunnelIP=self.service.address,
+                  TunnelPort=tunnel_port or self.service.tunnel_port)
+        return self
+
+    def start(self):
+        addresses = ElementTree.fromstring(f"<data>{self.expect('prelogin', 1)}</data>")
+        self.peer = {field.tag.upper(): field.text for field in addresses}
+        self.peer.update(SIPID=self.name, AID=str(next(_sessions)))
+        self.send("P2PSTART", AID=self.peer["AID"], Desktop="true")
+        self.expect("sign-in", 2, 200)
+        return self
+
+    def sign_in(self):
+        return self.prelogin().start()
+
+    def load_contacts(self, peers):
+        self.send("P2P_CONTACTS", **{f"CT{index}_{name}": value for index, peer in enumerate(peers)
+                                     for name, value in (peer | {"STATUS": "Active"}).items()})
+
+    def restart(self):
+        self.send("RESTART")
+        self.expect("ready")
+        self.process.forget()
+
+    def quit(self):
+        """An orderly end, so that the leak checker runs."""
+        self.process.close_input()
+        assert self.process.wait() == 0, self.process.errors()
+
+
+def befriend(*engines):
+    """Makes them all active buddies who see each other online."""
+    for engine in engines:
+        engine.load_contacts([other.peer for other in engines if other is not engine])
+    for engine, other in itertools.permutations(engines, 2):
+        engine.expect("presence", other.name, "Online")

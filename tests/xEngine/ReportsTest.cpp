@@ -1,0 +1,116 @@
+// What the components' reports become for the UI, in an engine that has not signed in.
+
+#include <gmock/gmock.h>
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/Waiting.h"
+#include "tests/xEngine/peer/EventLines.h"
+#include "xEngine/messages/Notices.h"
+#include "xEngine/xEngine.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+namespace {
+
+class ReportsTest : public testing::Test, UiSink {
+protected:
+    ReportsTest() { m_Engine.Init(this); }
+
+    void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { m_Lines.Push(test::LineOf(*event)); }
+
+    /// All that the reports so far have shown, with "|" between the fields and ";" between the events.
+    std::string Shown() {
+        m_Engine.OnChannelEvent("end|end|end", ChannelEventCode::AlbumPictureStored);
+        std::vector<std::string> lines;
+        while (lines.emplace_back(m_Lines.Next().value()) != "picture\tend\tend\tend")
+            ReplaceAll(lines.back(), "\t", "|");
+        lines.pop_back();
+        return Join(lines, ";");
+    }
+
+    test::TempFolder m_Folder;
+    test::Inbox<std::string> m_Lines;
+    xEngine m_Engine{"", {.relayKey = "0123456789abcdef"}, m_Folder.Path()};
+    StackCallback& m_Stack = m_Engine.GetStackCallback();
+};
+
+TEST_F(ReportsTest, AMessageIsReadByItsContentType) {
+    const std::string sync = kSynchronizationContentType;
+    const struct {
+        std::string type, body, shown;
+    } cases[] = {
+        {"text/html; charset=utf-8", "<b>grüß\x01 \xFF你</b>", "message|1|bob|<b>grüß 你</b>|0"},
+        {"text/html", "nt size=1>a", "message|1|bob|<font size=1>a|0"},
+        {"text/plain", "a", R"(message|1|bob|<font face="Arial" size="12" color="#004080">a</font>|0)"},
+        {"text/whiteboard+xml", "wb>line é</dwb>", "message|2|bob|line é|1"},
+        {"application/im-iscomposing+xml", "<x><state>active</state></x>", "message|3|bob|ACTIVE|1"},
+        {"text/status", "<b> 1.50;May </b>", "message|4|1.50|May|0"},
+        {sync, SynchronizationNotice("CustomMessage", "new", "<é&>"), "notice|bob|CustomMessage|new|<é&>"},
+        {sync, "<synchronize><type>Avatar</type></synchronize>", ""},
+        {sync, SynchronizationNotice("VideoConference", "left", "carol"), ""},
+        {"confim/p2p+xml;a", "<r><V><Code>Request</Code><Id>1</Id></V></r>", ""},
+        {"image/png", "a", ""},
+    };
+    m_Engine.RequestBalance("bob", "", "0");
+    for (const auto& [type, body, shown] : cases) {
+        m_Stack.OnInstantMessage("bob", type, body);
+        EXPECT_EQ(Shown(), shown) << type << " " << body;
+    }
+    m_Stack.OnInstantMessage("mallory", "text/status", "<b>0</b>");
+    EXPECT_EQ(Shown(), "");
+
+    EXPECT_EQ(FunToneOf("<font>*** dumdeedum *** -  Gong Sound </font>"), "gong");
+    EXPECT_EQ(FunToneOf("<font>*** dumdeedum *** - ../ringing</font>"), "");
+}
+
+TEST_F(ReportsTest, AFeatureThatIsOffShowsNothing) {
+    m_Engine.SetFeatureBits("0");
+    m_Stack.OnInstantMessage("bob", "text/html", "a");
+    m_Stack.OnInstantMessage("bob", "text/plain", "a");
+    m_Stack.OnInstantMessage("bob", "text/whiteboard+xml", "<dwb>a</dwb>");
+    EXPECT_EQ(Shown(), "message|2|bob|a|1");
+}
+
+TEST_F(ReportsTest, AStrangerCannotAuthorizeItself) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_Stack.OnWatcher("mallory", "subscribe", "pending", "key");
+        m_Stack.OnBuddyAccepted("mallory");
+        m_Stack.OnPresence("mallory", "Online");
+        m_Stack.OnPresenceLost("mallory");
+    }
+    EXPECT_EQ(Shown(), "auth|mallory|1;sign-in|6|0;sign-in|6|0");
+
+    m_Engine.BuddyCheck({});
+    m_Stack.OnBuddyRemoved("mallory");
+    m_Stack.OnBuddyRemoved("mallory");
+    EXPECT_EQ(Shown(), "buddy|mallory|2;buddy|mallory|1");
+}
+
+TEST_F(ReportsTest, ChannelReports) {
+    m_Engine.OnChannelEvent("call|sea.jpg|/albums/sea.jpg", ChannelEventCode::AlbumPictureStored);
+    m_Engine.OnChannelEvent("IPTV", ChannelEventCode::PlaybackFinished);
+    m_Engine.OnChannelEvent("VPROFILE", ChannelEventCode::PlaybackFinished);
+    m_Engine.OnChannelEvent("unknown", ChannelEventCode::Progress);
+    EXPECT_EQ(Shown(), "picture|sea.jpg|call|/albums/sea.jpg;event|211");
+}
+
+TEST_F(ReportsTest, SigningInKeepsTheLoginForTheNextEngine) {
+    m_Engine.SignIn("Ann@Example.org", "secret", true);
+    Shown();
+    EXPECT_EQ(m_Engine.GetOwnSipId(), "ann_example.org");
+
+    xEngine next("", {}, m_Folder.Path());
+    EXPECT_EQ(next.GetMasterConfig().GetUserId().Login, "ann@example.org");
+    EXPECT_EQ(next.GetMasterConfig().GetUserId().Password, "secret");
+    EXPECT_FALSE(next.SignOut());
+}
+
+TEST_F(ReportsTest, NothingIsHandledAfterTheEnd) {
+    m_Stack.OnLoggedOut();
+    m_Stack.OnInstantMessage("bob", "text/html", "a");
+    EXPECT_EQ(m_Lines.Next(), "sign-in\t4\t0");
+    EXPECT_EQ(m_Lines.Next(std::chrono::milliseconds(50)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ilumerio

@@ -1,0 +1,66 @@
+#include "tests/xEngine/peer/PeerCommands.h"
+
+#include "xEngine/xEngine.h"
+#include "xUtil/text/Coding.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio::test {
+namespace {
+
+using Command = void (*)(xEngine& engine, NameValues& data);
+
+void Prelogin(xEngine& engine, NameValues& data) {
+    MasterConfig& config = engine.GetMasterConfig();
+    config.SetAuthParams({.Domain = engine.GetServiceConfig().sipDomain});
+    config.SetP2PParams({.Stun = data["Reflector"],
+                         .Link = data["Reflector"],
+                         .TunnelIp = data["TunnelIP"],
+                         .TunnelPort = ToInt(data["TunnelPort"])});
+    engine.SignIn(data["loginid"], "secret", false);
+}
+
+void SetPstnAccount(xEngine& engine, NameValues& data) {
+    engine.SetPstnAccount({.userName = data["Username"],
+                           .password = data["Password"],
+                           .domain = data["Domain"],
+                           .proxyAddress = data["ProxyAddress"]});
+}
+
+void PlaceCall(xEngine& engine, NameValues& data) {
+    engine.PlaceCall(data["sipid"], data["callid"]);
+}
+
+const std::map<std::string, Command> kCommands = {
+    {"PRELOGIN", Prelogin},
+    {"PSTN", SetPstnAccount},
+    {"SIGNOUT", [](xEngine& e, NameValues&) { e.SignOut(); }},
+    {"FEATURES", [](xEngine& e, NameValues& d) { e.SetFeatureBits(d["bits"]); }},
+    {"PRESENCE", [](xEngine& e, NameValues& d) { e.SetPresenceMode(d["state"] == "Offline", d["state"]); }},
+    {"REFRESHPRESENCE", [](xEngine& e, NameValues& d) { e.RefreshBuddyPresence(d["sipid"]); }},
+    {"BUDDYCHECK", [](xEngine& e, NameValues& d) { e.BuddyCheck(Split(d["entries"], ',')); }},
+    {"IM", [](xEngine& e, NameValues& d) { e.SendInstantMessage(d["sipid"], Base64Encode(d["text"])); }},
+    {"SYNCHRONIZE", [](xEngine& e, NameValues& d) { e.SynchronizeEvent(d["type"], d["action"], d["data"]); }},
+    {"STARTGROUPCHAT", [](xEngine& e, NameValues& d) { e.StartGroupChat(d["id"], Split(d["sipids"], ',')); }},
+    {"JOINGROUPCHAT", [](xEngine& e, NameValues& d) { e.JoinGroupChat(d["id"]); }},
+    {"ENDGROUPCHAT", [](xEngine& e, NameValues& d) { e.EndGroupChat(d["id"]); }},
+    {"SENDGROUPCHATIM", [](xEngine& e, NameValues& d) { e.SendGroupChatIM(d["id"], d["text"]); }},
+    {"PLACECALL", PlaceCall},
+    {"ACCEPTCALL", [](xEngine& e, NameValues& d) { e.AcceptCall(d["callid"]); }},
+};
+
+}  // namespace
+
+void RunCommand(xEngine& engine, const std::string& line) {
+    const auto [command, fields] = SplitAtFirst(line, "\t");
+    NameValues data;
+    for (const std::string& field : Split(fields, '\t')) {
+        if (!field.empty()) data.insert(SplitAtFirst(field, "="));
+    }
+    if (StartsWith(command, "P2P")) {
+        engine.PostP2PActivity(command, std::move(data));
+    } else {
+        kCommands.at(command)(engine, data);
+    }
+}
+
+}  // namespace ilumerio::test
