@@ -81,6 +81,9 @@ public:
     const ServiceConfig& GetServiceConfig() const { return m_Service; }
     std::string GetOwnSipId() const { return m_Config.GetSip().UserName; }
 
+    /// Null until the media components have started.
+    std::shared_ptr<SoundPlayer> GetSoundPlayer() const { return m_Components.soundPlayer.Get(); }
+
     /// Where the SIP stack reports.
     StackCallback& GetStackCallback();
 

@@ -51,6 +51,25 @@ public:
     virtual void OnSignOut() {}
 
 protected:
+    void Send(const std::string& window, const Envelope& event) const { m_Windows.SendToWindow(window, event.Xml()); }
+    void OpenAndSend(const std::string& window, const Envelope& event) const;
+
+    /// For a window that lists things by contact: it gets "DISPLAYINFO" before `parameters`.
+    void OpenList(const std::string& window, const Envelope& parameters) const;
+
+    /// The event "DISPLAYINFO", with every name that is known.
+    UiEvent DisplayInfo() const;
+    std::string NameOf(const std::string& sipId) const { return m_Windows.GetDisplayName(sipId); }
+
+    /// Tells the window "UNABLETO".
+    void Refuse(std::string_view feature, const std::string& window = "MAIN") const;
+
+    /// An action that hands the command to a window as it came: that is how one screen speaks to another.
+    CommandTable::Action ForwardTo(std::string window) const;
+
+    /// An action that opens a file dialog. The choice comes back as the command's name followed by "_X".
+    CommandTable::Action AskForFile(std::string window, FileDialogOptions options) const;
+
     CommandContext& m_Context;
     xEngine& m_Engine;
     WindowManager& m_Windows;

@@ -1,6 +1,11 @@
 #include "Client/commands/CommandHandler.h"
 
 #include "Client/commands/SignInCommands.h"
+#include "Client/commands/calls/CallCommands.h"
+#include "Client/commands/calls/CallRecordingCommands.h"
+#include "Client/commands/calls/ConferenceCommands.h"
+#include "Client/commands/contacts/ContactCommands.h"
+#include "Client/commands/contacts/MessageCommands.h"
 #include "Client/protocol/Secrets.h"
 #include "xUtil/Log.h"
 
@@ -14,6 +19,11 @@ CommandHandler::CommandHandler(xEngine& engine, WindowManager& windows, CommandQ
             family->OnSignOut();
     };
     AddFamily<SignInCommands>();
+    AddFamily<ContactCommands>();
+    AddFamily<MessageCommands>();
+    AddFamily<CallCommands>();
+    AddFamily<ConferenceCommands>();
+    AddFamily<CallRecordingCommands>();
 }
 
 CommandHandler::~CommandHandler() {

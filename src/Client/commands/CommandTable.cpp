@@ -11,6 +11,11 @@ void CommandTable::Add(const std::string& name, Action action, Required required
     if (!added) throw std::logic_error("Two actions for the command " + name);
 }
 
+void CommandTable::AddWithKey(const std::string& name, const std::string& key,
+                              std::function<void(const std::string&)> action) {
+    Add(name, [key, action = std::move(action)](const CommandData& data) { action(data[key]); }, {key});
+}
+
 void CommandTable::AddPrefix(const std::string& prefix, Action action, Required required) {
     m_Prefixes[prefix] = {std::move(action), std::move(required)};
 }

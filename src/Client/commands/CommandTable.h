@@ -31,6 +31,9 @@ public:
         }
     }
 
+    /// For a command with one key, which it requires. The action gets its value.
+    void AddWithKey(const std::string& name, const std::string& key, std::function<void(const std::string&)> action);
+
     /// For every name that starts so and has no entry of its own.
     void AddPrefix(const std::string& prefix, Action action, Required required = {});
 

@@ -1,0 +1,47 @@
+#include "Client/commands/calls/CallRecordingCommands.h"
+
+#include "xEngine/xEngine.h"
+#include "xUtil/text/Text.h"
+
+namespace ilumerio {
+
+void CallRecordingCommands::AddCommands(CommandTable& table) {
+    const auto addStep = [&](const char* name, RecordingOperation operation) {
+        table.AddWithKey(name, "callid", [this, operation](auto& id) { m_Engine.AudioCallRecord(id, operation); });
+    };
+    table.Add("AUDIOCALLRECORDSTART", this, &CallRecordingCommands::AskForRecordingFile, {"callid"});
+    table.Add("AUDIOCALLRECORDSTART_X", this, &CallRecordingCommands::StartRecording, {"callid", kDialogResultKey});
+    addStep("AUDIOCALLRECORDSTOP", RecordingOperation::Stop);
+    addStep("AUDIOCALLRECORDPAUSE", RecordingOperation::Pause);
+    addStep("AUDIOCALLRECORDRESUME", RecordingOperation::Resume);
+
+    table.AddWithKey("RECORDVIDEOCALLBEGIN", "callid", [this](auto& id) { m_Engine.RecordVideoCallBegin(id); });
+    table.AddWithKey("RECORDVIDEOCALLEND", "callid", [this](auto& id) { m_Engine.RecordVideoCallEnd(id); });
+    table.AddWithKey("SAVEVIDEORECORDING", "callid", [this](auto& id) { m_Engine.SaveVideoRecording(id); });
+    table.Add("CLOSESAVEVIDEORECORDING", [this](const CommandData&) { m_Windows.CloseWindow("SAVEVIDEORECORDING"); });
+
+    table.Add("SHOWCALLLOGS", this, &CallRecordingCommands::ShowCallLogs);
+    for (const char* name :
+         {"SETCALLLOGSCOUNT", "SETOFFLINEMESSAGESCOUNT", "SETVIDEOMESSAGESCOUNT", "SETVOICEMESSAGESCOUNT"}) {
+        table.Add(name, ForwardTo("MAIN"));
+    }
+}
+
+void CallRecordingCommands::AskForRecordingFile(const CommandData& data) {
+    if (m_Engine.CanStartCallRecording()) return AskForFile("CALL", {FileDialogKind::SaveRecording})(data);
+    Send("CALL", UiEvent("AUDIOCALLRECORDFAILED").Add("callid", data["callid"]));
+}
+
+void CallRecordingCommands::StartRecording(const CommandData& data) {
+    std::string path = data.DialogResult();
+    if (!EndsWith(ToLower(path), ".wav")) path += ".wav";
+    const bool started = m_Engine.AudioCallRecord(data["callid"], RecordingOperation::Start, path);
+    Send("CALL", UiEvent(started ? "AUDIOCALLRECORDSTARTED" : "AUDIOCALLRECORDFAILED").Add("callid", data["callid"]));
+}
+
+void CallRecordingCommands::ShowCallLogs(const CommandData& data) {
+    OpenList("CALLLOGS", UiEvent("LOADCALLLOGSPARAMS").Add("sipid", data["sipid"]).Add("dinfo", NameOf(data["sipid"])));
+    m_Windows.SendToWindow("CALLLOGS", data.Xml());
+}
+
+}  // namespace ilumerio
