@@ -25,8 +25,10 @@ std::string HeadersAnswering(const TransactionTable& transactions, SipMethod met
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UdpSockTimer unboundSocket;
-    SBC sbc({.relayKey = "key"});
-    sbc.SetParams("key", "me", true);
+    // Kept between runs, since its key schedules would take most of the time.
+    static SBC sbc({.relayKey = "key"});
+    if (sbc.Identity().empty()) sbc.SetParams("key", "me", true);
+    sbc.ResetPeer("bob");
     sbc.AddPeer("bob", "key", {"10.0.0.8", 1, "10.0.0.9", 1});
     test::ReportLines reports([](const std::string&) {});
     SipStackConfig config = test::Account("me", "10.0.0.2");

@@ -16,10 +16,9 @@ const std::string kSdp = "v=0\r\nc=IN IP4 10.0.0.9\r\nm=audio 6000 RTP/AVP 0\r\n
 
 class ScriptedServer : public testing::Test, private SockTimerListener {
 protected:
-    explicit ScriptedServer(bool p2pMode = true) : alice("alice", 2, p2pMode) {
-        m_Socket.Start("127.0.0.2", alice.socket.LocalPort());
-    }
+    explicit ScriptedServer(bool p2pMode = true) : alice("alice", 2, p2pMode) {}
 
+    void SetUp() override { m_Socket.Start("127.0.0.2", alice.socket.LocalPort()); }
     void TearDown() override { m_Socket.Stop(); }
 
     /// Returns the REGISTER.
