@@ -8,6 +8,7 @@
 #include "platform/graph/GeneratedCamera.h"
 #include "platform/system/Clock.h"
 #include "tests/driver/InputLines.h"
+#include "tests/driver/ScreenContents.h"
 #include "tests/driver/ScriptedFrontend.h"
 #include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
@@ -29,6 +30,8 @@ void OnLine(const InputLines::Fields& line, ScriptedFrontend* script) {
     if (line.size() == 2 && line[0] == "CLOCK") {
         Clock::Advance(std::chrono::milliseconds(ToInt64(line[1])));
         PrintLine(line);
+    } else if (line.front() == "LOOK") {
+        PrintLine({"SCREENS", DescribeScreens()});
     } else if (!script || !script->Take(line)) {
         PrintLine({"REFUSED", line.front()});
     }

@@ -38,9 +38,12 @@ void SignInCommands::MainReady(const CommandData& data) {
     const Login login = given.value_or(Login{config.GetUserId().UserId, config.GetUserId().Password});
     m_Windows.SendToWindow("MAIN", UiEvent("LASTLOGIN").Add("userid", login.userId).Xml());
     if (given || (config.IsAutoLogin() && data.Number("attempts") == 0)) {
-        m_Windows.SendToWindow(
-            "MAIN",
-            UiEvent("AUTOLOGINNOW").Add("uid", login.userId).Add("pwd", login.password).Add("version", kVersion).Xml());
+        m_Windows.SendToWindow("MAIN", UiEvent("AUTOLOGINNOW")
+                                           .Add("uid", login.userId)
+                                           .Add("pwd", login.password)
+                                           .Add("version", kVersion)
+                                           .AddFlag("remember", !given)
+                                           .Xml());
     }
 }
 

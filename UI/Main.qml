@@ -1,0 +1,59 @@
+import QtQuick
+import "components"
+import "main"
+
+// The window "MAIN": sign-in, contacts, and the way to everything else.
+ScreenRoot {
+    id: root
+
+    readonly property Home home: homeLoader.item as Home
+
+    models: [root, session, contacts, recorder, profileModel, activitiesModel, inboxModel, sharesModel, weatherModel,
+             upgradeModel, dialogs.ringTone]
+
+    function handleRIGHTCLICK(data) {
+        if (home?.contactsPage.visible) home.contactsPage.showMenuAt(Qt.point(Number(data.X), Number(data.Y)))
+    }
+
+    function handleCONTEXTMENUACTION(data) { home?.contactsPage.menuActions[data.action]?.run() }
+
+    Session { id: session }
+    Profile { id: profileModel; session: session }
+    Contacts { id: contacts; session: session }
+    Inbox { id: inboxModel; session: session }
+    Recorder { id: recorder; session: session }
+    Weather { id: weatherModel; session: session }
+    Upgrade { id: upgradeModel; session: session }
+    Shares { id: sharesModel; session: session; contacts: contacts }
+    Activities { id: activitiesModel; session: session; contacts: contacts; recorder: recorder }
+
+    SignInPage {
+        anchors.fill: parent
+        visible: !session.signedIn
+        session: session
+    }
+    // Made anew for each session, so that nothing of one user's is left for the next.
+    Loader {
+        id: homeLoader
+        anchors.fill: parent
+        active: session.signedIn
+        visible: recorder.kind === ""
+        sourceComponent: Home {
+            activities: activitiesModel
+            profile: profileModel
+            inbox: inboxModel
+            shares: sharesModel
+            weather: weatherModel
+            upgrade: upgradeModel
+        }
+    }
+    RecorderPage {
+        anchors.fill: parent
+        visible: session.signedIn && recorder.kind !== ""
+        recorder: recorder
+    }
+    ActivityDialogs {
+        id: dialogs
+        activities: activitiesModel
+    }
+}

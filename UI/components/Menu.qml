@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// Holds MenuItems. `popup(item, x, y)` opens it, and it stays inside the window.
+T.Menu {
+    id: control
+
+    implicitWidth: 29 * Theme.unit
+    implicitHeight: implicitContentHeight + 2 * padding
+    padding: Theme.unit / 2
+    margins: Theme.unit
+
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        interactive: contentHeight > height
+        clip: true
+        model: control.contentModel
+        currentIndex: control.currentIndex
+    }
+    background: FieldBackground {}
+}

@@ -1,0 +1,158 @@
+import QtQuick
+import iLumerio
+import "../components/Format.js" as Format
+import "Peers.js" as Peers
+
+// What can be done with one contact or with several. An action is {text, icon, enabled, run}.
+SessionModel {
+    required property Contacts contacts
+    required property Recorder recorder
+
+    property var features: ({})     // The last ALLOWFEATURE.
+    property bool callOnDoubleClick: false
+    property string balance
+    property var parties: []        // Whom the list that was asked for is to be shared with.
+
+    readonly property int maxVideoGuests: 3
+
+    signal applicationsListed(var choices)
+    signal albumsListed(var choices)
+    signal ringToneWanted(var contact)
+    signal deletionWanted(var contact)
+
+    onEnded: {
+        features = {}
+        balance = ""
+    }
+
+    function allows(feature, use = "basic") { return (features[feature]?.[use] ?? "on") === "on" }
+
+    function open(contact) {
+        if (callOnDoubleClick) call(contact.sipId); else Host.send("STARTIM", {sipid: contact.sipId})
+    }
+
+    function call(sipId, source = "MAIN") {
+        const contact = contacts.describe(sipId)
+        if (contact.status !== "" && contact.presence === "Offline") {
+            session.warn(qsTr("%1 is offline. You can write, or leave a voice message.").arg(contact.name))
+        } else if (features.call?.basic === "putonhold") {
+            session.warn(qsTr("Put your current call on hold first."))
+        } else {
+            session.notice = ""
+            Host.send("PLACECALL", {sipid: sipId, source, video: "off"})
+        }
+    }
+
+    function writeSms(numbers) {
+        Host.send("SHOWBROADCASTSMS", Object.assign(Peers.numbered("sipid", numbers), Peers.numbered("name", numbers)))
+    }
+
+    function ask(command, sipIds) {
+        parties = sipIds
+        Host.send(command)
+    }
+
+    function action(text, icon, enabled, run) { return {text, icon, enabled, run} }
+
+    function actionsFor(contact) {
+        if (contact.status !== "Active") return []
+        const sipid = contact.sipId
+        const send = command => () => Host.send(command, {sipid})
+        const live = feature => contact.presence !== "Offline" && allows(feature)
+        return [
+            action(qsTr("Chat"), "chat", true, send("STARTIM")),
+            action(qsTr("Call"), "call", true, () => call(sipid)),
+            action(qsTr("Video call"), "videocam", live("video"), send("STARTVIDEO")),
+            action(qsTr("Send a file"), "attach_file", live("filetransfer"), send("STARTFILETRANSFER")),
+            action(qsTr("Whiteboard"), "gesture", live("whiteboard"), send("STARTWHITEBOARD")),
+            action(qsTr("View desktop"), "desktop_windows", live("desktopsharing"), send("STARTDESKTOPSHARE")),
+            action(qsTr("Share a window"), "web_asset", live("appsharing"), send("STARTAPPSHARING")),
+            action(qsTr("Show an album"), "photo_library", live("albumsharing"), () => ask("GETALBUMS", [sipid])),
+            action(qsTr("Stream audio"), "music_note", live("audiostreaming"), send("STARTAUDIOSTREAMING")),
+            action(qsTr("Stream video"), "movie", live("videostreaming"), send("STARTVIDEOSTREAMING")),
+            action(qsTr("Voice message"), "mic", allows("voicemessage"), () => recorder.open("voice", contact)),
+            action(qsTr("Video message"), "voice_chat", allows("videomessage"), () => recorder.open("video", contact)),
+            action(qsTr("Video profile"), "account_box", contact.videoUrl !== "",
+                   () => Host.send("VIEWVIDEO", {title: qsTr("Video Profile"), sipid, url: contact.videoUrl})),
+            action(qsTr("Ring tone"), "notifications", true, () => ringToneWanted(contact))
+        ]
+    }
+
+    function relationActionsFor(contact) {
+        const sipId = contact.sipId
+        const remove = action(qsTr("Delete"), "delete", true, () => deletionWanted(contact))
+        return {
+            Active: [action(qsTr("Block"), "block", true, () => contacts.block(sipId)), remove],
+            Blocked: [action(qsTr("Unblock"), "undo", true, () => contacts.unblock(sipId)), remove],
+            Pending: [action(qsTr("Withdraw"), "undo", true, () => contacts.remove(sipId))],
+            Authorize: [action(qsTr("Accept"), "check", true, () => contacts.answer(sipId, true)),
+                        action(qsTr("Decline"), "close", true, () => contacts.answer(sipId, false))]
+        }[contact.status] ?? []
+    }
+
+    function groupActionsFor(sipIds) {
+        const chosen = sipIds.map(contacts.describe)
+        const data = Peers.numbered("sipid", sipIds)
+        const names = Peers.numbered("name", chosen.map(contact => contact.name))
+        const live = chosen.length > 1 && chosen.every(contact => contact.presence !== "Offline")
+        return [
+            action(qsTr("Group chat"), "forum", live, () => Host.send("STARTGROUPCHAT", data)),
+            action(qsTr("Conference"), "call", live && allows("call", "conference"), () => Host.send("STARTAUDIOCONF", data)),
+            action(qsTr("Video"), "videocam", live && sipIds.length <= maxVideoGuests && allows("video", "conference"),
+                   () => ask("CHECKCAMERAFORVIDEOCONF", sipIds)),
+            action(qsTr("Share"), "web_asset", live && allows("appsharing", "conference"), () => ask("APPSHARECONF", sipIds)),
+            action(qsTr("Broadcast"), "record_voice_over", sipIds.length > 0,
+                   () => Host.send("SHOWBROADCASTIM", Object.assign(names, data)))
+        ]
+    }
+
+    function shareApplication(appid, control, voice) {
+        const data = {appid, voice, mode: control ? "Full Control" : "View Only"}
+        if (parties.length === 1) Host.send("EXECUTEAPPSHARING", Object.assign(data, {sipid: parties[0]}))
+        else Host.send("EXECUTEAPPSHARINGCONF", Object.assign(data, Peers.numbered("sipid", parties)))
+    }
+
+    function shareAlbum(name) { Host.send("STARTALBUMSHARING", {name, sipid: parties[0]}) }
+
+    // Other windows start activities too, and their user must see what came of it.
+    function raise() { Host.send("BRINGWINDOWTOFRONT", {window: "MAIN"}) }
+
+    function refuse(sentence) {
+        session.warn(sentence)
+        raise()
+    }
+
+    function handleALLOWFEATURE(data) { features = data }
+    function handleSYSTEMCONFIG(data) { callOnDoubleClick = data.DoubleClickAction === "Call" }
+    function handleBALANCE(data) { balance = data.balance }
+    function handleOPENSMS(data) { writeSms([data.sipid]) }
+    function handleCANPLACECALL(data) { call(data.sipid, data.source || "MAIN") }
+    function handlePLACECALLERROR() { refuse(qsTr("You are in a call with them already.")) }
+    function handleAPPSHAREERROR() { refuse(qsTr("That window has been closed. Choose another.")) }
+    function handleMAXFILESIZEERROR() { refuse(qsTr("That file is too large. Choose one of at most 50 MB.")) }
+
+    function handleUNABLETO(data) {
+        refuse(data.feature === "call"
+               ? qsTr("The call cannot be placed. Check that they are online and that you have a free line; a number needs a dial-out account.")
+               : qsTr("That cannot be started now. Check that they are online, and end what is running already."))
+    }
+
+    function handleCHECKCAMERAFORVIDEOCONF(data) {
+        if (data.availability === "true") Host.send("STARTVIDEOCONF", Peers.numbered("sipid", parties))
+        else refuse(qsTr("A video conference needs a camera. Connect one, and choose it in the preferences."))
+    }
+
+    function handleSHOWAPPLICATIONS(data) {
+        parties = [data.sipid]
+        handleAPPSHARECONF(data)
+    }
+
+    function handleAPPSHARECONF(data) {
+        raise()
+        applicationsListed(Format.list(data.app).map(app => ({text: Codec.fromBase64(app.name), value: app.appid})))
+    }
+
+    function handleALBUMLIST(data) {
+        albumsListed(Format.list(data.albums.album).map(album => ({text: album.name, value: album.name})))
+    }
+}

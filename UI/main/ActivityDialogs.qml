@@ -1,0 +1,65 @@
+import QtQuick
+import "../components"
+
+// The questions that come between choosing an activity and starting it.
+Item {
+    id: root
+
+    required property Activities activities
+    readonly property alias ringTone: ringTone
+
+    Connections {
+        target: root.activities
+
+        function onApplicationsListed(choices) { applications.offer(choices) }
+        function onAlbumsListed(choices) { albums.offer(choices) }
+        function onRingToneWanted(contact) { ringTone.show(contact) }
+
+        function onDeletionWanted(contact) {
+            deletion.sipId = contact.sipId
+            deletion.title = qsTr("Delete %1?").arg(contact.name)
+            deletion.open()
+        }
+
+        function onEnded() { [applications, albums, ringTone, deletion].forEach(dialog => dialog.close()) }
+    }
+    ChoiceDialog {
+        id: applications
+        title: qsTr("Share a window")
+        acceptText: qsTr("Share")
+        emptyText: qsTr("No window is open.")
+        onAboutToShow: control.checked = false
+        onPicked: value => root.activities.shareApplication(value, control.checked, voice.checked)
+
+        CheckBox {
+            id: control
+            text: qsTr("Let them use mouse and keyboard")
+        }
+        CheckBox {
+            id: voice
+            text: qsTr("Talk while sharing")
+        }
+    }
+    ChoiceDialog {
+        id: albums
+        title: qsTr("Show an album")
+        acceptText: qsTr("Show")
+        emptyText: qsTr("You have no albums yet. Make one under Explore, My albums.")
+        onPicked: value => root.activities.shareAlbum(value)
+    }
+    RingToneDialog {
+        id: ringTone
+    }
+    Dialog {
+        id: deletion
+
+        property string sipId
+
+        text: qsTr("You will be taken off their list too.")
+        acceptText: qsTr("Delete")
+        onAccepted: {
+            root.activities.contacts.remove(sipId)
+            close()
+        }
+    }
+}

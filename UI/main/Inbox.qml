@@ -1,0 +1,40 @@
+import QtQuick
+import iLumerio
+
+// Counts what waits at the service, and stores there the calls and the chat lines that could not be delivered.
+SessionModel {
+    id: root
+
+    property var counts: ({})
+    readonly property int total: Object.values(counts).reduce((sum, count) => sum + count, 0)
+
+    readonly property Timer poll: Timer {
+        running: root.session.signedIn
+        interval: root.refreshInterval
+        repeat: true
+        onTriggered: root.refresh()
+    }
+
+    onStarted: refresh()
+    onEnded: counts = {}
+
+    function refresh() { session.call("getCounts", {}, reply => counts = reply, () => {}) }
+
+    function handleCALLLOGS(data) {
+        session.call("addCallLog", {sipId: data.sipid, status: data.status, duration: data.duration,
+                                    startTime: data.starttime}, refresh,
+                     sentence => session.warn(qsTr("The call is missing from your log. %1").arg(sentence)))
+    }
+
+    function handleIMOFFLINE(data) {
+        session.call("storeOfflineMessage", {to: data.buddy, text: Codec.fromBase64(data.imdata)}, null,
+                     sentence => session.warn(qsTr("Your message to %1 was not delivered. %2").arg(data.buddy).arg(sentence)))
+    }
+
+    function handleSETCALLLOGSCOUNT() { refresh() }
+    function handleSETOFFLINEMESSAGESCOUNT() { refresh() }
+    function handleSETVOICEMESSAGESCOUNT() { refresh() }
+    function handleSETVIDEOMESSAGESCOUNT() { refresh() }
+    function handleVOICEMESSAGEUPDATE() { refresh() }
+    function handleVIDEOMESSAGEUPDATE() { refresh() }
+}
