@@ -6,9 +6,10 @@ import stat
 import pytest
 
 from rig import program, wait_until
-from rig.client import Client
+from rig.client import Client, befriend
 from rig.display import Display
 from rig.service import Service, blowfish
+from rig.sound import SoundServer
 
 
 @pytest.fixture
@@ -59,6 +60,28 @@ def test_a_second_start_hands_over(rig, service):
     display.wait_for_window("^iLumerio$")
     host.run(program("ilumerio"), "-q")
     assert alice.process.wait() == 0
+
+
+def test_a_second_start_places_a_call_and_a_stop_signal_signs_out(rig, service):
+    hosts = [rig.host(name) for name in ("alice", "bob")]
+    for host in hosts:
+        SoundServer(host)
+    alice, bob = (Client(host, service).sign_in() for host in hosts)
+    befriend(alice, bob)
+    alice.host.run(program("ilumerio"), "-callto", bob.id)
+    call = bob.expect("CALL", "NEWCALL", sipid=alice.id, toast="true")["callid"]
+    names = [event.name for event in bob.events("CALL") if event.name not in ("ALLOWFEATURE", "PRESENCE")]
+    assert names == ["WS_URL", "CHANGESKIN", "CALLPARAMS", "NEWCALL"]
+
+    bob.close("CALL")  # Refused while there is a call.
+    bob.send("CALL", "ACCEPTCALL", callid=call)
+    alice.expect("CALL", "CALLCONNECTED")
+    alice.stop()
+    bob.expect("CALL", "CALLENDED", callid=call)
+    bob.expect("MAIN", "PRESENCE", sipid=alice.id, State="Offline")
+    assert [event.all("toast") for event in bob.events("CALL")].count(["true"]) == 1
+    bob.close("CALL")
+    bob.expect_closed("CALL")
 
 
 def test_the_log_holds_no_secret(rig, service):
