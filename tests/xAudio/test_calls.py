@@ -1,6 +1,8 @@
 """Speech between processes, through real sound devices."""
 
 import os
+import signal
+import time
 import wave
 
 import numpy as np
@@ -57,6 +59,17 @@ def test_speech_survives_loss_repeats_and_reordering(rig):
     b.open(proxy.address, key=KEY)
     a.sound.say(ANNA, repeat=60)
     b.sound.wait_to_hear(ANNA, threshold=0.55)
+
+
+def test_sound_goes_on_after_the_process_has_been_starved(rig):
+    a, b = Peer(rig, "a"), Peer(rig, "b")
+    connect(a, b)
+    for stall in range(30):
+        for number in signal.SIGSTOP, signal.SIGCONT:
+            a.process.signal(number)
+            time.sleep(0.02 + stall / 300)
+    b.sound.say(BORIS, repeat=60)
+    a.sound.wait_to_hear(BORIS)
 
 
 def test_conference_with_mute_music_and_recording(rig):

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "platform/system/ThisThread.h"
 
@@ -17,6 +20,9 @@ namespace {
 /// A conversation needs the shortest buffer that works. One-way streams can afford to ride out a busy moment.
 constexpr int kDuplexBufferedFrames = 1;
 constexpr int kOneWayBufferedFrames = 4;
+
+/// Restarts in a row without a single period, after which the device counts as gone.
+constexpr int kMaxFruitlessRestarts = 10;
 
 /// PortAudio's set-up, opening and closing are not safe against each other.
 std::mutex g_PortAudioMutex;
@@ -42,15 +48,16 @@ PaError InitializePortAudio() {
 }
 
 /// PortAudio lists the sound server as a single device, but lets ALSA's name for one of its sinks or sources through.
-class Endpoint {
+class DeviceRequest {
 public:
-    Endpoint(const SoundDeviceInfo& device, int channelCount, double latency) : m_Name("pulse:\"" + device.id + "\"") {
+    DeviceRequest(const SoundDeviceInfo& device, int channelCount, double latency)
+        : m_Name("pulse:\"" + device.id + "\"") {
         PaAlsa_InitializeStreamInfo(&m_Alsa);
         m_Alsa.deviceString = m_Name.c_str();
         m_Parameters = {paUseHostApiSpecificDeviceSpecification, channelCount, paInt16, latency, &m_Alsa};
     }
-    Endpoint(const Endpoint&) = delete;
-    Endpoint& operator=(const Endpoint&) = delete;
+    DeviceRequest(const DeviceRequest&) = delete;
+    DeviceRequest& operator=(const DeviceRequest&) = delete;
 
     const PaStreamParameters* Parameters() const { return &m_Parameters; }
 
@@ -83,12 +90,75 @@ struct SoundDevice::Stream {
         return paContinue;
     }
 
+    static void OnFinished(void* self) { static_cast<Stream*>(self)->Signal(&Stream::finished); }
+
+    void Signal(bool Stream::*flag) {
+        const std::lock_guard lock(mutex);
+        this->*flag = true;
+        changed.notify_one();
+    }
+
+    PaError Open() {
+        const std::lock_guard lock(g_PortAudioMutex);
+        if (const PaError error = InitializePortAudio()) return error;
+        const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
+        PaStream* opened = nullptr;
+        if (const PaError error =
+                Pa_OpenStream(&opened, input ? input->Parameters() : nullptr, output ? output->Parameters() : nullptr,
+                              format.clockRate, period, paClipOff, OnPeriod, this)) {
+            return error;
+        }
+        handle = opened;
+        return Pa_SetStreamFinishedCallback(handle, OnFinished);
+    }
+
+    PaError Start() {
+        finished = false;
+        if (const PaError error = handle ? paNoError : Open()) return error;
+        return Pa_StartStream(handle);
+    }
+
+    /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
+    void Close() {
+        if (!handle) return;
+        if (Pa_IsStreamStopped(handle) == 0) Pa_StopStream(handle);
+        const std::lock_guard lock(g_PortAudioMutex);
+        Pa_CloseStream(std::exchange(handle, nullptr));
+    }
+
+    /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream.
+    void Watch() {
+        SetThisThreadName("Sound watch");
+        for (int fruitless = 0; WaitForFailure();) {
+            Close();
+            fruitless = threadPrepared.exchange(false) ? 0 : fruitless + 1;
+            if (fruitless == kMaxFruitlessRestarts || Start() != paNoError) break;
+        }
+        Close();
+        running = false;
+    }
+
+    /// False when it is time to stop.
+    bool WaitForFailure() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return finished || stopping; });
+        return !stopping;
+    }
+
     const SoundFormat format;
     const CaptureCallback capture;
     const PlaybackCallback playback;
+    std::optional<DeviceRequest> input;
+    std::optional<DeviceRequest> output;
     PaStream* handle = nullptr;
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    bool stopping = false;
+    std::thread watcher;  ///< While it exists, `handle` is its own.
 };
 
 SoundDevice::SoundDevice() = default;
@@ -122,26 +192,18 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
     const double latency = static_cast<double>(bufferedFrames * period) / format.clockRate;
 
     SoundStreamInfo info;
-    std::optional<Endpoint> input, output;
     if (stream->capture) {
         const auto device = SoundApi::FindDevice(SoundDirection::Capture, captureName);
         if (!device) return SoundStatus::NoCaptureDevice;
-        input.emplace(info.captureDevice = *device, format.channelCount, latency);
+        stream->input.emplace(info.captureDevice = *device, format.channelCount, latency);
     }
     if (stream->playback) {
         const auto device = SoundApi::FindDevice(SoundDirection::Playback, playbackName);
         if (!device) return SoundStatus::NoPlaybackDevice;
-        output.emplace(info.playbackDevice = *device, format.channelCount, latency);
+        stream->output.emplace(info.playbackDevice = *device, format.channelCount, latency);
     }
 
-    const std::lock_guard lock(g_PortAudioMutex);
-    if (const PaError error = InitializePortAudio()) return StatusOf(error);
-    if (const PaError error = Pa_OpenStream(
-            &stream->handle, input ? input->Parameters() : nullptr, output ? output->Parameters() : nullptr,
-            format.clockRate, static_cast<unsigned long>(period), paClipOff, Stream::OnPeriod, stream.get())) {
-        return StatusOf(error);
-    }
-    Pa_SetStreamFinishedCallback(stream->handle, [](void* self) { static_cast<Stream*>(self)->running = false; });
+    if (const PaError error = stream->Open()) return StatusOf(error);
     info.captureLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->inputLatency);
     info.playbackLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->outputLatency);
     m_Info = std::move(info);
@@ -154,21 +216,23 @@ SoundStatus SoundDevice::start() {
     if (isRunning()) return SoundStatus::Ok;
     stop();
     m_Stream->threadPrepared = false;
+    m_Stream->stopping = false;
+    if (const PaError error = m_Stream->Start()) return StatusOf(error);
     m_Stream->running = true;
-    const PaError error = Pa_StartStream(m_Stream->handle);
-    if (error != paNoError) m_Stream->running = false;
-    return StatusOf(error);
+    m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
+    return SoundStatus::Ok;
 }
 
 void SoundDevice::stop() {
-    if (m_Stream && Pa_IsStreamStopped(m_Stream->handle) == 0) Pa_StopStream(m_Stream->handle);
+    if (!m_Stream || !m_Stream->watcher.joinable()) return;
+    m_Stream->Signal(&Stream::stopping);
+    m_Stream->watcher.join();
 }
 
 void SoundDevice::close() {
     if (!m_Stream) return;
     stop();
-    const std::lock_guard lock(g_PortAudioMutex);
-    Pa_CloseStream(m_Stream->handle);
+    m_Stream->Close();
     m_Stream.reset();
 }
 

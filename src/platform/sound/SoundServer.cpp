@@ -4,6 +4,13 @@
 
 #include "platform/system/Folders.h"
 
+#ifdef __SANITIZE_THREAD__
+/// libpulse hands memory between its threads through atomics of its own, which the sanitizer cannot see.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libpulsecommon\nrace:libpulse.so\n";
+}
+#endif
+
 namespace ilumerio {
 namespace {
 
