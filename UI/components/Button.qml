@@ -7,7 +7,7 @@ T.Button {
 
     property string iconName
     property color fill: checked ? Theme.accent : flat ? "transparent" : Theme.raised
-    property color ink: Qt.colorEqual(fill, Theme.accent) ? Theme.textOnAccent : Theme.text
+    property color ink: enabled && Qt.colorEqual(fill, Theme.accent) ? Theme.textOnAccent : Theme.text
     property bool iconOnly: false
 
     implicitHeight: Theme.controlHeight

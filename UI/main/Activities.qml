@@ -31,15 +31,15 @@ SessionModel {
         if (callOnDoubleClick) call(contact.sipId); else Host.send("STARTIM", {sipid: contact.sipId})
     }
 
-    function call(sipId, source = "MAIN") {
+    function call(sipId) {
         const contact = contacts.describe(sipId)
         if (contact.status !== "" && contact.presence === "Offline") {
-            session.warn(qsTr("%1 is offline. You can write, or leave a voice message.").arg(contact.name))
+            refuse(qsTr("%1 is offline. You can write, or leave a voice message.").arg(contact.name))
         } else if (features.call?.basic === "putonhold") {
-            session.warn(qsTr("Put your current call on hold first."))
+            refuse(qsTr("Put your current call on hold first."))
         } else {
             session.notice = ""
-            Host.send("PLACECALL", {sipid: sipId, source, video: "off"})
+            Host.send("PLACECALL", {sipid: sipId, video: "off"})
         }
     }
 
@@ -126,7 +126,7 @@ SessionModel {
     function handleSYSTEMCONFIG(data) { callOnDoubleClick = data.DoubleClickAction === "Call" }
     function handleBALANCE(data) { balance = data.balance }
     function handleOPENSMS(data) { writeSms([data.sipid]) }
-    function handleCANPLACECALL(data) { call(data.sipid, data.source || "MAIN") }
+    function handleCANPLACECALL(data) { call(data.sipid) }
     function handlePLACECALLERROR() { refuse(qsTr("You are in a call with them already.")) }
     function handleAPPSHAREERROR() { refuse(qsTr("That window has been closed. Choose another.")) }
     function handleMAXFILESIZEERROR() { refuse(qsTr("That file is too large. Choose one of at most 50 MB.")) }

@@ -41,7 +41,7 @@ Item {
             Layout.preferredHeight: 4 * Theme.unit
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: !root.hasAccount ? qsTr("To call numbers, enter a dial-out account in the preferences.")
+            text: !root.hasAccount ? qsTr("Enter a dial-out account in the preferences first.")
                 : root.activities.balance ? qsTr("Balance: %1").arg(root.activities.balance) : ""
         }
         Grid {
