@@ -5,7 +5,7 @@ import QtQuick.Templates as T
 T.ProgressBar {
     id: control
 
-    property real sweep: 0
+    property real sweep
 
     implicitWidth: 25 * Theme.unit
     implicitHeight: 6

@@ -155,6 +155,11 @@ class Desktop:
 
         self.main._wait(says, f"{other.name} to be {presence}")
 
+    def add_contact(self, login):
+        self.main.click("Add a contact")
+        self.main.fill("User name or e-mail address", login + "\n")
+        self.main.see("Waiting for an answer")
+
     def act(self, other, action):
         """Picks an action on a contact's card: "Chat", "Call", "Video call", "Send a file"..."""
         self.main.point(other.name)

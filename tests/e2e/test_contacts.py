@@ -1,0 +1,101 @@
+"""The contact list of the main window."""
+
+import socket
+
+import pytest
+from PIL import Image
+
+from rig import wait_until
+from rig.desktop import Desktop, friends
+from rig.service import Service
+from rig.web import WebUser
+
+
+def test_presence_blocking_and_deleting(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    for choice, seen in [("Busy", "Busy"), ("Appear offline", "Offline")]:
+        bob.go("Change presence", choice)
+        alice.see_presence(bob, seen)
+    alice.act(bob, "Call")
+    alice.main.see("Bob is offline.")
+    bob.go("Change presence", "Online")
+    alice.see_presence(bob, "Online")
+
+    alice.act(bob, "Block")
+    alice.see_presence(bob, "Blocked")
+    bob.see_presence(alice, "Offline")
+    alice.act(bob, "Unblock")
+    bob.see_presence(alice, "Online")
+    alice.see_presence(bob, "Online")
+
+    # The last item of the menu under the right button.
+    windows = len(alice.display.windows("."))
+    alice.main.click("Bob", button=3)
+    wait_until(lambda: len(alice.display.windows(".")) > windows, "the menu")
+    alice.display.key("Up", "Return")
+    alice.main.see("Delete Bob?")
+    alice.main.click("Delete")
+    for desktop in (alice, bob):
+        desktop.main.see("You have no contacts yet.")
+
+    for end_request in [lambda: bob.main.click("Decline"), lambda: alice.act(bob, "Withdraw")]:
+        alice.add_contact("bob")
+        bob.main.see("alice wants to add you")
+        end_request()
+        for desktop in (alice, bob):
+            desktop.main.see("You have no contacts yet.")
+
+
+def test_a_new_picture_and_message_reach_a_contact(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+
+    def face_of_alice():
+        x, y, _, height = bob.main.find("Alice")["box"]
+        return bob.main.screenshot().getpixel((x + 16, y + height - 28))
+
+    def is_near(colour):
+        return all(abs(shown - wanted) < 20 for shown, wanted in zip(face_of_alice(), colour))
+
+    without = face_of_alice()
+    alice.go("My profile")
+    for colour in [(250, 0, 250), (0, 250, 0)]:
+        Image.new("RGB", (200, 180), colour).save(alice.host.folder / "face.png")
+        alice.go("Choose a picture")
+        alice.choose(alice.host.folder / "face.png")
+        wait_until(lambda: is_near(colour), "the picture")
+    alice.go("Remove the picture")
+    wait_until(lambda: is_near(without), "the picture to go")
+
+    alice.main.fill("Personal message", "Back at five\n")
+    bob.see_presence(alice, "Online · Back at five")
+
+
+def test_markup_from_others_is_shown_as_text_and_fetches_nothing(rig):
+    service = Service(rig.host("service"))
+    trap = service.host.socket(socket.SOCK_STREAM, 8080)
+    trap.listen()
+    markup = f'<img src="http://{service.address}:8080/x.png"> Привет 你好 &amp;'
+
+    alice = Desktop(rig.host("alice"), service, sound=False)
+    user, other = (WebUser(service, alice.host, login).sign_in() for login in ("alice", "mallory"))
+    user.befriend(other)
+    other.call("setProfile", displayName=markup.replace(";", ""), customMessage=markup)
+    other.call("storeOfflineMessage", to="alice", text=markup)
+    user.call("addCallLog", sipId="mallory", status="Missed", duration="0", startTime="2024/02/05 09:03:07")
+    user.call("signOut")
+
+    alice.start_signed_in().main.see(markup)
+    alice.go("Inbox")
+    for counter, destination, window, text in [("1 new", "Offline messages", "OFFLINEMSGS", markup),
+                                               ("1 missed", "Calls", "CALLLOGS", markup.replace(";", ""))]:
+        alice.main.see(counter)
+        alice.go(destination)
+        window = alice.window(window)
+        window.see(text)
+        alice.main.see_no(counter)
+        window.click("Delete")
+        window.see_no(text)
+
+    trap.setblocking(False)
+    with pytest.raises(BlockingIOError):
+        trap.accept()

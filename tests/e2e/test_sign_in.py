@@ -1,0 +1,56 @@
+"""Whatever keeps the user from being signed in is said in a sentence, and the client stays usable."""
+
+import pytest
+
+from rig.desktop import Desktop
+from rig.service import Service
+from rig.web import PASSWORD, WebUser
+
+
+@pytest.fixture
+def service(rig):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    return service
+
+
+def test_refusals_are_explained_and_the_next_attempt_works(rig, service):
+    alice = Desktop(rig.host("alice"), service, sound=False).start()
+    alice.main.fill("User name or e-mail address", "Alice\tnot her password\n")
+    alice.main.see("The user name or the password is wrong.")
+
+    service.stop()
+    alice.main.fill("Password", PASSWORD + "\n")
+    alice.main.see("The service cannot be reached.")
+
+    service.start()
+    alice.main.click("Sign in")
+    alice.main.see("You have no contacts yet.")
+
+    service.stop()
+    alice.go("Add a contact")
+    alice.main.fill("User name or e-mail address", "bob\n")
+    alice.main.see("The service cannot be reached.")
+    alice.go("Cancel", "Menu", "Quit")
+    assert alice.process.wait() == 0
+
+
+def test_a_lost_network_is_reported_and_its_return_signs_in_again(rig, service):
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    alice.host.ip("address flush dev eth0")
+    alice.main.see("The network connection is lost.")
+    alice.host.ip(f"address add {alice.host.address}/16 dev eth0")
+    alice.host.link_up()
+    alice.main.see("You have no contacts yet.")
+
+
+def test_signing_in_elsewhere_signs_out_here(rig, service):
+    first, second = (Desktop(rig.host(name), service, sound=False) for name in ("alice", "laptop"))
+    first.start_signed_in()
+    second.id = first.id
+    second.start_signed_in()
+    first.main.see("You have signed in on another computer")
+
+    first.main.fill("Password", PASSWORD + "\n")
+    first.main.see("You have no contacts yet.")
+    second.main.see("You have signed in on another computer")
