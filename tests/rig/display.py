@@ -50,7 +50,8 @@ class Display:
         self.xdotool("mousemove", left + x, top + y, "click", "--repeat", count, button)
 
     def type(self, text):
-        self.xdotool("type", "--", text)
+        # xdotool makes the key Linefeed of "\n", and Return of "\r".
+        self.xdotool("type", "--", text.replace("\n", "\r"))
 
     def key(self, *keys):
         self.xdotool("key", *keys)
