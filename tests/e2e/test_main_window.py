@@ -1,0 +1,80 @@
+"""What the main window does by itself: recordings, the sender's side of a stream, the weather and upgrades."""
+
+import base64
+import json
+
+from rig import ROOT, wait_until
+from rig.desktop import Desktop, friends
+from rig.service import Service
+from rig.sound import decode, likeness, speech
+from rig.web import WebUser
+
+
+def record(desktop, seconds, finish):
+    desktop.go("Record")
+    wait_until(lambda: any(item["text"] >= f"0:0{seconds}" for item in desktop.main.items() if item["text"][:2] == "0:"),
+               "the recording to be long enough", interval=0.2)
+    desktop.go(finish)
+
+
+def test_messages_and_the_video_profile_are_recorded_and_arrive(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    spoken = speech("please call me back")
+    alice.sound.say(spoken, repeat=40)
+    alice.act(bob, "Voice message")
+    alice.main.fill("Subject", "Lunch & more")
+    record(alice, 4, "Send")
+    alice.main.see("Your message for Bob has been sent.")
+    bob.go("Inbox")
+    bob.main.see("1 new")
+
+    alice.act(bob, "Video message")
+    record(alice, 1, "Send")
+    wait_until(lambda: [item["text"] for item in bob.main.items()].count("1 new") == 2, "the video message")
+
+    alice.go("My profile", "Record a video profile")
+    record(alice, 1, "Save")
+    alice.main.see("Your video profile has been saved.")
+    bob.go("Contacts")
+    bob.main.point("Alice")
+    bob.go("More for Alice")
+    bob.main.find("Video profile")
+
+    user = WebUser(bob.service, bob.host, "bob", create=False).sign_in()
+    [message] = user.call("listMessages", kind="voice")["messages"]
+    assert message["text"] == "Lunch & more"
+    wav = base64.b64decode(user.call("getVoiceMessage", id=message["id"])["data"].replace("_", "+"))
+    assert likeness(decode("-", input=wav), spoken) > 0.6
+
+
+def test_the_sender_sees_and_stops_a_stream(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    alice.act(bob, "Stream audio")
+    alice.choose(ROOT / "Tones/ringing.mp3")
+    alice.main.see("Streaming ringing.mp3 to Bob")
+    window = bob.window("ASTREAM.*")
+    alice.go("Stop")
+    alice.main.see_no("Streaming")
+    window.wait_closed()
+
+
+def test_weather_and_upgrades_come_from_the_services_lists(rig):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    (service.data / "weather.json").write_text(json.dumps([
+        {"icao": "EDDH", "name": "Hamburg", "metar": "EDDH 261320Z 27012KT 9999 FEW030 07/03 Q1012"},
+        {"icao": "BIRK", "name": "Reykjavík", "metar": "BIRK 261300Z 05015KT 9999 SCT040 M04/M09 Q0998"}]))
+    (service.data / "upgrades.json").write_text(json.dumps(
+        [{"version": version, "url": "files/unsigned"} for version in ("2.99.0", "3.10.0", "3.2.0")]))
+    (service.data / "files").mkdir(exist_ok=True)
+    (service.data / "files/unsigned").write_text("#!/bin/sh\n")
+
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    alice.main.see("Version 3.10.0 is available.")
+    alice.go("Install")
+    alice.main.see("The upgrade could not be downloaded, or is not properly signed.")
+
+    alice.go("Dismiss", "Not now", "Explore", "Weather", "Reykjavík", "Choose")
+    alice.main.see("-4 °C")
+    alice.stop()
+    alice.start_signed_in().main.see("-4 °C")

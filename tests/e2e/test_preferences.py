@@ -1,0 +1,90 @@
+"""The preferences window, with real devices and a real provider behind it."""
+
+import pytest
+
+from rig import wait_until
+from rig.desktop import Desktop
+from rig.kamailio import Kamailio
+from rig.service import Service
+from rig.sipp import SDP, Sipp, receive, reply
+from rig.sound import speech
+from rig.web import WebUser
+
+
+@pytest.fixture
+def service(rig):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    return service
+
+
+def preferences(desktop, page):
+    desktop.go("Menu", "Preferences")
+    window = desktop.window("PREFS")
+    window.click(page)
+    return window
+
+
+def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
+    alice = Desktop(rig.host("alice"), service).start_signed_in("--camera-colour=ff00ff")
+    window = preferences(alice, "Sound")
+    heard = alice.sound.listen()
+    window.click("Test: Speaker")
+    wait_until(lambda: heard.samples().max() > 20, "the test sound")
+
+    window.click("Test: Microphone")
+    alice.sound.say(speech("one two three, can you hear me"), repeat=30)
+    wait_until(lambda: any(window.shows(f"Microphone level {level}") for level in range(1, 10)), "the meter to move")
+
+    window.click("Camera")
+    window.click("Test")
+    wait_until(lambda: (pixel := window.screenshot().getpixel((365, 260)))[0] > 200 > pixel[1], "the camera's picture")
+
+    window.click("General")
+    for setting in ("Play a sound when a message arrives", "Change my presence when I am idle", "Idle time", "5 minutes",
+                    "Save"):
+        window.click(setting)
+    window.wait_closed()
+
+    alice.stop()
+    window = preferences(alice.start_signed_in(), "General")
+    window.see("5 minutes")
+    assert not window.find("Play a sound when a message arrives")["checked"]
+    assert window.find("Play a sound when a contact comes online")["checked"]
+
+
+def test_missing_devices_are_named(rig, service):
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in("--no-camera")
+    window = preferences(alice, "Sound")
+    window.see("No microphone was found.")
+    window.click("Camera")
+    window.see("No camera was found.")
+    window.click("Save")
+    window.wait_closed()
+
+    alice.go("My profile", "Record a video profile", "Record")
+    alice.main.see("The camera cannot be used.")
+
+
+def test_a_number_is_called_through_the_dial_out_account(rig, service):
+    gateway = rig.host("gateway")
+    sipp = Sipp(gateway, [receive("INVITE"), reply("200 OK", SDP, tag=True), receive("ACK"), receive("BYE"), reply("200 OK")])
+    provider = Kamailio(rig.host("provider"), routes={"5550123": f"{gateway.address}:5060"})
+
+    alice = Desktop(rig.host("alice"), service).start_signed_in()
+    window = preferences(alice, "Dial-out")
+    window.fill("User name", "5551")
+    window.click("Save")
+    window.see("Enter your provider's domain")
+    for field, text in [("Password", provider.password), ("Domain", provider.domain), ("Proxy", provider.address)]:
+        window.fill(field, text)
+    window.click("Save")
+    window.wait_closed()
+
+    alice.stop()
+    alice.start_signed_in()
+    wait_until(lambda: provider.registered() == ["5551"], "the registration")
+    alice.go("Dial pad", *"5550123", "Call the number")
+    wait_until(lambda: "ACK sip:" in sipp.messages(), "the call to be answered")
+    alice.window("CALL").click("Hang up")
+    sipp.finish()
