@@ -35,8 +35,9 @@ Page {
     }
     // The client draws the camera's picture over this, at (230, 150) of the window and 275 by 220.
     Rectangle {
-        Layout.fillWidth: true
+        Layout.leftMargin: 38
         Layout.topMargin: 22
+        implicitWidth: 307
         implicitHeight: 252
         radius: Theme.radius
         color: "black"

@@ -29,9 +29,9 @@ def test_presence_blocking_and_deleting(rig):
     alice.see_presence(bob, "Online")
 
     # The last item of the menu under the right button.
-    windows = len(alice.display.windows("."))
     alice.main.click("Bob", button=3)
-    wait_until(lambda: len(alice.display.windows(".")) > windows, "the menu")
+    wait_until(lambda: any(alice.display.geometry(window)[3] > 300 for window in alice.display.windows("^iLumerio$")
+                           if window != alice.main.id), "the menu")
     alice.display.key("Up", "Return")
     alice.main.see("Delete Bob?")
     alice.main.click("Delete")

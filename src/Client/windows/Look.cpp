@@ -24,6 +24,8 @@ void Apply() {
     }
     QApplication::setStyle("Fusion");
     QApplication::setPalette(palette);
+    palette.setColor(QPalette::Base, kOutline);  // Or a menu could not be told from the screen behind it.
+    QApplication::setPalette(palette, "QMenu");
     QApplication::setFont(QFont("Inter", 10));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(GetInstallFolder() + "UI/ilumerio.png")));
 }
