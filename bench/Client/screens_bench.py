@@ -5,6 +5,7 @@ import statistics
 import time
 
 from compare import fresh_rig, report
+from rig import wait_until
 from rig.desktop import Desktop
 from rig.service import Service
 from rig.web import WebUser
@@ -47,10 +48,9 @@ with fresh_rig() as rig:
 
     def open_call_log():
         alice.main.point("Calls")
-        focus.forget()
         start = time.perf_counter()
         alice.display.xdotool("click", "--delay", 0, 1)
-        focus.expect("# 0x[1-9a-f]")
+        wait_until(lambda: alice.screen("CALLLOGS"), "the window", interval=0.005)
         answer_milliseconds(alice.process)
         elapsed = (time.perf_counter() - start) * 1000
         window = alice.window("CALLLOGS")
@@ -59,6 +59,5 @@ with fresh_rig() as rig:
         return elapsed
 
     alice.go("Inbox")
-    focus = alice.display.start("stdbuf", "-oL", "xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW")
     first, *later = (open_call_log() for _ in range(6))
     report("Opening a window for the first time, against again", first, statistics.median(later), "ms", "ours < 150")

@@ -118,3 +118,10 @@ class SoundServer:
         wait_until(lambda: likeness(recording.samples()[-3 * len(spoken):], spoken) > threshold,
                    f"speech on the speaker of {self.host.name}", interval=0.3)
         recording.stop()
+
+    def wait_for_silence(self):
+        """Waits until the speaker has been quiet for a second."""
+        recording = self.listen()
+        wait_until(lambda: len(samples := recording.samples()) >= RATE and level(samples[-RATE:]) < 2,
+                   f"silence on the speaker of {self.host.name}", interval=0.2)
+        recording.stop()
