@@ -48,6 +48,7 @@ with fresh_rig() as rig:
 
     def open_call_log():
         alice.main.point("Calls")
+        time.sleep(0.5)  # Or this click and the last would be a double click.
         start = time.perf_counter()
         alice.display.xdotool("click", "--delay", 0, 1)
         wait_until(lambda: alice.screen("CALLLOGS"), "the window", interval=0.005)
