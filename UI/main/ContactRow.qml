@@ -17,7 +17,7 @@ ListRow {
     property bool choosing: false
     property bool chosen: false
 
-    readonly property bool pointedAt: (hovered || activeFocus) && !choosing
+    readonly property bool pointedAt: (hovered || highlighted) && !choosing
 
     signal answered(bool accept)
     signal chatWanted
@@ -25,6 +25,7 @@ ListRow {
     signal cardWanted
 
     text: name
+    highlighted: ListView.isCurrentItem && ListView.view.activeFocus
     topInset: heading ? 4 * Theme.unit : 0
     topPadding: topInset
     leftPadding: Theme.unit

@@ -21,9 +21,16 @@ SessionModel {
         onTriggered: root.refresh()
     }
 
+    readonly property Timer settling: Timer {
+        interval: 5000
+    }
+
     signal changed
 
-    onStarted: refresh()
+    onStarted: {
+        settling.restart()
+        refresh()
+    }
     onEnded: {
         for (const map of [byId, presences, pictures]) map.clear()
         wantedPictures = []
@@ -147,7 +154,7 @@ SessionModel {
 
     // Comes before the PRESENCE that it belongs to. Who was there at sign-in, or only was busy, is no news.
     function handleCANSHOWTOAST(data) {
-        if (presences.get(data.sipid) === "Offline") Host.send("SHOWTOAST", {sipid: data.sipid})
+        if (!settling.running && describe(data.sipid).presence === "Offline") Host.send("SHOWTOAST", {sipid: data.sipid})
     }
 
     function handleBUDDYCHECK() {

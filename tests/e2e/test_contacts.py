@@ -5,7 +5,7 @@ import socket
 import pytest
 from PIL import Image
 
-from rig import wait_until
+from rig import ROOT, wait_until
 from rig.desktop import Desktop, friends
 from rig.service import Service
 from rig.web import WebUser
@@ -44,6 +44,39 @@ def test_presence_blocking_and_deleting(rig):
         end_request()
         for desktop in (alice, bob):
             desktop.main.see("You have no contacts yet.")
+
+
+def test_a_request_waits_for_someone_who_is_signed_out(rig):
+    service = Service(rig.host("service"))
+    alice, bob = (Desktop(rig.host(name), service, sound=False) for name in ("alice", "bob"))
+    for desktop in (alice, bob):
+        WebUser(service, desktop.host, desktop.id)
+    alice.start_signed_in().go("Add a contact")
+    alice.main.fill("User name or e-mail address", "bobby\n")
+    alice.main.see("Nobody has that user name.")
+    alice.main.key("BackSpace", "BackSpace", "Return")
+    alice.see_presence(bob, "Waiting for an answer")
+
+    bob.start_signed_in().go("Accept")
+    alice.see_presence(bob, "Online")
+    bob.see_presence(alice, "Online")
+
+
+def test_the_keyboard_reaches_a_contacts_card_and_a_ring_tone_is_kept(rig):
+    alice, _, carol = friends(rig, "alice", "bob", "carol", sound=False)
+    alice.main.key("ctrl+f", "c", "a")
+    alice.main.see_no("Bob")
+    alice.main.key("Down", "Tab", "Return")
+    alice.main.see("Actions for Carol")
+    alice.go("Ring tone", "Choose a file")
+    alice.choose(ROOT / "Tones/ringing.mp3")
+    alice.main.see("ringing.mp3")
+    alice.go("Save")
+
+    alice.stop()
+    alice.start_signed_in().see_presence(carol, "Online")
+    alice.act(carol, "Ring tone")
+    alice.main.see("ringing.mp3")
 
 
 def test_a_new_picture_and_message_reach_a_contact(rig):
