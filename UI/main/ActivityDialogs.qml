@@ -27,7 +27,7 @@ Item {
         id: applications
         title: qsTr("Share a window")
         acceptText: qsTr("Share")
-        emptyText: qsTr("No window is open.")
+        emptyText: qsTr("No other window is open. Open what you want to show first.")
         onAboutToShow: control.checked = false
         onPicked: value => root.activities.shareApplication(value, control.checked, voice.checked)
 

@@ -1,5 +1,6 @@
 """The contact list of the main window."""
 
+import re
 import socket
 
 import pytest
@@ -30,8 +31,8 @@ def test_presence_blocking_and_deleting(rig):
 
     # The last item of the menu under the right button.
     alice.main.click("Bob", button=3)
-    wait_until(lambda: any(alice.display.geometry(window)[3] > 300 for window in alice.display.windows("^iLumerio$")
-                           if window != alice.main.id), "the menu")
+    menu = re.compile(r'"iLumerio": .* \d+x3\d\d\+')
+    wait_until(lambda: menu.search(alice.display.run("xwininfo", "-root", "-children").stdout), "the menu")
     alice.display.key("Up", "Return")
     alice.main.see("Delete Bob?")
     alice.main.click("Delete")

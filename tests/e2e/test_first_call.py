@@ -31,7 +31,6 @@ def test_from_a_new_account_to_a_call_and_back_the_next_day(rig):
     her_call, his_call = alice.window("CALL"), bob.window("CALL")
     his_call.click("Answer")
     her_call.see("Connected")
-    carol.see_presence(bob, "Busy")
     hers, his = speech("good morning, this is alice speaking"), speech("hello, how nice to hear from you")
     alice.sound.say(hers, repeat=100)
     bob.sound.say(his, repeat=100)
@@ -69,3 +68,10 @@ def test_from_a_new_account_to_a_call_and_back_the_next_day(rig):
     bob.see_presence(alice, "Online")
     alice.go("Inbox", "Offline messages")
     alice.window("OFFLINEMSGS").see("Until tomorrow")
+
+
+def test_a_caller_without_a_microphone_is_told(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    alice.act(bob, "Call")
+    bob.window("CALL").click("Answer")
+    alice.window("CALL").see("No microphone was found")

@@ -1,5 +1,6 @@
 #include "Client/common/CallWindow.h"
 #include "Client/events/Renderings.h"
+#include "platform/sound/SoundApi.h"
 #include "xEngine/xEngine.h"
 
 namespace ilumerio {
@@ -78,7 +79,9 @@ void RenderCall(const RenderContext& ui, const SessionEvent& event) {
         return SendAboutCall(ui, "CALL", "CALLENDED", event.CallId);
     case AudioConnected:
     case VideoConnected:
-        return SendAboutCall(ui, "CALL", "CALLCONNECTED", event.CallId);
+        SendAboutCall(ui, "CALL", "CALLCONNECTED", event.CallId);
+        if (SoundApi::ListDevices(SoundDirection::Capture).empty()) ui.Send("CALL", UiEvent("MICROPHONEERROR"));
+        return;
     case AudioOffered:
     case VideoOffered:
         return ShowOffer(ui, event);

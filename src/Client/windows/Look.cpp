@@ -25,6 +25,7 @@ void Apply() {
     QApplication::setStyle("Fusion");
     QApplication::setPalette(palette);
     palette.setColor(QPalette::Base, kOutline);  // Or a menu could not be told from the screen behind it.
+    palette.setColor(QPalette::Disabled, QPalette::Text, kMutedText);
     QApplication::setPalette(palette, "QMenu");
     QApplication::setFont(QFont("Inter", 10));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(GetInstallFolder() + "UI/ilumerio.png")));
