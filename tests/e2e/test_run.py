@@ -1,7 +1,10 @@
 """./run, as a new user starts it."""
 
 import re
+import shutil
 import sqlite3
+from types import SimpleNamespace
+from xml.etree import ElementTree
 
 import pytest
 
@@ -42,13 +45,19 @@ def test_run_starts_the_service_and_quitting_stops_it(host):
         assert listeners(host) == ""
 
 
-def test_run_starts_no_service_when_the_configuration_names_another(rig, host):
-    service = Service(rig.host("service"))
-    service.enrol(host)
-    WebUser(service, host, "alice")
-    host.start(ROOT / "run", "-u", "alice", "-p", PASSWORD)
-    wait_until(lambda: signed_in_clients(host) == 1, "the sign-in", interval=0.2)
-    assert ":8443" not in listeners(host)
+def test_a_second_machine_joins_with_a_copy_of_the_configuration(rig, host):
+    host.start(ROOT / "run", "--listen", host.address).expect("^The service is ready .* the network")
+    config = host.folder / "Documents/iLumerio/service.cfg"
+    service = SimpleNamespace(address=host.address, web_port=Service.web_port,
+                              config={"TrustedCertificate": ElementTree.parse(config).findtext("TrustedCertificate")})
+
+    laptop = rig.host("laptop")
+    (laptop.folder / "Documents/iLumerio").mkdir(parents=True)
+    shutil.copy(config, laptop.folder / "Documents/iLumerio")
+    WebUser(service, laptop, "bob")
+    laptop.start(ROOT / "run", "-u", "bob", "-p", PASSWORD, env={"ILUMERIO_BUILD": str(BUILD), "QT_QPA_PLATFORM": "offscreen"})
+    wait_until(lambda: signed_in_clients(laptop) == 1, "the sign-in", interval=0.2)
+    assert ":8443" not in listeners(laptop)
 
 
 def test_the_demo_opens_two_contacts_side_by_side_and_leaves_nothing(host):
