@@ -6,6 +6,17 @@
 #include "Client/commands/calls/ConferenceCommands.h"
 #include "Client/commands/contacts/ContactCommands.h"
 #include "Client/commands/contacts/MessageCommands.h"
+#include "Client/commands/contacts/PictureCommands.h"
+#include "Client/commands/desktop/PreferenceCommands.h"
+#include "Client/commands/desktop/ServiceCommands.h"
+#include "Client/commands/desktop/UpgradeCommands.h"
+#include "Client/commands/desktop/WindowCommands.h"
+#include "Client/commands/recordings/MailboxCommands.h"
+#include "Client/commands/recordings/PlayerCommands.h"
+#include "Client/commands/recordings/RecordingCommands.h"
+#include "Client/commands/sharing/AlbumCommands.h"
+#include "Client/commands/sharing/SharingCommands.h"
+#include "Client/commands/sharing/TransferCommands.h"
 #include "Client/protocol/Secrets.h"
 #include "xUtil/Log.h"
 
@@ -24,6 +35,17 @@ CommandHandler::CommandHandler(xEngine& engine, WindowManager& windows, CommandQ
     AddFamily<CallCommands>();
     AddFamily<ConferenceCommands>();
     AddFamily<CallRecordingCommands>();
+    AddFamily<SharingCommands>();
+    AddFamily<TransferCommands>();
+    AddFamily<AlbumCommands>();
+    AddFamily<PictureCommands>();
+    AddFamily<RecordingCommands>();
+    AddFamily<MailboxCommands>();
+    AddFamily<PlayerCommands>();
+    AddFamily<PreferenceCommands>();
+    AddFamily<WindowCommands>();
+    AddFamily<ServiceCommands>();
+    AddFamily<UpgradeCommands>();
 }
 
 CommandHandler::~CommandHandler() {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <set>
+
+#include "Client/commands/CommandFamily.h"
+#include "devices/MediaDeviceManager.h"
+
+namespace ilumerio {
+
+enum class MediaDevice;
+
+/// The window "PREFS": what it shows, what it saves, and its tests of speaker, microphone and camera.
+class PreferenceCommands : public CommandFamily, private MicLevelListener {
+public:
+    using CommandFamily::CommandFamily;
+
+    void AddCommands(CommandTable& table) override;
+    void OnSignOut() override { m_Devices.reset(); }
+
+private:
+    void AddTestCommands(CommandTable& table);
+
+    void Show();
+    void Save(const CommandData& data);
+    void Close();
+
+    /// Gives the configured devices their configured volumes.
+    void ApplyDeviceSettings();
+
+    void StopMicrophoneTest();
+
+    /// Tells the engine that a test has taken the device, or has given it back.
+    void SetBusy(MediaDevice device, bool busy);
+
+    /// Ends every test, and frees what they held.
+    void ReleaseDevices();
+
+    void OnMicLevel(int level) override;
+
+    std::set<MediaDevice> m_Held;
+    std::optional<MediaDeviceManager> m_Devices;  ///< While the window is open.
+};
+
+}  // namespace ilumerio
