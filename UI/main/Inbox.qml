@@ -1,5 +1,6 @@
 import QtQuick
 import iLumerio
+import "../components/ChatText.js" as ChatText
 
 // Counts what waits at the service, and stores there the calls and the chat lines that could not be delivered.
 SessionModel {
@@ -27,7 +28,7 @@ SessionModel {
     }
 
     function handleIMOFFLINE(data) {
-        session.call("storeOfflineMessage", {to: data.buddy, text: Codec.fromBase64(data.imdata)}, null,
+        session.call("storeOfflineMessage", {to: data.buddy, text: ChatText.plain(Codec.fromBase64(data.imdata))}, null,
                      sentence => session.warn(qsTr("Your message to %1 was not delivered. %2").arg(data.buddy).arg(sentence)))
     }
 

@@ -1,0 +1,2 @@
+// The windows "IMT.", which differ from "IM." only in their size.
+Chat {}

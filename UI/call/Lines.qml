@@ -1,0 +1,195 @@
+import QtQuick
+import iLumerio
+import "../components/Format.js" as Format
+
+// The calls of the call window. A line is one call, or an audio conference with its `parties`. Its `phase` is ringing,
+// calling, connected, held, transferring or ended. Lines are replaced, never changed, so that bindings follow them.
+QtObject {
+    id: root
+
+    property var all: []
+    property string chosenId
+    property var last: make({phase: "ended"})
+    property var beforeTransfer: ({})      // By call id: what to show again if the transfer fails.
+    property string notice
+    property var features: ({})
+    property int micVolume
+    property int speakerVolume
+    property real now: Date.now()
+
+    readonly property var current: find(chosenId) ?? all[0] ?? last
+    readonly property var others: all.filter(line => line.id !== current.id)
+    readonly property var talking: all.find(line => line.phase === "connected")
+    readonly property bool isConference: current.parties.length > 0
+
+    readonly property Timer clock: Timer {
+        running: root.all.length > 0
+        interval: 500
+        repeat: true
+        onTriggered: root.now = Date.now()
+    }
+
+    function make(values) {
+        return Object.assign({id: "", sipId: "", name: "", phase: "calling", incoming: false, video: false, since: 0,
+                              muted: false, music: false, cameraOff: false, recording: "", parties: []}, values)
+    }
+
+    function find(id) { return all.find(line => line.id === id) }
+    function change(id, values) { all = all.map(line => line.id === id ? Object.assign({}, line, values) : line) }
+
+    function add(values) {
+        notice = ""
+        all = all.concat([make(values)])
+        chosenId = values.id
+    }
+
+    function remove(id) {
+        const line = find(id)
+        if (!line) return
+        last = Object.assign({}, line, {phase: "ended", outcome: outcomeOf(line), video: false, recording: ""})
+        all = all.filter(other => other.id !== id)
+    }
+
+    function elapsed(line) { return Format.duration(Math.max(0, now - line.since) / 1000) }
+
+    function outcomeOf(line) {
+        if (line.phase === "transferring") return qsTr("Call transferred")
+        if (line.since > 0) return qsTr("Call ended · %1").arg(elapsed(line))
+        if (line.incoming) return line.endedHere ? qsTr("Call declined") : qsTr("Missed call")
+        return line.endedHere ? qsTr("Call cancelled") : qsTr("The call was declined or not answered")
+    }
+
+    function statusOf(line) {
+        switch (line.phase) {
+        case "ringing":
+            return line.video ? qsTr("Incoming video call")
+                 : line.invitation === "true" ? qsTr("Invites you to a conference") : qsTr("Incoming call")
+        case "calling": return line.incoming ? qsTr("Connecting…") : qsTr("Calling…")
+        case "connected": return qsTr("Connected · %1").arg(elapsed(line))
+        case "held": return qsTr("On hold")
+        case "transferring": return qsTr("Transferring…")
+        default: return line.outcome ?? qsTr("No call")
+        }
+    }
+
+    function send(command, data) { Host.send(command, Object.assign({callid: current.id}, data)) }
+    function place(sipId) { Host.send("PLACECALL", {sipid: sipId, source: "CALL", video: "off"}) }
+    function addParty(sipId) { send("ADDPARTYTOCALL", {sipid: current.sipId, party: sipId}) }
+    function hold(on) { send(on ? "HOLDCALL" : "UNHOLDCALL") }
+
+    function answer() {
+        send("ACCEPTCALL", {sipid: current.sipId, video: current.video ? "on" : "off", partyofaudioconf: current.invitation})
+    }
+
+    function end() {
+        change(current.id, {endedHere: true})
+        if (isConference) Host.send("ENDCONFCALL", {confid: current.id})
+        else send(current.phase === "ringing" ? "REJECTCALL" : "ENDCALL")
+    }
+
+    function mute(on) {
+        if (isConference) Host.send(on ? "MUTECONFCALL" : "UNMUTECONFCALL", {confid: current.id})
+        else send(on ? "MUTECALL" : "UNMUTECALL")
+        change(current.id, {muted: on})
+    }
+
+    function playMusic(on) {
+        send(on ? "STARTMUSICONHOLD" : "STOPMUSICONHOLD")
+        change(current.id, {music: on})
+    }
+
+    function showCamera(on) {
+        send(on ? "RESUMEVIDEOCALL" : "PAUSEVIDEOCALL")
+        change(current.id, {cameraOff: !on})
+    }
+
+    // A call that still rings is redirected; one in progress is handed over.
+    function transfer(sipId) {
+        const ringing = current.phase === "ringing"
+        beforeTransfer[current.id] = current
+        if (ringing) change(current.id, {phase: "transferring"})
+        send(ringing ? "TRANSFERCALL" : "TRANSFERCALL2", {sipid: sipId})
+    }
+
+    // A voice recording starts only when the user has chosen its file.
+    function startRecording() {
+        send(current.video ? "RECORDVIDEOCALLBEGIN" : "AUDIOCALLRECORDSTART")
+        if (current.video) change(current.id, {recording: "video"})
+    }
+
+    function stopRecording() {
+        send(current.recording === "video" ? "RECORDVIDEOCALLEND" : "AUDIOCALLRECORDSTOP")
+        change(current.id, {recording: ""})
+    }
+
+    function pauseRecording(on) {
+        send(on ? "AUDIOCALLRECORDPAUSE" : "AUDIOCALLRECORDRESUME")
+        change(current.id, {recording: on ? "paused" : "voice"})
+    }
+
+    function connect(id) {
+        const line = find(id)
+        now = Date.now()
+        if (line) change(id, {phase: "connected", since: line.since || now})
+    }
+
+    function handleCALLPARAMS(data) {
+        micVolume = Number(data.mic)
+        speakerVolume = Number(data.spkr)
+    }
+
+    // Comes again when a call is answered here, before or after CALLCONNECTED.
+    function handleNEWCALL(data) {
+        const known = find(data.callid)
+        const incoming = data.toast === "true"
+        if (!known) {
+            add({id: data.callid, sipId: data.sipid, name: data.display, video: data.video === "on", incoming,
+                 phase: incoming ? "ringing" : "calling", invitation: data.partyofaudioconf})
+        } else if (known.phase === "ringing") {
+            change(known.id, {phase: "calling"})
+        }
+    }
+
+    function handleNEWAUDIOCONF(data) {
+        const parties = Format.list(data.party).map(party => ({id: party.callid, sipId: party.sipid, name: party.display,
+                                                               phase: "calling"}))
+        add({id: data.confid, name: qsTr("Conference"), parties})
+    }
+
+    function handleCONFCALL(data) {
+        const conference = find(data.confid)
+        if (!conference) return
+        const phaseOf = party => data.state === "joined" ? "joined" : party.phase === "calling" ? "absent" : "left"
+        change(conference.id, {parties: conference.parties.map(
+            party => party.id === data.callid ? Object.assign({}, party, {phase: phaseOf(party)}) : party)})
+        if (data.state === "joined") connect(conference.id)
+    }
+
+    function handleCALLTRANSFERFAILED(data) {
+        if (beforeTransfer[data.callid]) change(data.callid, Object.assign({}, beforeTransfer[data.callid], {phase: "held"}))
+        notice = qsTr("The call could not be transferred. You are still in it.")
+    }
+
+    function handleVIDEODROPPED(data) {
+        if (current.id === data.callid && current.recording === "video") stopRecording()
+        change(data.callid, {video: false, cameraOff: false})
+        notice = data.error === "true" ? qsTr("Video could not be added. The call goes on with sound.") : ""
+    }
+
+    function handleCALLCONNECTED(data) { connect(data.callid) }
+    function handleCALLUNHELD(data) { connect(data.callid) }
+    function handleCALLHELD(data) { change(data.callid, {phase: "held"}) }
+    function handleCALLENDED(data) { remove(data.callid) }
+    function handleCONFCALLENDED(data) { remove(data.confid) }
+    function handleCALLTRANSFERRING(data) { change(data.callid, {phase: "transferring"}) }
+    function handleCALLISBEINGTRANSFERRED() { notice = qsTr("You are being transferred to %1.").arg(current.name) }
+    function handleSWITCHTOVIDEOMODE(data) { change(data.callid, {video: true}) }
+    function handleAUDIOCALLRECORDSTARTED(data) { change(data.callid, {recording: "voice"}) }
+    function handleAUDIOCALLRECORDFAILED() { notice = qsTr("Only one call can be recorded at a time.") }
+    function handlePLACECALLERROR() { notice = qsTr("You are in a call with them already.") }
+    function handleALLOWFEATURE(data) { features = data }
+
+    function handleUNABLETO() {
+        notice = qsTr("The call cannot be placed. Check that they are online; a number needs a dial-out account.")
+    }
+}
