@@ -6,8 +6,10 @@
 #include "activities/AudioStreamReceiver.h"
 #include "activities/FileReceiver.h"
 #include "activities/FileSender.h"
+#include "activities/VideoStreamReceiver.h"
 #include "activities/album/AlbumReceiver.h"
 #include "activities/album/AlbumSender.h"
+#include "media/video/PeerSourceFilter.h"
 #include "platform/system/Files.h"
 #include "platform/system/Folders.h"
 #include "xUtil/text/FormatString.h"
@@ -65,6 +67,9 @@ private:
         case CollabType::AudioStream:
             return std::make_unique<FileSender>(Session(call, RudpPayloadType::AudioStream), call.Collab.Path,
                                                 DescribeSound);
+        case CollabType::VideoStream:
+            return std::make_unique<FileSender>(Session(call, RudpPayloadType::VideoStream), call.Collab.Path,
+                                                DescribeFilm);
         case CollabType::AlbumShare:
             return std::make_unique<AlbumSender>(Session(call, RudpPayloadType::Files),
                                                  AlbumOffer{call.Collab.AlbumFiles, NewAlbumFolder()}, Listener());
@@ -80,6 +85,12 @@ private:
         case CollabType::AudioStream:
             return std::make_unique<AudioStreamReceiver>(Session(call, RudpPayloadType::AudioStream),
                                                          m_Speaker.Get().device);
+        case CollabType::VideoStream: {
+            ActivitySession session = Session(call, RudpPayloadType::VideoStream);
+            session.connection.windowSize = VideoStreamReceiver::kWindowSize;
+            const WindowPlacement placement{call.Collab.WindowId, call.Collab.View};
+            return std::make_unique<VideoStreamReceiver>(session, placement, m_Speaker.Get().device);
+        }
         case CollabType::AlbumShare: {
             auto receiver =
                 std::make_unique<AlbumReceiver>(Session(call, RudpPayloadType::Files), NewAlbumFolder(), Listener());

@@ -29,6 +29,7 @@ enum class ChannelEventCode {
     PlaybackFailed = 58,
     Buffering = 59,
     BufferingEnded = 60,
+    VideoPresent = 65,
 
     /// The channel's name is "call id|picture name|stored path".
     AlbumPictureStored = 66,

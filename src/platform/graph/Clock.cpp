@@ -14,6 +14,12 @@ MediaTime Clock::Now() const {
     return Position();
 }
 
+void Clock::Set(MediaTime position) {
+    const std::lock_guard lock(m_Mutex);
+    m_Base += position - Position();
+    m_Changed.notify_all();
+}
+
 void Clock::Hold() {
     const std::lock_guard lock(m_Mutex);
     m_Base = Position();

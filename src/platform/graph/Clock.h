@@ -16,6 +16,9 @@ public:
     void Hold();
     void Resume();
 
+    /// Moves the position, when sound or a jump in the stream says that it is wrong.
+    void Set(MediaTime position);
+
     /// Returns when the position has reached `time`; false when it was interrupted instead.
     bool WaitUntil(MediaTime time) const;
 

@@ -24,7 +24,8 @@ Guarded<Exports>& RunningExports() {
 
 bool Export(const std::string& folder, const std::string& baseName) {
     const std::string base = folder + baseName;
-    const bool exported = false;
+    const bool exported =
+        SaveRecordingProfile(base + ".prx") && ExportCallRecording({folder, baseName, baseName, baseName, baseName});
     RemoveFile(base + ".prx");
     if (!exported) return false;
     for (const char* part : {".wav", "_00.xcv", "_01.xcv"})

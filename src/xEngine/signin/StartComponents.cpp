@@ -2,6 +2,8 @@
 
 #include "activities/P2PActivityManager.h"
 #include "media/SoundPlayer.h"
+#include "media/VideoPlayerManager.h"
+#include "media/recording/WebcamRecorder.h"
 #include "model/VideoFormat.h"
 #include "network/DnsResolver.h"
 #include "sharing/DesktopShareController.h"
@@ -43,7 +45,7 @@ void xEngine::StartMedia() {
     const auto reportCamera = [ui = m_Ui](graph::CameraFault fault) {
         ui->Post(std::make_unique<CameraFaultMessage>(fault));
     };
-    auto video = std::make_shared<Video>(av.VideoCamera, CameraRecorderFactory(), reportCamera);
+    auto video = std::make_shared<Video>(av.VideoCamera, WebcamRecorder::Create, reportCamera);
     video->SetMicrophoneName(av.Mic);
     m_Components.video.Set(std::move(video));
 
@@ -54,6 +56,7 @@ void xEngine::StartMedia() {
     auto player = SoundPlayer::Create();
     player->Start(Speaker());
     m_Components.soundPlayer.Set(std::move(player));
+    m_Components.streamPlayer.Set(VideoPlayerManager::Create(*this));
 }
 
 void xEngine::OfferVideoFormats(SipStack& stack, const std::string& codecs) {
