@@ -1,0 +1,70 @@
+// Drives the players of films, the export and the webcam recorder by lines. It prints their reports as "CODE CHANNEL",
+// and each picture shown as "picture RRGGBB", the colour in its middle.
+//   play URL | stop | receive LOCAL:PORT PEER:PORT | export OUTPUT_FOLDER | record FILE MILLISECONDS
+
+#include <iostream>
+#include <syncstream>
+
+#include "activities/P2PActivityManager.h"
+#include "media/RecordingExport.h"
+#include "media/VideoPlayerManager.h"
+#include "media/recording/WebcamRecorder.h"
+#include "platform/graph/GeneratedCamera.h"
+#include "tests/support/Screen.h"
+#include "xUtil/sync/Waits.h"
+#include "xUtil/text/FormatString.h"
+#include "xUtil/text/Text.h"
+
+using namespace ilumerio;
+
+namespace {
+
+constexpr WindowPlacement kPlacement{1, {0, 0, 48, 64}};
+
+void Print(const std::string& line) {
+    std::osyncstream(std::cout) << line << std::endl;
+}
+
+struct Printer : ChannelEventSink {
+    void OnChannelEvent(const std::string& channel, ChannelEventCode code) override {
+        Print(FormatString("%d %s", code, channel));
+    }
+};
+
+CallRecord IncomingStream(const std::string& local, const std::string& peer) {
+    return {
+        .CallId = "call",
+        .A = {TextBefore(local, ":"), ToInt(TextAfter(local, ":")), TextBefore(peer, ":"), ToInt(TextAfter(peer, ":"))},
+        .Incoming = true,
+        .Collab = {.Type = CollabType::VideoStream, .WindowId = kPlacement.parent, .View = kPlacement.area}};
+}
+
+bool Record(const std::string& path, int milliseconds) {
+    const auto recorder = WebcamRecorder::Create();
+    if (WebcamRecorder::Create() || !recorder->Start({{1, 0, 0, 48, 64}, path}) || !recorder->Run()) return false;
+    SleepMs(milliseconds);
+    return recorder->Stop();
+}
+
+}  // namespace
+
+int main() {
+    graph::InstallGeneratedCamera();
+    const test::Screen screen([](const auto& tile) { Print(FormatString("picture %06X", tile.Colour())); });
+    Printer printer;
+    const auto players = VideoPlayerManager::Create(printer);
+    const auto activities = P2PActivityManager::Create(printer);
+    std::cin.tie(nullptr);
+    for (std::string line; std::getline(std::cin, line);) {
+        auto word = Split(line, ' ');
+        word.resize(3);
+        if (word[0] == "play") players->Play({"IPTV", word[1], kPlacement});
+        if (word[0] == "stop") players->Stop("IPTV");
+        if (word[0] == "receive") activities->StartActivity(IncomingStream(word[1], word[2]));
+        if (word[0] == "record") Print(FormatString("recorded %d", Record(word[1], ToInt(word[2]))));
+        if (word[0] == "export") {
+            SaveRecordingProfile("call.prx");
+            Print(FormatString("exported %d", ExportCallRecording({"./", word[1] + "call", "call", "call", "call"})));
+        }
+    }
+}
