@@ -19,9 +19,10 @@ ScreenRoot {
 
     function toggle(name) { panel = panel === name ? "" : name }
 
-    models: [calls, contacts, camera]
+    models: [calls, contacts, devices]
     onSituationChanged: panel = ""
-    onShowsVideoChanged: if (!showsVideo) camera.text = ""
+    onShowsVideoChanged: if (!showsVideo) devices.camera = ""
+    onInCallChanged: if (!inCall) devices.microphone = ""
     Keys.onEscapePressed: panel = ""
 
     Lines { id: calls }
@@ -39,8 +40,8 @@ ScreenRoot {
             lines: calls
             book: contacts
         }
-        CameraNotice {
-            id: camera
+        DeviceNotice {
+            id: devices
             Layout.fillWidth: true
         }
         Banner {

@@ -1,0 +1,4 @@
+import "chat"
+
+// The windows "BIM.".
+BroadcastScreen {}

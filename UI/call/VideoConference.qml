@@ -1,0 +1,57 @@
+import QtQuick
+import iLumerio
+
+// A video conference, as its host or as a guest. A party's index is its tile; the host has the first. Its `phase` is
+// invited, joined, absent or left.
+QtObject {
+    property string conferenceId
+    property var parties: []
+    property bool hosting: false
+    property bool ringing: false
+    property bool muted: false
+    property int micVolume
+    property int speakerVolume
+
+    function load(data) {
+        conferenceId = data.confid
+        micVolume = Number(data.mic)
+        speakerVolume = Number(data.spkr)
+        parties = [0, 1, 2, 3].map(index => {
+            const party = data["party" + index]
+            return party && {sipId: party.sipid, callId: party.callid, name: party.display, phase: index ? "invited" : "joined"}
+        })
+    }
+
+    function mark(key, value, joined) {
+        const phaseOf = party => joined ? "joined" : party.phase === "invited" ? "absent" : "left"
+        parties = parties.map(party => party?.[key] === value ? Object.assign({}, party, {phase: phaseOf(party)}) : party)
+    }
+
+    function send(command) { Host.send(command, {confid: conferenceId}) }
+    function leave() { send(hosting ? "ENDVIDEOCONF" : ringing ? "REJECTVIDEOCONF" : "ENDVIDEOCONF2") }
+
+    function accept() {
+        ringing = false
+        send("ACCEPTVIDEOCONF")
+    }
+
+    function mute(on) {
+        muted = on
+        send(on ? "VIDEOCONFMUTE" : "VIDEOCONFUNMUTE")
+    }
+
+    function handleVIDEOCONFPARAMS(data) {
+        hosting = true
+        load(data)
+    }
+
+    function handleVIDEOCONFPARAMSRX(data) {
+        ringing = true
+        load(data)
+    }
+
+    function handleVIDEOCONFCONNECTED(data) { mark("callId", data.callid, true) }
+    function handleVIDEOCONFLEFT(data) { mark("callId", data.callid, false) }
+    function handleVIDEOCONFCONNECTED2(data) { mark("name", data.dinfo, true) }
+    function handleVIDEOCONFLEFT2(data) { mark("name", data.dinfo, false) }
+}

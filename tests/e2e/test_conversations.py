@@ -1,0 +1,68 @@
+"""Chats, broadcasts and the whiteboard, through the real windows."""
+
+from rig.desktop import friends
+from rig.processes import wait_until
+
+MARKUP = '<b>bold</b> &amp;  <img src="http://10.99.0.1/a.png"> </font>'
+
+
+def test_markup_is_shown_as_written_and_a_fun_tone_by_its_name(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    alice.act(bob, "Chat")
+    hers = alice.window("IM.bob")
+    hers.fill("Message", MARKUP + "\n")
+    bob.window("IM.alice").find(MARKUP)
+    hers.click("Send a fun tone")
+    hers.click("Drum Roll")
+    bob.window("IM.alice").find("♪ Drum Roll")
+
+
+def test_a_group_chat_from_the_invitation_to_its_end(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol", sound=False)
+    alice.act_on_group([bob, carol], "Group chat")
+    host, bobs, carols = (one.window("CIM.*") for one in (alice, bob, carol))
+    for guest in (bobs, carols):
+        guest.click("Join")
+        host.see(f"{guest.desktop.name} joined")
+    bobs.fill("Message", MARKUP + "\n")
+    host.find(MARKUP)
+    carols.find(MARKUP)
+
+    carols.close()
+    bobs.see("Carol left")
+    host.click("End for everyone")
+    bobs.wait_closed()
+
+
+def test_a_broadcast_reaches_who_is_online_and_waits_for_who_is_not(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol", sound=False)
+    carol.go("Menu", "Sign out")
+    alice.see_presence(carol, "Offline")
+    alice.act_on_group([bob, carol], "Broadcast")
+    broadcast = alice.window("BIM.*")
+    broadcast.see("Offline")
+    broadcast.fill("Message", "Lunch at one\n")
+    bob.window("IM.alice").find("Lunch at one")
+    broadcast.see("Kept until Carol signs in")
+
+
+def test_a_stroke_appears_on_the_other_board_and_is_cleared_from_there(rig):
+    def is_red_in_the_middle(window):
+        x, y, width, height = window.find("Board")["box"]
+        red, green, _ = window.screenshot().getpixel((x + width // 2, y + height // 2))
+        return red > 200 and green < 100
+
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    alice.act(bob, "Whiteboard")
+    hers = alice.window("WB.bob")
+    hers.click("Red")
+    hers.click("Thick line")
+    hers.point("Board")
+    alice.display.xdotool("mousemove_relative", "--", -90, -60, "mousedown", 1, "mousemove_relative", 180, 120, "mouseup", 1)
+
+    his = bob.window("WB.alice")
+    his.resize(350, 325)
+    wait_until(lambda: is_red_in_the_middle(his), "the stroke")
+    his.click("Clear the board")
+    his.click("Clear")
+    wait_until(lambda: not is_red_in_the_middle(hers), "an empty board")

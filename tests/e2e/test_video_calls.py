@@ -1,0 +1,63 @@
+"""Video calls and conferences, through the real windows. Each user's camera shows a colour of its own."""
+
+from rig.desktop import friends
+from rig.processes import wait_until
+
+COLOURS = {"alice": (200, 40, 40), "bob": (40, 180, 60), "carol": (40, 80, 200)}
+CAMERAS = {name: [f"--camera-colour={bytes(colour).hex()}"] for name, colour in COLOURS.items()}
+OWN_PANE, PEER_PANE = (86, 525), (250, 480)
+TILES = [(70, 270), (415, 270), (70, 486)]
+
+
+def see_cameras(window, expected):
+    """`expected` has for each point whose picture is there, or None for nobody's."""
+
+    def seen():
+        image = window.screenshot()
+        return {point: next((name for name, colour in COLOURS.items()
+                             if all(abs(a - b) < 30 for a, b in zip(colour, image.getpixel(point)))), None)
+                for point in expected}
+
+    wait_until(lambda: seen() == expected, f"{expected} at {window.desktop.name}")
+
+
+def video_call(caller, callee):
+    caller.act(callee, "Video call")
+    callee.window("CALL").click("Answer")
+    return caller.window("CALL"), callee.window("CALL")
+
+
+def test_each_pane_has_the_right_picture_also_after_video_was_dropped_and_added(rig):
+    hers, his = video_call(*friends(rig, "alice", "bob", options=CAMERAS))
+    see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
+    see_cameras(his, {OWN_PANE: "bob", PEER_PANE: "alice"})
+
+    hers.click("Stop video")
+    see_cameras(his, {(50, 535): None, (340, 360): None})
+    his.click("Add video")
+    see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
+    his.click("Hang up")
+    hers.wait_closed()
+
+
+def test_without_a_camera_one_is_told_and_still_sees_the_other(rig):
+    _, his = video_call(*friends(rig, "alice", "bob", options=CAMERAS | {"bob": ["--no-camera"]}))
+    his.see("No camera was found")
+    see_cameras(his, {PEER_PANE: "alice"})
+
+
+def test_three_see_each_other_in_a_conference(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    bobs.click("Join")
+    carols.click("Join")
+    for window in (host, bobs, carols):
+        see_cameras(window, dict(zip(TILES, COLOURS)))
+
+    carols.click("Leave")
+    for window in (host, bobs):
+        window.see("Left")
+        see_cameras(window, dict(zip(TILES, ["alice", "bob", None])))
+    host.click("End")
+    bobs.wait_closed()
