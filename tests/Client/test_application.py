@@ -89,9 +89,12 @@ def test_the_log_holds_no_secret(rig, service):
     (host.folder / "Documents/iLumerio/iLumerio.cfg").write_text("<Config><MISC><DebugMode>1</DebugMode></MISC></Config>")
     alice = Client(host, service).sign_in(password="hunter2", auto_login=True)
     alice.send("MAIN", "MAINREADY")
-    alice.expect("MAIN", "AUTOLOGINNOW")
+    alice.send("MAIN", "PSTN", Username="gateway-user", Password="hunter2")
+    alice.send("MAIN", "FTPDETAILS", ftpusername="ftp-user", ftppassword="hunter2")
+    alice.send("MAIN", "P2P_CONTACTS", CT0_SIPID="bob", CT0_STATUS="Active", CT0_AID=alice.aid)
+    alice.expect("MAIN", "GETBUDDYCUSTOMPICS")
     alice.stop()
     records = (alice.folder / "iLumerio.log").read_bytes().split()
     log = b"".join(blowfish(service.relay_key).decryptor().update(base64.b64decode(record)) for record in records).decode()
-    assert "COMMAND[P2PSTART]" in log and "AUTOLOGINNOW" in log
+    assert all(text in log for text in ("COMMAND[P2PSTART]", "AUTOLOGINNOW", "gateway-user", "ftp-user", "CT0_AID"))
     assert "hunter2" not in log and alice.aid not in log

@@ -1,6 +1,7 @@
 #include "Client/commands/desktop/PreferenceCommands.h"
 
 #include "Client/commands/desktop/PreferenceValues.h"
+#include "media/SoundPlayer.h"
 #include "platform/system/Folders.h"
 #include "xEngine/xEngine.h"
 #include "xUtil/Log.h"
@@ -138,6 +139,9 @@ void PreferenceCommands::SetBusy(MediaDevice device, bool busy) {
 
 void PreferenceCommands::ReleaseDevices() {
     m_Devices.reset();
+
+    // A speaker test leaves the player on the device that it tried.
+    if (const auto player = m_Engine.GetSoundPlayer()) player->SetOutputDevice(m_Engine.GetMasterConfig().GetAV().Speaker);
     if (m_Held.empty()) return;
     for (const MediaDevice device : std::exchange(m_Held, {}))
         m_Engine.SetMediaBusy(device, false, false);

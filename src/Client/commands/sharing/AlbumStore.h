@@ -12,7 +12,6 @@ struct Album {
     std::string name;
     std::set<std::string> files;
 
-    bool operator==(const Album&) const = default;
 };
 
 /// Empty when the text of an album file is malformed.
