@@ -23,7 +23,8 @@ int main() {
 
     bench::Compare(
         "10 MiB into the transport form, against base64", "ratio <= 2",
-        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); }, [&] { shell("base64 " + file + " > " + file + ".txt"); });
+        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); },
+        [&] { shell("base64 " + file + " > " + file + ".txt"); });
 
     const std::string text = UrlDecode(EncodeFileBase64(file).value());
     bench::Compare(
@@ -36,6 +37,8 @@ int main() {
         const std::string queued = xml;
         bench::DoNotOptimize(std::string(CommandData::Parse("VOICEMSGDOWNLOADED", queued).value()["vmdata"]));
     });
-    const double parsed = bench::Microseconds([&] { bench::DoNotOptimize(XmlDocument::Parse(xml)->Root().Child("data").ChildText("vmdata")); });
-    bench::Report("UI thread held by a voice message of 10 MiB, against parsing it", held / 1000, parsed / 1000, "ms", "ours <= 100");
+    const double parsed = bench::Microseconds(
+        [&] { bench::DoNotOptimize(XmlDocument::Parse(xml)->Root().Child("data").ChildText("vmdata")); });
+    bench::Report("UI thread held by a voice message of 10 MiB, against parsing it", held / 1000, parsed / 1000, "ms",
+                  "ours <= 100");
 }

@@ -15,7 +15,8 @@ namespace {
 
 /// What coreutils and sed make of the file. A last line ends in CR LF only when it stands for 57 bytes.
 std::string ReferenceForm(const std::string& file) {
-    const std::string command = "base64 < " + file + " | sed 's/+/_/g; s,/,%2F,g; s/=/%3D/g; s/$/%0D%0A/' | tr -d '\\n' > " + file + ".txt";
+    const std::string command =
+        "base64 < " + file + " | sed 's/+/_/g; s,/,%2F,g; s/=/%3D/g; s/$/%0D%0A/' | tr -d '\\n' > " + file + ".txt";
     EXPECT_EQ(std::system(command.c_str()), 0);
     const std::string text = ReadFile(file + ".txt").value();
     return FileSizeOf(file) % 57 == 0 ? text : text.substr(0, text.rfind("%0D%0A"));

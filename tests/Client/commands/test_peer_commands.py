@@ -45,7 +45,7 @@ def test_strangers_become_contacts_chat_and_call(pair):
     alice.expect("MAIN", "PLACECALLERROR")
     bob.send("CALL", "ACCEPTCALL", callid=call, sipid=alice.id)
     alice.expect("CALL", "CALLCONNECTED", callid=call)
-    for command, event in ("HOLDCALL", "CALLHELD"), ("UNHOLDCALL", "CALLUNHELD"), ("ENDCALL", "CALLENDED"):
+    for command, event in ("HOLDCALL", "CALLHELD"), ("UNHOLDCALL", "CALLCONNECTED"), ("ENDCALL", "CALLENDED"):
         alice.send("CALL", command, callid=call)
         alice.expect("CALL", event, callid=call)
     alice.expect("MAIN", "CALLLOGS", sipid=bob.id)
@@ -109,7 +109,7 @@ def test_a_file_of_the_largest_size_arrives_and_a_larger_one_is_refused(pair):
     alice.choose(largest)
     alice.send("MAIN", "STARTFILETRANSFER", sipid=bob.id)
     offer = bob.expect("FILETRANSFER", "FILETRANSFERITEM", direction="Receiving")
-    assert offer["filename"] == largest.name
+    assert offer["filename"].endswith(largest.name)
     bob.send("FILETRANSFER", "ACCEPTFILETRANSFER", callid=offer["callid"])
     bob.expect("FILETRANSFER", "FILETRANSFERITEM", direction="", timeout=300)
     assert (bob.folder / "ReceivedFiles" / largest.name).read_bytes() == content

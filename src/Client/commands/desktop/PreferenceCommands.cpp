@@ -141,7 +141,8 @@ void PreferenceCommands::ReleaseDevices() {
     m_Devices.reset();
 
     // A speaker test leaves the player on the device that it tried.
-    if (const auto player = m_Engine.GetSoundPlayer()) player->SetOutputDevice(m_Engine.GetMasterConfig().GetAV().Speaker);
+    if (const auto player = m_Engine.GetSoundPlayer())
+        player->SetOutputDevice(m_Engine.GetMasterConfig().GetAV().Speaker);
     if (m_Held.empty()) return;
     for (const MediaDevice device : std::exchange(m_Held, {}))
         m_Engine.SetMediaBusy(device, false, false);

@@ -11,7 +11,6 @@ namespace ilumerio {
 struct Album {
     std::string name;
     std::set<std::string> files;
-
 };
 
 /// Empty when the text of an album file is malformed.
