@@ -16,6 +16,7 @@ T.Menu {
         clip: true
         model: control.contentModel
         currentIndex: control.currentIndex
+        T.ScrollBar.vertical: ScrollBar {}
     }
     background: FieldBackground {}
 }

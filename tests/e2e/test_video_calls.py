@@ -1,5 +1,7 @@
 """Video calls and conferences, through the real windows. Each user's camera shows a colour of its own."""
 
+import json
+
 from rig.desktop import friends
 from rig.processes import wait_until
 
@@ -61,3 +63,23 @@ def test_three_see_each_other_in_a_conference(rig):
         see_cameras(window, dict(zip(TILES, ["alice", "bob", None])))
     host.click("End")
     bobs.wait_closed()
+
+
+def test_a_recorded_call_is_exported(rig):
+    alice, bob = friends(rig, "alice", "bob", options=CAMERAS)
+    hers, _ = video_call(alice, bob)
+    see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
+    hers.click("Record")
+    folder = alice.folder / "VideoRecording"
+    two_seconds = 2 * 8000 * 2
+    wait_until(lambda: any(path.stat().st_size > two_seconds for path in folder.glob("*.wav")), "recorded sound")
+    hers.click("Hang up")
+
+    export = alice.window("SAVEVIDEORECORDING")
+    export.click("Save the video")
+    export.see("Saved as")
+    [video] = folder.iterdir()
+    export.see(video.name)
+    found = json.loads(alice.host.run("ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "json", video).stdout)
+    assert {stream["codec_type"] for stream in found["streams"]} == {"audio", "video"}
+    assert float(found["format"]["duration"]) > 1.5
