@@ -5,7 +5,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QThread>
 
 #include "Client/web/WebAccess.h"
 #include "platform/system/Files.h"
@@ -34,36 +33,36 @@ UpgradeDownloader::UpgradeDownloader(const WebAccess& web, UpgradeSource source,
     : m_Web(web),
       m_Source(std::move(source)),
       m_Listener(listener),
-      m_TargetPath(GetTempFolder() + MakeUniqueId() + ".exe"),
-      m_Thread(QThread::create([this] { Run(); })) {}
+      m_TargetPath(GetTempFolder() + MakeUniqueId() + ".exe") {}
 
 UpgradeDownloader::~UpgradeDownloader() {
     Cancel(false);
 }
 
 void UpgradeDownloader::Start() {
-    m_Thread->start();
+    m_Thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
 
 void UpgradeDownloader::Cancel(bool deleteFile) {
-    m_Cancelled = true;
-    m_Thread->quit();
-    m_Thread->wait();
+    m_Thread.request_stop();
+    if (m_Thread.joinable()) m_Thread.join();
     if (deleteFile) RemoveFile(m_TargetPath);
 }
 
-void UpgradeDownloader::Run() {
-    const bool complete = Download();
-    if (m_Cancelled) return;
+void UpgradeDownloader::Run(const std::stop_token& stop) {
+    const bool complete = Download(stop);
+    if (stop.stop_requested()) return;
     complete ? m_Listener.OnUpgradeComplete(m_TargetPath) : m_Listener.OnUpgradeFailed();
 }
 
-bool UpgradeDownloader::Download() {
+bool UpgradeDownloader::Download(const std::stop_token& stop) {
     const QUrl url(QString::fromStdString(m_Source.url));
     if (url.scheme() != "http" && url.scheme() != "https") return false;
     FileDescriptor file = OpenFile(m_TargetPath, OpenMode::CreateNew, FileAccess::OwnerOnly);
     if (!file) return false;
 
+    QEventLoop loop;  // First, since it gives this thread the event dispatcher that the rest needs.
+    const std::stop_callback onCancel(stop, [&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); });
     QNetworkAccessManager network;
     if (m_Source.direct) network.setProxy(QNetworkProxy::NoProxy);
     bool credentialsLeft = !m_Source.userName.empty();
@@ -82,7 +81,6 @@ bool UpgradeDownloader::Download() {
     qint64 received = 0;
     qint64 reported = -1;
     bool written = true;
-    QEventLoop loop;
     const std::unique_ptr<QNetworkReply> reply(network.get(request));
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
@@ -94,7 +92,7 @@ bool UpgradeDownloader::Download() {
         const qint64 percent = LengthOf(*reply) > 0 ? received * 100 / LengthOf(*reply) : -1;
         if (percent != std::exchange(reported, percent)) m_Listener.OnUpgradeProgress(static_cast<double>(percent));
     });
-    if (!m_Cancelled) loop.exec();
+    loop.exec();
 
     return reply->isFinished() && reply->error() == QNetworkReply::NoError && CarriesTheFile(*reply) &&
            received >= LengthOf(*reply) && written && file.Close();

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <atomic>
-#include <memory>
 #include <string>
-
-class QThread;
+#include <thread>
 
 namespace ilumerio {
 
@@ -46,15 +43,14 @@ public:
     const std::string& TargetPath() const { return m_TargetPath; }
 
 private:
-    void Run();
-    bool Download();
+    void Run(const std::stop_token& stop);
+    bool Download(const std::stop_token& stop);
 
     const WebAccess& m_Web;
     const UpgradeSource m_Source;
     UpgradeListener& m_Listener;
     const std::string m_TargetPath;
-    std::atomic<bool> m_Cancelled = false;
-    std::unique_ptr<QThread> m_Thread;
+    std::jthread m_Thread;
 };
 
 }  // namespace ilumerio
