@@ -62,7 +62,8 @@ bool UpgradeDownloader::Download(const std::stop_token& stop) {
     if (!file) return false;
 
     QEventLoop loop;  // First, since it gives this thread the event dispatcher that the rest needs.
-    const std::stop_callback onCancel(stop, [&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); });
+    const std::stop_callback onCancel(stop,
+                                      [&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); });
     QNetworkAccessManager network;
     if (m_Source.direct) network.setProxy(QNetworkProxy::NoProxy);
     bool credentialsLeft = !m_Source.userName.empty();
