@@ -57,6 +57,18 @@ size_t TagSize(ByteView bytes) {
     return size + 10;
 }
 
+/// Whether `bytes` begin an AIFF file, or a WAV file that holds anything but MP3. Raw samples are full of chance
+/// matches for a frame, which would play as noise.
+bool IsOtherSoundFile(ByteView bytes) {
+    constexpr uint16_t kMp3FormatTag = 0x55;
+    const std::string_view text = AsText(bytes);
+    if (!text.starts_with("RIFF")) return text.starts_with("FORM");
+    ByteReader reader(bytes);
+    reader.Skip(text.find("fmt "));
+    reader.Skip(8);  // The chunk's name and size.
+    return reader.U16Le() != kMp3FormatTag;
+}
+
 class Mp3Decoder final : public AudioDecoder {
 public:
     explicit Mp3Decoder(StreamSource& source) : m_Source(source) {
@@ -71,7 +83,7 @@ public:
     }
 
     bool ReadHeader() {
-        if (!Refill() || !DecodeFrame()) return false;
+        if (!Refill() || IsOtherSoundFile({m_Stream.buffer, m_Stream.bufend}) || !DecodeFrame()) return false;
         const auto frames = XingFrameCount(m_Stream);
         m_KnownDuration = static_cast<double>(frames.value_or(0)) * m_Position;
         TakeFormat();
