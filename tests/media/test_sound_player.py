@@ -50,11 +50,17 @@ def test_decoding_matches_ffmpeg_to_the_last_sample(host):
         else:
             assert correlation(np.frombuffer(ours, np.int16), np.frombuffer(theirs, np.int16)) > 0.999
 
-    encode(host, "deep.wav", "-c:a", "pcm_s24le", samples=np.zeros(800, np.int16))
+    encode(host, "wrapped.wav", "-ar", 44100, "-c:a", "libmp3lame")
+    probe.send("decode wrapped.wav out")
+    probe.expect("decoded 44100 1")
+
+    encode(host, "deep.wav", "-ar", 44100, "-c:a", "pcm_s24le")
+    encode(host, "surround.wav", "-ar", 44100, "-ac", 6)
+    encode(host, "raw.aiff", "-ar", 44100)
     (host.folder / "endless.wav").write_bytes(b"RIFF\0\0\0\0WAVEfmt \xff\xff\xff\xff" + bytes(16))
-    for name in "deep.wav", "endless.wav":
+    for name in "deep.wav", "surround.wav", "raw.aiff", "endless.wav":
         probe.send(f"decode {name} out")
-        probe.expect("decoded nothing")
+        assert probe.expect("decoded (.*)")[1] == "nothing", name
 
 
 def test_sounds_overlap_and_stop_alone(host):
@@ -72,6 +78,17 @@ def test_sounds_overlap_and_stop_alone(host):
     assert ask(probe, "stop ring") and not ask(probe, "playing ring")
     recording = sound.listen()
     wait_until(lambda: len(recording.samples()) > RATE and level(recording.samples()[-RATE // 2:]) < 5)
+
+
+def test_a_cut_file_loops_without_noise(host):
+    sound = SoundServer(host)
+    path = encode(host, "cut.wav", samples=np.full(RATE // 4, 200, np.int16))
+    path.write_bytes(path.read_bytes()[:-1])
+    probe = host.start(program("sound-player-probe"))
+    recording = sound.listen()
+    assert ask(probe, "loop ring cut.wav")
+    wait_until(lambda: np.count_nonzero(recording.samples()) > RATE)
+    assert np.abs(recording.stop()).max() < 1000
 
 
 def test_every_tone_decodes_and_the_digits_are_true(host):

@@ -81,6 +81,7 @@ bool PlaybackSession::Pump(AudioDecoder& decoder) {
     if (!m_Output) return false;
 
     const uint64_t halfSecond = format.BytesPerSecond() / 2;
+    uint64_t queued = 0;
     while (WaitUntilPending(halfSecond)) {
         const ByteView piece = decoder.Read();
         if (piece.empty()) {
@@ -88,7 +89,11 @@ bool PlaybackSession::Pump(AudioDecoder& decoder) {
             break;
         }
         m_Output->Queue(piece);
+        queued += piece.size();
     }
+    // The half sample that ends a cut file would shift every sample of the next round into noise.
+    const uint64_t blockSize = format.channelCount * format.bitsPerSample / 8;
+    if (queued % blockSize != 0 && WaitUntilPending(0)) m_Output->Flush();
     return !m_Output->HasFailed();
 }
 
