@@ -7,7 +7,7 @@ QtObject {
 
     required property string listMethod
     required property string listKey
-    required property string countCommand
+    property string countCommand
     property var listArguments: ({})
 
     property var entries: []
@@ -22,7 +22,7 @@ QtObject {
             error = failure ? failure.message : ""
             if (failure) return
             done(reply)
-            Host.send(countCommand)
+            if (countCommand) Host.send(countCommand)
         })
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import iLumerio
+import "../components"
 import "Peers.js" as Peers
 
 // Signing in and out, which the web service and the engine must do in step.
@@ -79,6 +80,7 @@ QtObject {
     function start(reply) {
         account = reply
         WebService.token = reply.token
+        Site.mediaUrl = reply.mediaUrl
         call("getDialOut", {}, dialOut => {
             if (dialOut.account.Username) Host.send("PSTN", dialOut.account)
             Host.send("WEBSERVERURLPREFIX", {url: reply.mediaUrl})

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import "components"
+import "shares"
+
+// The windows "ALBUM.": a contact's pictures, as they arrive.
+ScreenRoot {
+    models: [album]
+
+    Offer {
+        id: album
+
+        property var pictures: []
+        property int shown: 0
+
+        acceptCommand: "ACCEPTALBUMSHARE"
+        refuseCommand: "REJECTALBUMSHARE"
+        endCommand: "STOPALBUMSHARING"
+
+        function handleLOADALBUMSHAREPARAMS(data) { details = data }
+        function handleALBUMSHARESTATUS(data) { pictures = pictures.concat(data.file.src) }
+    }
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.unit
+
+        OfferBar {
+            offer: album
+            question: qsTr("Wants to show you the album %1").arg(album.details.name ?? "")
+            status: qsTr("%1 of %2 pictures received").arg(album.pictures.length).arg(album.details.numberoffiles ?? 0)
+        }
+        Image {
+            id: picture
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            source: album.pictures[album.shown] ?? ""
+            sourceSize.width: 2048
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+
+            Placeholder {
+                visible: album.pictures.length === 0 || picture.status === Image.Error
+                iconName: "photo_library"
+                text: picture.status === Image.Error ? qsTr("This picture cannot be shown.")
+                      : album.accepted ? qsTr("Waiting for the first picture…") : qsTr("Accept to see the pictures here.")
+            }
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: Theme.unit
+            visible: album.pictures.length > 0
+
+            IconButton {
+                enabled: album.shown > 0
+                text: qsTr("Previous")
+                iconName: "chevron_left"
+                onClicked: --album.shown
+            }
+            Label {
+                text: qsTr("Picture %1").arg(album.shown + 1)
+            }
+            IconButton {
+                enabled: album.shown < album.pictures.length - 1
+                text: qsTr("Next")
+                iconName: "chevron_right"
+                onClicked: ++album.shown
+            }
+        }
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import iLumerio
+
+// A session that a contact offers. The client closes its window when it is over.
+QtObject {
+    required property string acceptCommand
+    required property string endCommand
+    property string refuseCommand: endCommand
+    property var details: ({})
+    property bool accepted: false
+    readonly property string name: details.display ?? ""
+
+    function accept() {
+        accepted = true
+        Host.send(acceptCommand, {callid: details.callid})
+    }
+
+    function end() { Host.send(accepted ? endCommand : refuseCommand, {callid: details.callid}) }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Layouts
+import "../components"
+
+// Who offers what, with the buttons that accept, decline and end it.
+TopBar {
+    id: root
+
+    required property Offer offer
+    property string question
+    property string status
+
+    implicitHeight: 85
+
+    PersonRow {
+        name: root.offer.name
+        detail: root.offer.accepted ? root.status : root.question
+        lit: root.offer.accepted
+    }
+    Button {
+        Layout.leftMargin: Theme.unit
+        fill: root.offer.accepted ? Theme.red : Theme.raised
+        text: root.offer.accepted ? qsTr("Stop") : qsTr("Decline")
+        onClicked: root.offer.end()
+    }
+    Button {
+        Layout.leftMargin: Theme.unit / 2
+        visible: !root.offer.accepted
+        fill: Theme.green
+        text: qsTr("Accept")
+        onClicked: root.offer.accept()
+    }
+}

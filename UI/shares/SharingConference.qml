@@ -1,0 +1,32 @@
+import QtQuick
+import iLumerio
+import "../components/Format.js" as Format
+
+// The host's side of applications shared with several contacts.
+QtObject {
+    property var details: ({})
+    property var parties: []       // {sipid, callid, display}
+    property var gone: []          // Call ids.
+    property var applications: []  // {appid, name}, the name in base64.
+    property var shared: []        // Application ids.
+
+    function refresh() { Host.send("LISTAPPS") }
+    function send(command, appid) { Host.send(command, {confid: details.confid, appid}) }
+
+    function toggle(appid) {
+        const was = shared.includes(appid)
+        send(was ? "REMOVEAPP" : "ADDAPP", appid)
+        shared = was ? shared.filter(other => other !== appid) : shared.concat(appid)
+    }
+
+    function handleAPPSHARECONFPARAMS(data) {
+        details = data
+        parties = Object.keys(data).filter(key => key.startsWith("party")).map(key => data[key])
+        gone = []
+        shared = [data.appid]
+        refresh()
+    }
+
+    function handleLISTAPPS(data) { applications = Format.list(data.app) }
+    function handleCONFLEFT2(data) { gone = gone.concat(data.callid ?? []) }
+}

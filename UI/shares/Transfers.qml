@@ -1,0 +1,47 @@
+import QtQuick
+import iLumerio
+import "../components/Format.js" as Format
+
+// The files on their way, newest first. A phase is "offered", "waiting", "running", "done", "declined" or "stopped".
+QtObject {
+    readonly property ListModel items: ListModel {}
+    property string error
+
+    function rowOf(callId) {
+        for (let row = 0; row < items.count; ++row) {
+            if (items.get(row).callId === callId) return row
+        }
+        return -1
+    }
+
+    function phaseOf(data, known) {
+        const buttons = Format.list(data.buttons.name)
+        if (buttons.includes("Accept")) return "offered"
+        if (buttons.includes("Open")) return "done"
+        if (buttons.includes("Cancel")) return known ? "running" : "waiting"
+        return known?.phase === "waiting" || known?.phase === "offered" ? "declined" : "stopped"
+    }
+
+    function handleFILETRANSFERITEM(data) {
+        const row = rowOf(data.callid)
+        const phase = phaseOf(data, row < 0 ? null : items.get(row))
+        if (row < 0) {
+            items.insert(0, {callId: data.callid, peer: data.display, file: data.filename.split("/").pop(), phase,
+                             path: data.filepath, sending: data.direction === "Sending", fraction: 0, amount: ""})
+        } else {
+            items.set(row, data.filepath.startsWith("/") ? {phase, path: data.filepath} : {phase})
+        }
+    }
+
+    function handleFILETRANSFERPROGRESS(data) {
+        const row = rowOf(data.callid)
+        if (row >= 0) items.set(row, {fraction: data.progress.percentage / 100, amount: data.progress.text})
+    }
+
+    function handleOPENFILEERROR(data) { error = data.error }
+
+    function open(path) {
+        error = ""
+        Host.sendXml("OPENFILE", "<filepath>" + path + "</filepath>")
+    }
+}
