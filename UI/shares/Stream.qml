@@ -5,7 +5,7 @@ Offer {
     required property string medium  // "AUDIO" or "VIDEO".
     property int percent: 0
     readonly property string file: details.file ?? ""
-    readonly property string status: qsTr("Streaming, %1% received").arg(percent)
+    readonly property string status: qsTr("Streaming, %1%").arg(percent)
 
     acceptCommand: "ACCEPT" + medium + "STREAMING"
     endCommand: "STOP" + medium + "STREAMING"

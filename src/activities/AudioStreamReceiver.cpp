@@ -9,6 +9,11 @@ void AudioStreamReceiver::Stop() {
     m_Session.Stop();
 }
 
+void AudioStreamReceiver::OnPlaybackEvent(ChannelEventCode code) {
+    if (code == ChannelEventCode::Progress) return ReportProgress();
+    Report(code);
+}
+
 void AudioStreamReceiver::Run() {
     const auto header = m_Connection.Connect() ? StreamHeader::Read(m_Connection) : std::nullopt;
     if (!header || !m_Connection.WaitAvailable(std::min<uint64_t>(header->fileSize, PeerStreamSource::kBufferSize))) {

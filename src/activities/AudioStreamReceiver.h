@@ -22,7 +22,7 @@ public:
 
 private:
     void Run() override;
-    void OnPlaybackEvent(ChannelEventCode code) override { Report(code); }
+    void OnPlaybackEvent(ChannelEventCode code) override;
 
     PlaybackSession m_Session;
     std::atomic<int64_t> m_BytesRead = 0;

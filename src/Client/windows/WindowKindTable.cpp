@@ -36,7 +36,7 @@ constexpr WindowKind kKinds[] = {
     {"ASTREAM.", "Audio Streaming", "AudioStreaming", {630, 225}, Fixed},
     {"VSTREAM.", "Video Streaming", "VideoStreaming", {650, 500}, Fixed},
     {"MYALBUMS", "My Albums", "MyAlbums", {800, 640}, Free, {400, 320}, Unguarded, ScreenAndThumbnails, 255},
-    {"ALBUM.", "Album Sharing", "AlbumSharing", {700, 600}, Free},
+    {"ALBUM.", "Album Sharing", "AlbumSharing", {700, 600}, Free, {450, 325}},
     {"IPTV", "Internet TV", "IPTV", {750, 625}, Fixed, {750, 625}},
     {"IRADIO", "Internet Radio", "InternetRadio", {575, 640}, Fixed, {575, 640}},
     {"STOCKS", "Stocks", "Stocks", {730, 600}, Fixed, {730, 600}},

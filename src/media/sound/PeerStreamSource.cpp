@@ -21,6 +21,7 @@ size_t PeerStreamSource::Read(std::span<uint8_t> buffer) {
         return 0;
     }
     m_Position += count;
+    m_Listener.OnPlaybackEvent(ChannelEventCode::Progress);
     if (Remaining() == 0) CompletionMessage::Send(m_Connection);
     return count;
 }
