@@ -1,4 +1,4 @@
-"""The program window-peer, with Echo.qml as every screen."""
+"""The program window-peer, with Echo.qml as every screen unless it is given others."""
 
 import json
 import re
@@ -8,14 +8,20 @@ from pathlib import Path
 from rig import ROOT, program
 from rig.client import Event
 
+KINDS = dict(re.findall(r'\{"([A-Z.]+)", "[^"]*", "(\w+)", \{', (ROOT / "src/Client/windows/WindowKindTable.cpp").read_text()))
+
+
+def echo_screens(host):
+    folder = host.folder / "screens"
+    folder.mkdir(exist_ok=True)
+    for screen in KINDS.values():
+        shutil.copy(Path(__file__).with_name("Echo.qml"), folder / f"{screen}.qml")
+    return folder
+
 
 class WindowPeer:
-    def __init__(self, host, url="https://service.example/", certificate="", env=None):
-        self.screens = host.folder / "screens"
-        self.screens.mkdir(exist_ok=True)
-        table = (ROOT / "src/Client/windows/WindowKindTable.cpp").read_text()
-        for screen in re.findall(r'", "(\w+)", \{', table):
-            shutil.copy(Path(__file__).with_name("Echo.qml"), self.screens / f"{screen}.qml")
+    def __init__(self, host, url="https://service.example/", certificate="", env=None, screens=None):
+        self.screens = screens or echo_screens(host)
         offscreen = {} if "DISPLAY" in host.env else {"QT_QPA_PLATFORM": "offscreen"}
         self.process = host.start(program("window-peer"), self.screens, url, certificate, env=offscreen | (env or {}))
 

@@ -4,6 +4,7 @@ import json
 import re
 import struct
 
+from .processes import wait_until
 from .sound import RATE
 
 BLUE, RED = 0x2060C0, 0xC03020
@@ -11,6 +12,11 @@ BLUE, RED = 0x2060C0, 0xC03020
 
 def is_colour(found, wanted):
     return all(abs((found >> shift & 255) - (wanted >> shift & 255)) < 24 for shift in (0, 8, 16))
+
+
+def see_colour(window, point, wanted):
+    wait_until(lambda: is_colour(int.from_bytes(window.screenshot().getpixel(point)[:3], "big"), wanted),
+               f"the colour {wanted:06x} in {window.name}")
 
 
 def make_film(host, name, seconds, *options, sound=None):

@@ -15,6 +15,12 @@ def speech(text, voice="en"):
     return decode("-", input=wav)
 
 
+def make_mp3(host, name, samples, repeat=1):
+    host.run("ffmpeg", "-v", "error", "-f", "s16le", "-ar", RATE, "-i", "-", "-ar", 44100, name,
+             input=samples.tobytes() * repeat, text=False)
+    return host.folder / name
+
+
 def decode(path, rate=RATE, input=None):
     """Any sound file as mono 16-bit samples."""
     command = ["ffmpeg", "-v", "error", "-i", str(path), "-ac", "1", "-ar", str(rate), "-f", "s16le", "-"]

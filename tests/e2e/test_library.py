@@ -1,0 +1,85 @@
+"""What the service keeps: recorded messages and catalogues, through the real windows."""
+
+import json
+
+from rig.desktop import friends
+from rig.films import BLUE, RED, make_film, see_colour
+from rig.radio import Station
+from rig.sound import make_mp3, speech
+
+WORDS = "Please call me back as soon as you can"
+VIEWER_CENTRE = (190, 190)
+
+
+def leave(sender, receiver, kind, length):
+    sender.act(receiver, kind)
+    sender.main.click("Record")
+    sender.main.see(length)
+    sender.go("Stop", "Send")
+    sender.main.see("has been sent")
+
+
+def test_a_voice_message_is_left_played_and_deleted(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    words = speech(WORDS)
+    bob.go("Inbox", "Voice messages")
+    messages = bob.window("VOICEMSG")
+    messages.see("No voice messages")
+    alice.sound.say(words, repeat=50)
+    leave(alice, bob, "Voice message", "0:09")
+    messages.click("Play")
+    bob.sound.wait_to_hear(words)
+    messages.click("Delete")
+    messages.see("No voice messages")
+
+
+def test_a_video_message_is_left_and_played(rig):
+    alice, bob = friends(rig, "alice", "bob", options={"alice": [f"--camera-colour={RED:06x}"]})
+    leave(alice, bob, "Video message", "0:06")
+    bob.go("Inbox", "Video messages")
+    bob.window("VIDEOMSGS").click("Play")
+    viewer = bob.window("VIEWVIDEO")
+    see_colour(viewer, VIEWER_CENTRE, RED)
+    viewer.wait_closed()
+
+
+def test_the_catalogues_are_empty_until_the_service_has_them_and_then_play(rig):
+    [alice] = friends(rig, "alice")
+    service, words = alice.service, speech(WORDS)
+    station = Station(service.host, make_mp3(service.host, "talk.mp3", words, repeat=5).read_bytes())
+    (service.data / "files").mkdir(exist_ok=True)
+    (service.data / "files/talk.pls").write_text(station.playlist())
+    make_film(service.host, service.data / "files/film.asf", 30)
+    film = [{"name": "The sea", "url": "files/film.asf"}]
+
+    windows = {"Stocks": "STOCKS", "News feeds": "RSS", "Internet radio": "IRADIO", "Internet TV": "IPTV",
+               "Archived videos": "ARCHIVEDVIDEOS"}
+    for title, name in windows.items():
+        alice.go("Explore", title)
+        empty = alice.window(name)
+        empty.see("The service")
+        empty.close()
+        empty.wait_closed()
+
+    def show(title, catalogue, items):
+        (service.data / f"{catalogue}.json").write_text(json.dumps(items))
+        alice.go(title)
+        return alice.window(windows[title])
+
+    show("Stocks", "quotes", [{"symbol": "EXM", "name": "Example", "price": 12.5, "change": -0.25}]).see("-0.25")
+    feeds = [{"name": "Town", "items": [{"title": "<b>Fair</b>", "text": "On Sunday.", "url": "http://example.org/"}]}]
+    show("News feeds", "feeds", feeds).see("<b>Fair</b>")
+
+    radio = show("Internet radio", "stations", [{"name": "Talk", "url": "files/talk.pls"}])
+    radio.click("Talk")
+    alice.sound.wait_to_hear(words)
+    radio.click("Stop")
+    alice.sound.wait_for_silence()
+
+    television = show("Internet TV", "channels", film)
+    television.click("The sea")
+    see_colour(television, (500, 300), BLUE)
+    television.close()
+
+    show("Archived videos", "archive", film).click("The sea")
+    see_colour(alice.window("VIEWVIDEO"), VIEWER_CENTRE, BLUE)

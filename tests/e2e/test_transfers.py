@@ -1,0 +1,87 @@
+"""Files, albums and streams between two clients, through the real windows."""
+
+import os
+
+from PIL import Image
+
+from rig.desktop import friends
+from rig.films import BLUE, RED, make_film, see_colour
+from rig.processes import wait_until
+from rig.sound import make_mp3, speech
+
+
+def offer(sender, receiver, action, path):
+    sender.act(receiver, action)
+    sender.choose(path)
+
+
+def test_a_file_of_the_largest_size_arrives_and_others_are_cancelled_and_declined(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    file = alice.host.folder / "Tom & Jerry.bin"
+    file.write_bytes(os.urandom(50 << 20))
+
+    offer(alice, bob, "Send a file", file)
+    sending, receiving = alice.window("FILETRANSFER"), bob.window("FILETRANSFER")
+    sending.see("Waiting for Bob")
+    receiving.click("Accept")
+    receiving.see("of 50.00 MB")
+    receiving.see("Received from Alice", timeout=120)
+    sending.see("Sent to Bob")
+    assert [copy.read_bytes() == file.read_bytes() for copy in bob.host.folder.rglob("*Jerry*")] == [True]
+
+    offer(alice, bob, "Send a file", file)
+    receiving.click("Decline")
+    sending.see("Not sent to Bob")
+    receiving.see("Not received from Alice")
+
+    offer(alice, bob, "Send a file", file)
+    receiving.click("Accept")
+    receiving.click("Cancel")
+    for window in sending, receiving:
+        window.see("Not completed")
+    wait_until(lambda: len(list(bob.host.folder.rglob("*Jerry*"))) == 1, "the fragment to be removed")
+
+
+def test_an_album_is_made_shown_and_browsed(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    alice.go("Explore", "My albums")
+    albums = alice.window("MYALBUMS")
+    albums.click("New album")
+    albums.fill("Name", "Sea & sun\n")
+    for name, colour in ("first.png", BLUE), ("second.png", RED):
+        Image.new("RGB", (320, 240), f"#{colour:06x}").save(alice.host.folder / name)
+        albums.click("Add pictures")
+        alice.choose(alice.host.folder / name)
+        albums.see(name)
+
+    alice.go("Contacts")
+    alice.act(bob, "Show an album")
+    alice.main.click("Show")
+    album = bob.window("ALBUM.*")
+    album.see("Sea & sun")
+    album.click("Accept")
+    see_colour(album, (350, 320), BLUE)
+    album.click("Next")
+    see_colour(album, (350, 320), RED)
+    album.click("Stop")
+    alice.main.see_no("Showing Sea")
+
+
+def test_a_sound_and_a_film_are_streamed(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    words = speech("The quick brown fox jumps over the lazy dog")
+    offer(alice, bob, "Stream audio", make_mp3(alice.host, "talk.mp3", words, repeat=20))
+    player = bob.window("ASTREAM.*")
+    player.click("Accept")
+    bob.sound.wait_to_hear(words)
+    player.see_no("Streaming, 0%")
+    player.click("Stop")
+    bob.sound.wait_for_silence()
+    alice.main.see_no("Streaming talk.mp3")
+
+    offer(alice, bob, "Stream video", make_film(alice.host, "film.wmv", 30))
+    player = bob.window("VSTREAM.*")
+    player.click("Accept")
+    see_colour(player, (300, 290), BLUE)
+    alice.main.click("Stop")
+    player.wait_closed()
