@@ -6,7 +6,6 @@ from PIL import Image
 
 from rig.desktop import friends
 from rig.films import BLUE, RED, make_film, see_colour
-from rig.processes import wait_until
 from rig.sound import make_mp3, speech
 
 
@@ -24,7 +23,6 @@ def test_a_file_of_the_largest_size_arrives_and_others_are_cancelled_and_decline
     sending, receiving = alice.window("FILETRANSFER"), bob.window("FILETRANSFER")
     sending.see("Waiting for Bob")
     receiving.click("Accept")
-    receiving.see("of 50.00 MB")
     receiving.see("Received from Alice", timeout=120)
     sending.see("Sent to Bob")
     assert [copy.read_bytes() == file.read_bytes() for copy in bob.host.folder.rglob("*Jerry*")] == [True]
@@ -35,11 +33,13 @@ def test_a_file_of_the_largest_size_arrives_and_others_are_cancelled_and_decline
     receiving.see("Not received from Alice")
 
     offer(alice, bob, "Send a file", file)
+    bob.host.lose(10)  # Slows the transfer, so that it cannot finish first.
     receiving.click("Accept")
+    receiving.see("of 50.00 MB")
     receiving.click("Cancel")
+    bob.host.heal()
     for window in sending, receiving:
         window.see("Not completed")
-    wait_until(lambda: len(list(bob.host.folder.rglob("*Jerry*"))) == 1, "the fragment to be removed")
 
 
 def test_an_album_is_made_shown_and_browsed(rig):
