@@ -64,7 +64,7 @@ int main() {
         if (word[0] == "record") Print(FormatString("recorded %d", Record(word[1], ToInt(word[2]))));
         if (word[0] == "export") {
             SaveRecordingProfile("call.prx");
-            Print(FormatString("exported %d", ExportCallRecording({"./", word[1] + "call", "call", "call", "call"})));
+            Print(FormatString("exported %d", ExportCallRecording({"", word[1] + "call", "call", "call", "call"})));
         }
     }
 }

@@ -98,10 +98,12 @@ def test_a_recorded_call_is_exported_or_said_not_to_be(host):
     assert is_colour(colour_at(host, "call.wmv", 1.7, 160, 180), RED)
     assert likeness(decode(host.folder / "call.wmv"), SPOKEN) > 0.8
 
-    host.run("sh", "-c", "mkdir full && mount -t tmpfs -o size=8k tmpfs full")
-    probe.send("export full/")
+    full = host.folder / "full"
+    full.mkdir()
+    host.run("mount", "-t", "tmpfs", "-o", "size=8k", "tmpfs", full)
+    probe.send(f"export {full}/")
     probe.expect("exported 0")
-    assert host.run("ls", "full").stdout == ""
+    assert host.run("ls", full).stdout == ""
 
 
 def test_the_webcam_recorder_needs_a_microphone(host):
