@@ -112,6 +112,18 @@ def test_a_peer_that_vanishes_fails_the_sender(hosts):
     assert codes(sending) == [13, 14]
 
 
+def test_a_peer_that_vanishes_fails_the_receiver(hosts):
+    sender, receiver = hosts
+    peer = ScriptedPeer(sender, receiver)
+    receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target", key=KEY)
+    peer.receive(CONNECT)
+    peer.send(CONNECT_ACK)
+    peer.send(DATA, payload=struct.pack("!I", 1000) + bytes(524) + b"the start")
+    receiving.expect("^16 ")
+    hurry_until(receiving, 17, step=10_000)
+    assert codes(receiving) == [16, 17]
+
+
 def test_a_silent_peer_sees_twenty_connects(hosts):
     sender, receiver = hosts
     peer = ScriptedPeer(sender, receiver)

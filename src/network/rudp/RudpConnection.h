@@ -51,6 +51,9 @@ public:
     /// Waits until `count` bytes can be read, or as many as the window holds. False when they never will.
     bool WaitAvailable(size_t count);
 
+    /// Waits for at least one byte, which the peer owes: when none comes within `patience`, the connection fails.
+    bool WaitOwed(std::chrono::milliseconds patience);
+
     /// True when everything written has been acknowledged in time.
     bool WaitAllAcked(std::chrono::milliseconds timeout = std::chrono::hours(24));
 
@@ -122,6 +125,7 @@ private:
     Clock::time_point m_ConnectDue = kNever;
     Clock::time_point m_ProbeDue = kNever;
     Clock::time_point m_AckDue = kNever;
+    Clock::time_point m_DataDue = kNever;
     Clock::time_point m_SleepsUntil;
 
     std::jthread m_Thread;

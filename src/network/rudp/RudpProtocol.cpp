@@ -71,6 +71,10 @@ Clock::time_point RudpConnection::RunTimers() {
     if (m_State == RudpState::Closed) return kNever;
     const Clock::time_point now = Clock::now();
     const bool established = m_State == RudpState::Established;
+    if (now >= m_DataDue) {
+        End(false);
+        return kNever;
+    }
     if (now >= m_ConnectDue) {
         m_ConnectDue = now + kConnectInterval;
         m_ConnectAttempts++ < kMaxConnectAttempts ? SendControl(RudpPacketType::Connect) : End(false);
@@ -82,7 +86,7 @@ Clock::time_point RudpConnection::RunTimers() {
         if (established) m_AckDue = now;
     }
     if (now >= m_AckDue) SendControl(RudpPacketType::Data);
-    return std::min({Retransmit(now), m_ConnectDue, m_ProbeDue, m_AckDue});
+    return std::min({Retransmit(now), m_ConnectDue, m_ProbeDue, m_AckDue, m_DataDue});
 }
 
 Clock::time_point RudpConnection::Retransmit(Clock::time_point now) {
