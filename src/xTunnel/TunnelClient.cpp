@@ -14,6 +14,8 @@ namespace {
 /// Beyond this backlog on a connection, datagrams are dropped, as a congested network would.
 constexpr size_t kMaxBacklog = 512 * 1024;
 
+constexpr std::chrono::seconds kConnectTime{20};
+
 /// The connections get their turn after this many datagrams in a row.
 constexpr int kDatagramsPerPass = 32;
 
@@ -106,7 +108,12 @@ void TunnelClient::Queue(TunnelTable::Request request) {
 void TunnelClient::Run() {
     SetThisThreadName("Tunnel");
     TunnelLink link;
-    if (!link.Open(m_Params, [this](PollItem& socket) { return !IsStopping() && m_Poller.Wait({&socket, 1}); })) {
+    // A firewall that drops the attempt would otherwise hold the sign-in for minutes.
+    const auto limit = Clock::now() + kConnectTime;
+    const auto wait = [&](PollItem& socket) {
+        return !IsStopping() && Clock::now() < limit && m_Poller.WaitUntil({&socket, 1}, limit);
+    };
+    if (!link.Open(m_Params, wait)) {
         Log(LogModule::Tunnel, "Tunnel TCP connect failed.");
         return Report(&TunnelListener::OnTunnelFailed);
     }

@@ -1,5 +1,8 @@
 #include "Client/app/RunClient.h"
+#include "xSSL/TcpSecurityContext.h"
 
 int main(int argc, char** argv) {
-    return ilumerio::RunClient({argv, argv + argc});
+    const int status = ilumerio::RunClient({argv, argv + argc});
+    ilumerio::TcpSecurityContext::CleanUp();
+    return status;
 }

@@ -54,7 +54,9 @@ IoResult TcpSocket::Write(std::span<const uint8_t> bytes) const {
 
 bool TcpSocket::SetKeepAlivePeriod(std::chrono::seconds period) const {
     const int seconds = static_cast<int>(period.count());
-    return SetOption(IPPROTO_TCP, TCP_KEEPIDLE, seconds) && SetOption(IPPROTO_TCP, TCP_KEEPINTVL, seconds);
+    // No probe leaves while data is unacknowledged, so that wait gets the same limit: ten periods.
+    return SetOption(IPPROTO_TCP, TCP_KEEPIDLE, seconds) && SetOption(IPPROTO_TCP, TCP_KEEPINTVL, seconds) &&
+           SetOption(IPPROTO_TCP, TCP_USER_TIMEOUT, 10 * seconds * 1000);
 }
 
 TcpListener TcpListener::Listen(Endpoint local) {
