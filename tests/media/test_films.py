@@ -2,7 +2,7 @@ import socket
 
 import pytest
 
-from rig import program
+from rig import program, wait_until
 from rig.activity import PORT, VIDEO, start_activity
 from rig.films import BLUE, RED, colour_at, describe, is_colour, make_film, make_recording
 from rig.nginx import Nginx
@@ -77,7 +77,7 @@ def test_a_peers_film_starts_before_it_has_arrived_and_buffers(rig, host, name):
     probe.send(f"receive {host.address}:{PORT} %s:%d" % proxy.address)
     if not tiny:
         probe.expect("^59 ")
-        assert pictures(probe)
+        wait_until(lambda: pictures(probe), "a picture")
         proxy.filter = None
     probe.expect("^54 ")
     sending.expect("^15 ")
