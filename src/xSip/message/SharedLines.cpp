@@ -29,12 +29,6 @@ std::string TargetUri(const SipStackConfig& config, std::string_view target) {
     return "sip:" + PartyAddress(config, target);
 }
 
-std::string WithoutBrackets(std::string_view uri) {
-    std::string result(uri);
-    std::erase_if(result, [](char c) { return c == '<' || c == '>'; });
-    return result;
-}
-
 std::string WithoutLineBreaks(std::string text) {
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
     return text;
@@ -47,6 +41,14 @@ std::string AddressOf(std::string_view contact) {
 }
 
 std::string UserOf(std::string_view text) {
+    // The display name is the sender's to choose, and may look like an address.
+    if (const size_t quote = text.find_first_of("\"<;"); quote != text.npos && text[quote] == '"') {
+        size_t end = quote + 1;
+        while (end < text.size() && text[end] != '"')
+            end += text[end] == '\\' ? 2 : 1;
+        text.remove_prefix(std::min(end, text.size()));
+    }
+    if (const size_t at = text.find_first_of("<;"); at != text.npos && text[at] == '<') text.remove_prefix(at);
     return TextBetween(text, "sip:", "@");
 }
 

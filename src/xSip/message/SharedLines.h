@@ -37,13 +37,12 @@ std::string PartyAddress(const SipStackConfig& config, std::string_view party);
 /// "sip:user@host", likewise.
 std::string TargetUri(const SipStackConfig& config, std::string_view target);
 
-std::string WithoutBrackets(std::string_view uri);
 std::string WithoutLineBreaks(std::string text);
 
 /// What a Contact value has between "<" and ">", or else all of it.
 std::string AddressOf(std::string_view contact);
 
-/// What stands between "sip:" and "@".
+/// What stands between "sip:" and "@", behind any display name.
 std::string UserOf(std::string_view text);
 
 /// A line for each entry of a comma-separated list.

@@ -142,6 +142,14 @@ TEST(SipBuilders, TheAckOfARepeatedSuccessGoesToTheCallee) {
               Crlf("ACK sip:ann@x.org;transport=UDP SIP/2.0\n" + rest));
 }
 
+TEST(SipBuilders, ARequestLineHasOnlyTheAddressOfAContact) {
+    SipDialog dialog = Dialog();
+    dialog.remoteTarget = R"("Bob" <sip:bob@10.0.0.9>;+sip.instance="x")";
+    SipMessage message(kPlain);
+    message.BuildRefer("bob", "carol", dialog);
+    EXPECT_TRUE(message.Text().starts_with("REFER sip:bob@10.0.0.9 SIP/2.0\r\n")) << message.Text();
+}
+
 TEST(SipBuilders, ByeAndTransfer) {
     ExpectShape(
         kPlain, [](SipMessage& m) { m.BuildBye("bob", Dialog(), true); }, R"(

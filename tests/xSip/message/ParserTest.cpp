@@ -64,6 +64,11 @@ TEST(SipParser, NeitherTheBodyNorALongerNameCanForgeAHeader) {
     }
 }
 
+TEST(SipParser, ADisplayNameCannotForgeTheSender) {
+    for (const char* name : {"", "Eve", R"("sip:boss@x")", R"("\"<sip:boss@x>")", "sip:boss@x"})
+        EXPECT_EQ(Parsed(Crlf("MESSAGE sip:ann@x SIP/2.0\nFrom: "s + name + " <sip:eve@x>\n\n")).GetFromUser(), "eve");
+}
+
 TEST(SipParser, AnOcsAccountTakesOnlyTheNtlmChallenge) {
     constexpr std::string_view kOffers = "WWW-Authenticate: NTLM realm=\"r\"\nWWW-Authenticate: Kerberos realm=\"r\"";
     EXPECT_EQ(WithHeaders(kOffers, Account("ann", "OCS")).Challenge().text, "NTLM realm=\"r\"");

@@ -49,7 +49,7 @@ void SipMessage::BuildInviteAck(const SipMessage& invite, std::string_view route
 
 void SipMessage::BuildInviteAckToContact(const SipMessage& invite, std::string_view contact,
                                          std::string_view routeSet) {
-    WriteAck(invite, WithoutBrackets(contact), routeSet);
+    WriteAck(invite, AddressOf(contact), routeSet);
 }
 
 void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet) {
@@ -74,7 +74,7 @@ std::string SipMessage::BuildAck(std::string_view routeSet) const {
     MessageWriter writer(*this);
     if (sip_status::IsSuccess(m_StatusCode) && !m_Contact.empty()) {
         // This one travels end to end, so it must find the callee by itself.
-        writer.Line("ACK %s SIP/2.0", WithoutBrackets(m_Contact)).Lines(RouteHeaderLines(routeSet));
+        writer.Line("ACK %s SIP/2.0", AddressOf(m_Contact)).Lines(RouteHeaderLines(routeSet));
     } else {
         writer.Line("ACK sip:%s@%s%s SIP/2.0", parties.fromUser, m_Config.domain, TransportParameter(m_Config));
     }
@@ -88,7 +88,7 @@ std::string SipMessage::BuildAck(std::string_view routeSet) const {
 
 void SipMessage::BuildBye(std::string_view remoteParty, const SipDialog& dialog, bool outgoing) {
     BeginRequest(SipMethod::Bye, dialog);
-    const std::string contact = WithoutBrackets(dialog.remoteTarget);
+    const std::string contact = AddressOf(dialog.remoteTarget);
     const std::string bareContact = SplitAtFirst(contact, ";").first;
     const std::string& wholeContact = outgoing ? dialog.remoteTarget : contact;
     const std::string peer = outgoing ? std::string(remoteParty) : UserOf(bareContact);
@@ -108,7 +108,7 @@ void SipMessage::BuildBye(std::string_view remoteParty, const SipDialog& dialog,
 void SipMessage::BuildRefer(std::string_view remoteUser, std::string_view transferTarget, const SipDialog& dialog) {
     BeginRequest(SipMethod::Refer, dialog);
     MessageWriter writer(*this);
-    writer.RequestLine(WithoutBrackets(dialog.remoteTarget)).Lines(RouteLine(dialog.routeSet));
+    writer.RequestLine(AddressOf(dialog.remoteTarget)).Lines(RouteLine(dialog.routeSet));
     SetText(TransferAddressing(writer, *this, remoteUser)
                 .Contact()
                 .Lines(kMaxForwardsLine)

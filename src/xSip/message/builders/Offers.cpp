@@ -78,7 +78,7 @@ void SipMessage::WriteOffer(SipMethod method, const SipCall& call, const SipDial
     BeginRequest(method, dialog);
     const std::string uri = dialog.remoteTarget.empty() ? TargetUri(m_Config, m_RemoteParty) : dialog.remoteTarget;
     SetText(MessageWriter(*this)
-                .RequestLine(WithoutBrackets(uri))
+                .RequestLine(AddressOf(uri))
                 .Lines(RouteLine(dialog.routeSet))
                 .Lines(headerLines)
                 .Addressing(m_Config.displayName, PartyAddress(m_Config, m_RemoteParty))

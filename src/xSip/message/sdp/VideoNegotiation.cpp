@@ -8,6 +8,7 @@ namespace ilumerio {
 namespace {
 
 constexpr size_t kMostPayloads = 128;  // RTP has no more numbers.
+constexpr size_t kLongestAttribute = 512;
 constexpr std::string_view kFmtpSeparators = " ;\r";
 
 std::vector<std::string> PayloadsOf(std::string_view sdp) {
@@ -21,7 +22,7 @@ std::vector<std::string> PayloadsOf(std::string_view sdp) {
 
 /// What follows "a=<name>:<payload>" on its line.
 std::string Attribute(std::string_view sdp, std::string_view name, std::string_view payload) {
-    return std::string(Trimmed(TextBetween(sdp, FormatString("a=%s:%s ", name, payload), "\n")));
+    return std::string(Trimmed(TextBetween(sdp, FormatString("a=%s:%s ", name, payload), "\n")).substr(0, kLongestAttribute));
 }
 
 std::string CodecName(std::string_view sdp, std::string_view payload) {
