@@ -22,7 +22,8 @@ std::vector<std::string> PayloadsOf(std::string_view sdp) {
 
 /// What follows "a=<name>:<payload>" on its line.
 std::string Attribute(std::string_view sdp, std::string_view name, std::string_view payload) {
-    return std::string(Trimmed(TextBetween(sdp, FormatString("a=%s:%s ", name, payload), "\n")).substr(0, kLongestAttribute));
+    return std::string(
+        Trimmed(TextBetween(sdp, FormatString("a=%s:%s ", name, payload), "\n")).substr(0, kLongestAttribute));
 }
 
 std::string CodecName(std::string_view sdp, std::string_view payload) {
