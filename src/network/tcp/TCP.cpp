@@ -21,7 +21,7 @@ TCP::~TCP() {
 }
 
 void TCP::Start(const std::string& host, int port) {
-    const AutoLock lock(m_NotifierLock);
+    // Without the notifier lock: no thread runs yet, and the caller may hold a lock that its notifier takes.
     m_Host = host;
     m_Port = port;
     m_Running = true;
