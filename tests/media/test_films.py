@@ -1,3 +1,4 @@
+import signal
 import socket
 
 import pytest
@@ -68,17 +69,25 @@ def test_a_peers_film_starts_before_it_has_arrived_and_buffers(rig, host, name):
     size = make_film(sender, name, 0.2 if tiny else 5, *options).stat().st_size
     assert size < 20_000 if tiny else size > 600_000
     proxy = ImpairingProxy(rig.host("path"), (sender.address, PORT))
-    if not tiny:
-        # An MPEG file's tail, where its length is read, is a third of this one.
-        limit = size * (0.75 if name == "film.mpg" else 0.4)
-        proxy.filter = lambda data, forward: forward or int.from_bytes(data[:4], "big") < limit
     sending = start_activity(sender, "send", VIDEO, proxy.outer_address, name)
+    # An MPEG file's tail, where its length is read, is a third of this one.
+    limit = size * (0.75 if name == "film.mpg" else 0.4)
+
+    def stall(data, forward):
+        """The sender is frozen too, or it would give up on the silent path before a slow player has run dry."""
+        passes = forward or int.from_bytes(data[:4], "big") < limit
+        if not passes:
+            sending.signal(signal.SIGSTOP)
+        return passes
+
+    proxy.filter = None if tiny else stall
     probe = host.start(program("film-probe"))
     probe.send(f"receive {host.address}:{PORT} %s:%d" % proxy.address)
     if not tiny:
         probe.expect("^59 ")
         wait_until(lambda: pictures(probe), "a picture")
         proxy.filter = None
+        sending.signal(signal.SIGCONT)
     probe.expect("^54 ")
     sending.expect("^15 ")
     assert reports(probe)[:3] == ([53, 54] if tiny else [53, 59, 60])
