@@ -10,6 +10,9 @@ enum class ChannelEventCode {
     ShareEnded = 2,
     ShareFailed = 3,
     CaptureFailed = 4,
+    PartyConnected = 6,
+    PartyCaptureStarted = 7,
+    PartyClosed = 9,  ///< By the sharing side.
     NoSharedWindowLeft = 11,
     ViewerCreated = 12,
 

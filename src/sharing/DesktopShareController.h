@@ -12,8 +12,9 @@ namespace ilumerio {
 /// share serves several parties. Any thread may call.
 class DesktopShareController {
 public:
-    /// The sessions report to `sink` under their key. It must outlive the controller.
-    static std::unique_ptr<DesktopShareController> Create(ChannelEventSink& sink);
+    /// The sessions report to `sink` under their key. It must outlive the controller. An empty `displayName` shares
+    /// the X display of the environment.
+    static std::unique_ptr<DesktopShareController> Create(ChannelEventSink& sink, std::string displayName = {});
 
     /// Stops every session, without reports.
     virtual ~DesktopShareController() = default;

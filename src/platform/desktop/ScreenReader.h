@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/desktop/Image.h"
+#include "platform/desktop/ScreenRegion.h"
+#include "platform/desktop/XConnection.h"
+
+namespace ilumerio::desktop {
+
+/// Reads the screen's pixels and its cursor, and finds out what has changed.
+class ScreenReader {
+public:
+    struct Changes {
+        ScreenRegion pixels;
+        bool cursor = false;
+        bool windows = false;  ///< A top-level window has come, gone, moved or changed its place in the stack.
+        bool size = false;
+    };
+
+    /// Null when this screen cannot be captured: under Wayland, with a palette, or without the extensions.
+    static std::unique_ptr<ScreenReader> Open(const XConnection& connection);
+
+    explicit ScreenReader(const XConnection& connection);
+    ~ScreenReader();
+
+    const Rect& Bounds() const { return m_Bounds; }
+
+    /// Copies `region` to the same place of `target`, which has the screen's size. What cannot be read is black.
+    void Read(const ScreenRegion& region, Image& target);
+
+    Point Pointer() const;
+    CursorShape ReadCursor() const;
+
+    void OnEvent(const _XEvent& event);
+    Changes TakeChanges();
+
+private:
+    struct SharedMemory;
+
+    /// Fetches `area` in one request, and copies only `parts` of it.
+    void Fetch(const Rect& area, const std::vector<Rect>& parts, Image& target);
+
+    const XConnection& m_Connection;
+    Rect m_Bounds;
+    std::unique_ptr<SharedMemory> m_Memory;
+    int m_DamageEvents = 0;
+    int m_FixesEvents = 0;
+    unsigned long m_Damage = 0;
+    unsigned long m_DamagedParts = 0;
+    bool m_Damaged = false;
+    Changes m_Changes;
+};
+
+}  // namespace ilumerio::desktop

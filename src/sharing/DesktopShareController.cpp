@@ -1,0 +1,98 @@
+#include "sharing/DesktopShareController.h"
+
+#include "sharing/server/SharedWindowSet.h"
+#include "sharing/viewer/DesktopViewer.h"
+
+namespace ilumerio {
+namespace {
+
+using sharing::DesktopViewer;
+using sharing::SharedWindowSet;
+
+RudpSettings SettingsOf(const CallRecord& call) {
+    RudpSettings settings = RudpSettings::ForSession(call, RudpPayloadType::Sharing);
+    (call.Incoming ? settings.localId : settings.peerId) = static_cast<uint32_t>(call.A.Channel);
+    if (!call.Incoming && !settings.prefix.empty()) settings.rtpHeader = false;
+    return settings;
+}
+
+class Controller final : public DesktopShareController {
+public:
+    Controller(ChannelEventSink& sink, std::string displayName) : m_Sink(sink), m_DisplayName(std::move(displayName)) {}
+
+    ~Controller() override {
+        for (const auto& [key, set] : m_Shares)
+            set->Stop(false);
+        for (const auto& [key, viewer] : m_Viewers)
+            viewer->Close(false);
+    }
+
+    void StartAppShareSession(const std::string& key, const CallRecord& call) override {
+        Start(key, call, call.Collab.DesktopShare);
+    }
+
+    void StartDesktopShareSession(const std::string& key, const CallRecord& call) override { Start(key, call, true); }
+
+    void StopSession(const std::string& key, int32_t partyId, bool keepReporting) override {
+        const std::lock_guard lock(m_Mutex);
+        if (const auto viewer = m_Viewers.extract(key)) viewer.mapped()->Close(keepReporting);
+        SharedWindowSet* set = FindShare(key);
+        if (!set) return;
+        partyId == 0 ? set->Stop(keepReporting) : set->RemoveParty(static_cast<uint32_t>(partyId));
+        if (!set->HasParties()) m_Shares.erase(key);
+    }
+
+    void AddSharedWindow(const std::string& key, WindowHandle window) override {
+        const std::lock_guard lock(m_Mutex);
+        if (SharedWindowSet* set = FindShare(key)) set->AddSharedWindow(window);
+    }
+
+    void RemoveSharedWindow(const std::string& key, WindowHandle window) override {
+        const std::lock_guard lock(m_Mutex);
+        if (SharedWindowSet* set = FindShare(key)) set->RemoveSharedWindow(window);
+    }
+
+private:
+    void Start(const std::string& key, const CallRecord& call, bool wholeDesktop) {
+        const std::lock_guard lock(m_Mutex);
+        call.Incoming ? StartViewing(key, call) : StartSharing(key, call, wholeDesktop);
+    }
+
+    void StartViewing(const std::string& key, const CallRecord& call) {
+        std::shared_ptr<DesktopViewer>& viewer = m_Viewers[key];
+        if (viewer) viewer->Close(false);
+        viewer = std::make_shared<DesktopViewer>(SettingsOf(call), key, m_Sink);
+        viewer->CreateWindowAndStart(call.Collab.WindowId);
+    }
+
+    void StartSharing(const std::string& key, const CallRecord& call, bool wholeDesktop) {
+        std::unique_ptr<SharedWindowSet>& set = m_Shares[key];
+        if (!set) set = std::make_unique<SharedWindowSet>(key, m_Sink, m_DisplayName);
+        // The window comes first, or a quick viewer would be shown the whole desktop.
+        const bool windowShared = !wholeDesktop && set->ReplaceSharedWindows(call.Collab.WindowId);
+        if (wholeDesktop || windowShared || set->HasParties()) {
+            set->AddParty(SettingsOf(call), call.Collab.Mode == ShareMode::FullControl);
+        } else {
+            m_Shares.erase(key);
+        }
+    }
+
+    SharedWindowSet* FindShare(const std::string& key) const {
+        const auto found = m_Shares.find(key);
+        return found == m_Shares.end() ? nullptr : found->second.get();
+    }
+
+    ChannelEventSink& m_Sink;
+    const std::string m_DisplayName;
+    std::mutex m_Mutex;
+    std::map<std::string, std::unique_ptr<SharedWindowSet>> m_Shares;
+    std::map<std::string, std::shared_ptr<DesktopViewer>> m_Viewers;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopShareController> DesktopShareController::Create(ChannelEventSink& sink, std::string displayName) {
+    return std::make_unique<Controller>(sink, std::move(displayName));
+}
+
+}  // namespace ilumerio

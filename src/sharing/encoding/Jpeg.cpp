@@ -1,0 +1,100 @@
+#include "sharing/encoding/Jpeg.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+// Needs <cstdio> first.
+#include <jpeglib.h>
+
+namespace ilumerio::sharing {
+namespace {
+
+constexpr int kComponents = 3;
+
+/// Owns a compressor or a decompressor, whose errors cannot return and would otherwise end the process.
+template <typename Codec>
+class JpegCodec {
+public:
+    JpegCodec() {
+        m_Codec.err = jpeg_std_error(&m_Errors);
+        m_Codec.client_data = this;
+        m_Errors.error_exit = [](j_common_ptr codec) { std::longjmp(static_cast<JpegCodec*>(codec->client_data)->m_Exit, 1); };
+        m_Errors.output_message = [](j_common_ptr) {};
+    }
+    ~JpegCodec() { jpeg_destroy(reinterpret_cast<j_common_ptr>(&m_Codec)); }
+
+    /// An error jumps out of `work`, which therefore must own nothing.
+    bool Run(const std::function<bool(Codec&)>& work) { 
+        if (setjmp(m_Exit) != 0) return false;
+        return work(m_Codec);
+    }
+
+private:
+    Codec m_Codec{};
+    jpeg_error_mgr m_Errors{};
+    std::jmp_buf m_Exit{};
+};
+
+void SkipInput(j_decompress_ptr codec, long count) {
+    const size_t skipped = std::min<size_t>(std::max(count, 0L), codec->src->bytes_in_buffer);
+    codec->src->next_input_byte += skipped;
+    codec->src->bytes_in_buffer -= skipped;
+}
+
+}  // namespace
+
+bool EncodeJpeg(ByteView rgb, int width, int quality, size_t limit, Bytes& out) {
+    out.resize(limit);
+    jpeg_destination_mgr destination{.next_output_byte = out.data(),
+                                     .free_in_buffer = out.size(),
+                                     .init_destination = [](j_compress_ptr) {},
+                                     .empty_output_buffer = [](j_compress_ptr) -> boolean { return FALSE; },
+                                     .term_destination = [](j_compress_ptr) {}};
+    const size_t rowSize = static_cast<size_t>(width) * kComponents;
+    const bool encoded = JpegCodec<jpeg_compress_struct>().Run([&](jpeg_compress_struct& codec) {
+        jpeg_create_compress(&codec);
+        codec.dest = &destination;
+        codec.image_width = width;
+        codec.image_height = rgb.size() / rowSize;
+        codec.input_components = kComponents;
+        codec.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&codec);
+        jpeg_set_quality(&codec, quality, TRUE);
+        jpeg_start_compress(&codec, TRUE);
+        while (codec.next_scanline < codec.image_height) {
+            auto* row = const_cast<JSAMPLE*>(&rgb[codec.next_scanline * rowSize]);
+            if (jpeg_write_scanlines(&codec, &row, 1) != 1) return false;
+        }
+        jpeg_finish_compress(&codec);
+        return true;
+    });
+    out.resize(limit - destination.free_in_buffer);
+    return encoded;
+}
+
+bool DecodeJpeg(ByteView data, int width, int height, const std::function<void(ByteView)>& onRow) {
+    jpeg_source_mgr source{.next_input_byte = data.data(),
+                           .bytes_in_buffer = data.size(),
+                           .init_source = [](j_decompress_ptr) {},
+                           .fill_input_buffer = [](j_decompress_ptr) -> boolean { return FALSE; },
+                           .skip_input_data = SkipInput,
+                           .resync_to_restart = jpeg_resync_to_restart,
+                           .term_source = [](j_decompress_ptr) {}};
+    Bytes row(static_cast<size_t>(width) * kComponents);
+    return JpegCodec<jpeg_decompress_struct>().Run([&](jpeg_decompress_struct& codec) {
+        jpeg_create_decompress(&codec);
+        codec.src = &source;
+        if (jpeg_read_header(&codec, TRUE) != JPEG_HEADER_OK || jpeg_has_multiple_scans(&codec)) return false;
+        if (static_cast<int>(codec.image_width) != width || static_cast<int>(codec.image_height) != height) return false;
+        if (codec.num_components != kComponents) return false;
+        codec.out_color_space = JCS_RGB;
+        if (!jpeg_start_decompress(&codec)) return false;
+        JSAMPLE* target = row.data();
+        while (codec.output_scanline < codec.output_height && jpeg_read_scanlines(&codec, &target, 1) == 1)
+            onRow(row);
+        return true;
+    });
+}
+
+}  // namespace ilumerio::sharing

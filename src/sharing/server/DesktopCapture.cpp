@@ -1,0 +1,98 @@
+#include "sharing/server/DesktopCapture.h"
+
+#include <utility>
+
+#include "platform/system/ThisThread.h"
+
+namespace ilumerio::sharing {
+namespace {
+
+/// For what raises no event: a pointer that a program has moved, and the end of a window's time to repaint.
+constexpr std::chrono::milliseconds kTick{100};
+
+/// A busy screen would otherwise keep the thread spinning, and the parties from the lock.
+constexpr std::chrono::milliseconds kMinCycle{4};
+
+}  // namespace
+
+std::unique_ptr<DesktopCapture> DesktopCapture::Start(const std::string& displayName, Session session) {
+    auto connection = desktop::XConnection::Open(displayName);
+    auto screen = connection ? desktop::ScreenReader::Open(*connection) : nullptr;
+    if (!screen) return nullptr;
+    return std::make_unique<DesktopCapture>(std::move(connection), std::move(screen), std::move(session));
+}
+
+DesktopCapture::DesktopCapture(std::unique_ptr<desktop::XConnection> connection,
+                               std::unique_ptr<desktop::ScreenReader> screen, Session session)
+    : m_Session(std::move(session)),
+      m_Connection(std::move(connection)),
+      m_Screen(std::move(screen)),
+      m_Thread([this](const std::stop_token& stop) { Run(stop); }) {}
+
+void DesktopCapture::Run(const std::stop_token& stop) {
+    SetThisThreadName("Share capture");
+    const std::stop_callback wake(stop, [this] { m_Poller.Wake(); });
+    PollItem events{.descriptor = m_Connection->Descriptor()};
+    for (bool first = true; !stop.stop_requested(); first = false) {
+        {
+            const std::lock_guard lock(m_Session.mutex);
+            m_Session.onNews(Gather(first));
+            Poke();
+        }
+        std::this_thread::sleep_for(kMinCycle);
+        m_Poller.Wait({&events, 1}, kTick);
+    }
+}
+
+DesktopNews DesktopCapture::Gather(bool first) {
+    m_Connection->ReadEvents([this](_XEvent& event) {
+        m_Screen->OnEvent(event);
+        m_Input.OnEvent(event);
+        m_Clipboard.OnEvent(event);
+    });
+    const desktop::ScreenReader::Changes changes = m_Screen->TakeChanges();
+    const desktop::InputWatcher::Activity activity = m_Input.TakeActivity();
+    const Point pointer = m_Screen->Pointer();
+    DesktopNews news{.changed = changes.pixels,
+                     .pointerMoved = std::exchange(m_Pointer, pointer) != pointer,
+                     .cursorChanged = changes.cursor,
+                     .copiedText = m_Clipboard.TakeCopiedText(),
+                     .hotKeyPresses = activity.hotKeyPresses,
+                     .sizeChanged = changes.size};
+    if (changes.cursor) m_Cursor = std::make_shared<CursorShape>(m_Screen->ReadCursor());
+    if (activity.localMouse) m_Control.OnLocalMouse();
+
+    SharedWindows& windows = m_Session.windows;
+    const bool rearranged = (first || changes.windows) && !windows.IsEmpty();
+    if (rearranged) {
+        windows.Refresh(m_Stack);
+        news.lastWindowGone = windows.IsEmpty();
+    }
+    // What is shared can change where no pixel of the screen does.
+    if (windows.ReleaseRepainted() || rearranged) news.changed.AddRect(ScreenRect());
+    return news;
+}
+
+void DesktopCapture::Capture(const ScreenRegion& region, Image& target) {
+    ScreenRegion shared;
+    const auto read = [&] {
+        shared = m_Session.windows.SharedPartOf(region, m_Stack);
+        m_Screen->Read(shared, target);
+    };
+    m_Session.windows.IsApplicationShare() ? m_Connection->Exclusively(read) : read();
+    for (const Rect& part : ScreenRegion(region).Subtract(shared).GetRects())
+        target.Fill(part, 0);
+    Poke();
+}
+
+Point DesktopCapture::Pointer() {
+    const Point pointer = m_Screen->Pointer();
+    Poke();
+    return pointer;
+}
+
+void DesktopCapture::Poke() const {
+    if (m_Connection->HasEvents()) m_Poller.Wake();
+}
+
+}  // namespace ilumerio::sharing

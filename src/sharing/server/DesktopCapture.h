@@ -1,0 +1,75 @@
+#pragma once
+
+#include <mutex>
+#include <thread>
+
+#include "platform/desktop/Clipboard.h"
+#include "platform/desktop/InputWatcher.h"
+#include "platform/desktop/ScreenReader.h"
+#include "platform/net/Poller.h"
+#include "sharing/server/RemoteControl.h"
+#include "sharing/server/Viewport.h"
+
+namespace ilumerio::sharing {
+
+/// What has happened on the desktop.
+struct DesktopNews {
+    ScreenRegion changed;
+    bool pointerMoved = false;
+    bool cursorChanged = false;
+    std::optional<std::string> copiedText;
+    int hotKeyPresses = 0;
+    bool lastWindowGone = false;
+    bool sizeChanged = false;
+};
+
+/// A session's connection to the desktop, and the thread that watches it. Everything here, and `onNews`, runs under the
+/// session's lock; only the destructor must be called without it.
+class DesktopCapture {
+public:
+    struct Session {
+        std::mutex& mutex;
+        SharedWindows& windows;
+        std::function<void(const DesktopNews&)> onNews;
+    };
+
+    /// Null when the screen cannot be captured.
+    static std::unique_ptr<DesktopCapture> Start(const std::string& displayName, Session session);
+
+    DesktopCapture(std::unique_ptr<desktop::XConnection> connection, std::unique_ptr<desktop::ScreenReader> screen,
+                   Session session);
+
+    const Rect& ScreenRect() const { return m_Screen->Bounds(); }
+
+    /// Copies what is shared of `region` to the same place of `target`, and makes the rest of `region` black.
+    void Capture(const ScreenRegion& region, Image& target);
+
+    Point Pointer();
+
+    /// The same object for as long as the shape stays the same.
+    std::shared_ptr<const CursorShape> Cursor() const { return m_Cursor; }
+
+    void SetClipboardText(std::string text) { m_Clipboard.SetText(std::move(text)); }
+    RemoteControl& Control() { return m_Control; }
+
+    /// To be called after using the control, whose requests may have read events that the thread waits for.
+    void Poke() const;
+
+private:
+    void Run(const std::stop_token& stop);
+    DesktopNews Gather(bool first);
+
+    const Session m_Session;
+    const std::unique_ptr<desktop::XConnection> m_Connection;
+    const std::unique_ptr<desktop::ScreenReader> m_Screen;
+    const desktop::WindowStack m_Stack{*m_Connection};
+    desktop::InputWatcher m_Input{*m_Connection};
+    desktop::Clipboard m_Clipboard{*m_Connection};
+    RemoteControl m_Control{*m_Connection, m_Session.windows};
+    std::shared_ptr<const CursorShape> m_Cursor = std::make_shared<CursorShape>(m_Screen->ReadCursor());
+    Point m_Pointer;
+    Poller m_Poller;
+    std::jthread m_Thread;
+};
+
+}  // namespace ilumerio::sharing

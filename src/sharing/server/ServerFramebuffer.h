@@ -1,0 +1,32 @@
+#pragma once
+
+#include "sharing/server/Viewport.h"
+
+namespace ilumerio::sharing {
+
+/// One party's pictures: the screen as last captured, and the display as last sent. For one thread.
+class ServerFramebuffer {
+public:
+    explicit ServerFramebuffer(const Rect& screen) : m_Capture(screen.Width(), screen.Height()) {}
+
+    /// With another viewport, every tile counts as changed.
+    void SetViewport(const Viewport& viewport);
+
+    Image& CaptureBuffer() { return m_Capture; }
+    const Image& BackBuffer() const { return m_Back; }
+
+    /// Brings a part of the display up to date from the capture buffer, and adds the tiles that differed to `changed`.
+    void CompareTiles(const Rect& area, ScreenRegion& changed);
+    void CopyToBack(const Rect& area);
+
+private:
+    /// What the display should show from `start` on. Valid until the next call.
+    std::span<const uint32_t> SampleRow(Point start, int width);
+
+    Viewport m_Viewport;
+    Image m_Capture;
+    Image m_Back;
+    std::vector<uint32_t> m_ScaledRow;
+};
+
+}  // namespace ilumerio::sharing

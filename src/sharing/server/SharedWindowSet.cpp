@@ -1,0 +1,94 @@
+#include "sharing/server/SharedWindowSet.h"
+
+#include <utility>
+
+namespace ilumerio::sharing {
+
+SharedWindowSet::SharedWindowSet(std::string key, ChannelEventSink& sink, std::string displayName)
+    : m_Reporter(std::move(key), sink), m_DisplayName(std::move(displayName)) {}
+
+void SharedWindowSet::AddParty(RudpSettings settings, bool controlAllowed) {
+    if (!std::exchange(m_Serving, true)) m_Reporter.Report(ChannelEventCode::ShareStarted);
+    const std::lock_guard lock(m_Mutex);
+    std::unique_ptr<ShareClient>& party = m_Parties[settings.peerId];
+    if (!party) party = std::make_unique<ShareClient>(static_cast<ShareSession&>(*this), std::move(settings), controlAllowed);
+}
+
+void SharedWindowSet::RemoveParty(uint32_t partyId) {
+    std::unique_lock lock(m_Mutex);
+    const auto party = m_Parties.extract(partyId);
+    lock.unlock();
+}
+
+void SharedWindowSet::Stop(bool keepReporting) {
+    if (!keepReporting) m_Reporter.Silence();
+    CloseAllParties();
+    m_Reporter.Report(ChannelEventCode::ShareEnded);
+}
+
+void SharedWindowSet::CloseAllParties() {
+    std::unique_lock lock(m_Mutex);
+    CloseConnections();
+    const auto parties = std::exchange(m_Parties, {});
+    lock.unlock();
+}
+
+void SharedWindowSet::CloseConnections() {
+    for (const auto& [id, party] : m_Parties) {
+        if (party->IsConnected()) m_Reporter.Report(ChannelEventCode::PartyClosed);
+        party->Close();
+    }
+}
+
+bool SharedWindowSet::ShareWindow(desktop::WindowId window, bool alone) {
+    const auto connection = desktop::XConnection::Open(m_DisplayName);
+    if (!connection) {
+        m_Reporter.Report(ChannelEventCode::CaptureFailed);
+        return false;
+    }
+    const desktop::WindowStack stack(*connection);
+    if (alone) stack.Raise(window);
+    if (stack.StateOf(window) != desktop::WindowStack::State::Showing) return false;
+
+    const std::lock_guard lock(m_Mutex);
+    if (alone) m_Windows.Clear();
+    m_Windows.Add(window);
+    for (const auto& [id, party] : m_Parties)
+        party->RequestFullViewport();
+    return true;
+}
+
+void SharedWindowSet::RemoveSharedWindow(desktop::WindowId window) {
+    const std::lock_guard lock(m_Mutex);
+    m_Windows.Remove(window);
+    for (const auto& [id, party] : m_Parties)
+        party->RequestFullViewport();
+}
+
+DesktopCapture* SharedWindowSet::StartCapture() {
+    if (!m_Capture) {
+        m_Capture = DesktopCapture::Start(m_DisplayName, {m_Mutex, m_Windows, std::bind_front(&SharedWindowSet::OnNews, this)});
+    }
+    m_Reporter.Report(m_Capture ? ChannelEventCode::PartyCaptureStarted : ChannelEventCode::CaptureFailed);
+    if (m_Capture) ++m_CaptureUsers;
+    return m_Capture.get();
+}
+
+void SharedWindowSet::ReleaseCapture() {
+    std::unique_lock lock(m_Mutex);
+    const auto unused = --m_CaptureUsers == 0 ? std::move(m_Capture) : nullptr;
+    lock.unlock();
+}
+
+void SharedWindowSet::OnNews(const DesktopNews& news) {
+    if (news.sizeChanged) return CloseConnections();
+    if (news.lastWindowGone) m_Reporter.Report(ChannelEventCode::NoSharedWindowLeft);
+    if (news.hotKeyPresses % 2 == 1) {
+        m_RemoteInputSuspended = !m_RemoteInputSuspended;
+        if (m_Capture) m_Capture->Control().Revoke();
+    }
+    for (const auto& [id, party] : m_Parties)
+        party->OnNews(news);
+}
+
+}  // namespace ilumerio::sharing
