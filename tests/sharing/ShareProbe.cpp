@@ -1,9 +1,6 @@
 // Runs the sharing or the viewing end of the session "share" by the commands of `Probe::Run`, one to a line, and
 // answers each with "done". It prints "report CODE", and for a viewer "update" and "clipboard HEX".
 
-#include <X11/extensions/XInput.h>
-#include <X11/extensions/XTest.h>
-
 #include <fstream>
 #include <iostream>
 
@@ -14,6 +11,10 @@
 #include "sharing/DesktopShareController.h"
 #include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
+
+// Last, since their macros take common names.
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XTest.h>
 
 using namespace ilumerio;
 

@@ -30,7 +30,7 @@ struct Image {
 inline constexpr uint32_t kOpaque = 0xFF000000;
 
 /// Each pixel is either `kOpaque` with a colour, or 0.
-struct CursorShape {
+struct CursorImage {
     Image image;
     Point hotSpot;
 

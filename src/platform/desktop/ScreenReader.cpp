@@ -162,10 +162,10 @@ Point ScreenReader::Pointer() const {
     return position;
 }
 
-CursorShape ScreenReader::ReadCursor() const {
+CursorImage ScreenReader::ReadCursor() const {
     const Handle<XFixesCursorImage, XFree> cursor(XFixesGetCursorImage(m_Connection.Get()));
     if (!cursor) return {};
-    CursorShape shape{Image(cursor->width, cursor->height), {cursor->xhot, cursor->yhot}};
+    CursorImage shape{Image(cursor->width, cursor->height), {cursor->xhot, cursor->yhot}};
     std::transform(cursor->pixels, cursor->pixels + shape.image.pixels.size(), shape.image.pixels.begin(),
                    OpaqueOrNothing);
     return shape;

@@ -28,7 +28,7 @@ public:
     void Read(const ScreenRegion& region, Image& target);
 
     Point Pointer() const;
-    CursorShape ReadCursor() const;
+    CursorImage ReadCursor() const;
 
     void OnEvent(const _XEvent& event);
     Changes TakeChanges();

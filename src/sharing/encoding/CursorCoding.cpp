@@ -20,7 +20,7 @@ bool ReadBitmap(StreamReader& in, Image& image, uint32_t colour) {
 
 }  // namespace
 
-bool WriteCursorShape(ByteWriter& out, const CursorShape& shape, const EncoderSettings& settings) {
+bool WriteCursorShape(ByteWriter& out, const CursorImage& shape, const EncoderSettings& settings) {
     const Image& image = shape.image;
     const bool twoColours = settings.xCursor && std::ranges::all_of(image.pixels, [](uint32_t pixel) {
                                 return pixel == 0 || pixel == kBlack || pixel == kWhite;
@@ -48,12 +48,12 @@ bool WriteCursorShape(ByteWriter& out, const CursorShape& shape, const EncoderSe
     return true;
 }
 
-std::optional<CursorShape> ReadCursorShape(StreamReader& in, const RectHeader& header, const PixelFormat& format) {
+std::optional<CursorImage> ReadCursorShape(StreamReader& in, const RectHeader& header, const PixelFormat& format) {
     const Rect& area = header.area;
-    if (area.IsEmpty()) return CursorShape{};
+    if (area.IsEmpty()) return CursorImage{};
     if (std::max(area.Width(), area.Height()) > kMaxCursorSide) return std::nullopt;
 
-    CursorShape shape{Image(area.Width(), area.Height()),
+    CursorImage shape{Image(area.Width(), area.Height()),
                       {std::min(area.left, area.Width() - 1), std::min(area.top, area.Height() - 1)}};
     if (header.encoding == Encoding::XCursor) {
         ByteReader colours = in.Fields(6);

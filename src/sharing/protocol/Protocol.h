@@ -10,7 +10,7 @@
 /// The numbers of the sharing protocol, and what the sharing side sends. See docs/protocols.md.
 namespace ilumerio::sharing {
 
-using desktop::CursorShape;
+using desktop::CursorImage;
 using desktop::Image;
 using desktop::Point;
 using desktop::Rect;

@@ -59,7 +59,7 @@ DesktopNews DesktopCapture::Gather(bool first) {
                      .copiedText = m_Clipboard.TakeCopiedText(),
                      .hotKeyPresses = activity.hotKeyPresses,
                      .sizeChanged = changes.size};
-    if (changes.cursor) m_Cursor = std::make_shared<CursorShape>(m_Screen->ReadCursor());
+    if (changes.cursor) m_Cursor = std::make_shared<CursorImage>(m_Screen->ReadCursor());
     if (activity.localMouse) m_Control.OnLocalMouse();
 
     SharedWindows& windows = m_Session.windows;

@@ -47,7 +47,7 @@ public:
     Point Pointer();
 
     /// The same object for as long as the shape stays the same.
-    std::shared_ptr<const CursorShape> Cursor() const { return m_Cursor; }
+    std::shared_ptr<const CursorImage> Cursor() const { return m_Cursor; }
 
     void SetClipboardText(std::string text) { m_Clipboard.SetText(std::move(text)); }
     RemoteControl& Control() { return m_Control; }
@@ -66,7 +66,7 @@ private:
     desktop::InputWatcher m_Input{*m_Connection};
     desktop::Clipboard m_Clipboard{*m_Connection};
     RemoteControl m_Control{*m_Connection, m_Session.windows};
-    std::shared_ptr<const CursorShape> m_Cursor = std::make_shared<CursorShape>(m_Screen->ReadCursor());
+    std::shared_ptr<const CursorImage> m_Cursor = std::make_shared<CursorImage>(m_Screen->ReadCursor());
     Point m_Pointer;
     Poller m_Poller;
     std::jthread m_Thread;

@@ -93,7 +93,7 @@ private:
     ScreenRegion m_FullRequest;
     ByteWriter m_Replies;
     std::optional<std::string> m_CutText;
-    std::shared_ptr<const CursorShape> m_Cursor;
+    std::shared_ptr<const CursorImage> m_Cursor;
     bool m_CursorSentAsShape = false;
     Rect m_SoftCursorPlace;
     std::optional<Point> m_Pointer;  ///< Where the viewer knows it to be.

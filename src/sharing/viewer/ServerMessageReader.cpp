@@ -65,7 +65,7 @@ bool ServerMessageReader::ReadRect(const RectHeader& header) {
         return true;
     case Encoding::XCursor:
     case Encoding::RichCursor: {
-        std::optional<CursorShape> shape = ReadCursorShape(m_In, header, m_Format);
+        std::optional<CursorImage> shape = ReadCursorShape(m_In, header, m_Format);
         if (shape) Invalidate(m_Surface, m_Picture.SetSoftCursor(std::move(*shape)));
         return shape.has_value();
     }

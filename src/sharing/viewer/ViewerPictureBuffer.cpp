@@ -26,7 +26,7 @@ void ViewerPictureBuffer::SetRow(Point start, std::span<const uint32_t> colours)
     std::ranges::copy(colours, m_Image.At(start.x, start.y));
 }
 
-std::array<Rect, 2> ViewerPictureBuffer::SetSoftCursor(CursorShape shape) {
+std::array<Rect, 2> ViewerPictureBuffer::SetSoftCursor(CursorImage shape) {
     const std::lock_guard lock(m_Mutex);
     const Rect before = CursorPlace();
     m_Cursor = std::move(shape);

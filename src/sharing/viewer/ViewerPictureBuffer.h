@@ -18,7 +18,7 @@ public:
     void SetRow(Point start, std::span<const uint32_t> colours);
 
     /// These give the cursor's old and new place, which must be painted again.
-    std::array<Rect, 2> SetSoftCursor(CursorShape shape);
+    std::array<Rect, 2> SetSoftCursor(CursorImage shape);
     std::array<Rect, 2> MoveSoftCursor(Point position);
 
     void WithPicture(const std::function<void(const ViewerPicture&)>& paint);
@@ -28,7 +28,7 @@ private:
 
     mutable std::mutex m_Mutex;
     Image m_Image;
-    CursorShape m_Cursor;
+    CursorImage m_Cursor;
     Point m_Pointer;
 };
 
