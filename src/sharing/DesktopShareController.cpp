@@ -91,7 +91,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DesktopShareController> DesktopShareController::Create(ChannelEventSink& sink, std::string displayName) {
+std::unique_ptr<DesktopShareController> DesktopShareController::Create(ChannelEventSink& sink,
+                                                                       std::string displayName) {
     return std::make_unique<Controller>(sink, std::move(displayName));
 }
 

@@ -68,13 +68,15 @@ void TouchLocalDevice(const Words& keys) {
     int count = 0;
     const Handle<XDeviceInfo, XFreeDeviceList> devices(XListInputDevices(display, &count));
     const std::string name = keys.empty() ? "Xvfb mouse" : "Xvfb keyboard";
-    const auto* found = std::find_if(devices.get(), devices.get() + count, [&](auto& each) { return each.name == name; });
+    const auto* found =
+        std::find_if(devices.get(), devices.get() + count, [&](auto& each) { return each.name == name; });
     XDevice* device = XOpenDevice(display, found->id);
     int step[] = {1, 0};
     if (keys.empty()) XTestFakeDeviceMotionEvent(display, device, True, 0, step, 2, 0);
     for (const bool down : {true, false}) {
         for (const std::string& key : keys)
-            XTestFakeDeviceKeyEvent(display, device, XKeysymToKeycode(display, XStringToKeysym(key.c_str())), down, nullptr, 0, 0);
+            XTestFakeDeviceKeyEvent(display, device, XKeysymToKeycode(display, XStringToKeysym(key.c_str())), down,
+                                    nullptr, 0, 0);
     }
     XCloseDevice(display, device);
 }

@@ -15,15 +15,26 @@ using KeysymRange = std::pair<uint32_t, uint32_t>;
 constexpr KeysymRange kCharacters[] = {{XK_space, XK_asciitilde}, {XK_nobreakspace, XK_ydiaeresis}};
 constexpr KeysymRange kModifiers[] = {{XK_Shift_L, XK_Control_R}, {XK_Alt_L, XK_Alt_R}};
 constexpr KeysymRange kKeypad[] = {{XK_KP_Home, XK_KP_Delete}, {XK_KP_Multiply, XK_KP_9}};
-constexpr KeysymRange kOtherKeys[] = {
-    {XK_BackSpace, XK_Tab},     {XK_Clear, XK_Clear},   {XK_Return, XK_Return},     {XK_Pause, XK_Pause},
-    {XK_Escape, XK_Escape},     {XK_Kanji, XK_Kanji},   {XK_Kana_Shift, XK_Kana_Shift},
-    {XK_Home, XK_End},          {XK_Select, XK_Insert}, {XK_Help, XK_Break},        {XK_KP_Space, XK_KP_Space},
-    {XK_KP_Tab, XK_KP_Tab},     {XK_KP_Enter, XK_KP_Enter}, {XK_KP_F1, XK_KP_F4},   {XK_F1, XK_F24},
-    {XK_Delete, XK_Delete}};
+constexpr KeysymRange kOtherKeys[] = {{XK_BackSpace, XK_Tab},
+                                      {XK_Clear, XK_Clear},
+                                      {XK_Return, XK_Return},
+                                      {XK_Pause, XK_Pause},
+                                      {XK_Escape, XK_Escape},
+                                      {XK_Kanji, XK_Kanji},
+                                      {XK_Kana_Shift, XK_Kana_Shift},
+                                      {XK_Home, XK_End},
+                                      {XK_Select, XK_Insert},
+                                      {XK_Help, XK_Break},
+                                      {XK_KP_Space, XK_KP_Space},
+                                      {XK_KP_Tab, XK_KP_Tab},
+                                      {XK_KP_Enter, XK_KP_Enter},
+                                      {XK_KP_F1, XK_KP_F4},
+                                      {XK_F1, XK_F24},
+                                      {XK_Delete, XK_Delete}};
 
 bool IsIn(const auto& ranges, uint32_t keysym) {
-    return std::ranges::any_of(ranges, [&](KeysymRange range) { return keysym >= range.first && keysym <= range.second; });
+    return std::ranges::any_of(ranges,
+                               [&](KeysymRange range) { return keysym >= range.first && keysym <= range.second; });
 }
 
 /// The key that gives `keysym` in the keyboard state `state`, or 0.

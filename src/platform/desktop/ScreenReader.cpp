@@ -86,9 +86,9 @@ struct ScreenReader::SharedMemory {
     XImage* Fetch(const Rect& area) {
         if (!segment.shmaddr) return nullptr;
         const int screen = DefaultScreen(display);
-        Handle<XImage, DestroyImage> image(
-            XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
-                            segment.shmaddr, &segment, area.Width(), area.Height()));
+        Handle<XImage, DestroyImage> image(XShmCreateImage(display, DefaultVisual(display, screen),
+                                                           DefaultDepth(display, screen), ZPixmap, segment.shmaddr,
+                                                           &segment, area.Width(), area.Height()));
         const bool fetched =
             image && XShmGetImage(display, DefaultRootWindow(display), image.get(), area.left, area.top, AllPlanes);
         return fetched ? image.release() : nullptr;

@@ -167,7 +167,8 @@ bool CompressedEncoder::WritePalette(const Rect& area) {
 
     m_Data.clear();
     if (stream == Stream::TwoColours) {
-        AppendBitmap(m_Pixels, area.Width(), m_Data, [background = colours[0]](uint32_t pixel) { return pixel != background; });
+        AppendBitmap(m_Pixels, area.Width(), m_Data,
+                     [background = colours[0]](uint32_t pixel) { return pixel != background; });
     } else {
         m_Data.resize(m_Pixels.size());
         for (size_t i = 0; i < m_Pixels.size(); ++i)

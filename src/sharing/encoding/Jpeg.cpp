@@ -19,13 +19,15 @@ public:
     JpegCodec() {
         m_Codec.err = jpeg_std_error(&m_Errors);
         m_Codec.client_data = this;
-        m_Errors.error_exit = [](j_common_ptr codec) { std::longjmp(static_cast<JpegCodec*>(codec->client_data)->m_Exit, 1); };
+        m_Errors.error_exit = [](j_common_ptr codec) {
+            std::longjmp(static_cast<JpegCodec*>(codec->client_data)->m_Exit, 1);
+        };
         m_Errors.output_message = [](j_common_ptr) {};
     }
     ~JpegCodec() { jpeg_destroy(reinterpret_cast<j_common_ptr>(&m_Codec)); }
 
     /// An error jumps out of `work`, which therefore must own nothing.
-    bool Run(const std::function<bool(Codec&)>& work) { 
+    bool Run(const std::function<bool(Codec&)>& work) {
         if (setjmp(m_Exit) != 0) return false;
         return work(m_Codec);
     }
@@ -86,7 +88,8 @@ bool DecodeJpeg(ByteView data, int width, int height, const std::function<void(B
         jpeg_create_decompress(&codec);
         codec.src = &source;
         if (jpeg_read_header(&codec, TRUE) != JPEG_HEADER_OK || jpeg_has_multiple_scans(&codec)) return false;
-        if (static_cast<int>(codec.image_width) != width || static_cast<int>(codec.image_height) != height) return false;
+        if (static_cast<int>(codec.image_width) != width || static_cast<int>(codec.image_height) != height)
+            return false;
         if (codec.num_components != kComponents) return false;
         codec.out_color_space = JCS_RGB;
         if (!jpeg_start_decompress(&codec)) return false;

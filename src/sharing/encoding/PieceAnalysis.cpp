@@ -15,7 +15,7 @@ int64_t SampleSteps(std::span<const uint32_t> pixels, int width, const PixelForm
     const int height = static_cast<int>(pixels.size()) / width;
     const bool packed = format.IsPacked();
     int64_t samples = 0;
-    for (Point start; start.x < width && start.y < height; width > height ? start.x += height : start.y += width) {
+    for (Point start; start.x < width && start.y<height; width> height ? start.x += height : start.y += width) {
         for (int d = 0; d < height - start.y && d < width - start.x - kSampleRun; ++d) {
             const uint32_t* run = &pixels[(start.y + d) * width + start.x + d];
             for (int i = 0; i < kSampleRun; ++i, ++samples) {
@@ -92,7 +92,8 @@ void PiecePalette::Count(std::span<const uint32_t> pixels, size_t limit) {
         slot.count += end - run;
         run = end;
     }
-    std::ranges::stable_sort(m_Colours, std::greater(), [this](uint32_t colour) { return m_Slots[SlotOf(colour)].count; });
+    std::ranges::stable_sort(m_Colours, std::greater(),
+                             [this](uint32_t colour) { return m_Slots[SlotOf(colour)].count; });
     for (size_t i = 0; i < m_Colours.size(); ++i)
         m_Slots[SlotOf(m_Colours[i])].index = static_cast<uint8_t>(i);
 }

@@ -33,7 +33,8 @@ bool PixelFormat::IsUsable() const {
     if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32) return false;
     if (depth == 24 && bitsPerPixel < 32) return false;
     return std::ranges::all_of(channels, [this](const Channel& channel) {
-        return channel.maximum != 0 && channel.shift + static_cast<int>(std::bit_width(channel.maximum)) <= bitsPerPixel;
+        return channel.maximum != 0 &&
+               channel.shift + static_cast<int>(std::bit_width(channel.maximum)) <= bitsPerPixel;
     });
 }
 

@@ -19,7 +19,8 @@ void Opening::Write(ByteWriter& out) const {
 
 std::optional<ServerInit> ServerInit::Read(StreamReader& in) {
     ByteReader fields = in.Fields(12 + PixelFormat::kSize);
-    ServerInit init{{0, 0, fields.U16(), fields.U16()}, {0, 0, fields.U16(), fields.U16()}, PixelFormat::Decode(fields)};
+    ServerInit init{
+        {0, 0, fields.U16(), fields.U16()}, {0, 0, fields.U16(), fields.U16()}, PixelFormat::Decode(fields)};
     const size_t nameLength = fields.U32();
     if (nameLength > kMaxName) return std::nullopt;
     init.name = AsText(in.Take(nameLength));

@@ -30,7 +30,8 @@ void ServerFramebuffer::SetViewport(const Viewport& viewport) {
 
 std::span<const uint32_t> ServerFramebuffer::SampleRow(Point start, int width) {
     if (!m_Viewport.IsScaled()) {
-        return {m_Capture.At(m_Viewport.area.left + start.x, m_Viewport.area.top + start.y), static_cast<size_t>(width)};
+        return {m_Capture.At(m_Viewport.area.left + start.x, m_Viewport.area.top + start.y),
+                static_cast<size_t>(width)};
     }
     m_ScaledRow.resize(width);
     for (int x = 0; x < width; ++x)

@@ -51,7 +51,8 @@ void ShareClient::FollowCursor(ByteWriter& rects) {
     const bool moved = std::exchange(m_Pointer, pointer) != pointer;
     const bool newShape = std::exchange(m_Cursor, m_Capture->Cursor()) != m_Capture->Cursor();
     if (newShape) {
-        m_CursorSentAsShape = (m_Settings.xCursor || m_Settings.richCursor) && WriteCursorShape(rects, *m_Cursor, m_Settings);
+        m_CursorSentAsShape =
+            (m_Settings.xCursor || m_Settings.richCursor) && WriteCursorShape(rects, *m_Cursor, m_Settings);
     }
     if (moved && m_Settings.pointerPos) {
         const Point shown = m_Viewport.ToDisplay(pointer);
@@ -59,14 +60,16 @@ void ShareClient::FollowCursor(ByteWriter& rects) {
     }
 
     const Rect place = m_CursorSentAsShape ? Rect{} : m_Cursor->PlaceAt(pointer);
-    if (newShape || place != m_SoftCursorPlace) m_Changed.AddRect(std::exchange(m_SoftCursorPlace, place)).AddRect(place);
+    if (newShape || place != m_SoftCursorPlace)
+        m_Changed.AddRect(std::exchange(m_SoftCursorPlace, place)).AddRect(place);
 }
 
 ShareClient::Update ShareClient::CaptureUpdate(ServerFramebuffer& framebuffer) {
     Update update{.settings = m_Settings, .colourMap = std::exchange(m_ColourMapPending, false)};
     FollowCursor(update.cursorRects);
     update.whole = m_Viewport.Showing(m_FullRequest);
-    update.compared = m_Viewport.Showing(ScreenRegion(m_Changed).Intersect(m_IncrementalRequest)).Subtract(update.whole);
+    update.compared =
+        m_Viewport.Showing(ScreenRegion(m_Changed).Intersect(m_IncrementalRequest)).Subtract(update.whole);
     m_Changed.Subtract(m_IncrementalRequest).Subtract(std::exchange(m_FullRequest, {}));
 
     ScreenRegion source;

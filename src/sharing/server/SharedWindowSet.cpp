@@ -11,7 +11,8 @@ void SharedWindowSet::AddParty(RudpSettings settings, bool controlAllowed) {
     if (!std::exchange(m_Serving, true)) m_Reporter.Report(ChannelEventCode::ShareStarted);
     const std::lock_guard lock(m_Mutex);
     std::unique_ptr<ShareClient>& party = m_Parties[settings.peerId];
-    if (!party) party = std::make_unique<ShareClient>(static_cast<ShareSession&>(*this), std::move(settings), controlAllowed);
+    if (!party)
+        party = std::make_unique<ShareClient>(static_cast<ShareSession&>(*this), std::move(settings), controlAllowed);
 }
 
 void SharedWindowSet::RemoveParty(uint32_t partyId) {
@@ -67,7 +68,8 @@ void SharedWindowSet::RemoveSharedWindow(desktop::WindowId window) {
 
 DesktopCapture* SharedWindowSet::StartCapture() {
     if (!m_Capture) {
-        m_Capture = DesktopCapture::Start(m_DisplayName, {m_Mutex, m_Windows, std::bind_front(&SharedWindowSet::OnNews, this)});
+        m_Capture =
+            DesktopCapture::Start(m_DisplayName, {m_Mutex, m_Windows, std::bind_front(&SharedWindowSet::OnNews, this)});
     }
     m_Reporter.Report(m_Capture ? ChannelEventCode::PartyCaptureStarted : ChannelEventCode::CaptureFailed);
     if (m_Capture) ++m_CaptureUsers;

@@ -16,9 +16,11 @@ Viewport Viewport::Opened(const Opening& opening, const Rect& screen) {
 }
 
 std::optional<Viewport> Viewport::Requested(const SetViewport& request, const Rect& screen) {
-    if (request.area.Width() < request.displayWidth || request.area.Height() < request.displayHeight) return std::nullopt;
+    if (request.area.Width() < request.displayWidth || request.area.Height() < request.displayHeight)
+        return std::nullopt;
     const Rect area = request.area.CutTo(screen);
-    const Rect display{0, 0, std::min(request.displayWidth, area.Width()), std::min(request.displayHeight, area.Height())};
+    const Rect display{0, 0, std::min(request.displayWidth, area.Width()),
+                       std::min(request.displayHeight, area.Height())};
     if (display.IsEmpty()) return std::nullopt;
     return Viewport{area, display};
 }
@@ -46,8 +48,12 @@ ScreenRegion Viewport::Showing(const ScreenRegion& onScreen) const {
 }
 
 Rect Viewport::SourceOf(const Rect& onDisplay) const {
-    const auto x = [this](int edge) { return area.left + (edge * area.Width() + display.Width() / 2) / display.Width(); };
-    const auto y = [this](int edge) { return area.top + (edge * area.Height() + display.Height() / 2) / display.Height(); };
+    const auto x = [this](int edge) {
+        return area.left + (edge * area.Width() + display.Width() / 2) / display.Width();
+    };
+    const auto y = [this](int edge) {
+        return area.top + (edge * area.Height() + display.Height() / 2) / display.Height();
+    };
     return {x(onDisplay.left), y(onDisplay.top), x(onDisplay.right), y(onDisplay.bottom)};
 }
 

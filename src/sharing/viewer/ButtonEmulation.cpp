@@ -16,7 +16,8 @@ std::vector<PointerEvent> ButtonEmulation::OnPointer(PointerEvent event, Clock::
 
     if (m_Pending) {
         const Point from = m_Pending->position;
-        const bool moved = std::max(std::abs(event.position.x - from.x), std::abs(event.position.y - from.y)) > kTolerance;
+        const bool moved =
+            std::max(std::abs(event.position.x - from.x), std::abs(event.position.y - from.y)) > kTolerance;
         if (moved || (before & ~held)) return {*std::exchange(m_Pending, {}), event};
         if (held != kOuter) return {{static_cast<uint8_t>(event.buttons & ~m_Pending->buttons), event.position}};
         m_Pending.reset();

@@ -80,7 +80,8 @@ void DesktopViewer::RunProtocol() {
     if (!format) return;
     m_Reporter.Report(ChannelEventCode::ShareStarted);
     ServerMessageReader reader(in, *format, m_Picture, *m_Surface);
-    while (reader.ReadMessage()) {}
+    while (reader.ReadMessage()) {
+    }
 }
 
 std::optional<PixelFormat> DesktopViewer::Negotiate(StreamReader& in) {

@@ -60,7 +60,8 @@ bool ServerMessageReader::ReadRect(const RectHeader& header) {
     case Encoding::Raw:
     case Encoding::Compressed:
         if (!m_Picture.Bounds().Contains(area)) return false;
-        if (!(header.encoding == Encoding::Raw ? m_Decoder.DecodeRaw(area) : m_Decoder.DecodeCompressed(area))) return false;
+        if (!(header.encoding == Encoding::Raw ? m_Decoder.DecodeRaw(area) : m_Decoder.DecodeCompressed(area)))
+            return false;
         Invalidate(m_Surface, {&area, 1});
         return true;
     case Encoding::XCursor:

@@ -1,0 +1,111 @@
+"""Remote keyboard, mouse and clipboard, against real X programs."""
+
+from ends import CONTROL, VIEW_ONLY, Sharer, Viewer
+from rig.processes import wait_until
+
+
+class Editor:
+    def __init__(self, sharer, name, geometry):
+        self.path = sharer.host.folder / name
+        self.path.touch()
+        self.window = sharer.open(name, geometry, f"cat > {self.path}")
+
+    def text(self):
+        return self.path.read_text()
+
+    def wait_for(self, text):
+        wait_until(lambda: len(self.text()) >= len(text), repr(text))
+        assert self.text() == text
+
+
+def clipboard(sharer):
+    return sharer.display.run("xclip", "-selection", "clipboard", "-o", check=False).stdout
+
+
+def wait_until_handled(sharer, viewer, text):
+    """A party's messages are handled in order, and its clipboard needs no click."""
+    viewer.do("copy", text.encode().hex().upper())
+    wait_until(lambda: clipboard(sharer) == text, "the clipboard")
+
+
+def try_to_type(viewer, text):
+    """Returns when the sharer has seen it all, which the answer to a later request shows."""
+    viewer.click(100, 100)
+    viewer.type(text)
+    for _ in range(3):  # Some updates may be on their way already.
+        viewer.process.forget()
+        viewer.do("suspend", 1)
+        viewer.do("suspend", 0)
+        viewer.process.expect("^update$")
+
+
+def test_input_arrives_only_while_control_is_given(rig):
+    sharer = Sharer(rig)
+    editor = Editor(sharer, "editor", "50x15+20+20")
+    watcher, viewer = Viewer(sharer, 1, VIEW_ONLY), Viewer(sharer, 2, CONTROL)
+
+    watcher.do("copy", b"view only".hex().upper())
+    try_to_type(watcher, "view only\n")
+    assert clipboard(sharer) == ""
+    viewer.type("before the click\n")
+    viewer.click(100, 100)
+    viewer.type("Mixed Case, 100%!\n")
+    viewer.do("key", 0xFFE1, 1)
+    viewer.type("aB\n")
+    viewer.do("key", 0xFFE1, 0)
+    editor.wait_for(expected := "Mixed Case, 100%!\naB\n")
+    assert sharer.display.xdotool("getmouselocation").startswith("x:100 y:100 ")
+
+    def touch(*keys):
+        """The clipboard's news follow those of the local devices."""
+        sharer.do("local", *keys)
+        viewer.process.forget()
+        sharer.display.start("sh", "-c", "date +%N | xclip -quiet -selection clipboard")
+        viewer.process.expect("^clipboard")
+
+    touch("Control_L", "F1")
+    try_to_type(viewer, "suspended\n")
+    touch("Control_L", "F1")
+    viewer.click(100, 100)
+    viewer.type("resumed\n")
+    wait_until(lambda: editor.text().endswith("resumed\n"), "typing to resume")
+    assert editor.text().replace("\x1b[1;5P", "") == expected + "resumed\n"
+
+    touch()
+    viewer.type("after the local mouse\n")
+    wait_until_handled(sharer, viewer, "handled")
+    sharer.display.type("end\n")
+    wait_until(lambda: editor.text().endswith("end\n"), "local typing")
+    assert "mouse" not in editor.text()
+
+
+def test_input_reaches_no_other_application(rig):
+    sharer = Sharer(rig)
+    other, shared = Editor(sharer, "other", "30x8+400+300"), Editor(sharer, "shared", "50x15+20+20")
+    viewer = Viewer(sharer, 1, CONTROL, shared.window)
+    viewer.click(100, 100)
+    viewer.click(450, 350)
+    viewer.type("mine\n")
+    shared.wait_for("mine\n")
+
+    sharer.display.activate(other.window)
+    try_to_type(viewer, "in the background\n")
+    sharer.do("remove", shared.window)
+    viewer.click(450, 350)
+    viewer.type("without a window\n")
+    wait_until_handled(sharer, viewer, "handled")
+    sharer.display.type("end\n")
+    other.wait_for("end\n")
+    assert shared.text() == "mine\n"
+
+
+def test_clipboard_crosses_both_ways_without_echo(rig):
+    sharer = Sharer(rig)
+    viewer = Viewer(sharer, 1, CONTROL)
+    viewer.do("copy", "one\r\ncafé €\n".encode().hex().upper())
+    wait_until(lambda: clipboard(sharer) == "one\ncafé ?\n", "the viewer's text")
+
+    copier = sharer.display.start("xclip", "-quiet", "-selection", "clipboard")
+    copier.send("two\r\nnaïve")
+    copier.close_input()
+    assert bytes.fromhex(viewer.process.expect("^clipboard (.*)")[1]).decode() == "two\nnaïve\n"
