@@ -12,11 +12,18 @@
 namespace ilumerio {
 namespace {
 
-class ReportsTest : public testing::Test, UiSink {
-protected:
-    ReportsTest() { m_Engine.Init(this); }
+/// Keeps what the UI is sent as lines. Apart from the fixture, whose destructor would otherwise run while the
+/// engine's thread still reports to it.
+class LineSink final : public UiSink {
+public:
+    void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { lines.Push(test::LineOf(*event)); }
 
-    void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { m_Lines.Push(test::LineOf(*event)); }
+    test::Inbox<std::string> lines;
+};
+
+class ReportsTest : public testing::Test {
+protected:
+    ReportsTest() { m_Engine.Init(&m_Sink); }
 
     /// All that the reports so far have shown, with "|" between the fields and ";" between the events.
     std::string Shown() {
@@ -29,7 +36,8 @@ protected:
     }
 
     test::TempFolder m_Folder;
-    test::Inbox<std::string> m_Lines;
+    LineSink m_Sink;
+    test::Inbox<std::string>& m_Lines = m_Sink.lines;
     xEngine m_Engine{"", {.relayKey = "0123456789abcdef"}, m_Folder.Path()};
     StackCallback& m_Stack = m_Engine.GetStackCallback();
 };

@@ -10,9 +10,9 @@
 namespace ilumerio::test {
 
 /// An engine that has not signed in, and so has no component. Its user plays the SIP stack.
-class EngineUnderTest : private UiSink {
+class EngineUnderTest {
 public:
-    EngineUnderTest() { engine.Init(this); }
+    EngineUnderTest() { engine.Init(&m_Sink); }
 
     StackCallback& Stack() { return engine.GetStackCallback(); }
 
@@ -21,7 +21,7 @@ public:
         std::vector<std::unique_ptr<EngineEvent>> shown;
         for (int round = 0; round < 3; ++round) {
             engine.OnChannelEvent("marker", ChannelEventCode::AlbumPictureStored);
-            while (auto event = m_Shown.Next().value()) {
+            while (auto event = m_Sink.shown.Next().value()) {
                 if (event->Type<EngineEventType>() == EngineEventType::AlbumShareStatus) break;
                 shown.push_back(std::move(event));
             }
@@ -30,10 +30,16 @@ public:
     }
 
 private:
-    void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { m_Shown.Push(std::move(event)); }
+    /// Not the fixture itself: a class derived from it would rewrite its virtual table on the way out, while the
+    /// engine's thread may still be reporting.
+    struct Sink final : UiSink {
+        void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { shown.Push(std::move(event)); }
+
+        Inbox<std::unique_ptr<EngineEvent>> shown;
+    };
 
     TempHome m_Home;
-    Inbox<std::unique_ptr<EngineEvent>> m_Shown;
+    Sink m_Sink;
 
 public:
     xEngine engine{m_Home.Path(), {}};  // Last, so that it stops first.
