@@ -1,3 +1,5 @@
+#include <future>
+
 #include "tests/xSip/stack/StackFixture.h"
 #include "xUtil/text/Coding.h"
 
@@ -19,6 +21,8 @@ void Befriend(LoopbackClient& asker, LoopbackClient& asked) {
 class PeerStacks : public testing::Test {
 protected:
     PeerStacks() {
+        for (LoopbackClient* client : {&alice, &bob})
+            client->reports.whileAsked = [this, client] { AnswerLikeTheEngine(*client); };
         Befriend(alice, bob);
         Flush(alice, bob);
         Flush(bob, alice);
@@ -43,6 +47,19 @@ protected:
 
     LoopbackClient alice{"alice", 2};
     LoopbackClient bob{"bob", 3};
+
+private:
+    /// The engine answers under the lock that it holds while it calls the stack, so the stack must not ask under its
+    /// own.
+    void AnswerLikeTheEngine(LoopbackClient& asker) {
+        const std::lock_guard lock(m_EngineLock);
+        m_EngineCalls.push_back(std::async(std::launch::async, [&asker] { return asker.stack.OpenTransactions(); }));
+        EXPECT_EQ(m_EngineCalls.back().wait_for(kPatience), std::future_status::ready)
+            << "asked under the stack's lock";
+    }
+
+    std::mutex m_EngineLock;
+    std::vector<std::future<size_t>> m_EngineCalls;  ///< Kept, since a blocked one would block its destructor.
 };
 
 TEST_F(PeerStacks, EarlyMediaHoldAndByeFromTheCallee) {
