@@ -8,16 +8,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Befriend(LoopbackClient& asker, LoopbackClient& asked) {
-    asker.Learn(asked.user, asked.sbc.Own());
-    asker.stack.P2PBuddy(asked.user);
-    asked.Take("watcher " + asker.user + " subscribe pending");
-    asked.stack.P2PAccept(asker.user, "ACCEPTED");
-    asker.Take("accepted " + asked.user);
-    asker.Take("presence " + asked.user + " Online");
-    asked.Take("presence " + asker.user + " Online");
-}
-
 class PeerStacks : public testing::Test {
 protected:
     PeerStacks() {

@@ -406,6 +406,48 @@ TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {
     alice.Take("logged-out");
 }
 
+TEST_F(ScriptedServer, APeersRequestsAreAnsweredToThePeer) {
+    Dialout(false);
+    LoopbackClient bob("bob", 3);
+    Befriend(alice, bob);
+    std::string first = "first";
+    alice.stack.Invite(first, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    bob.Take("arrived first");
+    bob.stack.Ok("first", {{.port = 5000}});
+    alice.Take("call first Answered");
+
+    // Bob is sent back to Alice, so that his notice of the transfer's progress comes to her.
+    EXPECT_TRUE(alice.stack.Refer("first", "alice"));
+    bob.Take("transfer first alice");
+    std::string second = "second";
+    bob.stack.Invite(second, {.remoteParty = "alice", .media = {{.port = 5002}}});
+    bob.stack.SetReferringCall("second", "first");
+    alice.Take("arrived second bob");
+    alice.stack.Ok("second", {{.port = 4002}});
+    alice.Take("transferred first");
+    bob.Take("call first Ended");
+
+    alice.stack.SendIM("bob", "flush", false, "text/plain");
+    bob.Take("message alice text/plain flush");
+    Pass(0s);
+    EXPECT_FALSE(received.Has("SIP/2.0")) << "an answer to the peer went to the server";
+}
+
+TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
+
+    const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
+    const std::string reInvite = Request("INVITE", {.callId = "c", .toTag = localTag}, "", video);
+    Receive("SIP/2.0 100", reInvite);
+    alice.Take("call c VideoOffered");
+    alice.stack.AcceptPendingInvite("c", {.port = 4002});
+    EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
+}
+
 TEST_F(ScriptedServer, AddPartyWaitsTenSecondsForTheEngine) {
     Dialout(false);
     const std::string accepted = Request("INFO", {}, "P-P2P: action=AddParty\r\n");

@@ -58,4 +58,15 @@ struct LoopbackClient : TextLog, StackClient {
     }
 };
 
+/// Makes two stacks each other's buddies, as their users would.
+inline void Befriend(LoopbackClient& asker, LoopbackClient& asked) {
+    asker.Learn(asked.user, asked.sbc.Own());
+    asker.stack.P2PBuddy(asked.user);
+    asked.Take("watcher " + asker.user + " subscribe pending");
+    asked.stack.P2PAccept(asker.user, "ACCEPTED");
+    asker.Take("accepted " + asked.user);
+    asker.Take("presence " + asked.user + " Online");
+    asked.Take("presence " + asker.user + " Online");
+}
+
 }  // namespace ilumerio::test
