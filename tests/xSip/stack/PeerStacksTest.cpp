@@ -18,6 +18,11 @@ protected:
         Flush(bob, alice);
     }
 
+    ~PeerStacks() override {
+        const std::lock_guard lock(m_EngineLock);
+        m_EngineCalls.clear();
+    }
+
     /// Returns when `to` has handled all that `from` has sent.
     static void Flush(LoopbackClient& from, LoopbackClient& to) {
         from.stack.SendIM(to.user, "flush", false, "text/plain");
