@@ -23,12 +23,6 @@ protected:
         m_EngineCalls.clear();
     }
 
-    /// Returns when `to` has handled all that `from` has sent.
-    static void Flush(LoopbackClient& from, LoopbackClient& to) {
-        from.stack.SendIM(to.user, "flush", false, "text/plain");
-        to.Take("message " + from.user + " text/plain flush");
-    }
-
     void Invite(std::string id) {
         alice.stack.Invite(id, {.remoteParty = "bob", .mediaKey = "$$0123456789abcdef", .media = {{.port = 4000}}});
         bob.Take("arrived " + id + " alice audio=127.0.0.2:4000 key=0123456789abcdef");

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 
+#include "tests/support/Sockets.h"
 #include "tests/xSip/stack/StackFixture.h"
 #include "xSip/message/SipMessage.h"
 #include "xSip/message/auth/ChallengeParameter.h"
@@ -427,8 +428,7 @@ TEST_F(ScriptedServer, APeersRequestsAreAnsweredToThePeer) {
     alice.Take("transferred first");
     bob.Take("call first Ended");
 
-    alice.stack.SendIM("bob", "flush", false, "text/plain");
-    bob.Take("message alice text/plain flush");
+    Flush(alice, bob);
     Pass(0s);
     EXPECT_FALSE(received.Has("SIP/2.0")) << "an answer to the peer went to the server";
 }
@@ -471,6 +471,33 @@ TEST_F(ScriptedServer, LogoutRefusesNewWorkAndEndsWithoutTheServer) {
     Pass(20s);
     alice.Take("done 1");
     EXPECT_FALSE(alice.Has("message") || alice.Has("arrived"));
+}
+
+TEST(DialoutStream, AloneCarriesTheServersMessages) {
+    LoopbackClient alice("alice", 2);
+    LoopbackClient bob("bob", 3);
+    Befriend(alice, bob);
+    TcpServer server;
+    SipStackConfig config = Account("line1", "127.0.0.2");
+    config.proxyAddress = "127.0.0.1";
+    config.proxyPort = server.Port();
+    config.transport = SipTransportKind::Tcp;
+    alice.stack.Dialout(config);
+    const TcpPeer stream = server.Accept();
+
+    const auto message = [](const std::string& body) {
+        return FormatString(
+            "MESSAGE sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/TCP 127.0.0.1;branch=z9hG4bK%s\r\n"
+            "From: <sip:server@peers.test>;tag=s\r\nTo: <sip:line1@peers.test>\r\nCall-ID: %s\r\nCSeq: 1 MESSAGE\r\n"
+            "Content-Type: text/plain\r\nContent-Length: %d\r\n\r\n%s",
+            body, body, body.size(), body);
+    };
+    // A datagram from the server's address, which would end up in the stream, between two of its messages or inside
+    // one.
+    UdpPeer({kLoopbackAddress, 0}).Send(message("by-datagram"), {0x7F000002, alice.socket.LocalPort()});
+    Flush(bob, alice);
+    stream.Send(message("by-stream"));
+    EXPECT_EQ(alice.Take("message server"), "message server text/plain by-stream");
 }
 
 struct ScriptedServerWithoutPeers : ScriptedServer {

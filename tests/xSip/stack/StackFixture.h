@@ -58,6 +58,12 @@ struct LoopbackClient : TextLog, StackClient {
     }
 };
 
+/// Returns when `to` has handled all that `from` has sent it.
+inline void Flush(LoopbackClient& from, LoopbackClient& to) {
+    from.stack.SendIM(to.user, "flush", false, "text/plain");
+    to.Take("message " + from.user + " text/plain flush");
+}
+
 /// Makes two stacks each other's buddies, as their users would.
 inline void Befriend(LoopbackClient& asker, LoopbackClient& asked) {
     asker.Learn(asked.user, asked.sbc.Own());
