@@ -45,9 +45,10 @@ void InviteServerTransaction::SendSessionProgress(const SipStackConfig& config, 
 }
 
 void InviteServerTransaction::SendRedirect(const SipStackConfig& config, std::string_view target) {
-    SipMessage answer(config);
-    answer.BuildRedirect(Message(), m_Parties, target);
-    Send(answer);
+    // Final like a refusal, so that its ACK is absorbed and a repeated INVITE gets it again.
+    m_State = TransactionState::Completed;
+    m_Answer.emplace(config).BuildRedirect(Message(), m_Parties, target);
+    Send(*m_Answer);
     ExpireLater();
 }
 

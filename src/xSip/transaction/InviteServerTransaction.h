@@ -4,8 +4,8 @@
 
 namespace ilumerio {
 
-/// An INVITE that we answer. It repeats its 200 or 415 until the ACK comes. The ACK of a 200 does not match it: the
-/// stack finds that one's dialog, and removes the transaction.
+/// An INVITE that we answer. It repeats its 200 or 415 until the ACK comes, and any final answer to a repeated INVITE.
+/// The ACK of a 200 does not match it: the stack finds that one's dialog, and removes the transaction.
 class InviteServerTransaction : public Transaction {
 public:
     explicit InviteServerTransaction(TransactionUser& user) : Transaction(user, TransactionState::Proceeding) {}

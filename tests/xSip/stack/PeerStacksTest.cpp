@@ -1,3 +1,5 @@
+#include <future>
+
 #include "tests/xSip/stack/StackFixture.h"
 #include "xUtil/text/Coding.h"
 
@@ -6,28 +8,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Befriend(LoopbackClient& asker, LoopbackClient& asked) {
-    asker.Learn(asked.user, asked.sbc.Own());
-    asker.stack.P2PBuddy(asked.user);
-    asked.Take("watcher " + asker.user + " subscribe pending");
-    asked.stack.P2PAccept(asker.user, "ACCEPTED");
-    asker.Take("accepted " + asked.user);
-    asker.Take("presence " + asked.user + " Online");
-    asked.Take("presence " + asker.user + " Online");
-}
-
 class PeerStacks : public testing::Test {
 protected:
     PeerStacks() {
+        for (LoopbackClient* client : {&alice, &bob})
+            client->reports.whileAsked = [this, client] { AnswerLikeTheEngine(*client); };
         Befriend(alice, bob);
         Flush(alice, bob);
         Flush(bob, alice);
     }
 
-    /// Returns when `to` has handled all that `from` has sent.
-    static void Flush(LoopbackClient& from, LoopbackClient& to) {
-        from.stack.SendIM(to.user, "flush", false, "text/plain");
-        to.Take("message " + from.user + " text/plain flush");
+    ~PeerStacks() override {
+        const std::lock_guard lock(m_EngineLock);
+        m_EngineCalls.clear();
     }
 
     void Invite(std::string id) {
@@ -43,6 +36,19 @@ protected:
 
     LoopbackClient alice{"alice", 2};
     LoopbackClient bob{"bob", 3};
+
+private:
+    /// The engine answers under the lock that it holds while it calls the stack, so the stack must not ask under its
+    /// own.
+    void AnswerLikeTheEngine(LoopbackClient& asker) {
+        const std::lock_guard lock(m_EngineLock);
+        m_EngineCalls.push_back(std::async(std::launch::async, [&asker] { return asker.stack.OpenTransactions(); }));
+        EXPECT_EQ(m_EngineCalls.back().wait_for(kPatience), std::future_status::ready)
+            << "asked under the stack's lock";
+    }
+
+    std::mutex m_EngineLock;
+    std::vector<std::future<size_t>> m_EngineCalls;  ///< Kept, since a blocked one would block its destructor.
 };
 
 TEST_F(PeerStacks, EarlyMediaHoldAndByeFromTheCallee) {

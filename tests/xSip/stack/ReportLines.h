@@ -17,6 +17,9 @@ public:
     /// What the stack's questions are answered with.
     std::atomic<bool> agrees = true;
 
+    /// Runs inside each question, where the engine would take its own locks. Set it before anything is sent.
+    std::function<void()> whileAsked = [] {};
+
 private:
     static std::string Media(const SessionDescription& description) {
         std::string text;
@@ -38,7 +41,10 @@ private:
     void OnRegistrationStatus(int code) override { Say({"registration", std::to_string(code)}); }
     void OnLoggedOut() override { Say({"logged-out"}); }
     void OnSignOutRequired() override { Say({"own-watchers"}); }
-    bool AllowLogoutInstance() override { return agrees; }
+    bool AllowLogoutInstance() override {
+        whileAsked();
+        return agrees;
+    }
     void OnSweeping() override { Say({"sweeping"}); }
 
     void OnCallArrived(Text callId, SessionDescription offer) override {
@@ -57,12 +63,16 @@ private:
         Say({"keys", callId, audio.Key});
     }
     bool OnTransferRequested(Text callId, Text target) override {
+        whileAsked();
         const bool accepted = agrees;
         Say({"transfer", callId, target});
         return accepted;
     }
     void OnTransferDone(Text callId) override { Say({"transferred", callId}); }
-    bool HasSingleActiveCall() override { return agrees; }
+    bool HasSingleActiveCall() override {
+        whileAsked();
+        return agrees;
+    }
     void OnMediaRemoved(Text callId, Text medium) override { Say({"media-removed", callId, medium}); }
     void OnVideoRemoved(Text callId) override { Say({"video-failed", callId}); }
     void OnDtmf(char digit, int durationMs) override { Say({"dtmf", {digit}, std::to_string(durationMs)}); }

@@ -1,9 +1,16 @@
 // What the real servers of test_sip_servers.py cannot be made to do, and the dialects that they do not speak.
 
+#include <cctype>
 #include <set>
 
+#include "tests/support/Sockets.h"
 #include "tests/xSip/stack/StackFixture.h"
 #include "xSip/message/SipMessage.h"
+#include "xSip/message/auth/ChallengeParameter.h"
+#include "xSip/message/auth/NtlmCiphers.h"
+#include "xSip/message/auth/NtlmSession.h"
+#include "xUtil/ByteReader.h"
+#include "xUtil/text/Coding.h"
 
 namespace ilumerio::test {
 namespace {
@@ -14,6 +21,71 @@ using testing::Not;
 
 const std::string kSdp = "v=0\r\nc=IN IP4 10.0.0.9\r\nm=audio 6000 RTP/AVP 0\r\n";
 
+/// The server's half of an NTLMv2 handshake (MS-NLMP 3.2.5.1.2), for a server that knows the password.
+namespace ntlm {
+
+const std::string kServerChallenge("\x01\x23\x45\x67\x89\xAB\xCD\xEF", 8);
+
+/// The CHALLENGE of MS-NLMP 4.2.4.3, which asks for signing and a key exchange.
+std::string Challenge() {
+    return Base64Encode(
+        HexDecode("4E544C4D53535000020000000C000C003800000033828AE20123456789ABCDEF00000000000000002400240044000000"
+                  "060070170000000F53006500720076006500720002000C0044006F006D00610069006E0001000C005300650072007600"
+                  "6500720000000000"));
+}
+
+std::string Utf16(std::string_view ascii) {
+    std::string wide;
+    for (const char c : ascii)
+        wide += {c, '\0'};
+    return wide;
+}
+
+std::string Hmac(std::string_view key, std::string_view data) {
+    return std::string(AsText(HmacMd5::Compute(AsBytes(key), AsBytes(data))));
+}
+
+struct ClientKeys {
+    std::string signing, sealing;
+};
+
+/// The keys that the client signs with, when its AUTHENTICATE proves that it knows `password`.
+std::optional<ClientKeys> Verify(std::string_view authenticate, std::string_view password) {
+    const std::string message = Base64Decode(authenticate);
+    ByteReader reader(AsBytes(message));
+    if (reader.Text(8) != std::string_view("NTLMSSP\0", 8) || reader.U32Le() != 3) return std::nullopt;
+    const auto field = [&] {
+        const uint16_t length = reader.U16Le();
+        reader.Skip(2);
+        const uint32_t offset = reader.U32Le();
+        return offset + length <= message.size() ? message.substr(offset, length) : "";
+    };
+    field();  // The LM response, of no use beside an NTLMv2 one.
+    const std::string response = field();
+    const std::string domain = field();
+    const std::string user = field();
+    field();  // The workstation.
+    const std::string encryptedKey = field();
+    if (!reader.Ok() || response.size() <= 16 || encryptedKey.size() != 16) return std::nullopt;
+
+    std::string upperUser;
+    for (size_t at = 0; at < user.size(); at += 2)
+        upperUser += static_cast<char>(std::toupper(static_cast<unsigned char>(user[at])));
+    const std::string passwordHash(AsText(MD4Digest::Digest(AsBytes(Utf16(password)))));
+    const std::string responseKey = Hmac(passwordHash, Utf16(upperUser) + domain);
+    const std::string proof = Hmac(responseKey, kServerChallenge + response.substr(16));
+    if (proof != response.substr(0, 16)) return std::nullopt;
+
+    const Bytes sessionKey = Rc4Transform(AsBytes(Hmac(responseKey, proof)), AsBytes(encryptedKey));
+    const auto derive = [&](const std::string& purpose) {
+        const std::string magic = "session key to client-to-server " + purpose + " key magic constant" + '\0';
+        return std::string(AsText(MD5::Digest(AsBytes(std::string(AsText(sessionKey)) + magic))));
+    };
+    return ClientKeys{derive("signing"), derive("sealing")};
+}
+
+}  // namespace ntlm
+
 class ScriptedServer : public testing::Test, private SockTimerListener {
 protected:
     explicit ScriptedServer(bool p2pMode = true) : alice("alice", 2, p2pMode) {}
@@ -21,15 +93,20 @@ protected:
     void SetUp() override { m_Socket.Start("127.0.0.2", alice.socket.LocalPort()); }
     void TearDown() override { m_Socket.Stop(); }
 
-    /// Returns the REGISTER.
-    SipMessage Dialout(bool presence, const std::string& serverKind = "", const std::string& answerLines = "") {
+    /// The account "line1" on this server.
+    SipStackConfig ServerAccount(bool presence, const std::string& serverKind) const {
         SipStackConfig config = Account("line1", "127.0.0.2");
         config.proxyAddress = "127.0.0.9";
         config.proxyPort = m_Socket.LocalPort();
         config.presenceEnabled = presence;
         config.serverKind = serverKind;
         config.credentials.imsIdentity = serverKind == "IMS" ? "ims-line" : "";
-        alice.stack.Dialout(config);
+        return config;
+    }
+
+    /// Returns the REGISTER.
+    SipMessage Dialout(bool presence, const std::string& serverKind = "", const std::string& answerLines = "") {
+        alice.stack.Dialout(ServerAccount(presence, serverKind));
         const SipMessage request = Receive("REGISTER");
         Answer(request, 200, answerLines);
         alice.Take("registration 200");
@@ -234,6 +311,44 @@ TEST_F(ScriptedServer, OcsRoamsContactsAndKeysItsCalls) {
     EXPECT_THAT(Receive("SIP/2.0 200", "inline:" + key).Text(), HasSubstr("Contact: <sip:line1;gruu>"));
 }
 
+TEST_F(ScriptedServer, OcsAuthenticatesWithNtlmAndSignsWhatFollows) {
+    const std::string scheme = R"(NTLM realm="SIP Communications Service", targetname="ocs.test", version=3)";
+    const auto authenticate = [&](const std::string& password) {
+        SipStackConfig config = ServerAccount(false, "OCS");
+        config.credentials.password = password;
+        alice.stack.Dialout(config);
+        Answer(Receive("REGISTER"), 401, "WWW-Authenticate: " + scheme + "\r\n");
+        Answer(Receive("REGISTER", R"(gssapi-data="",)"), 401,
+               "WWW-Authenticate: " + scheme + ", gssapi-data=\"" + ntlm::Challenge() + "\"\r\n");
+        const SipMessage answer = Receive("REGISTER", R"(gssapi-data="TlRMTVNTUAAD)");
+        const std::string line = TextBetween(answer.Text(), "\r\nAuthorization: ", "\r\n");
+        return std::pair(answer, ntlm::Verify(ChallengeParameter(line, "gssapi-data"), "right"));
+    };
+
+    const auto [refused, none] = authenticate("wrong");
+    EXPECT_FALSE(none);
+    Answer(refused, 401, "WWW-Authenticate: " + scheme + "\r\n");
+    alice.Take("registration 999");
+
+    const auto [accepted, keys] = authenticate("right");
+    ASSERT_TRUE(keys);
+    Answer(
+        accepted, 200,
+        "Contact: <sip:x>;gruu=\"sip:line1;gruu\"\r\n"
+        "Authentication-Info: NTLM realm=\"SIP Communications Service\", targetname=\"ocs.test\", opaque=\"5CF1\"\r\n");
+    alice.Take("registration 200");
+
+    const SipMessage subscribe = Receive("SUBSCRIBE", "Event: vnd-microsoft-roaming-contacts");
+    const std::string line = TextBetween(subscribe.Text(), "\r\nAuthorization: ", "\r\n");
+    EXPECT_EQ(ChallengeParameter(line, "opaque"), "5CF1");
+    const std::string signedText = FormatString(
+        "<NTLM><%s><%s><SIP Communications Service><ocs.test><%s><%d><SUBSCRIBE><sip:line1@peers.test><%s>"
+        "<sip:line1@peers.test><><><><>",
+        ChallengeParameter(line, "crand"), ChallengeParameter(line, "cnum"), subscribe.CallId(), subscribe.CSeq(),
+        subscribe.FromTag());
+    EXPECT_EQ(ChallengeParameter(line, "response"), NtlmSession::Sign(signedText, keys->signing, keys->sealing));
+}
+
 TEST_F(ScriptedServer, AnAnswerThatCrossesOurCancelIsHungUp) {
     Dialout(false);
     std::string id;
@@ -292,6 +407,47 @@ TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {
     alice.Take("logged-out");
 }
 
+TEST_F(ScriptedServer, APeersRequestsAreAnsweredToThePeer) {
+    Dialout(false);
+    LoopbackClient bob("bob", 3);
+    Befriend(alice, bob);
+    std::string first = "first";
+    alice.stack.Invite(first, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    bob.Take("arrived first");
+    bob.stack.Ok("first", {{.port = 5000}});
+    alice.Take("call first Answered");
+
+    // Bob is sent back to Alice, so that his notice of the transfer's progress comes to her.
+    EXPECT_TRUE(alice.stack.Refer("first", "alice"));
+    bob.Take("transfer first alice");
+    std::string second = "second";
+    bob.stack.Invite(second, {.remoteParty = "alice", .media = {{.port = 5002}}});
+    bob.stack.SetReferringCall("second", "first");
+    alice.Take("arrived second bob");
+    alice.stack.Ok("second", {{.port = 4002}});
+    alice.Take("transferred first");
+    bob.Take("call first Ended");
+
+    Flush(alice, bob);
+    Pass(0s);
+    EXPECT_FALSE(received.Has("SIP/2.0")) << "an answer to the peer went to the server";
+}
+
+TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
+
+    const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
+    const std::string reInvite = Request("INVITE", {.callId = "c", .toTag = localTag}, "", video);
+    Receive("SIP/2.0 100", reInvite);
+    alice.Take("call c VideoOffered");
+    alice.stack.AcceptPendingInvite("c", {.port = 4002});
+    EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
+}
+
 TEST_F(ScriptedServer, AddPartyWaitsTenSecondsForTheEngine) {
     Dialout(false);
     const std::string accepted = Request("INFO", {}, "P-P2P: action=AddParty\r\n");
@@ -315,6 +471,33 @@ TEST_F(ScriptedServer, LogoutRefusesNewWorkAndEndsWithoutTheServer) {
     Pass(20s);
     alice.Take("done 1");
     EXPECT_FALSE(alice.Has("message") || alice.Has("arrived"));
+}
+
+TEST(DialoutStream, AloneCarriesTheServersMessages) {
+    LoopbackClient alice("alice", 2);
+    LoopbackClient bob("bob", 3);
+    Befriend(alice, bob);
+    TcpServer server;
+    SipStackConfig config = Account("line1", "127.0.0.2");
+    config.proxyAddress = "127.0.0.1";
+    config.proxyPort = server.Port();
+    config.transport = SipTransportKind::Tcp;
+    alice.stack.Dialout(config);
+    const TcpPeer stream = server.Accept();
+
+    const auto message = [](const std::string& body) {
+        return FormatString(
+            "MESSAGE sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/TCP 127.0.0.1;branch=z9hG4bK%s\r\n"
+            "From: <sip:server@peers.test>;tag=s\r\nTo: <sip:line1@peers.test>\r\nCall-ID: %s\r\nCSeq: 1 MESSAGE\r\n"
+            "Content-Type: text/plain\r\nContent-Length: %d\r\n\r\n%s",
+            body, body, body.size(), body);
+    };
+    // A datagram from the server's address, which would end up in the stream, between two of its messages or inside
+    // one.
+    UdpPeer({kLoopbackAddress, 0}).Send(message("by-datagram"), {0x7F000002, alice.socket.LocalPort()});
+    Flush(bob, alice);
+    stream.Send(message("by-stream"));
+    EXPECT_EQ(alice.Take("message server"), "message server text/plain by-stream");
 }
 
 struct ScriptedServerWithoutPeers : ScriptedServer {

@@ -58,4 +58,21 @@ struct LoopbackClient : TextLog, StackClient {
     }
 };
 
+/// Returns when `to` has handled all that `from` has sent it.
+inline void Flush(LoopbackClient& from, LoopbackClient& to) {
+    from.stack.SendIM(to.user, "flush", false, "text/plain");
+    to.Take("message " + from.user + " text/plain flush");
+}
+
+/// Makes two stacks each other's buddies, as their users would.
+inline void Befriend(LoopbackClient& asker, LoopbackClient& asked) {
+    asker.Learn(asked.user, asked.sbc.Own());
+    asker.stack.P2PBuddy(asked.user);
+    asked.Take("watcher " + asker.user + " subscribe pending");
+    asked.stack.P2PAccept(asker.user, "ACCEPTED");
+    asker.Take("accepted " + asked.user);
+    asker.Take("presence " + asked.user + " Online");
+    asked.Take("presence " + asker.user + " Online");
+}
+
 }  // namespace ilumerio::test

@@ -74,6 +74,14 @@ TEST_F(InviteServer, ARefusalEndsWithOrWithoutItsAck) {
     Pass(36s);
     EXPECT_EQ(Happened(), (Story{"480", "480"}));
     ExpectNothingLeft();
+
+    // An ACK is never answered.
+    Begin().SendRedirect(m_Config, "carol");
+    Receive(Invite());
+    Receive(Request("ACK"));
+    Pass(1min);
+    EXPECT_EQ(Happened(), (Story{"302", "302", "103000:Result -100"}));
+    ExpectNothingLeft();
 }
 
 using NonInviteServer = TransactionFixture;
