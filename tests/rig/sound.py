@@ -100,6 +100,10 @@ class SoundServer:
     def stop(self):
         self._process.stop()
 
+    def signal(self, number):
+        """SIGSTOP freezes the server with its connections open, as an overloaded one would be."""
+        self._process.signal(number)
+
     def pactl(self, *words):
         return self.host.run("pactl", *words).stdout
 

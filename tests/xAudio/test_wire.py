@@ -24,15 +24,27 @@ def peer(rig):
     return peer
 
 
-@pytest.mark.parametrize("codec, number", [("PCMU", 0), ("PCMA", 8), ("GSM-FR", 3)])
-def test_ffmpeg_decodes_what_we_send(rig, peer, codec, number):
+# With FFmpeg's own decoders, none of which shares code with the libraries that we encode with.
+FORMATS = [
+    ("PCMU", 0, "PCMU/8000", "pcm_mulaw"),
+    ("PCMA", 8, "PCMA/8000", "pcm_alaw"),
+    ("GSM-FR", 3, "GSM/8000", "gsm"),
+    ("G729", 18, "G729/8000", "g729"),
+    ("ILBC", 117, "iLBC/8000\na=fmtp:117 mode=30", "ilbc"),
+    ("SPEEX", 102, "speex/8000", "speex"),
+    ("AMRNB", 103, "AMR/8000\na=fmtp:103 octet-align=1", "amrnb"),
+    ("L16", 11, "L16/44100/1", "pcm_s16be"),
+]
+
+
+@pytest.mark.parametrize("codec, number, rtpmap, decoder", FORMATS, ids=[codec for codec, *_ in FORMATS])
+def test_ffmpeg_decodes_what_we_send(rig, peer, codec, number, rtpmap, decoder):
     other = rig.host("b")
     sdp, heard = other.folder / "call.sdp", other.folder / "heard.raw"
-    rtpmap = "a=rtpmap:3 GSM/8000\n" if number == 3 else ""
-    sdp.write_text(f"v=0\nc=IN IP4 {other.address}\nm=audio {PORT} RTP/AVP {number}\n{rtpmap}")
+    sdp.write_text(f"v=0\nc=IN IP4 {other.address}\nm=audio {PORT} RTP/AVP {number}\na=rtpmap:{number} {rtpmap}\n")
     heard.touch()
-    other.start("ffmpeg", "-nostdin", "-v", "error", "-protocol_whitelist", "file,udp,rtp", "-probesize", "32", "-i", sdp,
-                "-f", "s16le", "-flush_packets", "1", "-y", heard)
+    other.start("ffmpeg", "-nostdin", "-v", "error", "-protocol_whitelist", "file,udp,rtp", "-probesize", "32",
+                "-c:a", decoder, "-i", sdp, "-ar", "8000", "-ac", "1", "-f", "s16le", "-flush_packets", "1", "-y", heard)
     other.wait_for_port(PORT, "udp")
     peer.open((other.address, PORT), codec=codec, plain=1)
     wait_until(lambda: likeness(np.fromfile(heard, np.int16), SPOKEN) > 0.6, "speech from ffmpeg", interval=0.3)

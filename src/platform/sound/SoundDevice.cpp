@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -23,6 +24,9 @@ constexpr int kOneWayBufferedFrames = 4;
 
 /// Restarts in a row without a single period, after which the device counts as gone.
 constexpr int kMaxFruitlessRestarts = 10;
+
+/// A start takes milliseconds; PortAudio itself waits a second for its stream thread.
+constexpr std::chrono::seconds kStartPatience{3};
 
 /// PortAudio's set-up, opening and closing are not safe against each other.
 std::mutex g_PortAudioMutex;
@@ -80,6 +84,8 @@ struct SoundDevice::Stream {
     static int OnPeriod(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                         PaStreamCallbackFlags, void* self) {
         auto& stream = *static_cast<Stream*>(self);
+        const PeriodGuard guard(stream);
+        if (stream.abandoned) return paAbort;
         if (!stream.threadPrepared.exchange(true)) {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
@@ -89,6 +95,18 @@ struct SoundDevice::Stream {
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
         return paContinue;
     }
+
+    /// Counts the callbacks under way, so that a stream can be abandoned between two of them.
+    class PeriodGuard {
+    public:
+        explicit PeriodGuard(Stream& stream) : m_Stream(stream) { ++m_Stream.periodsUnderWay; }
+        PeriodGuard(const PeriodGuard&) = delete;
+        PeriodGuard& operator=(const PeriodGuard&) = delete;
+        ~PeriodGuard() { --m_Stream.periodsUnderWay; }
+
+    private:
+        Stream& m_Stream;
+    };
 
     static void OnFinished(void* self) { static_cast<Stream*>(self)->Signal(&Stream::finished); }
 
@@ -112,10 +130,38 @@ struct SoundDevice::Stream {
         return Pa_SetStreamFinishedCallback(handle, OnFinished);
     }
 
+    /// When starting the device fails, as it does if the sound server dies at that moment, PortAudio's ALSA host
+    /// keeps a lock for good that its own start then waits for. So a start that takes too long is given up, and the
+    /// stream with it: it is never called nor freed again, and its callbacks no longer reach ours.
     PaError Start() {
         finished = false;
         if (const PaError error = handle ? paNoError : Open()) return error;
-        return Pa_StartStream(handle);
+
+        struct Outcome {
+            std::mutex mutex;
+            std::condition_variable done;
+            std::optional<PaError> error;
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        std::thread starter([outcome, started = handle] {
+            SetThisThreadName("Sound start");
+            const PaError error = Pa_StartStream(started);
+            const std::lock_guard lock(outcome->mutex);
+            outcome->error = error;
+            outcome->done.notify_one();
+        });
+        std::unique_lock lock(outcome->mutex);
+        if (outcome->done.wait_for(lock, kStartPatience, [&] { return outcome->error.has_value(); })) {
+            lock.unlock();
+            starter.join();
+            return *outcome->error;
+        }
+        starter.detach();
+        abandoned = true;
+        while (periodsUnderWay > 0)
+            std::this_thread::yield();
+        handle = nullptr;
+        return paTimedOut;
     }
 
     /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
@@ -153,6 +199,8 @@ struct SoundDevice::Stream {
     PaStream* handle = nullptr;
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
+    std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
+    std::atomic<int> periodsUnderWay = 0;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -217,7 +265,10 @@ SoundStatus SoundDevice::start() {
     stop();
     m_Stream->threadPrepared = false;
     m_Stream->stopping = false;
-    if (const PaError error = m_Stream->Start()) return StatusOf(error);
+    if (const PaError error = m_Stream->Start()) {
+        if (m_Stream->abandoned) static_cast<void>(m_Stream.release());
+        return StatusOf(error);
+    }
     m_Stream->running = true;
     m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
     return SoundStatus::Ok;
@@ -233,7 +284,11 @@ void SoundDevice::close() {
     if (!m_Stream) return;
     stop();
     m_Stream->Close();
-    m_Stream.reset();
+    if (m_Stream->abandoned) {
+        static_cast<void>(m_Stream.release());  // By a restart of the watcher.
+    } else {
+        m_Stream.reset();
+    }
 }
 
 bool SoundDevice::isRunning() const {

@@ -1,5 +1,6 @@
 // Puts the sound layer on a test host. Each run does one thing:
-//   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop | mixer DEVICE LEVEL
+//   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop [wait] | mixer DEVICE LEVEL
+// "loop wait" starts its stream only when a line comes.
 
 #include <fstream>
 #include <iostream>
@@ -39,9 +40,13 @@ int Play(const std::string& device, PcmFormat format, const std::string& path) {
 }
 
 /// Answers each line with the stream's state, until the input ends.
-int Run(SoundDevice& device, SoundStatus opened) {
+int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false) {
     std::cout << "opened " << static_cast<int>(opened) << std::endl;
-    if (opened != SoundStatus::Ok || device.start() != SoundStatus::Ok) return 1;
+    if (opened != SoundStatus::Ok) return 1;
+    if (waitToStart) std::cin.get();
+    const SoundStatus started = device.start();
+    std::cout << "started " << static_cast<int>(started) << std::endl;
+    if (started != SoundStatus::Ok) return 1;
     for (std::string line; std::getline(std::cin, line);)
         std::cout << "running " << device.isRunning() << std::endl;
     device.close();
@@ -56,12 +61,14 @@ int Record(const std::string& name, const std::string& path) {
     }));
 }
 
-int Loop() {
+int Loop(bool waitToStart) {
     std::vector<int16_t> last(160);
     SoundDevice device;
-    return Run(device, device.openDuplex(
-                           "", "", {}, [&](std::span<const int16_t> frame) { std::ranges::copy(frame, last.begin()); },
-                           [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); }));
+    return Run(device,
+               device.openDuplex(
+                   "", "", {}, [&](std::span<const int16_t> frame) { std::ranges::copy(frame, last.begin()); },
+                   [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); }),
+               waitToStart);
 }
 
 int Mixer(const std::string& name, int level) {
@@ -79,5 +86,5 @@ int main(int argc, char** argv) {
     if (words.at(0) == "play") return Play(words.at(1), {number(2), number(3), number(4)}, words.at(5));
     if (words.at(0) == "record") return Record(words.at(1), words.at(2));
     if (words.at(0) == "mixer") return Mixer(words.at(1), number(2));
-    return Loop();
+    return Loop(words.size() > 1 && words.at(1) == "wait");
 }

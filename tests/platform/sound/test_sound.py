@@ -1,5 +1,7 @@
 """The sound layer against a real PulseAudio."""
 
+import signal
+
 import numpy as np
 import pytest
 
@@ -70,3 +72,18 @@ def test_streams_end_when_the_server_goes_and_none_opens_without_it(server):
     loop.close_input()
     assert (loop.wait(), player.wait()) == (0, 0)
     server.host.start(program(PROBE), "loop").expect("opened 220200")
+
+
+@pytest.mark.parametrize("fault", ["dies", "freezes"])
+def test_a_start_that_the_server_does_not_live_to_see_fails_instead_of_hanging(server, fault):
+    loop = server.host.start(program(PROBE), "loop", "wait")
+    loop.expect("opened 0")
+    if fault == "dies":
+        server.stop()
+    else:
+        server.signal(signal.SIGSTOP)
+    loop.send("")
+    loop.expect(r"started 2680\d\d")
+    if fault == "freezes":
+        server.signal(signal.SIGCONT)
+    assert loop.wait() == 1
