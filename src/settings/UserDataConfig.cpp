@@ -116,6 +116,8 @@ std::string UserDataConfig::Path(std::string_view extension) const {
 void UserDataConfig::LoadPreferences() {
     ForEachSection(Path(kPreferencesFile), "OTHER",
                    [this](const XmlElement& other) { ReadSection(other, kPreferenceKeys, m_Preferences); });
+    // Received files would otherwise be written to the root of the file system.
+    if (m_Preferences.FileTransferStore.empty()) m_Preferences.FileTransferStore = ReceivedFilesFolder();
 }
 
 void UserDataConfig::LoadWeather() {

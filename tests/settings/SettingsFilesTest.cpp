@@ -108,6 +108,11 @@ TEST_F(SettingsFiles, EachUserHasFilesInsideTheFolder) {
     EXPECT_EQ(choices(), std::tuple("Busy", "EGLL", "/R&B.mp3"));
     EXPECT_EQ(data.GetPreferences().FileTransferStore, m_Folder.Path("ReceivedFiles/"));
     EXPECT_TRUE(std::filesystem::is_directory(m_Folder.Path("ReceivedFiles")));
+
+    Write("dan.config", "<SystemDataConfig><OTHER><FileTransferStore/><FunTone>1</FunTone></OTHER></SystemDataConfig>");
+    data.SetUser("dan");
+    EXPECT_EQ(std::tuple(data.GetPreferences().FileTransferStore, data.GetPreferences().FunTone),
+              std::tuple(m_Folder.Path("ReceivedFiles/"), "1"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "network/nat/Ports.h"
 #include "tests/support/Waiting.h"
+#include "xEngine/calls/CallTable.h"
 #include "xEngine/components/ComponentSlot.h"
 #include "xEngine/ports/PortAllocator.h"
 #include "xEngine/recording/RecordingExporter.h"
@@ -20,6 +21,28 @@ TEST(ComponentSlot, TakingWaitsForTheBorrower) {
     loan.reset();
     EXPECT_EQ(taken.get(), 2);
     EXPECT_EQ(slot.Take(), nullptr);
+}
+
+// The SIP stack asks while it holds its own locks, and whoever holds the call lock may be waiting for those.
+TEST(CallTable, TheStacksQuestionsDoNotWaitForTheCallLock) {
+    CallTable table;
+    {
+        const auto calls = table.Lock();
+        calls->Records["one"] = {.CallId = "one", .State = CallState::Connected};
+        calls->Records["two"] = {.CallId = "two", .State = CallState::Starting, .TransferPending = true};
+    }
+    auto held = std::make_unique<CallTable::Access>(table);
+    auto answers = std::async(std::launch::async, [&] {
+        return std::tuple(table.HasSingleActiveCall(), table.IsBeingTransferred("two"),
+                          table.IsBeingTransferred("one"));
+    });
+    ASSERT_EQ(answers.wait_for(test::kPatience), std::future_status::ready);
+    held.reset();
+    EXPECT_EQ(answers.get(), std::tuple(true, true, false));
+
+    table.Lock()->Records["one"].State = CallState::Held;
+    table.Lock()->Records["three"] = {.CallId = "three", .State = CallState::Alerting};
+    EXPECT_FALSE(table.HasSingleActiveCall());
 }
 
 struct PortReports final : PortAllocatorListener {

@@ -94,6 +94,23 @@ TEST_F(ReportsTest, AStrangerCannotAuthorizeItself) {
     EXPECT_EQ(Shown(), "buddy|mallory|2;buddy|mallory|1");
 }
 
+TEST_F(ReportsTest, OnlyTheUsersOtherClientMayHandItsCallsOver) {
+    m_Engine.GetMasterConfig().SetSipCredentials("ann", "");
+    const std::string handedOver =
+        "<E><Cs><C>10.0.0.1|16000|10.0.0.2|5004|0|PCMU|0|0|-1|10.0.0.1|16002|10.0.0.2|5006|0|H263|34|34|-1|3|15|F|0|0|"
+        "0|"
+        "0|T|1.2.3.4|4002|1.2.3.4|4004|F|2|F|0123456789abcdef|YXxi|8|F|T|T|Ym9i|F||F|F|F|T|bm93|1234|T|0|F</C></Cs></"
+        "E>";
+    for (const char* sender : {"mallory", "", "Ann"})
+        m_Stack.OnInstantMessage(sender, "application/sweeping+xml", handedOver);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_FALSE(m_Engine.IsSessionActive(SessionKind::Call));
+
+    m_Stack.OnInstantMessage("ann", "application/sweeping+xml", handedOver);
+    EXPECT_EQ(Shown(), "event|204");
+    EXPECT_TRUE(m_Engine.IsSessionActive(SessionKind::Call));
+}
+
 TEST_F(ReportsTest, ChannelReports) {
     m_Engine.OnChannelEvent("call|sea.jpg|/albums/sea.jpg", ChannelEventCode::AlbumPictureStored);
     m_Engine.OnChannelEvent("IPTV", ChannelEventCode::PlaybackFinished);

@@ -1,7 +1,9 @@
 """Whole engines on hosts of their own, with the real service between them."""
 
 import os
+import select
 import socket
+import threading
 
 import pytest
 
@@ -82,30 +84,45 @@ def test_a_client_without_chat_says_so(rig, service):
     assert bob.count("hello") == 0
 
 
+def refuse_every_channel(listening):
+    """A tunnel server that keeps both connections open and grants nothing."""
+    connections = [listening.accept()[0] for _ in range(2)]
+    while connections:
+        for connection in select.select(connections, [], [])[0]:
+            request = connection.recv(1)
+            if request in (b"\x02", b"\x03"):
+                connection.sendall(b"\x04\x00\x00")
+            elif not request:
+                connections.remove(connection)
+
+
 def test_a_silent_reflector_leads_to_the_tunnel_and_then_to_the_local_address(rig, service):
-    ann, bob, eve, joe = (Engine(rig.host(name), service) for name in ("ann", "bob", "eve", "joe"))
+    ann, bob, eve, joe, kim = (Engine(rig.host(name), service) for name in ("ann", "bob", "eve", "joe", "kim"))
+    for engine in (eve, joe, kim):
+        engine.host.drop("udp dport 4000")
     ann.host.drop("meta l4proto udp")
-    eve.host.drop("udp dport 4000")
-    joe.host.drop("udp dport 4000")
-    hanging_up = service.host.socket(socket.SOCK_STREAM)
-    hanging_up.listen()
+    hanging_up, refusing = service.host.socket(socket.SOCK_STREAM), service.host.socket(socket.SOCK_STREAM)
+    for listening in (hanging_up, refusing):
+        listening.listen()
+    threading.Thread(target=refuse_every_channel, args=(refusing,), daemon=True).start()
     ann.host.socket(port=10000)  # Another tunnelled client's.
     ann.prelogin()
     bob.prelogin()
     eve.prelogin(tunnel_port=1)
     joe.prelogin(tunnel_port=hanging_up.getsockname()[1])
+    kim.prelogin(tunnel_port=refusing.getsockname()[1])
     hanging_up.accept()[0].close()
     hanging_up.close()
-    for engine in (ann, bob, eve, joe):
+    for engine in (ann, bob, eve, joe, kim):
         engine.start()
 
     assert (ann.peer["NATIP"], ann.peer["NATTYPE"]) == (service.address, "2")
-    for peer in (eve.peer, joe.peer):
+    for peer in (eve.peer, joe.peer, kim.peer):
         assert (peer["NATIP"], peer["NATPORT"], peer["NATTYPE"]) == (peer["IP"], peer["PORT"], "2")
     befriend(ann, bob)
     chat(ann, bob)
     chat(bob, ann)
-    assert [engine.count("prelogin") for engine in (ann, eve, joe)] == [1, 1, 1]
+    assert [engine.count("prelogin") for engine in (ann, eve, joe, kim)] == [1, 1, 1, 1]
     ann.quit()
 
 
