@@ -1,0 +1,96 @@
+"""Calls between whole engines with sound servers, through real NATs, the relay and the tunnel."""
+
+import re
+
+import pytest
+
+from rig.capture import Capture
+from rig.engines import Engine, befriend
+from rig.service import Service
+from rig.sound import SoundServer, speech
+
+ANN = speech("Good morning, this is Ann on the line")
+BOB = speech("Hello there, how was your journey", voice="en+f3")
+EVE = speech("Eve here, calling about the meeting", voice="en+m3")
+
+
+def hosts_for(rig, route):
+    """Ann's and Bob's hosts, placed so that the SBC finds `route` between them."""
+    if route == "private":
+        router = rig.nat("router")
+        return [rig.host(name, behind=router) for name in ("ann", "bob")]
+    hosts = []
+    for name in ("ann", "bob"):
+        router = rig.nat(f"{name}-router", random_ports=route in ("relay", "tunnel"))
+        hosts.append(rig.host(name, behind=router))
+        if route == "public":
+            router.forward(hosts[-1])
+    if route == "tunnel":
+        hosts[0].drop("meta l4proto udp")
+    return hosts
+
+
+def connect(caller, callee, callid):
+    caller.send("PLACECALL", sipid=callee.name, callid=callid)
+    callee.expect("session", 2, callid)
+    callee.send("ACCEPTCALL", callid=callid)
+    caller.expect("session", 1, callid)
+
+
+@pytest.mark.parametrize("route", ["private", "public", "relay", "tunnel"])
+def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
+    service = Service(rig.host("service"))
+    hosts = hosts_for(rig, route)
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    # Sound leaves Ann's host in datagrams larger than the reflector's, and from other ports than SIP's. On the tunnel
+    # no UDP gets out at all.
+    sent = f"udp and src host {ann.host.address} and not src port {ann.peer['PORT']} and greater 150"
+    media = Capture(ann.host, sent, "ip.dst")
+
+    connect(ann, bob, "call")
+    for (speaker, words), listener in zip([(sounds[1], BOB), (sounds[0], ANN)], sounds):
+        talking = speaker.say(words, repeat=60)
+        listener.wait_to_hear(words)
+        talking.stop()
+
+    bob.send("ENDCALL", callid="call")
+    ann.expect("session", 0, "call")
+    bob.expect("session", 0, "call")
+    for engine, direction in ((ann, "Outgoing"), (bob, "Incoming")):
+        duration = re.search(r"<status>(\w+)</status><duration>(\d+)<", engine.expect("log")).groups()
+        assert duration[0] == direction and int(duration[1]) >= 1
+
+    destinations = {address for address, in media.packets()}
+    wanted = {"private": {bob.host.address}, "public": {bob.host.public_address}, "relay": {service.address}}
+    assert destinations == wanted.get(route, set())
+    ann.quit()
+    bob.quit()
+
+
+def test_an_attended_transfer_leaves_the_other_two_talking(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob", "eve")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob, eve = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob, eve)
+    connect(ann, bob, "first")
+
+    ann.send("TRANSFERCALL2", callid="first", sipid="eve")
+    replacement = bob.expect("session", 16, "first").split("\t")[-1]
+    eve.expect("session", 2, replacement)
+    eve.send("ACCEPTCALL", callid=replacement)
+    bob.expect("session", 1, replacement)
+    ann.expect("session", 0, "first")
+    bob.expect("session", 0, "first")
+
+    talking = sounds[1].say(BOB, repeat=60)
+    sounds[2].wait_to_hear(BOB)
+    talking.stop()
+    sounds[2].say(EVE, repeat=60)
+    sounds[1].wait_to_hear(EVE)
+    assert "<status>Outgoing</status>" in ann.expect("log")
+    assert replacement not in "".join(ann.process.lines)
+    for engine in (ann, bob, eve):
+        engine.quit()
