@@ -94,3 +94,78 @@ def test_an_attended_transfer_leaves_the_other_two_talking(rig):
     assert replacement not in "".join(ann.process.lines)
     for engine in (ann, bob, eve):
         engine.quit()
+
+
+def test_mute_and_hold_silence_a_call_until_they_end(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+    sounds[0].say(ANN, repeat=200)
+    sounds[1].wait_to_hear(ANN)
+
+    for silence, sound in (("MUTECALL", "UNMUTECALL"), ("HOLDCALL", "UNHOLDCALL")):
+        ann.send(silence, callid="call")
+        if silence == "HOLDCALL":
+            ann.expect("session", 3, "call")
+        sounds[1].wait_for_silence()
+        ann.send(sound, callid="call")
+        sounds[1].wait_to_hear(ANN)
+    ann.expect("session", 1, "call")
+    ann.quit()
+    bob.quit()
+
+
+def three_in_a_call(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob", "eve")]
+    sounds = [SoundServer(host) for host in hosts]
+    engines = [Engine(host, service).sign_in() for host in hosts]
+    befriend(*engines)
+    return engines, sounds
+
+
+def everyone_hears_the_others(sounds):
+    for number, (speaker, words) in enumerate(zip(sounds, (ANN, BOB, EVE))):
+        talking = speaker.say(words, repeat=60)
+        for listener in sounds[:number] + sounds[number + 1:]:
+            listener.wait_to_hear(words)
+        talking.stop()
+
+
+@pytest.mark.parametrize("merged_by", ["LINKCALLS", "MERGECALL", "STARTCONFERENCE"])
+def test_three_hear_each_other_in_a_conference_and_muting_it_silences_the_host(rig, merged_by):
+    (ann, bob, eve), sounds = three_in_a_call(rig)
+    if merged_by == "STARTCONFERENCE":
+        ann.send("STARTCONFERENCE", sipids="bob,eve")
+        for guest in (bob, eve):
+            leg = guest.expect("session", 2).split("\t")[0]
+            guest.send("ACCEPTCALL", callid=leg)
+        conference = [ann.expect("session", 10).split("\t")[-1] for _ in range(2)][0]
+    else:
+        connect(ann, bob, "first")
+        if merged_by == "LINKCALLS":
+            ann.send("HOLDCALL", callid="first")
+            ann.expect("session", 3, "first")
+            connect(ann, eve, "second")
+            ann.send("LINKCALLS")
+        else:
+            eve.send("PLACECALL", sipid="ann", callid="second")
+            ann.expect("session", 2, "second")
+            ann.send("MERGECALL", callid="second")
+            eve.expect("session", 1, "second")
+        conference = ann.expect("conference").split("\t")[0]
+    everyone_hears_the_others(sounds)
+
+    ann.send("MUTECONFERENCE", id=conference, mute=1)
+    talking = sounds[0].say(ANN, repeat=100)
+    for guest in sounds[1:]:
+        guest.wait_for_silence()
+    ann.send("MUTECONFERENCE", id=conference, mute=0)
+    for guest in sounds[1:]:
+        guest.wait_to_hear(ANN)
+    talking.stop()
+    for engine in (ann, bob, eve):
+        engine.quit()

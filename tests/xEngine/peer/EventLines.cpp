@@ -46,7 +46,7 @@ std::string LineOf(const EngineEvent& event) {
         return Line("picture", e->PictureName, e->CallId, e->Path);
     }
     if (const auto* e = dynamic_cast<const SessionEvent*>(&event)) {
-        return Line("session", e->Code, e->CallId, e->From, e->TransferCallId);
+        return Line("session", e->Code, e->CallId, e->From, e->TransferCallId, e->ConferenceId);
     }
     if (const auto* e = dynamic_cast<const CallLogEvent*>(&event)) return Line("log", e->Entry);
     if (const auto* e = dynamic_cast<const ConferenceUpdateMessage*>(&event)) {

@@ -54,6 +54,9 @@ const std::map<std::string, Command> kCommands = {
     {"TRANSFERCALL2", [](xEngine& e, NameValues& d) { e.TransferCallAttended(d["callid"], d["sipid"]); }},
     {"MERGECALL", [](xEngine& e, NameValues& d) { e.MergeCall(d["callid"]); }},
     {"LINKCALLS", [](xEngine& e, NameValues&) { e.LinkCalls(); }},
+    {"STARTCONFERENCE",
+     [](xEngine& e, NameValues& d) { e.StartConference(Split(d["sipids"], ','), ConferenceKind::Audio); }},
+    {"MUTECONFERENCE", [](xEngine& e, NameValues& d) { e.MuteConference(d["id"], d["mute"] == "1"); }},
 };
 
 }  // namespace
