@@ -165,5 +165,28 @@ TEST_F(MediaRoute, HeldBackVideoLegsFollowTheFirstAndShareItsPortAndKey) {
     EXPECT_EQ(m_Queued.size(), 2u);
 }
 
+TEST_F(MediaRoute, TunnelledVideoLegsShareTheChannelAndPartAtTheRelay) {
+    UseTunnel();
+    SeeBob(Route::Public);
+    const auto calls = m_Table.Lock();
+    OpenConference(m_Context, *calls, {ConferenceKind::Video, "conf", {{"bob", "first"}, {"bob", "second"}}});
+    for (const auto& [callId, peerPort] : {std::pair("first", 5006), std::pair("second", 7006)}) {
+        m_Queued.clear();
+        SessionDescription offer = VideoOffer();
+        offer.Video.Port = peerPort;
+        CallRecord& leg = Enter(callId, offer);
+        ASSERT_EQ(Choose(leg), PortOutcome::Pending);
+        AdoptTunnelChannels(m_Context, {leg.P2P.ATunnelName, true, 31000, 31002});
+        ASSERT_TRUE(StorePorts(m_Context, leg, QueuedResult()));
+        ShareVideoLeg(m_Context, *calls, calls->Conferences.front(), leg);
+
+        const CallRecord routed = Routed(m_Context, leg, Stream::V);
+        EXPECT_EQ(RelayHeader::Decode(routed.P2P.VRoutingHdr, SbcCipher(m_Service.relayKey)),
+                  (RelayHeader{Endpoint::From("1.2.3.4", 4000), Endpoint::From("10.0.0.2", peerPort)}));
+        EXPECT_EQ(std::pair(routed.P2P.RelayLinkAddress, routed.P2P.RelayLinkPort),
+                  std::pair(std::string("127.0.0.1"), int32_t{kTunnelPort}));
+    }
+}
+
 }  // namespace
 }  // namespace ilumerio::test
