@@ -5,29 +5,13 @@ import re
 import pytest
 
 from rig.capture import Capture
-from rig.engines import Engine, befriend
+from rig.engines import ROUTES, Engine, befriend, hosts_on_route
 from rig.service import Service
 from rig.sound import SoundServer, speech
 
 ANN = speech("Good morning, this is Ann on the line")
 BOB = speech("Hello there, how was your journey", voice="en+f3")
 EVE = speech("Eve here, calling about the meeting", voice="en+m3")
-
-
-def hosts_for(rig, route):
-    """Ann's and Bob's hosts, placed so that the SBC finds `route` between them."""
-    if route == "private":
-        router = rig.nat("router")
-        return [rig.host(name, behind=router) for name in ("ann", "bob")]
-    hosts = []
-    for name in ("ann", "bob"):
-        router = rig.nat(f"{name}-router", random_ports=route in ("relay", "tunnel"))
-        hosts.append(rig.host(name, behind=router))
-        if route == "public":
-            router.forward(hosts[-1])
-    if route == "tunnel":
-        hosts[0].drop("meta l4proto udp")
-    return hosts
 
 
 def connect(caller, callee, callid):
@@ -37,10 +21,10 @@ def connect(caller, callee, callid):
     caller.expect("session", 1, callid)
 
 
-@pytest.mark.parametrize("route", ["private", "public", "relay", "tunnel"])
+@pytest.mark.parametrize("route", ROUTES)
 def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
     service = Service(rig.host("service"))
-    hosts = hosts_for(rig, route)
+    hosts = hosts_on_route(rig, route)
     sounds = [SoundServer(host) for host in hosts]
     ann, bob = (Engine(host, service).sign_in() for host in hosts)
     befriend(ann, bob)
