@@ -1,6 +1,9 @@
 """What the Python benchmarks share. bench/run puts this folder and tests/ on their path."""
 
 import contextlib
+import socket
+import statistics
+import struct
 import tempfile
 from pathlib import Path
 
@@ -16,3 +19,41 @@ def report(name, ours, reference, unit, goal):
 def fresh_rig():
     with tempfile.TemporaryDirectory(prefix="ilumerio-bench-") as folder, Rig(Path(folder)) as rig:
         yield rig
+
+
+ETH_P_ALL, SO_TIMESTAMPNS = 3, 35
+
+
+def wire(host):
+    """A raw socket that sees every frame of the host, each with the kernel's time of arrival or departure."""
+    with host.entered():
+        result = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(ETH_P_ALL))
+    result.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+    result.settimeout(10)
+    return result
+
+
+def frames(raw):
+    """Yields each frame with its time in nanoseconds since the epoch."""
+    while True:
+        frame, [(_, _, stamp)], _, _ = raw.recvmsg(2048, 64)
+        seconds, nanoseconds = struct.unpack("qq", stamp)
+        yield frame, seconds * 10**9 + nanoseconds
+
+
+def sipp_invite_to_ok(caller, callee, calls):
+    """The median microseconds from SIPp's INVITE to its 200 on the caller's wire."""
+    callee.start("sipp", "-sn", "uas", "-i", callee.address, "-p", 5060, "-nostdin")
+    callee.wait_for_port(5060, "udp")
+    times = []
+    with wire(caller) as raw:
+        caller.start("sipp", "-sn", "uac", "-i", caller.address, "-r", 100, "-l", 1, "-m", calls, "-nostdin",
+                     callee.address)
+        for frame, now in frames(raw):
+            if b"INVITE sip:" in frame:
+                start = now
+            elif b"SIP/2.0 200" in frame and b"1 INVITE" in frame:
+                times.append((now - start) / 1000)
+                if len(times) == calls:
+                    break
+    return statistics.median(times)

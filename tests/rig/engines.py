@@ -69,3 +69,22 @@ def befriend(*engines):
         engine.load_contacts([other.peer for other in engines if other is not engine])
     for engine, other in itertools.permutations(engines, 2):
         engine.expect("presence", other.name, "Online")
+
+
+ROUTES = ("private", "public", "relay", "tunnel")
+
+
+def hosts_on_route(rig, route, names=("ann", "bob")):
+    """Two hosts, placed so that their SBCs find `route` between them. The first one has the tunnel."""
+    if route == "private":
+        router = rig.nat(f"{names[0]}-{names[1]}-router")
+        return [rig.host(name, behind=router) for name in names]
+    hosts = []
+    for name in names:
+        router = rig.nat(f"{name}-router", random_ports=route in ("relay", "tunnel"))
+        hosts.append(rig.host(name, behind=router))
+        if route == "public":
+            router.forward(hosts[-1])
+    if route == "tunnel":
+        hosts[0].drop("meta l4proto udp")
+    return hosts

@@ -57,6 +57,13 @@ struct SessionEvent final : EngineEvent {
     bool ConfFlag = false;  ///< The video conference asks to be joined without a question.
 };
 
+/// The call goes on without video: `failed` unless the user asked for that.
+inline SessionEvent VideoDroppedNotice(const std::string& callId, bool failed) {
+    SessionEvent notice(SessionCode::VideoDropped, callId);
+    if (failed) notice.From = "true";
+    return notice;
+}
+
 enum class UIHelperMode {
     MediaAssist = 0,     ///< Call `xEngine::MediaAssist` once the call's window exists.
     CloseVideoCall = 1,  ///< Drop every video path and close the call window.

@@ -10,6 +10,7 @@
 #include "xEngine/calls/media/MediaTunnel.h"
 #include "xEngine/calls/steps/ConferenceLegs.h"
 #include "xEngine/calls/steps/Ending.h"
+#include "xEngine/calls/steps/MediaChanges.h"
 #include "xEngine/calls/steps/Offering.h"
 #include "xSBC/SBC.h"
 #include "xTunnel/TunnelClient.h"
@@ -59,6 +60,7 @@ protected:
     UserDataConfig m_UserData;
     const CallContext m_Context{*this, m_Table, m_Ports, m_Components, m_Buddies, m_Service, m_Config, m_UserData};
     std::vector<std::unique_ptr<EngineEvent>> m_Queued;
+    std::vector<std::unique_ptr<EngineEvent>> m_Shown;
     std::vector<BusyOperation> m_Busy;
 
 private:
@@ -66,7 +68,7 @@ private:
         m_Queued.push_back(std::move(event));
         return true;
     }
-    void PostToUi(std::unique_ptr<EngineEvent>) override {}
+    void PostToUi(std::unique_ptr<EngineEvent> event) override { m_Shown.push_back(std::move(event)); }
     void SetBusyPresence(BusyOperation operation) override { m_Busy.push_back(operation); }
     std::string LocalAddress() const override { return "127.0.0.1"; }
     std::string TonePath(const std::string& name) const override { return name; }
@@ -163,6 +165,42 @@ TEST_F(MediaRoute, HeldBackVideoLegsFollowTheFirstAndShareItsPortAndKey) {
     EXPECT_EQ(second.V.LocalPort, 16002);
     EXPECT_EQ(second.P2P.MediaKey, first.P2P.MediaKey);
     EXPECT_EQ(m_Queued.size(), 2u);
+}
+
+TEST_F(MediaRoute, TunnelledVideoLegsShareTheChannelAndPartAtTheRelay) {
+    UseTunnel();
+    SeeBob(Route::Public);
+    const auto calls = m_Table.Lock();
+    OpenConference(m_Context, *calls, {ConferenceKind::Video, "conf", {{"bob", "first"}, {"bob", "second"}}});
+    for (const auto& [callId, peerPort] : {std::pair("first", 5006), std::pair("second", 7006)}) {
+        m_Queued.clear();
+        SessionDescription offer = VideoOffer();
+        offer.Video.Port = peerPort;
+        CallRecord& leg = Enter(callId, offer);
+        ASSERT_EQ(Choose(leg), PortOutcome::Pending);
+        AdoptTunnelChannels(m_Context, {leg.P2P.ATunnelName, true, 31000, 31002});
+        ASSERT_TRUE(StorePorts(m_Context, leg, QueuedResult()));
+        ShareVideoLeg(m_Context, *calls, calls->Conferences.front(), leg);
+
+        const CallRecord routed = Routed(m_Context, leg, Stream::V);
+        EXPECT_EQ(RelayHeader::Decode(routed.P2P.VRoutingHdr, SbcCipher(m_Service.relayKey)),
+                  (RelayHeader{Endpoint::From("1.2.3.4", 4000), Endpoint::From("10.0.0.2", peerPort)}));
+        EXPECT_EQ(std::pair(routed.P2P.RelayLinkAddress, routed.P2P.RelayLinkPort),
+                  std::pair(std::string("127.0.0.1"), int32_t{kTunnelPort}));
+    }
+}
+
+TEST_F(MediaRoute, VideoWithoutAPortLeavesTheCallAsItWasAndOnlyOurOwnFailureIsShown) {
+    SeeBob(Route::Public);  // There is no allocator to ask.
+    for (const PortDirection direction : {PortDirection::Offer, PortDirection::Answer}) {
+        m_Shown.clear();
+        CallRecord call = RecordOfOffer("id", AudioOffer(), "");
+        BeginAddingVideo(m_Context, call, direction);
+        EXPECT_FALSE(call.HasVideo);
+
+        const bool told = m_Shown.size() == 1 && dynamic_cast<SessionEvent&>(*m_Shown[0]).From == "true";
+        EXPECT_EQ(told, direction == PortDirection::Offer);
+    }
 }
 
 }  // namespace

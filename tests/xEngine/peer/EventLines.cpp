@@ -45,7 +45,13 @@ std::string LineOf(const EngineEvent& event) {
     if (const auto* e = dynamic_cast<const AlbumShareStatusMessage*>(&event)) {
         return Line("picture", e->PictureName, e->CallId, e->Path);
     }
-    if (const auto* e = dynamic_cast<const SessionEvent*>(&event)) return Line("session", e->Code, e->CallId, e->From);
+    if (const auto* e = dynamic_cast<const SessionEvent*>(&event)) {
+        return Line("session", e->Code, e->CallId, e->From, e->TransferCallId, e->ConferenceId);
+    }
+    if (const auto* e = dynamic_cast<const CallLogEvent*>(&event)) return Line("log", e->Entry);
+    if (const auto* e = dynamic_cast<const ConferenceUpdateMessage*>(&event)) {
+        return Line("conference", e->ConferenceId, e->Parties.size());
+    }
     return Line("event", event.Type());
 }
 

@@ -46,6 +46,17 @@ const std::map<std::string, Command> kCommands = {
     {"SENDGROUPCHATIM", [](xEngine& e, NameValues& d) { e.SendGroupChatIM(d["id"], d["text"]); }},
     {"PLACECALL", PlaceCall},
     {"ACCEPTCALL", [](xEngine& e, NameValues& d) { e.AcceptCall(d["callid"]); }},
+    {"ENDCALL", [](xEngine& e, NameValues& d) { e.EndSession(d["callid"], true); }},
+    {"HOLDCALL", [](xEngine& e, NameValues& d) { e.HoldCall(d["callid"]); }},
+    {"UNHOLDCALL", [](xEngine& e, NameValues& d) { e.UnholdCall(d["callid"]); }},
+    {"MUTECALL", [](xEngine& e, NameValues& d) { e.MuteCall(d["callid"]); }},
+    {"UNMUTECALL", [](xEngine& e, NameValues& d) { e.UnmuteCall(d["callid"]); }},
+    {"TRANSFERCALL2", [](xEngine& e, NameValues& d) { e.TransferCallAttended(d["callid"], d["sipid"]); }},
+    {"MERGECALL", [](xEngine& e, NameValues& d) { e.MergeCall(d["callid"]); }},
+    {"LINKCALLS", [](xEngine& e, NameValues&) { e.LinkCalls(); }},
+    {"STARTCONFERENCE",
+     [](xEngine& e, NameValues& d) { e.StartConference(Split(d["sipids"], ','), ConferenceKind::Audio); }},
+    {"MUTECONFERENCE", [](xEngine& e, NameValues& d) { e.MuteConference(d["id"], d["mute"] == "1"); }},
 };
 
 }  // namespace

@@ -7,22 +7,14 @@
 #include "xVideo/Video.h"
 
 namespace ilumerio {
-namespace {
-
-SessionEvent VideoDropped(const std::string& callId, bool failed) {
-    SessionEvent notice(SessionCode::VideoDropped, callId);
-    if (failed) notice.From = "true";
-    return notice;
-}
-
-}  // namespace
 
 void xEngine::CallAdd(const std::string& callId, const VideoWindowLayout& layout) {
     Log(LogModule::Engine, "Inside CallAdd: %s.", callId);
     const auto calls = m_Calls.Lock();
     if (CallRecord* call = calls->Find(callId); call && call->State == CallState::Connected) {
         if (!IsAudioCall(*call)) return;
-        if (!m_CallContext.IsReachableBuddy(call->RemoteSipId)) return m_CallContext.Show(VideoDropped(callId, true));
+        if (!m_CallContext.IsReachableBuddy(call->RemoteSipId))
+            return m_CallContext.Show(VideoDroppedNotice(callId, true));
         call->V.Layout = {layout.Local, layout.Remote};
         BeginAddingVideo(m_CallContext, *call, PortDirection::Offer);
     }
@@ -41,7 +33,7 @@ void xEngine::EngineVideoRemoved(const VideoRemovedMessage& message) {
     const auto calls = m_Calls.Lock();
     if (CallRecord* call = calls->Find(message.CallId); call && !call->Collab.IsCollab) {
         ClearVideo(m_CallContext, *call);
-        m_CallContext.Show(VideoDropped(message.CallId, message.AddingFailed));
+        m_CallContext.Show(VideoDroppedNotice(message.CallId, message.AddingFailed));
     }
     UpdateAllowFeature();
 }

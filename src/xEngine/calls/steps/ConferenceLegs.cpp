@@ -75,6 +75,9 @@ void JoinCalls(const CallContext& context, CallSet& calls, const CallRecord& fir
 }
 
 void ShareVideoLeg(const CallContext& context, CallSet& calls, ConferenceEntry& conference, CallRecord& leg) {
+    // The tunnel passes what leaves one local port to one destination, so legs that share the port and the channel
+    // bound to it can only part at the relay, by the headers that name their peers.
+    if (leg.P2P.VTunnel) leg.P2P.ViaRelayServer = true;
     if (const CallRecord* first = calls.Find(conference.VideoLegCallId)) {
         leg.V.LocalPort = first->V.LocalPort;
         leg.P2P.VAddress = first->P2P.VAddress;

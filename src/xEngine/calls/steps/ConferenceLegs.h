@@ -17,7 +17,8 @@ StartedConference OpenConference(const CallContext& context, CallSet& calls, Con
 /// Makes an audio conference of two connected calls, and tells the UI.
 void JoinCalls(const CallContext& context, CallSet& calls, const CallRecord& first, const CallRecord& second);
 
-/// All video legs send from one port under one key: those of the first leg that has its ports.
+/// All video legs send from one port under one key: those of the first leg that has its ports. Through the tunnel
+/// they also go by the relay.
 void ShareVideoLeg(const CallContext& context, CallSet& calls, ConferenceEntry& conference, CallRecord& leg);
 
 /// The leg has been answered.

@@ -37,19 +37,18 @@ void BeginAddingVideo(const CallContext& context, CallRecord& call, PortDirectio
 
 void FinishAddingVideo(const CallContext& context, CallRecord& call, PortDirection direction, bool hasPort) {
     const auto stack = context.components.sipStack.Get();
-    if (!stack) return ClearVideo(context, call);
-
     const LocalStream video = AdvertisedStream(call, Stream::V);
-    if (!hasPort) {
-        stack->RejectPendingInvite(call.CallId);
-        ClearVideo(context, call);
-    } else if (direction == PortDirection::Answer) {
+    if (stack && hasPort && direction == PortDirection::Answer) {
         context.ports.DelPort(call.CallId);
         stack->AcceptPendingInvite(call.CallId, video);
-        context.Show(UIHelperMessage(call.CallId, UIHelperMode::ShowVideo));
-    } else if (!stack->AddVideo(call.CallId, video)) {
-        ClearVideo(context, call);
+        return context.Show(UIHelperMessage(call.CallId, UIHelperMode::ShowVideo));
     }
+    if (stack && hasPort && stack->AddVideo(call.CallId, video)) return;
+
+    // The allocator's failure reports do not say which side offered, but the stack answers only what is pending.
+    if (stack) stack->RejectPendingInvite(call.CallId);
+    ClearVideo(context, call);
+    if (direction == PortDirection::Offer) context.Show(VideoDroppedNotice(call.CallId, true));
 }
 
 void ClearVideo(const CallContext& context, CallRecord& call) {

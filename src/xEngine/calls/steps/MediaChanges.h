@@ -9,7 +9,8 @@ namespace ilumerio {
 /// Asks the peer to take the call off hold. Only one call may be connected at a time.
 bool RequestResume(const CallContext& context, const CallSet& calls, const CallRecord& call);
 
-/// Gets a video port, and then offers it or answers the peer's offer. The call goes on without video if that fails.
+/// Gets a video port, and then offers it or answers the peer's offer. The call goes on without video if that fails: a
+/// peer's offer is refused, and the UI hears that our own came to nothing.
 void BeginAddingVideo(const CallContext& context, CallRecord& call, PortDirection direction);
 void FinishAddingVideo(const CallContext& context, CallRecord& call, PortDirection direction, bool hasPort);
 

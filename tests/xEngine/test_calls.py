@@ -1,0 +1,155 @@
+"""Calls between whole engines with sound servers, through real NATs, the relay and the tunnel."""
+
+import re
+
+import pytest
+
+from rig.capture import Capture
+from rig.engines import ROUTES, Engine, befriend, hosts_on_route
+from rig.service import Service
+from rig.sound import SoundServer, speech
+
+ANN = speech("Good morning, this is Ann on the line")
+BOB = speech("Hello there, how was your journey", voice="en+f3")
+EVE = speech("Eve here, calling about the meeting", voice="en+m3")
+
+
+def connect(caller, callee, callid):
+    caller.send("PLACECALL", sipid=callee.name, callid=callid)
+    callee.expect("session", 2, callid)
+    callee.send("ACCEPTCALL", callid=callid)
+    caller.expect("session", 1, callid)
+
+
+@pytest.mark.parametrize("route", ROUTES)
+def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
+    service = Service(rig.host("service"))
+    hosts = hosts_on_route(rig, route)
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    # Sound leaves Ann's host in datagrams larger than the reflector's, and from other ports than SIP's. On the tunnel
+    # no UDP gets out at all.
+    sent = f"udp and src host {ann.host.address} and not src port {ann.peer['PORT']} and greater 150"
+    media = Capture(ann.host, sent, "ip.dst")
+
+    connect(ann, bob, "call")
+    for (speaker, words), listener in zip([(sounds[1], BOB), (sounds[0], ANN)], sounds):
+        talking = speaker.say(words, repeat=60)
+        listener.wait_to_hear(words)
+        talking.stop()
+
+    bob.send("ENDCALL", callid="call")
+    ann.expect("session", 0, "call")
+    bob.expect("session", 0, "call")
+    for engine, direction in ((ann, "Outgoing"), (bob, "Incoming")):
+        duration = re.search(r"<status>(\w+)</status><duration>(\d+)<", engine.expect("log")).groups()
+        assert duration[0] == direction and int(duration[1]) >= 1
+
+    destinations = {address for address, in media.packets()}
+    wanted = {"private": {bob.host.address}, "public": {bob.host.public_address}, "relay": {service.address}}
+    assert destinations == wanted.get(route, set())
+    ann.quit()
+    bob.quit()
+
+
+def test_an_attended_transfer_leaves_the_other_two_talking(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob", "eve")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob, eve = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob, eve)
+    connect(ann, bob, "first")
+
+    ann.send("TRANSFERCALL2", callid="first", sipid="eve")
+    replacement = bob.expect("session", 16, "first").split("\t")[-1]
+    eve.expect("session", 2, replacement)
+    eve.send("ACCEPTCALL", callid=replacement)
+    bob.expect("session", 1, replacement)
+    ann.expect("session", 0, "first")
+    bob.expect("session", 0, "first")
+
+    talking = sounds[1].say(BOB, repeat=60)
+    sounds[2].wait_to_hear(BOB)
+    talking.stop()
+    sounds[2].say(EVE, repeat=60)
+    sounds[1].wait_to_hear(EVE)
+    assert "<status>Outgoing</status>" in ann.expect("log")
+    assert replacement not in "".join(ann.process.lines)
+    for engine in (ann, bob, eve):
+        engine.quit()
+
+
+def test_mute_and_hold_silence_a_call_until_they_end(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+    sounds[0].say(ANN, repeat=200)
+    sounds[1].wait_to_hear(ANN)
+
+    for silence, sound in (("MUTECALL", "UNMUTECALL"), ("HOLDCALL", "UNHOLDCALL")):
+        ann.send(silence, callid="call")
+        if silence == "HOLDCALL":
+            ann.expect("session", 3, "call")
+        sounds[1].wait_for_silence()
+        ann.send(sound, callid="call")
+        sounds[1].wait_to_hear(ANN)
+    ann.expect("session", 1, "call")
+    ann.quit()
+    bob.quit()
+
+
+def three_in_a_call(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob", "eve")]
+    sounds = [SoundServer(host) for host in hosts]
+    engines = [Engine(host, service).sign_in() for host in hosts]
+    befriend(*engines)
+    return engines, sounds
+
+
+def everyone_hears_the_others(sounds):
+    for number, (speaker, words) in enumerate(zip(sounds, (ANN, BOB, EVE))):
+        talking = speaker.say(words, repeat=60)
+        for listener in sounds[:number] + sounds[number + 1:]:
+            listener.wait_to_hear(words)
+        talking.stop()
+
+
+@pytest.mark.parametrize("merged_by", ["LINKCALLS", "MERGECALL", "STARTCONFERENCE"])
+def test_three_hear_each_other_in_a_conference_and_muting_it_silences_the_host(rig, merged_by):
+    (ann, bob, eve), sounds = three_in_a_call(rig)
+    if merged_by == "STARTCONFERENCE":
+        ann.send("STARTCONFERENCE", sipids="bob,eve")
+        for guest in (bob, eve):
+            leg = guest.expect("session", 2).split("\t")[0]
+            guest.send("ACCEPTCALL", callid=leg)
+        conference = [ann.expect("session", 10).split("\t")[-1] for _ in range(2)][0]
+    else:
+        connect(ann, bob, "first")
+        if merged_by == "LINKCALLS":
+            ann.send("HOLDCALL", callid="first")
+            ann.expect("session", 3, "first")
+            connect(ann, eve, "second")
+            ann.send("LINKCALLS")
+        else:
+            eve.send("PLACECALL", sipid="ann", callid="second")
+            ann.expect("session", 2, "second")
+            ann.send("MERGECALL", callid="second")
+            eve.expect("session", 1, "second")
+        conference = ann.expect("conference").split("\t")[0]
+    everyone_hears_the_others(sounds)
+
+    ann.send("MUTECONFERENCE", id=conference, mute=1)
+    talking = sounds[0].say(ANN, repeat=100)
+    for guest in sounds[1:]:
+        guest.wait_for_silence()
+    ann.send("MUTECONFERENCE", id=conference, mute=0)
+    for guest in sounds[1:]:
+        guest.wait_to_hear(ANN)
+    talking.stop()
+    for engine in (ann, bob, eve):
+        engine.quit()
