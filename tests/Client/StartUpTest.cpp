@@ -161,7 +161,17 @@ TEST_F(Application, TheTrayMenuFollowsTheLoginState) {
     tray.Exit();
     EXPECT_THAT(Take(), IsEmpty());
 
-    // While signed in the main screen leads the way out, since it tells the service first.
+    windows.SetLoginState(LoginState::SignedOut);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(signOut.isVisible());
+    EXPECT_TRUE(exit.isEnabled());
+    exit.trigger();
+    EXPECT_THAT(Take(), Contains("-MAIN"));
+
+    // While signed in the main screen leads the way out, since it tells the service first. This one answers at once
+    // with "EXIT2", which signs out and then ends.
+    windows.OpenWindow("MAIN");
+    Take();
     windows.SetLoginState(LoginState::SignedIn);
     Q_EMIT menu->aboutToShow();
     EXPECT_TRUE(signOut.isVisible());
@@ -169,14 +179,10 @@ TEST_F(Application, TheTrayMenuFollowsTheLoginState) {
     signOut.trigger();
     EXPECT_THAT(Take(), Contains("MAIN TRAYSIGNOUT"));
     exit.trigger();
-    EXPECT_THAT(TakeAll(), Contains("MAIN TRAYEXIT2"));
-
-    windows.SetLoginState(LoginState::SignedOut);
-    Q_EMIT menu->aboutToShow();
-    EXPECT_FALSE(signOut.isVisible());
-    EXPECT_TRUE(exit.isEnabled());
-    exit.trigger();
-    EXPECT_THAT(Take(), Contains("-MAIN"));
+    ASSERT_TRUE(RunUntil([&] { return !windows.IsOpen("MAIN"); }));
+    const Lines lines = TakeAll();
+    EXPECT_THAT(lines, Contains("MAIN TRAYEXIT2"));
+    EXPECT_THAT(lines, Contains("MAIN SIGNEDOUT").Times(0));
 }
 
 }  // namespace
