@@ -40,7 +40,8 @@ with fresh_rig() as rig:
     service, host = Service(rig.host("service")), rig.host("desktop")
     service.enrol(host)
     WebUser(service, host, "alice")
-    focus = Display(host).start("stdbuf", "-oL", "xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW")
+    display = Display(host)
+    focus = display.start("stdbuf", "-oL", "xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW")
 
     def start(name, *options):
         """Returns the process once its window has the focus, and how long that took."""
@@ -53,7 +54,8 @@ with fresh_rig() as rig:
     def start_up(name):
         process, seconds = start(name)
         process.stop()
-        focus.expect("# 0x0")
+        # The window manager does not always report that no window has the focus any more.
+        wait_until(lambda: not display.windows("."), "the window to go")
         return seconds * 1000
 
     report("Main window up, against a bare Qt Quick window",

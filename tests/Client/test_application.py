@@ -2,10 +2,12 @@
 
 import base64
 import stat
+import subprocess
 
 import pytest
 
 from rig import program, wait_until
+from rig.processes import BUILD
 from rig.client import Client, befriend
 from rig.display import Display
 from rig.service import Service, blowfish
@@ -28,6 +30,26 @@ def test_it_says_why_it_cannot_start(rig):
     display.activate(display.wait_for_window("iLumerio"))
     display.key("Return")
     assert client.wait() == 1 and "service.cfg" in client.errors()
+
+
+def test_an_installed_client_finds_its_screens_beside_itself(rig, service):
+    host = rig.host("alice")
+    prefix = host.folder / "usr"
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True)
+    assert (prefix / "share/applications/ilumerio.desktop").exists()
+    assert (prefix / "share/icons/hicolor/256x256/apps/ilumerio.png").exists()
+    # Screens in the folder where it happens to be started play no part.
+    (host.folder / "UI").mkdir()
+    for screen in "Main", "Verify":
+        (host.folder / f"UI/{screen}.qml").write_text("This is no screen {")
+
+    service.enrol(host)
+    display = Display(host)
+    client = host.start(prefix / "bin/ilumerio")
+    window = display.wait_for_window("^iLumerio$")
+    wait_until(lambda: display.geometry(window)[2] == 450, "the main window")
+    assert client.running() and "cannot be loaded" not in client.errors()
+    assert client.stop() == 0
 
 
 def test_a_session_is_followed_by_a_fresh_one(rig, service):

@@ -80,3 +80,13 @@ def test_a_cancelled_download_leaves_nothing(rig, nginx):
     peer.do("CANCEL")
     peer.finish()
     assert not peer.lines("FAILED") and not peer.lines("COMPLETE") and not os.listdir(host.folder / "Documents/Temp")
+
+
+def test_a_full_disk_fails_the_download(rig, nginx):
+    host = rig.host("client")
+    (temp := host.folder / "Documents/Temp").mkdir(parents=True)
+    host.run("mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", temp)
+    peer = WindowPeer(host)
+    assert download(peer, nginx.url("setup")) is None
+    peer.finish()
+    assert not peer.lines("COMPLETE") and len(peer.lines("FAILED")) == 1

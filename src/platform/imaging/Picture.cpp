@@ -107,6 +107,10 @@ std::string Encode(AVCodecID codec, const Frame& frame) {
 }  // namespace
 
 std::optional<Picture> LoadPicture(const std::string& path) {
+    return LoadPicture(path, [](int width, int height) { return std::pair(width, height); });
+}
+
+std::optional<Picture> LoadPicture(const std::string& path, const SizeChoice& sizeFor) {
     av_log_set_level(AV_LOG_QUIET);
     const Input input = OpenInput(path);
     const Packet packet(av_packet_alloc());
@@ -124,7 +128,11 @@ std::optional<Picture> LoadPicture(const std::string& path) {
         avcodec_receive_frame(decoder.get(), frame.get()) < 0) {
         return std::nullopt;
     }
-    auto picture = PictureOf(Convert(frame, AV_PIX_FMT_RGB32, frame->width, frame->height));
+    // One conversion, straight from the decoder's own format: a full-sized copy in between would cost several times
+    // as much as the decoding.
+    const auto [width, height] = sizeFor(frame->width, frame->height);
+    if (width < 1 || height < 1) return std::nullopt;
+    auto picture = PictureOf(Convert(frame, AV_PIX_FMT_RGB32, width, height));
     if (picture) picture->fromGif = codec == AV_CODEC_ID_GIF;
     return picture;
 }
@@ -151,10 +159,10 @@ bool SaveGif(const Picture& picture, const std::string& path) {
 }
 
 bool MakeThumbnail(const std::string& source, const std::string& target, int maxWidth, int maxHeight) {
-    const auto picture = LoadPicture(source);
-    if (!picture) return false;
-    const auto small = Resample(*picture, std::min(maxWidth, picture->width), std::min(maxHeight, picture->height));
-    return small && ((!picture->fromGif && SaveJpeg(*small, target)) || SaveGif(*small, target));
+    const auto small = LoadPicture(source, [&](int width, int height) {
+        return std::pair(std::min(maxWidth, width), std::min(maxHeight, height));
+    });
+    return small && ((!small->fromGif && SaveJpeg(*small, target)) || SaveGif(*small, target));
 }
 
 }  // namespace ilumerio

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ilumerio {
@@ -18,6 +20,13 @@ struct Picture {
 /// Reads JPEG, PNG, GIF, BMP and PCX by their content, and ICO and TGA by their extension.
 /// Empty for anything else, for a damaged file, and for one of more than 64 million pixels.
 std::optional<Picture> LoadPicture(const std::string& path);
+
+/// Gives the width and height to scale to from the picture's own.
+using SizeChoice = std::function<std::pair<int, int>(int width, int height)>;
+
+/// The same, scaled at once to the size that `sizeFor` chooses; far cheaper than `Resample` after loading a large one.
+/// Empty when that size is not positive.
+std::optional<Picture> LoadPicture(const std::string& path, const SizeChoice& sizeFor);
 
 /// Scales to exactly that size.
 std::optional<Picture> Resample(const Picture& picture, int width, int height);

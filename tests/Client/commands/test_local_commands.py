@@ -149,6 +149,15 @@ def test_only_an_upgrade_that_the_publisher_signed_is_started(rig, service, algo
     config.write_text(config.read_text().replace("<Url>", f"<UpgradeKey>{key}</UpgradeKey><Url>"))
     alice.start()
 
+    # A cancelled download leaves nothing and reports nothing.
+    alice.send("MAIN", "DOWNLOADUPGRADE", url=nginx.url("slow/setup"))
+    alice.expect("MAIN", "UPGRADEPROGRESS", percent="0.00")
+    alice.send("MAIN", "CANCELUPGRADE")
+    alice.send("MAIN", "MAINREADY")
+    alice.expect("MAIN", "CURRENTVERSION")
+    assert "UPGRADEFAILED" not in [event.name for event in alice.events("MAIN")]
+    assert not list(host.folder.glob("Documents/Temp/*"))
+
     alice.send("MAIN", "DOWNLOADUPGRADE", url=nginx.url("slow/setup"))
     alice.send("MAIN", "UPGRADECOMPLETE", file=config)
     for name in "tampered", "foreign", "unsigned", "missing":

@@ -74,8 +74,11 @@ def test_a_voice_message_goes_through_the_service(pair):
     recording, = alice.folder.glob("pics/*")
     wav = recording.read_bytes()
     assert likeness(decode(recording), spoken) > 0.6
-    alice.send("MAIN", "SENDVOICERECORDINGDATA", to=bob.id, subject=subject, **{"from": alice.id})
+    # A second request while the first is under way is refused, and the message is posted once.
+    for _ in range(2):
+        alice.send("MAIN", "SENDVOICERECORDINGDATA", to=bob.id, subject=subject, **{"from": alice.id})
     alice.expect("MAIN", "SAVEVOICEMESSAGERESULT")
+    alice.expect("MAIN", "SAVEVOICEMESSAGEERROR")
     assert not recording.exists()
 
     message, = receiver.call("listMessages", kind="voice")["messages"]

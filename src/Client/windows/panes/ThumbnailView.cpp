@@ -20,10 +20,12 @@ bool IsPictureName(const std::string& path) {
 
 /// Null when the file is no picture.
 QImage ThumbnailOf(const std::string& path) {
-    const auto picture = IsPictureName(path) ? LoadPicture(path) : std::nullopt;
-    if (!picture) return {};
-    const QRect place = ThumbnailView::PlaceOf({picture->width, picture->height});
-    const auto small = Resample(*picture, place.width(), place.height());
+    QRect place;
+    const auto placed = [&place](int width, int height) {
+        place = ThumbnailView::PlaceOf({width, height});
+        return std::pair(place.width(), place.height());
+    };
+    const auto small = IsPictureName(path) ? LoadPicture(path, placed) : std::nullopt;
     if (!small) return {};
 
     QImage thumbnail(ThumbnailView::kThumbnailSize, QImage::Format_RGB32);
