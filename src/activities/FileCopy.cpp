@@ -10,9 +10,6 @@
 namespace ilumerio {
 namespace {
 
-/// Only a sender notices by itself that its peer has gone, because only it waits for acknowledgements.
-constexpr std::chrono::minutes kSenderPatience{2};
-
 using Chunk = std::array<uint8_t, 32768>;
 
 std::span<uint8_t> AtMost(Chunk& chunk, uint64_t size) {
@@ -38,7 +35,7 @@ CopyResult ReceiveFileBytes(RudpConnection& connection, uint64_t size, FileDescr
                             const CopyProgress& progress) {
     Chunk chunk;
     while (size > 0) {
-        const int count = connection.WaitOwed(kSenderPatience) ? connection.Read(AtMost(chunk, size)) : -1;
+        const int count = connection.Read(AtMost(chunk, size));
         if (count < 0) return CopyResult::ConnectionEnded;
         if (!file.WriteAll(AtMost(chunk, count))) return CopyResult::FileFailed;
         size -= count;

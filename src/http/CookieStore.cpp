@@ -65,11 +65,34 @@ void CookieStore::StoreSetCookies(const ResponseHead& head, const std::string& h
 }
 
 void CookieStore::AddCookie(std::string_view setCookie, const std::string& host) {
+    if (setCookie.size() > kMaxCookieSize) return;
     Cookie cookie = ParseSetCookie(setCookie);
     if (!cookie.domain.empty() && !DomainMatches(host, cookie.domain)) return;
     const std::lock_guard lock(m_Mutex);
     auto& cookies = m_Cookies[cookie.domain.empty() ? host : cookie.domain];
+    cookie.serial = m_Serial++;
     cookies.push_front(std::move(cookie));
+    ++m_Count;
+    // A server that sets the same cookie on every response would otherwise add one each time.
+    if (cookies.size() > kMaxCookiesPerKey) {
+        cookies.pop_back();
+        --m_Count;
+    }
+    if (m_Count > kMaxCookies) Shrink();
+}
+
+void CookieStore::Shrink() {
+    for (auto entry = m_Cookies.begin(); entry != m_Cookies.end();) {
+        m_Count -= std::erase_if(entry->second, [](const Cookie& cookie) { return cookie.IsExpired(); });
+        entry = entry->second.empty() ? m_Cookies.erase(entry) : std::next(entry);
+    }
+    while (m_Count > kMaxCookies) {
+        const auto oldest =
+            std::ranges::min_element(m_Cookies, {}, [](const auto& entry) { return entry.second.back().serial; });
+        oldest->second.pop_back();
+        --m_Count;
+        if (oldest->second.empty()) m_Cookies.erase(oldest);
+    }
 }
 
 std::vector<std::string> CookieStore::KeysFor(const std::string& host) const {
@@ -88,7 +111,7 @@ std::string CookieStore::CookieText(const std::string& host) {
     std::vector<std::string> pairs;
     for (const std::string& key : KeysFor(host)) {
         auto& cookies = m_Cookies[key];
-        std::erase_if(cookies, [](const Cookie& cookie) { return cookie.IsExpired(); });
+        m_Count -= std::erase_if(cookies, [](const Cookie& cookie) { return cookie.IsExpired(); });
         for (const Cookie& cookie : cookies)
             pairs.push_back(cookie.name + "=" + cookie.value);
         if (cookies.empty()) m_Cookies.erase(key);

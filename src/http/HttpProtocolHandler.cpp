@@ -45,7 +45,12 @@ void HttpProtocolHandler::Send(TCP& connection, const std::string& authorization
     m_Parser = ResponseParser(AwaitsTunnel());
     m_Body.clear();
     m_StreamStart.clear();
-    connection.Send(AwaitsTunnel() ? m_Request.ConnectText(authorization) : m_Request.Text(authorization));
+    if (AwaitsTunnel()) {
+        connection.Send(m_Request.ConnectText(authorization));
+    } else {
+        // Only a proxy can ask for the request again.
+        connection.Send(UsesProxy() ? m_Request.Text(authorization) : m_Request.TakeText());
+    }
 }
 
 void HttpProtocolHandler::OnConnected(TCP& connection) {
@@ -120,7 +125,7 @@ bool HttpProtocolHandler::OnCompleteResponse(TCP& connection) {
     if (IsProxyChallenge()) {
         using Attempt = ProxyAuthenticator::Attempt;
         const Attempt attempt = AwaitsTunnel() ? Attempt{"CONNECT", m_Request.Authority()}
-                                               : Attempt{m_Request.method, m_Request.url, m_Request.body};
+                                               : Attempt{m_Request.method, m_Request.url, m_Request.Body()};
         if (const auto answer = m_Authenticator.Respond(head, attempt)) {
             answer->sameConnection ? Send(connection, answer->header) : Connect(answer->header);
             return answer->sameConnection;

@@ -74,7 +74,7 @@ private:
     bool IsProxyChallenge() const;
 
     Owner& m_Owner;
-    const HttpRequest m_Request;
+    HttpRequest m_Request;
     const HttpRoute m_Route;
     ProxyAuthenticator m_Authenticator{GetProxyCredentials()};
     bool m_TunnelUp = false;

@@ -21,11 +21,19 @@ std::string CookieLine(const std::string& host) {
     return cookies.empty() ? cookies : "Cookie: " + Line(cookies);
 }
 
-std::string FormBody(const FormFields& fields) {
-    std::string body;
+size_t FormSize(const FormFields& fields) {
+    size_t size = fields.empty() ? 0 : fields.size() - 1;
     for (const auto& [name, value] : fields)
-        body.append(body.empty() ? "" : "&").append(name).append("=").append(value);
-    return body;
+        size += name.size() + 1 + value.size();
+    return size;
+}
+
+void AppendForm(std::string& text, const FormFields& fields) {
+    std::string_view separator;
+    for (const auto& [name, value] : fields) {
+        text.append(separator).append(name).append("=").append(value);
+        separator = "&";
+    }
 }
 
 }  // namespace
@@ -36,7 +44,16 @@ HttpRequest::HttpRequest(std::string requestMethod, std::string requestUrl)
     port = parts.port;
     // Playlists and redirect pages supply URLs, and a line break in one would add headers.
     if (url.find_first_of("\r\n") == std::string::npos && port > 0 && port <= UINT16_MAX) host = parts.host;
-    m_Head = FormatString("%s %s HTTP/1.1\r\n", method, url);
+    m_Text = FormatString("%s %s HTTP/1.1\r\n", method, url);
+}
+
+void HttpRequest::Finish(const std::string& contentHeaders, std::string_view body) {
+    m_AuthorizationAt = m_Text.size();
+    m_Text += contentHeaders;
+    m_Text += "\r\n";
+    m_BodyAt = m_Text.size();
+    m_BodySize = body.size();
+    m_Text += body;
 }
 
 HttpRequest HttpRequest::Get(const std::string& url, const GetOptions& options) {
@@ -44,47 +61,58 @@ HttpRequest HttpRequest::Get(const std::string& url, const GetOptions& options) 
     request.stream = options.stream;
     request.outputPath = options.outputPath;
     if (options.stream) {
-        request.m_Head += FormatString(
+        request.m_Text += FormatString(
             "Icy-MetaData: 1\r\nAccept: */*\r\nUser-Agent: xaudio\r\nHost: %s\r\nCache-Control: no-cache\r\n",
             request.Authority());
     } else {
-        request.m_Head += FormatString("Accept: */*\r\n%sHost: %s\r\n%s", kUserAgentLine, request.Authority(),
+        request.m_Text += FormatString("Accept: */*\r\n%sHost: %s\r\n%s", kUserAgentLine, request.Authority(),
                                        Line(options.extraHeader));
     }
-    request.m_Head += CookieLine(request.host);
+    request.m_Text += CookieLine(request.host);
+    request.Finish({}, {});
     return request;
 }
 
 HttpRequest HttpRequest::Post(const std::string& url, const PostContent& content) {
     HttpRequest request("POST", url);
     const bool raw = content.raw && !content.rawBody.empty();
-    request.body = raw ? content.rawBody : FormBody(content.fields);
-    request.m_Head += FormatString("Accept: */*\r\n%s", kUserAgentLine);
-    request.m_Head +=
+    const size_t size = raw ? content.rawBody.size() : FormSize(content.fields);
+    request.m_Text += FormatString("Accept: */*\r\n%s", kUserAgentLine);
+    request.m_Text +=
         raw ? FormatString("Cache-Control: no-cache\r\nHost: %s\r\n%s", request.host, content.extraHeaders)
             : FormatString("Host: %s\r\n", request.Authority());
     const std::string type = content.contentType.empty() ? "application/x-www-form-urlencoded" : content.contentType;
-    request.m_ContentHeaders = FormatString("Content-Type: %s\r\nContent-Length: %d\r\n%s%s", type, request.body.size(),
-                                            raw ? "" : Line(content.rawBody), CookieLine(request.host));
+    const std::string contentHeaders = FormatString("Content-Type: %s\r\nContent-Length: %d\r\n%s%s", type, size,
+                                                    raw ? "" : Line(content.rawBody), CookieLine(request.host));
+    // No Content-Length counts these line ends; servers skip them before the next request.
+    constexpr std::string_view kTail = "\r\n\r\n";
+    request.m_Text.reserve(request.m_Text.size() + contentHeaders.size() + 2 + size + kTail.size());
+    if (raw) {
+        request.Finish(contentHeaders, content.rawBody);
+    } else {
+        // The fields go straight into the text, since they may be large.
+        request.Finish(contentHeaders, {});
+        AppendForm(request.m_Text, content.fields);
+        request.m_BodySize = size;
+    }
+    request.m_Text += kTail;
     return request;
 }
 
 HttpRequest HttpRequest::Put(const std::string& url, const std::string& contentType, const std::string& body) {
     HttpRequest request("PUT", url);
-    request.body = body;
-    request.m_Head += FormatString("Accept: */*\r\nContent-Type:%s\r\n%sHost: %s\r\nContent-Length: %d\r\n",
+    request.m_Text += FormatString("Accept: */*\r\nContent-Type:%s\r\n%sHost: %s\r\nContent-Length: %d\r\n",
                                    contentType, kUserAgentLine, request.Authority(), body.size());
+    request.Finish({}, body);
     return request;
 }
 
 std::string HttpRequest::Text(const std::string& authorization) const {
-    // No Content-Length counts these line ends; servers skip them before the next request.
-    const std::string_view tail = method == "POST"                            ? "\r\n\r\n"
-                                  : method == "GET" && !authorization.empty() ? "\r\n"
-                                                                              : "";
-    std::string text = m_Head + Line(authorization) + m_ContentHeaders + "\r\n";
-    text.reserve(text.size() + body.size() + tail.size());
-    text.append(body).append(tail);
+    if (authorization.empty()) return m_Text;
+    std::string text = m_Text;
+    text.insert(m_AuthorizationAt, Line(authorization));
+    // As after a POST body, a line end that no length counts.
+    if (method == "GET") text += "\r\n";
     return text;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,7 @@ struct PostContent {
     std::string extraHeaders;  ///< Whole lines, each with its line end.
 };
 
-/// A request, composed and ready to go out any number of times. Its request line always has the whole URL.
+/// A request, composed once and ready to go out any number of times. Its request line always has the whole URL.
 class HttpRequest {
 public:
     static HttpRequest Get(const std::string& url, const GetOptions& options);
@@ -36,11 +38,19 @@ public:
     /// `authorization` is the answer to a proxy's challenge, without a final line end.
     std::string Text(const std::string& authorization = {}) const;
 
+    /// The text without an authorization, for the last time it goes out: a large body is not copied again.
+    /// Afterwards the request has neither text nor body.
+    std::string TakeText() { return std::move(m_Text); }
+
     /// The request that asks a proxy for a tunnel to the server.
     std::string ConnectText(const std::string& authorization) const;
 
     /// "host:port".
     std::string Authority() const;
+
+    std::string_view Body() const {
+        return std::string_view(m_Text).substr(std::min(m_BodyAt, m_Text.size()), m_BodySize);
+    }
 
     std::string method;
     std::string url;
@@ -49,13 +59,17 @@ public:
     bool secure = false;
     bool stream = false;
     std::string outputPath;
-    std::string body;
 
 private:
     HttpRequest(std::string requestMethod, std::string requestUrl);
 
-    std::string m_Head;
-    std::string m_ContentHeaders;
+    /// Ends the header lines that an authorization goes before, and adds the rest.
+    void Finish(const std::string& contentHeaders, std::string_view body);
+
+    std::string m_Text;
+    size_t m_AuthorizationAt = 0;
+    size_t m_BodyAt = 0;
+    size_t m_BodySize = 0;
 };
 
 }  // namespace ilumerio

@@ -5,11 +5,12 @@ import pytest
 from PIL import Image
 
 from rig import wait_until
-from rig.activity import ALBUM, FILE, PORT, codes, hurry_until, start_activity
+from rig.activity import ALBUM, AUDIO, FILE, PORT, VIDEO, codes, hurry_until, start_activity
 from rig.proxy import ImpairingProxy
 from rig.service import Service, blowfish
 
 KEY = "0123456789abcdef"
+RELAY_HEADER = bytes(range(24))
 DATA, CONNECT, CONNECT_ACK, CLOSE, PROBE = range(5)
 
 
@@ -27,8 +28,10 @@ def make_file(host, size):
 class ScriptedPeer:
     """The other end of a keyed connection, written from the protocol's description alone."""
 
-    def __init__(self, host, other):
-        self.udp, self.other = host.socket(port=PORT), (other.address, PORT)
+    def __init__(self, host, other, relayed=False):
+        self.host, self.udp, self.other = host, host.socket(port=PORT), (other.address, PORT)
+        # As the relay would, it takes the routing header off what the other end sends.
+        self.prefix = RELAY_HEADER if relayed else b""
 
     def send(self, kind, acknowledged=0, free=65535, position=0, payload=b""):
         padding = -len(payload) % 8
@@ -38,7 +41,9 @@ class ScriptedPeer:
     def receive(self, kind):
         """(position, payload) of the next packet of that kind."""
         while True:
-            plain = blowfish(KEY).decryptor().update(self.udp.recv(2000))
+            datagram = self.udp.recv(2000)
+            assert datagram.startswith(self.prefix)
+            plain = blowfish(KEY).decryptor().update(datagram[len(self.prefix):])
             position, _, _, flags = struct.unpack_from("!4I", plain)
             if flags & 15 == kind:
                 return position, plain[16:len(plain) - (flags >> 4 & 15)]
@@ -47,6 +52,14 @@ class ScriptedPeer:
         self.receive(PROBE)
         self.send(CONNECT, free=free)
         self.receive(CONNECT_ACK)
+
+    def accept(self):
+        self.receive(CONNECT)
+        self.send(CONNECT_ACK)
+
+    def cut(self):
+        """Vanishes, without a word and without the kernel's."""
+        self.host.drop()
 
     def read(self, size, stream=b"", free=lambda received: 65535):
         while len(stream) < size:
@@ -112,16 +125,68 @@ def test_a_peer_that_vanishes_fails_the_sender(hosts):
     assert codes(sending) == [13, 14]
 
 
-def test_a_peer_that_vanishes_fails_the_receiver(hosts):
+def stream_header(size, kind=0):
+    return struct.pack("!4IB", size, 0, 0, 0, kind) + bytes(511)
+
+
+@pytest.mark.parametrize("relayed", [False, True], ids=["direct", "relayed"])
+def test_a_quiet_sender_is_kept_until_it_vanishes(hosts, relayed):
     sender, receiver = hosts
-    peer = ScriptedPeer(sender, receiver)
-    receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target", key=KEY)
-    peer.receive(CONNECT)
-    peer.send(CONNECT_ACK)
-    peer.send(DATA, payload=struct.pack("!I", 1000) + bytes(524) + b"the start")
+    peer = ScriptedPeer(sender, receiver, relayed)
+    receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target", key=KEY,
+                               relay_header=RELAY_HEADER if relayed else b"")
+    peer.accept()
+    peer.send(DATA, payload=stream_header(1000) + b"the start")
     receiving.expect("^16 ")
+    for _ in range(20):  # Far longer than the silence that a connection survives.
+        receiving.send("10000")
+        peer.receive(DATA)  # What the receiver says at each probe tick, and a live sender too.
+        peer.send(DATA)
+    peer.cut()
     hurry_until(receiving, 17, step=10_000)
     assert codes(receiving) == [16, 17]
+
+
+def sender_at_a_closed_window(sender, receiver):
+    make_file(sender, 20_000)
+    peer = ScriptedPeer(receiver, sender)
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
+    peer.connect(free=5000)
+    peer.read(5000, free=lambda received: 5000 - received)
+    return peer, sending, [13, 14]
+
+
+def sender_awaiting_completion(sender, receiver):
+    content = make_file(sender, 20_000)
+    peer = ScriptedPeer(receiver, sender)
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
+    peer.connect()
+    peer.read(528 + len(content))
+    return peer, sending, [13, 14]
+
+
+def receiver_of(kind, stream):
+    def start(sender, receiver):
+        peer = ScriptedPeer(sender, receiver)
+        receiving = start_activity(receiver, "receive", kind, (sender.address, PORT), "target", key=KEY)
+        peer.accept()
+        peer.send(DATA, payload=stream)
+        return peer, receiving, [17]
+    return start
+
+
+@pytest.mark.parametrize("start", [
+    sender_at_a_closed_window,
+    sender_awaiting_completion,
+    receiver_of(FILE, stream_header(1000)[:100]),
+    receiver_of(AUDIO, stream_header(100_000, kind=2) + bytes(1000)),
+    receiver_of(VIDEO, stream_header(100_000, kind=4) + bytes(1000)),
+], ids=["closed-window", "completion", "file-header", "sound-stream", "film-stream"])
+def test_a_peer_that_vanishes_is_noticed_wherever_it_was(hosts, start):
+    peer, ours, reports = start(*hosts)
+    peer.cut()
+    hurry_until(ours, reports[-1], step=10_000)
+    assert [code for code in codes(ours) if code in (13, 14, 15, 16, 17, 18)] == reports
 
 
 def test_a_silent_peer_sees_twenty_connects(hosts):

@@ -48,7 +48,11 @@ int main() {
         if (word[0] == "get") client.Get(word[1], word[2]);
         if (word[0] == "stream") client.Get(word[1], word[2], {.stream = true});
         if (word[0] == "save") client.Get(word[1], word[2], {.outputPath = word[3]});
-        if (word[0] == "post") client.Post(word[1], word[2], {.fields = {{"a", std::string(ToInt(word[3]), 'x')}}});
+        if (word[0] == "post") {
+            PostContent form;
+            form.fields.emplace_back("a", std::string(ToInt(word[3]), 'x'));
+            client.Post(word[1], word[2], form);
+        }
         if (word[0] == "service") service.Init(word[1], certificate);
         if (word[0] == "call") service.Call(word[1], word[2], {{"value", word[3]}});
     }

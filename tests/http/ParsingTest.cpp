@@ -4,6 +4,7 @@
 #include "http/HttpClient.h"
 #include "http/proxy/ProxyAuthenticator.h"
 #include "tests/support/Waiting.h"
+#include "xUtil/text/FormatString.h"
 
 namespace ilumerio {
 namespace {
@@ -50,6 +51,23 @@ TEST(CookieStore, ServesOwnThenDomainCookiesAndDropsTheRest) {
     EXPECT_EQ(store.CookieText("example.org"), "d=3");
     EXPECT_EQ(store.CookieText("badexample.org"), "");
     EXPECT_EQ(store.CookieText("www.other.org"), "");
+}
+
+TEST(CookieStore, ForgetsTheOldestBeyondItsShare) {
+    CookieStore store;
+    for (size_t i = 0; i <= CookieStore::kMaxCookiesPerKey; ++i)
+        store.AddCookie("same=" + std::to_string(i), "chatty.org");
+    const std::string chatty = store.CookieText("chatty.org");
+    EXPECT_TRUE(chatty.starts_with("same=50; same=49;") && chatty.ends_with("; same=1")) << chatty;
+
+    store.AddCookie("huge=" + std::string(CookieStore::kMaxCookieSize, 'x'), "first.org");
+    store.AddCookie("a=1", "first.org");
+    EXPECT_EQ(store.CookieText("first.org"), "a=1");
+    for (size_t i = 0; i < CookieStore::kMaxCookies; ++i)
+        store.AddCookie("b=2", FormatString("host%d.org", i));
+    EXPECT_EQ(store.CookieText("first.org"), "");
+    EXPECT_EQ(store.CookieText("chatty.org"), "");
+    EXPECT_EQ(store.CookieText("host0.org"), "b=2");
 }
 
 TEST(ProxyAuthenticator, DigestMatchesRfc2617) {

@@ -128,14 +128,17 @@ def test_radio(rig, host):
     assert probe.wait() == 0
 
 
-def test_a_peers_stream_buffers_when_held_up_and_is_acknowledged(rig, host):
+@pytest.mark.parametrize("name, options", [("a.wav", ["-ac", 2]), ("a.mp3", ["-b:a", "320k"])])
+def test_a_peers_stream_plays_before_it_has_arrived_and_is_acknowledged(rig, host, name, options):
     sound = SoundServer(host)
     sender = rig.host("sender")
-    assert b"LIST" in encode(sender, "a.wav", "-ar", 44100, "-ac", 2).read_bytes()[:100]
+    content = encode(sender, name, "-ar", 44100, *options).read_bytes()
+    assert b"LIST" in content[:100] if name.endswith(".wav") else len(content) > 100_000
     proxy = ImpairingProxy(rig.host("path"), (sender.address, PORT))
-    proxy.filter = lambda data, forward: forward or int.from_bytes(data[:4], "big") < 150_000
+    # Half the file is held back, and the sound must start from the half that has come.
+    proxy.filter = lambda data, forward: forward or int.from_bytes(data[:4], "big") < len(content) // 2
     recording = sound.listen()
-    sending = start_activity(sender, "send", AUDIO, proxy.outer_address, "a.wav")
+    sending = start_activity(sender, "send", AUDIO, proxy.outer_address, name)
     receiving = start_activity(host, "receive", AUDIO, proxy.address, "")
     receiving.expect("^59 ")
     proxy.filter = None

@@ -107,15 +107,6 @@ bool RudpConnection::ReadAll(std::span<uint8_t> buffer) {
     return true;
 }
 
-bool RudpConnection::WaitOwed(std::chrono::milliseconds patience) {
-    Lock lock(m_Mutex);
-    m_DataDue = Clock::now() + patience;
-    WakeBy(m_DataDue);
-    m_Changed.wait(lock, [this] { return m_State != RudpState::Established || Readable() > 0; });
-    m_DataDue = kNever;
-    return Readable() > 0;
-}
-
 bool RudpConnection::WaitAvailable(size_t count) {
     Lock lock(m_Mutex);
     const auto enough = [&] { return Readable() >= std::min(count, m_Received.Capacity()); };

@@ -23,7 +23,8 @@ public:
 };
 
 /// A reliable byte stream in each direction between two peers, over a UDP socket and a thread of its own.
-/// Any thread may call, and closing ends every wait. A connection is used once.
+/// Any thread may call, and closing ends every wait. A connection is used once. Once established, it fails when the
+/// peer has been silent for two minutes, although a live one sends something at every probe tick.
 class RudpConnection {
 public:
     explicit RudpConnection(RudpSettings settings, RudpStateListener* listener = nullptr);
@@ -50,9 +51,6 @@ public:
 
     /// Waits until `count` bytes can be read, or as many as the window holds. False when they never will.
     bool WaitAvailable(size_t count);
-
-    /// Waits for at least one byte, which the peer owes: when none comes within `patience`, the connection fails.
-    bool WaitOwed(std::chrono::milliseconds patience);
 
     /// True when everything written has been acknowledged in time.
     bool WaitAllAcked(std::chrono::milliseconds timeout = std::chrono::hours(24));
@@ -111,7 +109,7 @@ private:
     RudpCodec m_Codec;
     Endpoint m_Peer;
     std::optional<Endpoint> m_ProbeAddress;
-    Clock::time_point m_PeerHeardAt;
+    Clock::time_point m_PeerHeardAt;  ///< The last datagram that passed `AcceptSender`.
 
     RudpSendWindow m_Sent;
     RudpCongestion m_Congestion;
@@ -125,7 +123,6 @@ private:
     Clock::time_point m_ConnectDue = kNever;
     Clock::time_point m_ProbeDue = kNever;
     Clock::time_point m_AckDue = kNever;
-    Clock::time_point m_DataDue = kNever;
     Clock::time_point m_SleepsUntil;
 
     std::jthread m_Thread;

@@ -15,6 +15,9 @@ constexpr auto kAckDelay = 25ms;
 constexpr int kSegmentsPerAck = 2;
 constexpr int kMinSendsBeforeGivingUp = 5;
 constexpr auto kSilenceBeforeMoving = 15s;
+/// Twelve probe ticks, at each of which a live peer sends at least an acknowledgement. Nothing else notices a peer
+/// that vanished while nothing of ours was in flight: at a closed window, or while we only wait to receive.
+constexpr auto kSilenceBeforeGivingUp = 2min;
 constexpr int kDatagramsPerTurn = 32;
 
 }  // namespace
@@ -71,7 +74,8 @@ Clock::time_point RudpConnection::RunTimers() {
     if (m_State == RudpState::Closed) return kNever;
     const Clock::time_point now = Clock::now();
     const bool established = m_State == RudpState::Established;
-    if (now >= m_DataDue) {
+    const Clock::time_point silenceEnds = established ? m_PeerHeardAt + kSilenceBeforeGivingUp : kNever;
+    if (now >= silenceEnds) {
         End(false);
         return kNever;
     }
@@ -86,7 +90,7 @@ Clock::time_point RudpConnection::RunTimers() {
         if (established) m_AckDue = now;
     }
     if (now >= m_AckDue) SendControl(RudpPacketType::Data);
-    return std::min({Retransmit(now), m_ConnectDue, m_ProbeDue, m_AckDue, m_DataDue});
+    return std::min({Retransmit(now), m_ConnectDue, m_ProbeDue, m_AckDue, silenceEnds});
 }
 
 Clock::time_point RudpConnection::Retransmit(Clock::time_point now) {
@@ -141,12 +145,17 @@ void RudpConnection::OnReceive(std::span<uint8_t> datagram, Endpoint from) {
 }
 
 bool RudpConnection::AcceptSender(Endpoint from) {
-    if (!m_Settings.prefix.empty()) return true;
+    const Clock::time_point now = Clock::now();
+    // Everything comes from the relay, which only ever sends us our peer's datagrams.
+    if (!m_Settings.prefix.empty()) {
+        m_PeerHeardAt = now;
+        return true;
+    }
     // Without a key anybody can make a valid datagram, so another machine is followed only after a silence.
     const bool guarded = m_State == RudpState::Established && m_Settings.key.empty();
-    if (guarded && from.address != m_Peer.address && Clock::now() - m_PeerHeardAt < kSilenceBeforeMoving) return false;
+    if (guarded && from.address != m_Peer.address && now - m_PeerHeardAt < kSilenceBeforeMoving) return false;
     m_Peer = from;
-    m_PeerHeardAt = Clock::now();
+    m_PeerHeardAt = now;
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "xUtil/Bytes.h"
 
 namespace ilumerio {
@@ -8,22 +11,32 @@ namespace ilumerio {
 class ByteQueue {
 public:
     void Append(ByteView bytes) {
-        if (m_Consumed >= Size()) {
-            m_Bytes.erase(m_Bytes.begin(), m_Bytes.begin() + static_cast<ptrdiff_t>(m_Consumed));
-            m_Consumed = 0;
-        }
-        m_Bytes.insert(m_Bytes.end(), bytes.begin(), bytes.end());
+        DropConsumed();
+        m_Bytes.append(AsText(bytes));
+    }
+
+    /// Takes the bytes over without copying them when the queue is empty.
+    void Append(std::string&& bytes) {
+        if (Size() > 0) return Append(AsBytes(bytes));
+        m_Bytes = std::move(bytes);
+        m_Consumed = 0;
     }
 
     /// At most `Size`.
     void Consume(size_t count) { m_Consumed += count; }
 
     /// Valid until the next `Append`, even when it is consumed meanwhile.
-    ByteView View() const { return ByteView(m_Bytes).subspan(m_Consumed); }
+    ByteView View() const { return AsBytes(m_Bytes).subspan(m_Consumed); }
     size_t Size() const { return m_Bytes.size() - m_Consumed; }
 
 private:
-    Bytes m_Bytes;
+    void DropConsumed() {
+        if (m_Consumed < Size()) return;
+        m_Bytes.erase(0, m_Consumed);
+        m_Consumed = 0;
+    }
+
+    std::string m_Bytes;
     size_t m_Consumed = 0;
 };
 

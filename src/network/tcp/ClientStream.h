@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "network/tcp/ByteQueue.h"
 #include "platform/net/Poller.h"
@@ -39,6 +40,7 @@ public:
 
     /// Only buffers the bytes: `Flush` sends them.
     void Write(ByteView bytes) { m_Output.Append(bytes); }
+    void Write(std::string&& bytes) { m_Output.Append(std::move(bytes)); }
 
     /// Sends as much as the socket takes. False when the connection has failed.
     bool Flush();

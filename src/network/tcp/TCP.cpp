@@ -28,9 +28,13 @@ void TCP::Start(const std::string& host, int port) {
     Thread::Start();
 }
 
-bool TCP::Send(std::string_view bytes) {
+bool TCP::Send(std::string bytes) {
     const std::lock_guard lock(m_QueueMutex);
-    m_Queue += bytes;
+    if (m_Queue.empty()) {
+        m_Queue.swap(bytes);
+    } else {
+        m_Queue += bytes;
+    }
     m_Poller.Wake();
     return true;
 }
@@ -130,8 +134,7 @@ bool TCP::WritePending() {
     {
         const std::lock_guard lock(m_QueueMutex);
         if (!m_Queue.empty()) Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", m_Queue.size());
-        m_Stream.Write(AsBytes(m_Queue));
-        m_Queue.clear();
+        m_Stream.Write(std::exchange(m_Queue, {}));
     }
     if (m_Stream.Flush()) return true;
     ReportError();

@@ -24,8 +24,9 @@ public:
     /// Once. `host` is a name or a dotted address.
     void Start(const std::string& host, int port);
 
-    /// Any thread may queue bytes, also before the connection is made.
-    bool Send(std::string_view bytes);
+    /// Any thread may queue bytes, also before the connection is made. Bytes that are moved in are not copied again
+    /// when nothing else waits to be written.
+    bool Send(std::string bytes);
 
     /// From within a notifier call. On failure it has called `OnConnectFailed`, and the connection ends.
     /// Bytes queued before it leave under TLS too.
