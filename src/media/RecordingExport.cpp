@@ -57,11 +57,14 @@ bool ExportCallRecording(const RecordingExportJob& job) {
     }
 
     while (!sound.IsDone() || !pictures.IsDone()) {
+        // What could not be read would be lost with the originals.
+        if (sound.Failed() || pictures.Failed()) return Fail("Unable to read the recording");
         if (const auto frame = sound.ReadFrame(); frame && !file.WriteAudio(SamplesOf(*frame)))
             return Fail("Unable to Write Audio Frame");
         if (const auto frame = pictures.ReadFrame(); frame && !file.WriteVideo(*frame))
             return Fail("Unable to Write Frame");
     }
+    if (sound.Failed() || pictures.Failed()) return Fail("Unable to read the recording");
     return file.Finish() || Fail("Unable to finish the file");
 }
 

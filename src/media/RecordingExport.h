@@ -17,7 +17,8 @@ struct RecordingExportJob {
 /// Writes the ".prx" profile that exports use.
 bool SaveRecordingProfile(const std::string& path);
 
-/// Re-encodes a recorded call into one file, on the caller's thread. True only when that file is whole.
+/// Re-encodes a recorded call into one file, on the caller's thread. True only when that file is whole, and all of the
+/// recording was read: a read error or damage that hides the rest of a part fails it, so that the originals are kept.
 bool ExportCallRecording(const RecordingExportJob& job);
 
 }  // namespace ilumerio

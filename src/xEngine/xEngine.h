@@ -157,7 +157,8 @@ public:
     // Recording and playing.
 
     bool StartVideoRecording(const std::string& path, const VideoPane& preview);
-    void StopVideoRecording();
+    /// False when the recording could not be finished, and is lost.
+    bool StopVideoRecording();
     std::string GetVideoRecordingFile() const;
     bool StartVoiceRecording(const std::string& path);
     void StopVoiceRecording();

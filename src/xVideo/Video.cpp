@@ -167,14 +167,17 @@ bool Video::StartVideoRecording(const std::string& path, const VideoPane& previe
     return true;
 }
 
-void Video::StopVideoRecording() {
+bool Video::StopVideoRecording() {
     const std::lock_guard lock(m_Mutex);
-    EndWebcamRecording();
+    return EndWebcamRecording();
 }
 
-void Video::EndWebcamRecording() {
-    if (m_Recorder) m_Recorder->Stop();
-    m_Recorder.reset();
+bool Video::EndWebcamRecording() {
+    const std::unique_ptr<CameraRecorder> recorder = std::move(m_Recorder);
+    if (!recorder || recorder->Stop()) return true;
+    Log(LogModule::Video, "Video::StopVideoRecording could not finish %s", m_LastRecordingPath);
+    m_LastRecordingPath.clear();
+    return false;
 }
 
 std::string Video::LastRecordingPath() const {

@@ -56,13 +56,15 @@ public:
 
     /// Records camera and microphone to `path`. False when that fails or a recording is running.
     bool StartVideoRecording(const std::string& path, const VideoPane& preview);
-    void StopVideoRecording();
+
+    /// False when the recording that ran could not be finished: its file is gone, and so is the last path.
+    bool StopVideoRecording();
     std::string LastRecordingPath() const;
 
 private:
     bool OpenCall(const CallMedia& media, const CallRelayInfo& relay);
     bool CheckCameraPresent() const;
-    void EndWebcamRecording();
+    bool EndWebcamRecording();
 
     const CameraRecorderFactory m_MakeRecorder;
     const CameraFaultHandler m_OnCameraFault;

@@ -68,6 +68,29 @@ TEST_F(RouterTest, OwnVideoFollowsAMovedPeerButNoImpostor) {
     EXPECT_THAT(m_Stranger.Drain(), IsEmpty());
 }
 
+TEST_F(RouterTest, APeerThatSendsNoVideoOfItsOwnIsHeardAndAStrangerSteersNothing) {
+    // Peer 1 only keeps its port open, and peer 2 only relays video for party 7.
+    m_Router.SetRelayMode();
+    m_Router.addInternalEndPoint(7, m_Channel.Address());
+    m_Router.OnPeerDatagram(AsBytes(std::string_view("0123456789")), m_One.Address());
+    m_Router.OnPeerDatagram(From(7), m_Two.Address());
+    EXPECT_THAT(m_Channel.Drain(), ElementsAre(From(7)));
+
+    for (const uint32_t ssrc : {1, 2, 3, 7})
+        m_Router.OnPeerDatagram(From(ssrc), m_Stranger.Address());
+    EXPECT_THAT(m_Channel.Drain(), IsEmpty());
+    EXPECT_THAT(m_One.Drain(), IsEmpty());
+    EXPECT_THAT(m_Two.Drain(), IsEmpty());
+    EXPECT_THAT(m_Relay.Drain(), IsEmpty());
+
+    ASSERT_TRUE(m_Router.Start());
+    m_Channel.socket.SendTo(From(0), m_Router.GetInternalAddress());
+    EXPECT_EQ(m_One.Next(), From(0));
+    EXPECT_EQ(m_Two.Next(), From(0));
+    EXPECT_EQ(m_Relay.Next(), m_Header + From(0));
+    EXPECT_THAT(m_Stranger.Drain(), IsEmpty());
+}
+
 TEST_F(RouterTest, APeerTakesOneSlotUntilItIsRemoved) {
     EXPECT_TRUE(m_Router.addExternalEndPoint(1, {m_One.Address()}));
     EXPECT_FALSE(m_Router.addExternalEndPoint(4, {m_Stranger.Address()}));

@@ -217,7 +217,7 @@ TEST_F(VideoCallTest, APreviewNeedsNoNetworkAndOffersItsRateToAudio) {
     EXPECT_EQ(rate, 15);
 }
 
-TEST(WebcamRecording, RunsOneAtATimeAndReportsAFailureToRun) {
+TEST(WebcamRecording, RunsOneAtATimeAndReportsAFailureToRunOrToFinish) {
     struct Recorder : CameraRecorder {
         explicit Recorder(std::string& calls) : log(calls) {}
         bool Start(const CameraRecording& recording) override {
@@ -225,7 +225,10 @@ TEST(WebcamRecording, RunsOneAtATimeAndReportsAFailureToRun) {
             return true;
         }
         bool Run() override { return path != "bad"; }
-        bool Stop() override { return !(log += "stop ").empty(); }
+        bool Stop() override {
+            log += "stop ";
+            return path != "unfinished";
+        }
         std::string& log;
         std::string path;
     };
@@ -237,8 +240,15 @@ TEST(WebcamRecording, RunsOneAtATimeAndReportsAFailureToRun) {
         EXPECT_TRUE(video.StartVideoRecording("good", {}));
         EXPECT_FALSE(video.StartVideoRecording("second", {}));
         EXPECT_EQ(video.LastRecordingPath(), "good");
+        EXPECT_TRUE(video.StopVideoRecording());
+        EXPECT_TRUE(video.StopVideoRecording());
+
+        // Its file is gone, and must not be sent.
+        EXPECT_TRUE(video.StartVideoRecording("unfinished", {}));
+        EXPECT_FALSE(video.StopVideoRecording());
+        EXPECT_EQ(video.LastRecordingPath(), "");
     }
-    EXPECT_EQ(log, "cam+mic>bad cam+mic>good stop ");
+    EXPECT_EQ(log, "cam+mic>bad cam+mic>good stop cam+mic>unfinished stop ");
 }
 
 }  // namespace

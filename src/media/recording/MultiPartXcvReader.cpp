@@ -29,6 +29,10 @@ bool MultiPartXcvReader::IsDone() const {
     return std::ranges::all_of(m_Parts, [](const Part& part) { return part.reader.IsDone(); });
 }
 
+bool MultiPartXcvReader::Failed() const {
+    return std::ranges::any_of(m_Parts, [](const Part& part) { return part.reader.Failed(); });
+}
+
 std::optional<graph::Sample> MultiPartXcvReader::ReadFrame() {
     if (IsDone()) return std::nullopt;
     for (Part& part : m_Parts) {

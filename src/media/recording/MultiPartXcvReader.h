@@ -18,6 +18,9 @@ public:
     std::optional<graph::Sample> ReadFrame();
 
     bool IsDone() const;
+
+    /// True when a part has failed, as `FrameSource::Failed` says.
+    bool Failed() const;
     const graph::Format& GetFormat() const { return m_Format; }
 
 private:

@@ -33,6 +33,7 @@ bool WavFrameReader::Open(const std::string& path, int ticksPerSecond) {
     m_Format = {graph::Subtype::Pcm, {}, static_cast<int>(rate), channels};
     m_Ticker = FrameTicker(kFrameDuration, ticksPerSecond);
     m_File = std::move(file);
+    m_Failed = false;
     return true;
 }
 
@@ -40,7 +41,10 @@ std::optional<graph::Sample> WavFrameReader::ReadFrame() {
     const auto time = m_Ticker.Tick();
     if (!time || IsDone()) return std::nullopt;
     Bytes frame(m_Format.rate * kFrameDuration.count() / 1000 * m_Format.channels * sizeof(int16_t));
-    if (m_BytesLeft < frame.size() || m_File.Read(frame) != frame.size()) {
+    // A short read is where the recording stopped; an error says nothing of what lies behind it.
+    const std::optional<size_t> read = m_BytesLeft < frame.size() ? 0 : m_File.Read(frame);
+    if (read != frame.size()) {
+        m_Failed = !read.has_value();
         Close();
         return std::nullopt;
     }

@@ -14,6 +14,7 @@ public:
     void Close() override { m_File.Close(); }
 
     bool IsDone() const override { return !m_File; }
+    bool Failed() const override { return m_Failed; }
     graph::Format GetFormat() const override { return m_Format; }
     std::chrono::milliseconds FrameDuration() const override { return kFrameDuration; }
 
@@ -24,6 +25,7 @@ private:
     graph::Format m_Format;
     FrameTicker m_Ticker{kFrameDuration, 1000};
     uint64_t m_BytesLeft = 0;
+    bool m_Failed = false;
 };
 
 }  // namespace ilumerio

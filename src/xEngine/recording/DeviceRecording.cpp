@@ -12,8 +12,9 @@ bool xEngine::StartVideoRecording(const std::string& path, const VideoPane& prev
     return video && video->StartVideoRecording(path, preview);
 }
 
-void xEngine::StopVideoRecording() {
-    if (const auto video = m_Components.video.Get()) video->StopVideoRecording();
+bool xEngine::StopVideoRecording() {
+    const auto video = m_Components.video.Get();
+    return !video || video->StopVideoRecording();
 }
 
 std::string xEngine::GetVideoRecordingFile() const {

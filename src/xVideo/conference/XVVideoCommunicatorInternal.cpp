@@ -100,18 +100,31 @@ void XVVideoCommunicatorInternal::forwardLocalVideoOutward(ByteView datagram) {
 }
 
 void XVVideoCommunicatorInternal::OnPeerDatagram(ByteView datagram, Endpoint source) {
+    const std::lock_guard lock(m_Mutex);
+    // A peer without a camera sends only keep-alives, or only what it relays for others: that must count as hearing
+    // it too, or its address would stay free for the first stranger who sends its SSRC.
+    bool fromPeer = false;
+    for (Peer& peer : m_Peers) {
+        peer.latch.NoteAlive(source);
+        fromPeer = fromPeer || peer.latch.GetAddress().address == source.address;
+    }
+
     const std::optional<uint32_t> ssrc = SsrcOf(datagram);
     if (!ssrc) return;
     Log(LogModule::Engine,
         "XVVideoCommunicatorInternal::runPortForwardingAndRouting  Receivd on ext sock packet of size %d with SSRC %d.",
         datagram.size(), *ssrc);
 
-    const std::lock_guard lock(m_Mutex);
-    forwardOutwardVideoInward(datagram, *ssrc);
     const auto sender = std::ranges::find(m_Peers, *ssrc, &Peer::ssrc);
-    if (sender == m_Peers.end()) return;
-    if (!sender->route.IsRelayed()) sender->latch.OnPacketFrom(source);
-    if (m_Relays) routeOutwardVideo(datagram, *ssrc);
+    if (sender != m_Peers.end() && !sender->route.IsRelayed()) {
+        sender->latch.OnPacketFrom(source);
+        fromPeer = fromPeer || sender->latch.GetAddress().address == source.address;
+    }
+    // Anyone can write a party's SSRC: what comes from elsewhere, and may not move a peer there, is passed on to
+    // no channel and no peer.
+    if (!fromPeer) return;
+    forwardOutwardVideoInward(datagram, *ssrc);
+    if (m_Relays && sender != m_Peers.end()) routeOutwardVideo(datagram, *ssrc);
 }
 
 void XVVideoCommunicatorInternal::forwardOutwardVideoInward(ByteView datagram, uint32_t ssrc) const {

@@ -23,6 +23,9 @@ public:
 
     /// True unless it is open.
     virtual bool IsDone() const = 0;
+
+    /// True when the stream ended on a read error or on damage that hides what follows, rather than at its end.
+    virtual bool Failed() const = 0;
     virtual graph::Format GetFormat() const = 0;
     virtual std::chrono::milliseconds FrameDuration() const = 0;
 };

@@ -20,6 +20,8 @@ constexpr size_t kMaxFrameBytes = 4 * 1024 * 1024;
 
 bool XcvReader::Open(const std::string& path, int ticksPerSecond) {
     Close();
+    m_Failed = false;
+    m_FrameBytes = 0;
     m_File.open(path, std::ios::binary);
     if (!Prepare(ticksPerSecond)) Close();
     return !IsDone();
@@ -28,6 +30,7 @@ bool XcvReader::Open(const std::string& path, int ticksPerSecond) {
 bool XcvReader::Prepare(int ticksPerSecond) {
     const std::optional<XcvHeader> header = XcvHeader::Decode(ReadBytes(XcvHeader::kSize).value_or(Bytes()));
     if (!header) return false;
+    m_DeclaredFrameBytes = header->frameBytes;
     m_Decoder.Configure({.codec = header->codec, .size = header->size});
     if (!m_Decoder.Open(VideoCodec::Role::Decoder)) return false;
 
@@ -65,15 +68,23 @@ void XcvReader::Close() {
 
 std::optional<Bytes> XcvReader::ReadBytes(size_t count) {
     Bytes bytes(count);
-    if (!m_File.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count))) return std::nullopt;
-    return bytes;
+    if (m_File.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count))) return bytes;
+    // Only the end of the file is a short read; an error is not.
+    m_Failed = m_Failed || m_File.bad();
+    return std::nullopt;
 }
 
 std::optional<Bytes> XcvReader::ReadEncodedFrame() {
     const std::optional<Bytes> field = ReadBytes(sizeof(uint32_t));
     if (!field) return std::nullopt;
     const size_t length = ByteReader(*field).U32Le();
-    return length <= kMaxFrameBytes ? ReadBytes(length) : std::nullopt;
+    // A finished file says how many bytes its frames hold, so a damaged length cannot pass for the end.
+    m_FrameBytes += length;
+    if (length > kMaxFrameBytes || (m_DeclaredFrameBytes != 0 && m_FrameBytes > m_DeclaredFrameBytes)) {
+        m_Failed = true;
+        return std::nullopt;
+    }
+    return ReadBytes(length);
 }
 
 }  // namespace ilumerio

@@ -8,7 +8,8 @@
 namespace ilumerio {
 
 /// Plays an ".xcv" file as I420 pictures, from its first key frame, at its mean frame time in whole milliseconds.
-/// What was received holds damaged frames: each repeats the picture before it, which at first is grey.
+/// What was received holds damaged frames: each repeats the picture before it, which at first is grey. A file that
+/// was cut off ends where it stops; a length that cannot be right, or a read error, fails it.
 class XcvReader : public FrameSource {
 public:
     /// False for a file that is none of ours or has no key frame.
@@ -17,6 +18,7 @@ public:
     void Close() override;
 
     bool IsDone() const override { return !m_File.is_open(); }
+    bool Failed() const override { return m_Failed; }
     graph::Format GetFormat() const override { return m_Format; }
     std::chrono::milliseconds FrameDuration() const override { return m_Ticker.FrameDuration(); }
 
@@ -33,6 +35,9 @@ private:
     VideoCodec m_Decoder;
     std::optional<Bytes> m_FirstFrame;
     graph::Sample m_Picture;
+    uint64_t m_DeclaredFrameBytes = 0;  ///< 0 when the file was never finished.
+    uint64_t m_FrameBytes = 0;          ///< As the lengths read so far say.
+    bool m_Failed = false;
 };
 
 }  // namespace ilumerio

@@ -99,8 +99,9 @@ void RecordingCommands::StartVideo() {
 }
 
 void RecordingCommands::StopVideo() {
-    m_Engine.StopVideoRecording();
+    const bool whole = m_Engine.StopVideoRecording();
     SetCameraAndMicrophoneBusy(false);
+    if (!whole) Send("MAIN", UiEvent("VIDEORECORDINGFAILED"));
 }
 
 void RecordingCommands::SetCameraAndMicrophoneBusy(bool busy) {
