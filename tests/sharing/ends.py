@@ -57,7 +57,9 @@ class Sharer(Probe):
         self.display.xdotool("set_window", "--overrideredirect", 1, window, "windowunmap", "--sync", window)
         wait_until(lambda: "Withdrawn" in (state := self.display.run("xprop", "-id", window, "WM_STATE").stdout)
                    or "not found" in state, "the frame to go")
-        self.display.xdotool("windowmove", window, 0, 0, "windowmap", "--sync", window)
+        # The window manager fitted the window into the screen beside its frame.
+        self.display.xdotool("windowmove", window, 0, 0, "windowsize", window, self.width, self.height, "windowmap",
+                             "--sync", window)
 
     def screen(self):
         return np.asarray(self.display.screenshot())
