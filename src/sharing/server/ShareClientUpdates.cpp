@@ -78,8 +78,10 @@ ShareClient::Update ShareClient::CaptureUpdate(ServerFramebuffer& framebuffer) {
     framebuffer.SetViewport(m_Viewport);
     if (source.IsEmpty()) return update;
 
-    m_Capture->Capture(source, framebuffer.CaptureBuffer());
-    for (const Rect& part : source.Intersect(m_SoftCursorPlace).GetRects())
+    // The pointer's shape comes from the window beneath it, which need not be shared.
+    ScreenRegion shared = m_Capture->Capture(source, framebuffer.CaptureBuffer());
+    if (!m_Capture->Shares(*m_Pointer)) return update;
+    for (const Rect& part : shared.Intersect(m_SoftCursorPlace).GetRects())
         m_Cursor->Draw(framebuffer.CaptureBuffer(), *m_Pointer, part);
     return update;
 }
