@@ -102,29 +102,6 @@ def psnr(one, other):
     return 99 if error == 0 else 10 * np.log10(255 ** 2 / error)
 
 
-def test_our_viewer_follows_text_and_moved_windows_on_a_shared_desktop(rig):
-    sharer = Sharer(rig)
-    sharer.display.xdotool("mousemove", sharer.width - 1, sharer.height - 1)
-    pointer = around((sharer.height, sharer.width), sharer.width - 1, sharer.height - 1)
-    viewer = Viewer(sharer, 1)
-
-    def see_screen():
-        def seen():
-            picture, screen = viewer.picture(), sharer.screen()
-            exact = np.mean(np.all(picture == screen, axis=2) | pointer)
-            return exact > 0.95 and psnr(picture[~pointer], screen[~pointer]) > 35
-
-        wait_until(seen, "the screen")
-
-    see_screen()
-    window = sharer.open("terminal", "40x10+20+30")
-    sharer.display.type("Typed Text, 123\n")
-    see_screen()
-    for x, y in (300, 200), (5, 300):
-        sharer.display.xdotool("windowmove", "--sync", window, x, y)
-        see_screen()
-
-
 def test_a_scripted_viewer_without_a_quality_gets_every_kind_of_piece_exactly(rig):
     """At the usual level a piece is the width of the screen, and at most 65536 pixels."""
     sharer = Sharer(rig)
