@@ -98,6 +98,7 @@ class ScriptedViewer(Probe):
         self.received = b""
         self.streams = [zlib.decompressobj() for _ in range(4)]
         self.controls = set()
+        self.cursor = None  # Its pixels and mask.
         sharer.invite(party, mode, window)
         self.do("connect", party, *reversed(sharer.ends(party)))
         self.write("5x")
@@ -129,7 +130,7 @@ class ScriptedViewer(Probe):
         while (header := self.fields("4Hi")) != (0, 0, 0, 0, -224):
             x, y, width, height, encoding = header
             if encoding == -239:
-                self.read(width * height * 4 + (width + 7) // 8 * height)
+                self.cursor = self.read(width * height * 4), self.read((width + 7) // 8 * height)
             else:
                 assert encoding == 1
                 self.pixels[y:y + height, x:x + width] = self._piece(width, height)

@@ -5,7 +5,7 @@ import pytest
 from ends import ScriptedViewer, Sharer, Viewer
 from rig.processes import wait_until
 
-COMPRESSED = 1
+COMPRESSED, RICH_CURSOR = 1, -239
 MAGENTA = "#ff00ff"
 
 
@@ -48,6 +48,7 @@ def cover(sharer, shared, other):
 def test_only_what_is_shared_leaves_the_machine_also_under_the_pointer(application):
     sharer, shared, other = application
     viewer = ScriptedViewer(sharer, 1, [COMPRESSED], window=shared)  # The pointer is drawn into the picture.
+    shapes = ScriptedViewer(sharer, 2, [COMPRESSED, RICH_CURSOR], window=shared)
     visible = cover(sharer, shared, other)
     # Where the pointer is, and whether it is shown.
     places = {"over the other application, within the shared one": (300, 200, False),
@@ -62,6 +63,8 @@ def test_only_what_is_shared_leaves_the_machine_also_under_the_pointer(applicati
         pointer = visible & around(picture.shape, x, y)
         assert (picture[visible & ~pointer] == screen[visible & ~pointer]).all(), f"the picture, pointer {place}"
         assert (picture[pointer] != screen[pointer]).any() == shown, f"the pointer {place}"
+        shapes.update()
+        assert (shapes.cursor != (b"", b"")) == shown, f"the pointer's shape {place}"
 
 
 def test_a_scaled_picture_mixes_in_no_unshared_pixel(application):
@@ -117,6 +120,6 @@ def test_a_scripted_viewer_without_a_quality_gets_every_kind_of_piece_exactly(ri
     sharer.show(np.concatenate([two_colours, palette, full_colour, gradient, fill]).astype(np.uint8))
     sharer.display.xdotool("mousemove", sharer.width - 1, sharer.height - 1)
 
-    viewer = ScriptedViewer(sharer, 1, [COMPRESSED, -239])
+    viewer = ScriptedViewer(sharer, 1, [COMPRESSED, RICH_CURSOR])
     assert (viewer.update() == sharer.screen()).all()
     assert viewer.controls == {0x50, 0x60, 0x00, 0x70, 0x80}
