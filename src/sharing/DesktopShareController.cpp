@@ -9,10 +9,10 @@ namespace {
 using sharing::DesktopViewer;
 using sharing::SharedWindowSet;
 
-RudpSettings SettingsOf(const CallRecord& call) {
+RudpSettings SettingsOf(const CallRecord& call, bool viewing) {
     RudpSettings settings = RudpSettings::ForSession(call, RudpPayloadType::Sharing);
-    (call.Incoming ? settings.localId : settings.peerId) = static_cast<uint32_t>(call.A.Channel);
-    if (!call.Incoming && !settings.prefix.empty()) settings.rtpHeader = false;
+    (viewing ? settings.localId : settings.peerId) = static_cast<uint32_t>(call.A.Channel);
+    if (!viewing && !settings.prefix.empty()) settings.rtpHeader = false;
     return settings;
 }
 
@@ -27,11 +27,14 @@ public:
             viewer->Close(false);
     }
 
+    // An application is offered by the side that calls, while a desktop is asked for by the side that views it.
     void StartAppShareSession(const std::string& key, const CallRecord& call) override {
-        Start(key, call, call.Collab.DesktopShare);
+        Start(key, call, call.Incoming, call.Collab.DesktopShare);
     }
 
-    void StartDesktopShareSession(const std::string& key, const CallRecord& call) override { Start(key, call, true); }
+    void StartDesktopShareSession(const std::string& key, const CallRecord& call) override {
+        Start(key, call, !call.Incoming, true);
+    }
 
     void StopSession(const std::string& key, int32_t partyId, bool keepReporting) override {
         const std::lock_guard lock(m_Mutex);
@@ -53,15 +56,15 @@ public:
     }
 
 private:
-    void Start(const std::string& key, const CallRecord& call, bool wholeDesktop) {
+    void Start(const std::string& key, const CallRecord& call, bool viewing, bool wholeDesktop) {
         const std::lock_guard lock(m_Mutex);
-        call.Incoming ? StartViewing(key, call) : StartSharing(key, call, wholeDesktop);
+        viewing ? StartViewing(key, call) : StartSharing(key, call, wholeDesktop);
     }
 
     void StartViewing(const std::string& key, const CallRecord& call) {
         std::shared_ptr<DesktopViewer>& viewer = m_Viewers[key];
         if (viewer) viewer->Close(false);
-        viewer = std::make_shared<DesktopViewer>(SettingsOf(call), key, m_Sink);
+        viewer = std::make_shared<DesktopViewer>(SettingsOf(call, true), key, m_Sink);
         viewer->CreateWindowAndStart(call.Collab.WindowId);
     }
 
@@ -71,7 +74,7 @@ private:
         // The window comes first, or a quick viewer would be shown the whole desktop.
         const bool windowShared = !wholeDesktop && set->ReplaceSharedWindows(call.Collab.WindowId);
         if (wholeDesktop || windowShared || set->HasParties()) {
-            set->AddParty(SettingsOf(call), call.Collab.Mode == ShareMode::FullControl);
+            set->AddParty(SettingsOf(call, false), call.Collab.Mode == ShareMode::FullControl);
         } else {
             m_Shares.erase(key);
         }

@@ -19,8 +19,9 @@ public:
     /// Stops every session, without reports.
     virtual ~DesktopShareController() = default;
 
-    // These start the viewer when `call.Incoming` and else the sharing side, on the stream `call.A`, whose `Channel`
-    // holds the party id. On the sharing side, a key that is running already gains a party.
+    // These start the viewer or the sharing side, on the stream `call.A`, whose `Channel` holds the party id. The
+    // viewer of an application is the side that was called (`call.Incoming`), and that of a desktop the side that
+    // called. On the sharing side, a key that is running already gains a party.
     virtual void StartAppShareSession(const std::string& key, const CallRecord& call) = 0;
     virtual void StartDesktopShareSession(const std::string& key, const CallRecord& call) = 0;
 

@@ -57,7 +57,9 @@ class Sharer(Probe):
         self.display.xdotool("set_window", "--overrideredirect", 1, window, "windowunmap", "--sync", window)
         wait_until(lambda: "Withdrawn" in (state := self.display.run("xprop", "-id", window, "WM_STATE").stdout)
                    or "not found" in state, "the frame to go")
-        self.display.xdotool("windowmove", window, 0, 0, "windowmap", "--sync", window)
+        # The window manager fitted the window into the screen beside its frame.
+        self.display.xdotool("windowmove", window, 0, 0, "windowsize", window, self.width, self.height, "windowmap",
+                             "--sync", window)
 
     def screen(self):
         return np.asarray(self.display.screenshot())
@@ -96,6 +98,7 @@ class ScriptedViewer(Probe):
         self.received = b""
         self.streams = [zlib.decompressobj() for _ in range(4)]
         self.controls = set()
+        self.cursor = None  # Its pixels and mask.
         sharer.invite(party, mode, window)
         self.do("connect", party, *reversed(sharer.ends(party)))
         self.write("5x")
@@ -127,7 +130,7 @@ class ScriptedViewer(Probe):
         while (header := self.fields("4Hi")) != (0, 0, 0, 0, -224):
             x, y, width, height, encoding = header
             if encoding == -239:
-                self.read(width * height * 4 + (width + 7) // 8 * height)
+                self.cursor = self.read(width * height * 4), self.read((width + 7) // 8 * height)
             else:
                 assert encoding == 1
                 self.pixels[y:y + height, x:x + width] = self._piece(width, height)

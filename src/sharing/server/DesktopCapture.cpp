@@ -73,7 +73,7 @@ DesktopNews DesktopCapture::Gather(bool first) {
     return news;
 }
 
-void DesktopCapture::Capture(const ScreenRegion& region, Image& target) {
+ScreenRegion DesktopCapture::Capture(const ScreenRegion& region, Image& target) {
     ScreenRegion shared;
     const auto read = [&] {
         shared = m_Session.windows.SharedPartOf(region, m_Stack);
@@ -83,6 +83,12 @@ void DesktopCapture::Capture(const ScreenRegion& region, Image& target) {
     for (const Rect& part : ScreenRegion(region).Subtract(shared).GetRects())
         target.Fill(part, 0);
     Poke();
+    return shared;
+}
+
+bool DesktopCapture::Shares(Point point) const {
+    return !m_Session.windows.IsApplicationShare() ||
+           m_Session.windows.SharedPartOf(Rect::At(point.x, point.y, 1, 1), m_Stack).Contains(point);
 }
 
 Point DesktopCapture::Pointer() {

@@ -41,10 +41,14 @@ public:
 
     const Rect& ScreenRect() const { return m_Screen->Bounds(); }
 
-    /// Copies what is shared of `region` to the same place of `target`, and makes the rest of `region` black.
-    void Capture(const ScreenRegion& region, Image& target);
+    /// Copies what is shared of `region` to the same place of `target`, and makes the rest of `region` black. Gives
+    /// the part that was copied, the only one in which anything else may be drawn.
+    ScreenRegion Capture(const ScreenRegion& region, Image& target);
 
     Point Pointer();
+
+    /// Whether what is shown at `point` is shared.
+    bool Shares(Point point) const;
 
     /// The same object for as long as the shape stays the same.
     std::shared_ptr<const CursorImage> Cursor() const { return m_Cursor; }

@@ -49,7 +49,10 @@ void ShareClient::Transmit(const Rect& screen) {
 void ShareClient::FollowCursor(ByteWriter& rects) {
     const Point pointer = m_Capture->Pointer();
     const bool moved = std::exchange(m_Pointer, pointer) != pointer;
-    const bool newShape = std::exchange(m_Cursor, m_Capture->Cursor()) != m_Capture->Cursor();
+    // The pointer takes its shape from the window beneath it, which need not be shared: then it has none.
+    static const auto kNoCursor = std::make_shared<const CursorImage>();
+    const auto shape = m_Capture->Shares(pointer) ? m_Capture->Cursor() : kNoCursor;
+    const bool newShape = std::exchange(m_Cursor, shape) != shape;
     if (newShape) {
         m_CursorSentAsShape =
             (m_Settings.xCursor || m_Settings.richCursor) && WriteCursorShape(rects, *m_Cursor, m_Settings);
@@ -78,8 +81,8 @@ ShareClient::Update ShareClient::CaptureUpdate(ServerFramebuffer& framebuffer) {
     framebuffer.SetViewport(m_Viewport);
     if (source.IsEmpty()) return update;
 
-    m_Capture->Capture(source, framebuffer.CaptureBuffer());
-    for (const Rect& part : source.Intersect(m_SoftCursorPlace).GetRects())
+    ScreenRegion shared = m_Capture->Capture(source, framebuffer.CaptureBuffer());
+    for (const Rect& part : shared.Intersect(m_SoftCursorPlace).GetRects())
         m_Cursor->Draw(framebuffer.CaptureBuffer(), *m_Pointer, part);
     return update;
 }

@@ -48,6 +48,7 @@ void xEngine::StartMedia() {
     auto video = std::make_shared<Video>(av.VideoCamera, WebcamRecorder::Create, reportCamera);
     video->SetMicrophoneName(av.Mic);
     m_Components.video.Set(std::move(video));
+    m_Components.sharing.Set(DesktopShareController::Create(*this));
 
     auto activities = P2PActivityManager::Create(*this);
     activities->SetConfiguration(Speaker());

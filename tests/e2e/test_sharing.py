@@ -1,0 +1,107 @@
+"""Desktop sharing between two users, each on a display of their own, through the real windows."""
+
+import itertools
+
+import numpy as np
+from rig.desktop import Desktop
+from rig.processes import wait_until
+from rig.service import Service
+from rig.web import WebUser
+
+SHARED_SIZE = 640, 480
+
+
+def users(rig):
+    """Alice, on a large screen, and Bob, whose smaller one fits into her window; each sees the other online."""
+    service = Service(rig.host("service"))
+    alice = Desktop(rig.host("alice"), service, sound=False)
+    bob = Desktop(rig.host("bob"), service, sound=False, size="x".join(map(str, SHARED_SIZE)))
+    accounts = [WebUser(service, one.host, one.id).sign_in() for one in (alice, bob)]
+    accounts[0].befriend(accounts[1])
+    for account, desktop in zip(accounts, (alice, bob)):
+        account.call("signOut")
+        desktop.start_signed_in()
+    for one, other in itertools.permutations((alice, bob), 2):
+        one.see_presence(other, "Online")
+    return alice, bob
+
+
+def psnr(one, other):
+    error = np.mean((one.astype(float) - other.astype(float)) ** 2)
+    return 99 if error == 0 else 10 * np.log10(255 ** 2 / error)
+
+
+def shown(window, screen):
+    """What Alice's window shows of Bob's screen: the share pane lies below the strip, at the window's left edge."""
+    shot = np.asarray(window.display.screenshot(window.id))
+    width, height = SHARED_SIZE
+    tops = range(shot.shape[0] - height + 1)
+    return max((shot[top:top + height, :width] for top in tops), key=lambda cut: psnr(cut, screen))
+
+
+def see_screen(window, bob):
+    """Equal but for JPEG's errors in pictures, and for the pointer, which Bob keeps in the corner."""
+
+    def seen():
+        screen = np.asarray(bob.display.screenshot())
+        picture = shown(window, screen)
+        pointer = np.zeros(screen.shape[:2], bool)
+        pointer[-32:, -32:] = True
+        exact = np.mean(np.all(picture == screen, axis=2) | pointer)
+        return psnr(picture[~pointer], screen[~pointer]) > 35 and exact > 0.95
+
+    bob.display.xdotool("mousemove", SHARED_SIZE[0] - 1, SHARED_SIZE[1] - 1)
+    wait_until(seen, "Bob's screen in Alice's window")
+
+
+def view_desktop(alice, bob, answer):
+    alice.act(bob, "View desktop")
+    bob.window("DSREQUEST").click(answer)
+    view = alice.window("DSHARE.*")
+    view.see("You are viewing their desktop")
+    bob.main.see("Alice sees your desktop")
+    return view
+
+
+def terminal(bob, geometry):
+    """Cat, which writes what it reads to a file."""
+    path = bob.host.folder / "typed"
+    path.touch()
+    bob.display.start("xterm", "-T", "terminal", "-geometry", geometry, "-e", "sh", "-c", f"cat > {path}")
+    window = bob.display.wait_for_window("^terminal$")
+    bob.display.activate(window)
+    return window, path
+
+
+def test_a_contact_sees_the_desktop_as_it_is(rig):
+    alice, bob = users(rig)
+    view = view_desktop(alice, bob, "Allow viewing")
+    view.activate()
+    see_screen(view, bob)
+
+    window, _ = terminal(bob, "40x10+20+30")
+    bob.display.type("Some Text, typed 123\n")
+    see_screen(view, bob)
+    for x, y in (300, 200), (5, 300):
+        bob.display.xdotool("windowmove", "--sync", window, x, y)
+        see_screen(view, bob)
+
+    view.click("Stop")
+    view.wait_closed()
+    bob.main.see_no("Alice sees your desktop")
+
+
+def test_with_control_a_contact_types_into_the_desktop(rig):
+    alice, bob = users(rig)
+    view = view_desktop(alice, bob, "Allow control")
+    window, typed = terminal(bob, "40x10+100+100")
+    see_screen(view, bob)
+
+    left, top, _, _ = view.display.geometry(view.id)
+    pane_top = view.display.geometry(view.id)[3] - SHARED_SIZE[1]
+    view.display.xdotool("mousemove", left + 200, top + pane_top + 150, "click", 1)
+    view.display.type("Typed by Alice!\n")
+    wait_until(lambda: typed.read_text() == "Typed by Alice!\n", "Alice's text in Bob's terminal")
+
+    bob.main.click("Stop")
+    view.wait_closed()
