@@ -148,6 +148,13 @@ TEST_F(Renderings, EveryFailedSignInLeavesAFreshSignedOutClient) {
         EXPECT_NE(app.Engine().GetFeatureBits(), "0");
     }
 
+    // A peer-to-peer login that fails (P2PFAILED) ends the same way, silently.
+    windows.OpenWindow("CALL");
+    windows.SetLoginState(LoginState::SignedIn);
+    Take();
+    EXPECT_THAT(Show(PreloginResponseMessage(PreloginCommand::Failed)), ElementsAre("-CALL"));
+    EXPECT_EQ(windows.GetLoginState(), LoginState::SignedOut);
+
     // The next session's end is no longer blamed on the other sign-in.
     Command(UiCommand("REGISTER").Add("uid", "me"));
     EXPECT_THAT(Show(SignalMessage(EngineEventType::SignedOut)), testing::Contains("MAIN SIGNEDOUT"));

@@ -49,6 +49,9 @@ def test_an_installed_client_finds_its_screens_beside_itself(rig, service):
     window = display.wait_for_window("^iLumerio$")
     wait_until(lambda: display.geometry(window)[2] == 450, "the main window")
     assert client.running() and "cannot be loaded" not in client.errors()
+    # The desktop file finds the window by its class, and the window has the icon of the installation.
+    properties = display.run("xprop", "-id", window, "WM_CLASS", "_NET_WM_ICON").stdout
+    assert '"iLumerio"' in properties.splitlines()[0] and "_NET_WM_ICON(CARDINAL)" in properties
     assert client.stop() == 0
 
 
