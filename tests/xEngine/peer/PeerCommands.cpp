@@ -52,6 +52,8 @@ const std::map<std::string, Command> kCommands = {
     {"MUTECALL", [](xEngine& e, NameValues& d) { e.MuteCall(d["callid"]); }},
     {"UNMUTECALL", [](xEngine& e, NameValues& d) { e.UnmuteCall(d["callid"]); }},
     {"TRANSFERCALL2", [](xEngine& e, NameValues& d) { e.TransferCallAttended(d["callid"], d["sipid"]); }},
+    {"DTMF", [](xEngine& e, NameValues& d) { e.SendDTMF(d["callid"], d["digit"].at(0)); }},
+    {"DONOTDISTURB", [](xEngine& e, NameValues& d) { e.SetDoNotDisturb(d["on"] == "1"); }},
     {"MERGECALL", [](xEngine& e, NameValues& d) { e.MergeCall(d["callid"]); }},
     {"LINKCALLS", [](xEngine& e, NameValues&) { e.LinkCalls(); }},
     {"STARTCONFERENCE",
