@@ -1,5 +1,6 @@
 """Calls between whole engines with sound servers, through real NATs, the relay and the tunnel."""
 
+import os
 import re
 
 import pytest
@@ -194,3 +195,22 @@ def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
     sipp.finish()
     ann.process.expect("^log\t<sipid>sipp</sipid><status>Missed</status><duration>0<")
     ann.quit()
+
+
+def test_a_file_arrives_whole_in_the_received_files(rig):
+    service = Service(rig.host("service"))
+    ann, bob = (Engine(rig.host(name), service).sign_in() for name in ("ann", "bob"))
+    befriend(ann, bob)
+    sent = ann.host.folder / "notes, part 1.bin"
+    sent.write_bytes(os.urandom(300_000))
+
+    ann.send("SENDFILE", sipid="bob", callid="file", path=sent)
+    bob.expect("session", 7, "file", "ann")
+    bob.send("ACCEPTFILE", callid="file")
+    for engine in (ann, bob):
+        engine.expect("session", 8, "file")
+        engine.expect("session", 9, "file")
+    [received] = [path for path in bob.host.folder.rglob(sent.name) if path.is_file()]
+    assert received.parent.name == "ReceivedFiles" and received.read_bytes() == sent.read_bytes()
+    ann.quit()
+    bob.quit()
