@@ -66,7 +66,7 @@ def test_an_attended_transfer_leaves_the_other_two_talking(rig):
     connect(ann, bob, "first")
 
     ann.send("TRANSFERCALL2", callid="first", sipid="eve")
-    replacement = bob.expect("session", 16, "first").split("\t")[-1]
+    replacement = bob.expect("session", 16, "first").split("\t")[1]
     eve.expect("session", 2, replacement)
     eve.send("ACCEPTCALL", callid=replacement)
     bob.expect("session", 1, replacement)
