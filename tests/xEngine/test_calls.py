@@ -1,12 +1,16 @@
 """Calls between whole engines with sound servers, through real NATs, the relay and the tunnel."""
 
+import os
 import re
 
 import pytest
 
+from rig import wait_until
 from rig.capture import Capture
 from rig.engines import ROUTES, Engine, befriend, hosts_on_route
+from rig.kamailio import Kamailio
 from rig.service import Service
+from rig.sipp import SDP, Sipp, receive, reply, request
 from rig.sound import SoundServer, speech
 
 ANN = speech("Good morning, this is Ann on the line")
@@ -62,7 +66,7 @@ def test_an_attended_transfer_leaves_the_other_two_talking(rig):
     connect(ann, bob, "first")
 
     ann.send("TRANSFERCALL2", callid="first", sipid="eve")
-    replacement = bob.expect("session", 16, "first").split("\t")[-1]
+    replacement = bob.expect("session", 16, "first").split("\t")[1]
     eve.expect("session", 2, replacement)
     eve.send("ACCEPTCALL", callid=replacement)
     bob.expect("session", 1, replacement)
@@ -153,3 +157,60 @@ def test_three_hear_each_other_in_a_conference_and_muting_it_silences_the_host(r
     talking.stop()
     for engine in (ann, bob, eve):
         engine.quit()
+
+
+def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
+    callee = rig.host("callee")
+    kamailio = Kamailio(rig.host("provider"), routes={"5550": f"{callee.address}:5060"})
+    host = rig.host("ann")
+    SoundServer(host)
+    ann = Engine(host, Service(rig.host("service")))
+    ann.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain, ProxyAddress=kamailio.address)
+    ann.sign_in()
+    wait_until(lambda: kamailio.registered() == ["5551"], "the binding")
+
+    media = Capture(callee, "udp dst port 6000", "rtp.p_type", "rtpevent.event_id",
+                    options=("-d", "udp.port==6000,rtp"))
+    sipp = Sipp(callee, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
+                         receive("ACK"), receive("BYE"), reply("200 OK")])
+    ann.send("PLACECALL", sipid="5550", callid="out")
+    ann.expect("session", 1, "out")
+    ann.send("DTMF", callid="out", digit="7")
+    wait_until(lambda: ("101", "7") in media.packets(), "the digit")
+    ann.send("ENDCALL", callid="out")
+    ann.expect("session", 0, "out")
+    sipp.finish()
+    assert "0" in {kind for kind, _ in media.packets()}
+    assert kamailio.count("challenged INVITE from 5551") == 1
+
+    sipp = Sipp(callee, [receive("INVITE"), reply("486 Busy Here", tag=True), receive("ACK")])
+    ann.send("PLACECALL", sipid="5550", callid="busy")
+    ann.expect("session", 0, "busy")
+    sipp.finish()
+
+    ann.send("DONOTDISTURB", on=1)
+    sipp = Sipp(rig.host("caller"), [request("INVITE", 1, SDP, in_dialog=False), receive(100, optional=True),
+                                     receive(180, optional=True), receive(480), request("ACK", 1)],
+                remote=kamailio.address, service="5551")
+    sipp.finish()
+    ann.process.expect("^log\t<sipid>sipp</sipid><status>Missed</status><duration>0<")
+    ann.quit()
+
+
+def test_a_file_arrives_whole_in_the_received_files(rig):
+    service = Service(rig.host("service"))
+    ann, bob = (Engine(rig.host(name), service).sign_in() for name in ("ann", "bob"))
+    befriend(ann, bob)
+    sent = ann.host.folder / "notes, part 1.bin"
+    sent.write_bytes(os.urandom(300_000))
+
+    ann.send("SENDFILE", sipid="bob", callid="file", path=sent)
+    bob.expect("session", 7, "file", "ann")
+    bob.send("ACCEPTFILE", callid="file")
+    for engine in (ann, bob):
+        engine.expect("session", 8, "file")
+        engine.expect("session", 9, "file")
+    [received] = [path for path in bob.host.folder.rglob(sent.name) if path.is_file()]
+    assert received.parent.name == "ReceivedFiles" and received.read_bytes() == sent.read_bytes()
+    ann.quit()
+    bob.quit()

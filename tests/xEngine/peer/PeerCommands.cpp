@@ -30,6 +30,10 @@ void PlaceCall(xEngine& engine, NameValues& data) {
     engine.PlaceCall(data["sipid"], data["callid"]);
 }
 
+void SendFile(xEngine& engine, NameValues& data) {
+    engine.StartCollaboration(data["sipid"], data["callid"], {.Type = CollabType::FileTransfer, .Path = data["path"]});
+}
+
 const std::map<std::string, Command> kCommands = {
     {"PRELOGIN", Prelogin},
     {"PSTN", SetPstnAccount},
@@ -52,6 +56,11 @@ const std::map<std::string, Command> kCommands = {
     {"MUTECALL", [](xEngine& e, NameValues& d) { e.MuteCall(d["callid"]); }},
     {"UNMUTECALL", [](xEngine& e, NameValues& d) { e.UnmuteCall(d["callid"]); }},
     {"TRANSFERCALL2", [](xEngine& e, NameValues& d) { e.TransferCallAttended(d["callid"], d["sipid"]); }},
+    {"SENDFILE", SendFile},
+    {"ACCEPTFILE",
+     [](xEngine& e, NameValues& d) { e.AcceptSession(d["callid"], {.Type = CollabType::FileTransfer}, true); }},
+    {"DTMF", [](xEngine& e, NameValues& d) { e.SendDTMF(d["callid"], d["digit"].at(0)); }},
+    {"DONOTDISTURB", [](xEngine& e, NameValues& d) { e.SetDoNotDisturb(d["on"] == "1"); }},
     {"MERGECALL", [](xEngine& e, NameValues& d) { e.MergeCall(d["callid"]); }},
     {"LINKCALLS", [](xEngine& e, NameValues&) { e.LinkCalls(); }},
     {"STARTCONFERENCE",
