@@ -89,7 +89,10 @@ def refuse_every_channel(listening):
     connections = [listening.accept()[0] for _ in range(2)]
     while connections:
         for connection in select.select(connections, [], [])[0]:
-            request = connection.recv(1)
+            try:
+                request = connection.recv(1)
+            except OSError:
+                request = b""
             if request in (b"\x02", b"\x03"):
                 connection.sendall(b"\x04\x00\x00")
             elif not request:
