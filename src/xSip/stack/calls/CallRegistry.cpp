@@ -76,6 +76,13 @@ Call* CallRegistry::FindWithDialog(const std::string& callId) {
     return call && call->dialog ? call : nullptr;
 }
 
+Call* CallRegistry::FindDialogOf(const SipMessage& request) {
+    Call* call = FindWithDialog(request.CallId());
+    const bool inDialog =
+        call && call->dialog->localTag == request.ToTag() && call->dialog->remoteTag == request.FromTag();
+    return inDialog ? call : nullptr;
+}
+
 Call* CallRegistry::FindByTransactionId(const std::string& transactionId) {
     for (auto& [callId, call] : m_Calls) {
         if (call.transactionId == transactionId) return &call;
