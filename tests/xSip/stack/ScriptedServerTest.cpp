@@ -456,11 +456,15 @@ TEST_F(ScriptedServer, OnlyTheCallsOwnDialogChangesIt) {
     const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
 
     const std::string referTo = "Refer-To: <sip:carol@peers.test>\r\n";
+    const std::string progress = "Event: refer\r\nContent-Type: message/sipfrag\r\n";
     const struct {
         std::string method, lines, body;
         int status;
-    } cases[] = {
-        {"INVITE", "", kSdp, 200}, {"UPDATE", "", kSdp, 200}, {"REFER", referTo, "", 202}, {"BYE", "", "", 200}};
+    } cases[] = {{"INVITE", "", kSdp, 200},
+                 {"UPDATE", "", kSdp, 200},
+                 {"REFER", referTo, "", 202},
+                 {"NOTIFY", progress, "SIP/2.0 200 OK\r\n", 200},
+                 {"BYE", "", "", 200}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.method);
         EXPECT_EQ(StatusOf(Request(test.method, {.callId = "c", .toTag = "forged"}, test.lines, test.body)),
@@ -469,6 +473,7 @@ TEST_F(ScriptedServer, OnlyTheCallsOwnDialogChangesIt) {
                   test.status);
     }
     EXPECT_EQ(alice.Take("transfer"), "transfer c carol");
+    alice.Take("transferred c");
     alice.Take("call c Ended");
     Pass(0s);
     EXPECT_FALSE(alice.Has("transfer") || alice.Has("call"));

@@ -76,10 +76,12 @@ Call* CallRegistry::FindWithDialog(const std::string& callId) {
     return call && call->dialog ? call : nullptr;
 }
 
-Call* CallRegistry::FindDialogOf(const SipMessage& request) {
+Call* CallRegistry::FindDialogOf(const SipMessage& request, bool eitherOrder) {
     Call* call = FindWithDialog(request.CallId());
-    const bool inDialog =
-        call && call->dialog->localTag == request.ToTag() && call->dialog->remoteTag == request.FromTag();
+    if (!call) return nullptr;
+    const SipDialog& dialog = *call->dialog;
+    const bool inDialog = (dialog.localTag == request.ToTag() && dialog.remoteTag == request.FromTag()) ||
+                          (eitherOrder && dialog.localTag == request.FromTag() && dialog.remoteTag == request.ToTag());
     return inDialog ? call : nullptr;
 }
 
