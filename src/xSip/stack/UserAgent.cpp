@@ -99,7 +99,11 @@ void UserAgent::HandleInvite(const SipMessage& invite) {
         return core.Reply(invite, invite.BuildResponse(sip_status::kUnsupportedMediaType));
     }
     Call* call = calls.Find(invite.CallId());
-    call ? changes.OnReInvite(*call, invite) : incoming.OnInvite(invite);
+    if (!call) return incoming.OnInvite(invite);
+    if (!invite.ToTag().empty() && !calls.FindDialogOf(invite)) {
+        return core.Reply(invite, invite.BuildEmptyResponse(sip_status::kDoesNotExist));
+    }
+    changes.OnReInvite(*call, invite);
 }
 
 }  // namespace ilumerio::sip_stack

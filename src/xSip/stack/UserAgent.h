@@ -38,10 +38,10 @@ public:
     Subscriptions subscriptions{core};
     ExtensionWatch extensions{core};
     RoamingContacts contacts{core};
-    Notifications notifications{core, subscriptions, extensions, presence};
+    CallRegistry calls{core};
+    Notifications notifications{core, calls, subscriptions, extensions, presence};
     Registration registration{core, publication, subscriptions, contacts};
 
-    CallRegistry calls{core};
     OutgoingCalls outgoing{core, calls};
     IncomingCalls incoming{core, calls};
     CallChanges changes{core, calls};

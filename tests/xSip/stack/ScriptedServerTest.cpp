@@ -448,6 +448,37 @@ TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
     EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
 }
 
+TEST_F(ScriptedServer, OnlyTheCallsOwnDialogChangesIt) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
+
+    const std::string referTo = "Refer-To: <sip:carol@peers.test>\r\n";
+    const std::string progress = "Event: refer\r\nContent-Type: message/sipfrag\r\n";
+    const struct {
+        std::string method, lines, body;
+        int status;
+    } cases[] = {{"INVITE", "", kSdp, 200},
+                 {"UPDATE", "", kSdp, 200},
+                 {"REFER", referTo, "", 202},
+                 {"NOTIFY", progress, "SIP/2.0 200 OK\r\n", 200},
+                 {"BYE", "", "", 200}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.method);
+        EXPECT_EQ(StatusOf(Request(test.method, {.callId = "c", .toTag = "forged"}, test.lines, test.body)),
+                  test.method == "REFER" ? 400 : 481);
+        EXPECT_EQ(StatusOf(Request(test.method, {.callId = "c", .toTag = localTag}, test.lines, test.body)),
+                  test.status);
+    }
+    EXPECT_EQ(alice.Take("transfer"), "transfer c carol");
+    alice.Take("transferred c");
+    alice.Take("call c Ended");
+    Pass(0s);
+    EXPECT_FALSE(alice.Has("transfer") || alice.Has("call"));
+}
+
 TEST_F(ScriptedServer, AddPartyWaitsTenSecondsForTheEngine) {
     Dialout(false);
     const std::string accepted = Request("INFO", {}, "P-P2P: action=AddParty\r\n");

@@ -16,8 +16,10 @@ bool Notifications::Take(const SipMessage& notify) {
     if (m_Core.signingOut) return m_Subscriptions.OnNotifyWhileSigningOut(notify, info);
 
     if (info.contentType == "message/sipfrag") {
-        if (info.event == "refer") OnTransferProgress(notify);
-        return info.event == "refer";
+        // A transfer that is done ends the call, so only the call's peer may say so.
+        if (info.event != "refer" || !m_Calls.FindDialogOf(notify, true)) return false;
+        OnTransferProgress(notify);
+        return true;
     }
     if (info.contentType == "application/dialog-info+xml") {
         return info.event == "dialog" && m_Extensions.OnNotify(notify, info);

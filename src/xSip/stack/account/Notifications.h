@@ -2,6 +2,7 @@
 
 #include "xSip/stack/account/ExtensionWatch.h"
 #include "xSip/stack/account/Subscriptions.h"
+#include "xSip/stack/calls/CallRegistry.h"
 #include "xSip/stack/documents/WatcherInfo.h"
 #include "xSip/stack/peers/BuddyPresenceMap.h"
 
@@ -10,8 +11,13 @@ namespace ilumerio::sip_stack {
 /// Answers every NOTIFY, and reports what its body says.
 class Notifications {
 public:
-    Notifications(StackCore& core, Subscriptions& subscriptions, ExtensionWatch& extensions, BuddyPresenceMap& presence)
-        : m_Core(core), m_Subscriptions(subscriptions), m_Extensions(extensions), m_Presence(presence) {}
+    Notifications(StackCore& core, CallRegistry& calls, Subscriptions& subscriptions, ExtensionWatch& extensions,
+                  BuddyPresenceMap& presence)
+        : m_Core(core),
+          m_Calls(calls),
+          m_Subscriptions(subscriptions),
+          m_Extensions(extensions),
+          m_Presence(presence) {}
 
     void OnNotify(const SipMessage& notify);
 
@@ -23,6 +29,7 @@ private:
     void OnWatchers(const std::string& body);
 
     StackCore& m_Core;
+    CallRegistry& m_Calls;
     Subscriptions& m_Subscriptions;
     ExtensionWatch& m_Extensions;
     BuddyPresenceMap& m_Presence;

@@ -76,6 +76,15 @@ Call* CallRegistry::FindWithDialog(const std::string& callId) {
     return call && call->dialog ? call : nullptr;
 }
 
+Call* CallRegistry::FindDialogOf(const SipMessage& request, bool eitherOrder) {
+    Call* call = FindWithDialog(request.CallId());
+    if (!call) return nullptr;
+    const SipDialog& dialog = *call->dialog;
+    const bool inDialog = (dialog.localTag == request.ToTag() && dialog.remoteTag == request.FromTag()) ||
+                          (eitherOrder && dialog.localTag == request.FromTag() && dialog.remoteTag == request.ToTag());
+    return inDialog ? call : nullptr;
+}
+
 Call* CallRegistry::FindByTransactionId(const std::string& transactionId) {
     for (auto& [callId, call] : m_Calls) {
         if (call.transactionId == transactionId) return &call;

@@ -32,6 +32,10 @@ public:
     /// Null also for a call without a dialog.
     Call* FindWithDialog(const std::string& callId);
 
+    /// The call in whose dialog `request` was sent, by its Call-ID and both tags: whoever knows only a Call-ID gets
+    /// null. `eitherOrder` also takes the tags the wrong way round, as some peers send the progress of a transfer.
+    Call* FindDialogOf(const SipMessage& request, bool eitherOrder = false);
+
     /// The call whose first INVITE that transaction carries, or carried.
     Call* FindByTransactionId(const std::string& transactionId);
     void Remove(const std::string& callId);

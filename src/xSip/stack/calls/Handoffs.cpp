@@ -75,6 +75,8 @@ void Handoffs::OnUpdate(const SipMessage& update) {
     if (m_Core.signingOut) return m_Core.Reply(update, update.BuildResponse(sip_status::kTemporarilyUnavailable));
     Call* call = m_Calls.Find(update.CallId());
     if (!call) return m_Core.Reply(update, update.BuildResponse(sip_status::kNotFound));
+    // A hand-off moves the call's media, so it must come from the call's peer.
+    if (!m_Calls.FindDialogOf(update)) return m_Core.Reply(update, update.BuildResponse(sip_status::kDoesNotExist));
     // A server's UPDATE only refreshes its session timer.
     if (call->useDialoutConfig) return m_Core.Reply(update, update.BuildEmptyResponse(sip_status::kOk));
 

@@ -117,10 +117,9 @@ void IncomingCalls::OnAck(const SipMessage& ack) {
 }
 
 void IncomingCalls::OnBye(const SipMessage& bye) {
-    const Call* call = m_Calls.FindWithDialog(bye.CallId());
-    const bool ours = call && call->dialog->localTag == bye.ToTag() && call->dialog->remoteTag == bye.FromTag();
-    m_Core.Reply(bye, bye.BuildResponse(ours ? sip_status::kOk : sip_status::kDoesNotExist));
-    if (!ours) return;
+    const Call* call = m_Calls.FindDialogOf(bye);
+    m_Core.Reply(bye, bye.BuildResponse(call ? sip_status::kOk : sip_status::kDoesNotExist));
+    if (!call) return;
 
     // The INVITE's transaction, if it is still there, would wait for an answer or an ACK that will not come.
     m_Core.transactions.Remove(call->transactionId);

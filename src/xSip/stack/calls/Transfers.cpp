@@ -24,7 +24,7 @@ void Transfers::OnRefer(const SipMessage& refer) {
         if (!accepted) return m_Core.Reply(refer, refer.BuildResponse(sip_status::kBadRequest));
         m_Core.Open<NS_Transaction>([&](auto& transaction) { transaction.SendAccepted(refer.Config(), refer); });
     };
-    if (!m_Calls.Find(refer.CallId())) return answer(false);
+    if (!m_Calls.FindDialogOf(refer)) return answer(false);
     m_Core.Ask([callId = refer.CallId(), target = refer.GetReferTo()](
                    StackCallback& engine) { return engine.OnTransferRequested(callId, target); },
                answer);
