@@ -92,6 +92,19 @@ def test_tshark_reads_our_reports_and_digits(rig, peer):
         [["200", "0x" + first[8:12].hex(), "6", "1"]]
 
 
+def test_each_call_sends_under_a_random_source_of_its_own(rig, peer):
+    """Both directions of a buddy call share a key, so only the sources keep their key streams apart."""
+    rtp = rig.host("b").socket(port=PORT)
+    sources = set()
+    for call in range(8):
+        peer.open(rtp.getsockname(), str(call), port=PORT + 2 * call, plain=1)
+        while (packet := rtp.recvfrom(2000))[1][1] != PORT + 2 * call:
+            pass
+        sources.add(struct.unpack("!I", packet[0][8:12])[0])
+        peer.do("close", str(call))
+    assert len(sources) == 8 and max(sources) > 0xFFFF
+
+
 def keystream(key, salt, size):
     return Cipher(algorithms.AES(key), modes.CTR(salt + bytes(2))).encryptor().update(bytes(size))
 
