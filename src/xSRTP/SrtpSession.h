@@ -48,6 +48,9 @@ public:
     /// The reverse. False for a packet that is forged, replayed or cut short, which must then be dropped.
     bool Unprotect(Bytes& packet);
 
+    /// False for `NullAuth`, under which anyone can make up packets that pass.
+    bool Authenticates() const { return m_Profile != SrtpProfile::NullAuth; }
+
 private:
     static std::unique_ptr<SrtpSession> Create(ByteView key, SrtpProfile profile, bool inbound, uint32_t ssrc);
     void NoteSource(uint32_t ssrc);

@@ -156,6 +156,20 @@ TEST(MediaStream, LossStepsThePeersVideoDownToSixAndCalmStepsItUp) {
     EXPECT_THAT(video.rates, ElementsAre(15, 10, 7, 6, 7, 10));
 }
 
+TEST(MediaStream, ALossReportCountsAsTheStreamsOwnOnlyWhereAnyoneCouldForgeItsAudio) {
+    for (const auto& [profile, counts] : {std::pair{SrtpProfile::NullAuth, true}, {SrtpProfile::Sha1_80, false}}) {
+        StreamInfo info = ProtectedInfo(profile);
+        info.rateFeedback = true;
+        const TestStream a(info), b(info);
+        b.Say();
+        b.DeliverTo(a);
+        a.Say(1000, 51);
+        const auto report = std::ranges::find(a.wire->rtp, 12 + 6U, &Bytes::size);
+        ASSERT_NE(report, a.wire->rtp.end());
+        EXPECT_EQ(b.Receive(*report), counts) << static_cast<int>(profile);
+    }
+}
+
 Bytes NextDatagram(const UdpSocket& socket) {
     Bytes buffer(2000);
     socket.WaitReadable(kPatience);

@@ -159,3 +159,17 @@ def test_a_missing_or_vanishing_device_gives_silence_and_the_next_call_recovers(
     a.open((b.address, PORT))
     a.sound.wait_to_hear(BORIS)
     a.quit()
+
+
+def test_hanging_up_on_a_frozen_sound_server_ends_the_call_and_the_next_one_is_heard(rig):
+    a, b = Peer(rig, "a"), Peer(rig, "b")
+    connect(a, b)
+    b.sound.say(BORIS, repeat=60)
+    a.sound.wait_to_hear(BORIS)
+    a.sound.signal(signal.SIGSTOP)
+    a.do("close")
+    a.sound.signal(signal.SIGCONT)
+
+    a.open((b.address, PORT))
+    a.sound.wait_to_hear(BORIS)
+    a.quit()

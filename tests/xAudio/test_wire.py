@@ -50,12 +50,18 @@ def test_ffmpeg_decodes_what_we_send(rig, peer, codec, number, rtpmap, decoder):
     wait_until(lambda: likeness(np.fromfile(heard, np.int16), SPOKEN) > 0.6, "speech from ffmpeg", interval=0.3)
 
 
-def test_we_play_what_ffmpeg_sends(rig):
+@pytest.mark.parametrize("codec, encoder, rate, samples, packet", [
+    ("PCMU", "pcm_mulaw", 8000, 160, 172),
+    ("PCMA", "pcm_alaw", 8000, 160, 172),
+    ("L16", "pcm_s16be", 44100, 441, 894),
+], ids=["PCMU", "PCMA", "L16"])
+def test_we_play_what_ffmpeg_sends(rig, codec, encoder, rate, samples, packet):
     a, other = Peer(rig, "a"), rig.host("b")
     np.tile(SPOKEN, 60).tofile(raw := other.folder / "spoken.raw")
-    a.open((other.address, PORT), plain=1)
+    a.open((other.address, PORT), codec=codec, plain=1)
     other.start("ffmpeg", "-nostdin", "-v", "error", "-re", "-f", "s16le", "-ar", "8000", "-i", raw, "-af",
-                "asetnsamples=160", "-c:a", "pcm_mulaw", "-f", "rtp", f"rtp://{a.address}:{PORT}?pkt_size=172")
+                f"aresample={rate},asetnsamples={samples}", "-c:a", encoder, "-f", "rtp",
+                f"rtp://{a.address}:{PORT}?pkt_size={packet}")
     a.sound.wait_to_hear(SPOKEN, threshold=0.8)
 
 
@@ -90,6 +96,19 @@ def test_tshark_reads_our_reports_and_digits(rig, peer):
         pass
     assert dissect(other, [report], "rtcp", "rtcp.pt", "rtcp.senderssrc", "rtcp.ssrc.ext_high", "rtcp.length_check") == \
         [["200", "0x" + first[8:12].hex(), "6", "1"]]
+
+
+def test_each_call_sends_under_a_random_source_of_its_own(rig, peer):
+    """Both directions of a buddy call share a key, so only the sources keep their key streams apart."""
+    rtp = rig.host("b").socket(port=PORT)
+    sources = set()
+    for call in range(8):
+        peer.open(rtp.getsockname(), str(call), port=PORT + 2 * call, plain=1)
+        while (packet := rtp.recvfrom(2000))[1][1] != PORT + 2 * call:
+            pass
+        sources.add(struct.unpack("!I", packet[0][8:12])[0])
+        peer.do("close", str(call))
+    assert len(sources) == 8 and max(sources) > 0xFFFF
 
 
 def keystream(key, salt, size):

@@ -25,8 +25,8 @@ constexpr int kOneWayBufferedFrames = 4;
 /// Restarts in a row without a single period, after which the device counts as gone.
 constexpr int kMaxFruitlessRestarts = 10;
 
-/// A start takes milliseconds; PortAudio itself waits a second for its stream thread.
-constexpr std::chrono::seconds kStartPatience{3};
+/// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
+constexpr std::chrono::seconds kPatience{3};
 
 /// PortAudio's set-up, opening and closing are not safe against each other.
 std::mutex g_PortAudioMutex;
@@ -130,46 +130,53 @@ struct SoundDevice::Stream {
         return Pa_SetStreamFinishedCallback(handle, OnFinished);
     }
 
-    /// When starting the device fails, as it does if the sound server dies at that moment, PortAudio's ALSA host
-    /// keeps a lock for good that its own start then waits for. So a start that takes too long is given up, and the
-    /// stream with it: it is never called nor freed again, and its callbacks no longer reach ours.
     PaError Start() {
         finished = false;
         if (const PaError error = handle ? paNoError : Open()) return error;
+        const auto error = CallWithPatience([started = handle] { return Pa_StartStream(started); });
+        return error.value_or(paTimedOut);
+    }
 
+    /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
+    void Close() {
+        if (!handle) return;
+        if (Pa_IsStreamStopped(handle) == 0 && !CallWithPatience([stopped = handle] { return Pa_StopStream(stopped); }))
+            return;
+        const std::lock_guard lock(g_PortAudioMutex);
+        Pa_CloseStream(std::exchange(handle, nullptr));
+    }
+
+    /// PortAudio's ALSA host can wait for good on a sound server that has frozen, and also on one that died while the
+    /// device was being started, since it then keeps a lock that the start waits for. So a start or a stop that takes
+    /// too long is given up, and the stream with it: it is never called nor freed again, and its callbacks no longer
+    /// reach ours. Empty then.
+    template <typename Call>
+    std::optional<PaError> CallWithPatience(Call call) {
         struct Outcome {
             std::mutex mutex;
             std::condition_variable done;
             std::optional<PaError> error;
         };
         const auto outcome = std::make_shared<Outcome>();
-        std::thread starter([outcome, started = handle] {
-            SetThisThreadName("Sound start");
-            const PaError error = Pa_StartStream(started);
+        std::thread caller([outcome, call] {
+            SetThisThreadName("Sound control");
+            const PaError error = call();
             const std::lock_guard lock(outcome->mutex);
             outcome->error = error;
             outcome->done.notify_one();
         });
         std::unique_lock lock(outcome->mutex);
-        if (outcome->done.wait_for(lock, kStartPatience, [&] { return outcome->error.has_value(); })) {
+        if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->error.has_value(); })) {
             lock.unlock();
-            starter.join();
-            return *outcome->error;
+            caller.join();
+            return outcome->error;
         }
-        starter.detach();
+        caller.detach();
         abandoned = true;
         while (periodsUnderWay > 0)
             std::this_thread::yield();
         handle = nullptr;
-        return paTimedOut;
-    }
-
-    /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
-    void Close() {
-        if (!handle) return;
-        if (Pa_IsStreamStopped(handle) == 0) Pa_StopStream(handle);
-        const std::lock_guard lock(g_PortAudioMutex);
-        Pa_CloseStream(std::exchange(handle, nullptr));
+        return std::nullopt;
     }
 
     /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream.
@@ -178,7 +185,7 @@ struct SoundDevice::Stream {
         for (int fruitless = 0; WaitForFailure();) {
             Close();
             fruitless = threadPrepared.exchange(false) ? 0 : fruitless + 1;
-            if (fruitless == kMaxFruitlessRestarts || Start() != paNoError) break;
+            if (abandoned || fruitless == kMaxFruitlessRestarts || Start() != paNoError) break;
         }
         Close();
         running = false;
@@ -285,7 +292,7 @@ void SoundDevice::close() {
     stop();
     m_Stream->Close();
     if (m_Stream->abandoned) {
-        static_cast<void>(m_Stream.release());  // By a restart of the watcher.
+        static_cast<void>(m_Stream.release());  // By the watcher.
     } else {
         m_Stream.reset();
     }

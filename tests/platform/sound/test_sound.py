@@ -87,3 +87,12 @@ def test_a_start_that_the_server_does_not_live_to_see_fails_instead_of_hanging(s
     if fault == "freezes":
         server.signal(signal.SIGCONT)
     assert loop.wait() == 1
+
+
+def test_a_stream_on_a_frozen_server_stops_all_the_same(server):
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    server.signal(signal.SIGSTOP)
+    loop.close_input()
+    assert loop.wait() == 0
+    server.signal(signal.SIGCONT)

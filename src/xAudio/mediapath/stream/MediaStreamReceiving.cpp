@@ -22,9 +22,12 @@ bool MediaStream::OnRxRtp(std::span<uint8_t> datagram) {
     if (!packet) return false;
 
     if (RateFeedbackReport::Matches(packet->header)) {
+        // Reports travel without SRTP. Where SRTP keeps strangers out, a report could come from anyone, and must not
+        // draw our audio to its sender.
+        const bool vouchedFor = !m_Protection.AuthenticatesInbound();
         lock.unlock();  // The video sender may take its time, and the sound callback needs the lock.
         OnLossReport(packet->payload);
-        return true;
+        return vouchedFor;
     }
     const int type = packet->header.payloadType;
     if (type == m_Stream.codec.info.payloadType || type == m_Stream.rxEventPayloadType) return Receive(bytes);

@@ -15,6 +15,9 @@ public:
     bool Protect(Bytes& packet) { return !m_Outbound || m_Outbound->Protect(packet); }
     bool Unprotect(Bytes& packet) { return !m_Inbound || m_Inbound->Unprotect(packet); }
 
+    /// Whether `Unprotect` refuses packets from whoever lacks the key.
+    bool AuthenticatesInbound() const { return m_Inbound && m_Inbound->Authenticates(); }
+
     void EncryptHeader(std::span<uint8_t> packet) const;
     void DecryptHeader(std::span<uint8_t> packet) const;
 
