@@ -1,5 +1,6 @@
 #include "activities/VideoStreamReceiver.h"
 
+#include "media/video/MediaKind.h"
 #include "media/video/PeerSourceFilter.h"
 #include "media/video/VideoPlayer.h"
 
@@ -28,9 +29,12 @@ void VideoStreamReceiver::Run() {
         ReportLoss(ChannelEventCode::ReceiveFailed);
         return ReportLoss(ChannelEventCode::PlaybackFailed);
     }
+    const auto kind = static_cast<MediaKind>(header->media[0]);
+    // Nothing could play it, so the film is not taken, and the sender hears no completion.
+    if (!ContainerOf(kind)) return Report(ChannelEventCode::PlaybackFailed);
     PeerSourceFilter source(*header);
     VideoPlayer player([this](ChannelEventCode code) { Report(code); }, m_SpeakerDevice);
-    const std::jthread starter([&] { Play(source, player, static_cast<MediaKind>(header->media[0])); });
+    const std::jthread starter([&] { Play(source, player, kind); });
 
     Receive(source);
     source.EndOfInput();

@@ -201,6 +201,19 @@ def test_a_silent_peer_sees_twenty_connects(hosts):
         peer.receive(CONNECT)
 
 
+def test_a_film_of_no_known_kind_is_not_taken(hosts):
+    sender, receiver = hosts
+    peer = ScriptedPeer(sender, receiver)
+    receiving = start_activity(receiver, "receive", VIDEO, (sender.address, PORT), "", key=KEY)
+    peer.accept()
+    peer.send(DATA, payload=stream_header(8, kind=8) + b"the film")
+    receiving.expect("^58 ")
+    peer.udp.settimeout(1)
+    with pytest.raises(TimeoutError):
+        peer.read(1)  # The completion.
+    assert codes(receiving) == [58]
+
+
 def test_failures_of_the_files_are_reported(hosts):
     sender, receiver = hosts
     missing = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
