@@ -45,6 +45,19 @@ def test_a_film_plays_from_a_web_server_and_from_nowhere_else(rig, host):
     assert likeness(recording.stop(), SPOKEN) > 0.8
 
 
+def test_a_sound_with_a_cover_is_no_film(rig, host):
+    SoundServer(host)
+    nginx = Nginx(rig.host("web"))
+    host.run("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=d=1", "-f", "lavfi", "-i", f"color=0x{BLUE:06X}:s=64x64:d=1",
+             "-map", 0, "-map", 1, "-frames:v", 1, "-c:a", "aac", "-c:v", "png", "-disposition:v", "attached_pic",
+             "sound.m4a", input="")
+    (nginx.root / "sound.m4a").write_bytes((host.folder / "sound.m4a").read_bytes())
+    probe = host.start(program("film-probe"))
+    probe.send(f"play {nginx.url('sound.m4a')}")
+    probe.expect("^54 ")
+    assert reports(probe) == [53, 54] and not pictures(probe)
+
+
 def test_a_silent_server_holds_nothing_up(host):
     server = host.socket(socket.SOCK_STREAM)
     server.listen(100)
