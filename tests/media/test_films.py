@@ -45,6 +45,24 @@ def test_a_film_plays_from_a_web_server_and_from_nowhere_else(rig, host):
     assert likeness(recording.stop(), SPOKEN) > 0.8
 
 
+def test_a_dash_film_plays_from_the_web_and_reads_no_local_file(rig, host):
+    nginx = Nginx(rig.host("web"))
+    make_film(host, "film.mp4", 2)
+    host.run("ffmpeg", "-v", "error", "-i", "film.mp4", "-c", "copy", "-f", "dash", "film.mpd")
+    for segment in host.folder.glob("*.m4s"):
+        (nginx.root / segment.name).write_bytes(segment.read_bytes())
+    manifest = (host.folder / "film.mpd").read_text()
+    (nginx.root / "film.mpd").write_text(manifest)
+    (nginx.root / "local.mpd").write_text(manifest.replace("<Period", f"<BaseURL>file://{host.folder}/</BaseURL><Period", 1))
+    probe = host.start(program("film-probe"))
+    probe.send(f"play {nginx.url('local.mpd')}")
+    probe.expect("^58 ")
+    assert not pictures(probe)
+    probe.send(f"play {nginx.url('film.mpd')}")
+    probe.expect("^54 ")
+    assert len(pictures(probe)) == 50 and all(is_colour(colour, BLUE) for colour in pictures(probe))
+
+
 def test_a_sound_with_a_cover_is_no_film(rig, host):
     SoundServer(host)
     nginx = Nginx(rig.host("web"))
