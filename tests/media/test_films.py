@@ -26,6 +26,10 @@ def pictures(probe):
     return [int(line.split()[1], 16) for line in probe.lines if line.startswith("picture")]
 
 
+def digests(probe):
+    return [line.split()[2] for line in probe.lines if line.startswith("picture")]
+
+
 def test_a_film_plays_from_a_web_server_and_from_nowhere_else(rig, host):
     sound = SoundServer(host)
     nginx = Nginx(rig.host("web"))
@@ -123,6 +127,13 @@ def test_a_peers_film_starts_before_it_has_arrived_and_buffers(rig, host, name):
     sending.expect("^15 ")
     assert reports(probe)[:3] == ([53, 54] if tiny else [53, 59, 60])
     assert len(pictures(probe)) == (5 if tiny else 125) and all(is_colour(colour, BLUE) for colour in pictures(probe))
+
+    # The same pictures as the file's own.
+    streamed = digests(probe)
+    (host.folder / name).write_bytes((sender.folder / name).read_bytes())
+    probe.send(f"open {name}")
+    probe.expect("^54 IPTV")
+    assert digests(probe)[len(streamed):] == streamed
 
 
 def test_a_recorded_call_is_exported_or_said_not_to_be(host):
