@@ -1,7 +1,9 @@
 // Drives the players of films, the export and the webcam recorder by lines. It prints their reports as "CODE CHANNEL",
-// and each picture shown as "picture RRGGBB DIGEST", the colour in its middle and a digest of all its pixels.
+// and each picture shown as "picture RRGGBB DIGEST MILLISECONDS": the colour in its middle, a digest of all its pixels
+// and the time of the monotonic clock.
 //   play URL | open FILE | stop | receive LOCAL:PORT PEER:PORT | export OUTPUT_FOLDER | record FILE MILLISECONDS
 
+#include <chrono>
 #include <iostream>
 #include <syncstream>
 
@@ -54,7 +56,9 @@ int main() {
     const test::Screen screen([](const test::Screen::Tile& tile) {
         const std::vector<uint32_t>& pixels = tile.picture->pixels;
         const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(uint32_t));
-        Print(FormatString("picture %06X %s", tile.Colour(), Md5Hex8(bytes)));
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        Print(FormatString("picture %06X %s %d", tile.Colour(), Md5Hex8(bytes),
+                           std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
     });
     Printer printer;
     const auto players = VideoPlayerManager::Create(printer);
