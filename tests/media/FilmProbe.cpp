@@ -1,7 +1,9 @@
 // Drives the players of films, the export and the webcam recorder by lines. It prints their reports as "CODE CHANNEL",
-// and each picture shown as "picture RRGGBB", the colour in its middle.
-//   play URL | stop | receive LOCAL:PORT PEER:PORT | export OUTPUT_FOLDER | record FILE MILLISECONDS
+// and each picture shown as "picture RRGGBB DIGEST MILLISECONDS": the colour in its middle, a digest of all its pixels
+// and the time of the monotonic clock.
+//   play URL | open FILE | stop | receive LOCAL:PORT PEER:PORT | export OUTPUT_FOLDER | record FILE MILLISECONDS
 
+#include <chrono>
 #include <iostream>
 #include <syncstream>
 
@@ -11,6 +13,7 @@
 #include "media/recording/WebcamRecorder.h"
 #include "platform/graph/GeneratedCamera.h"
 #include "tests/support/Screen.h"
+#include "xUtil/crypto/Digests.h"
 #include "xUtil/sync/Waits.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
@@ -50,7 +53,13 @@ bool Record(const std::string& path, int milliseconds) {
 
 int main() {
     graph::InstallGeneratedCamera();
-    const test::Screen screen([](const auto& tile) { Print(FormatString("picture %06X", tile.Colour())); });
+    const test::Screen screen([](const test::Screen::Tile& tile) {
+        const std::vector<uint32_t>& pixels = tile.picture->pixels;
+        const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(uint32_t));
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        Print(FormatString("picture %06X %s %d", tile.Colour(), Md5Hex8(bytes),
+                           std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+    });
     Printer printer;
     const auto players = VideoPlayerManager::Create(printer);
     const auto activities = P2PActivityManager::Create(printer);
@@ -59,6 +68,7 @@ int main() {
         auto word = Split(line, ' ');
         word.resize(3);
         if (word[0] == "play") players->Play({"IPTV", word[1], kPlacement});
+        if (word[0] == "open") players->Play({"IPTV", word[1], kPlacement, VideoSourceKind::FileOrUrl});
         if (word[0] == "stop") players->Stop("IPTV");
         if (word[0] == "receive") activities->StartActivity(IncomingStream(word[1], word[2]));
         if (word[0] == "record") Print(FormatString("recorded %d", Record(word[1], ToInt(word[2]))));

@@ -26,6 +26,10 @@ def pictures(probe):
     return [int(line.split()[1], 16) for line in probe.lines if line.startswith("picture")]
 
 
+def digests(probe):
+    return [line.split()[2] for line in probe.lines if line.startswith("picture")]
+
+
 def test_a_film_plays_from_a_web_server_and_from_nowhere_else(rig, host):
     sound = SoundServer(host)
     nginx = Nginx(rig.host("web"))
@@ -43,6 +47,37 @@ def test_a_film_plays_from_a_web_server_and_from_nowhere_else(rig, host):
     assert [code for code in reports(probe)[5:] if code not in (59, 60)] == [65, 53, 54]
     assert len(pictures(probe)) == 75 and all(is_colour(colour, BLUE) for colour in pictures(probe))
     assert likeness(recording.stop(), SPOKEN) > 0.8
+
+
+def test_a_dash_film_plays_from_the_web_and_reads_no_local_file(rig, host):
+    nginx = Nginx(rig.host("web"))
+    make_film(host, "film.mp4", 2)
+    host.run("ffmpeg", "-v", "error", "-i", "film.mp4", "-c", "copy", "-f", "dash", "film.mpd")
+    for segment in host.folder.glob("*.m4s"):
+        (nginx.root / segment.name).write_bytes(segment.read_bytes())
+    manifest = (host.folder / "film.mpd").read_text()
+    (nginx.root / "film.mpd").write_text(manifest)
+    (nginx.root / "local.mpd").write_text(manifest.replace("<Period", f"<BaseURL>file://{host.folder}/</BaseURL><Period", 1))
+    probe = host.start(program("film-probe"))
+    probe.send(f"play {nginx.url('local.mpd')}")
+    probe.expect("^58 ")
+    assert not pictures(probe)
+    probe.send(f"play {nginx.url('film.mpd')}")
+    probe.expect("^54 ")
+    assert len(pictures(probe)) == 50 and all(is_colour(colour, BLUE) for colour in pictures(probe))
+
+
+def test_a_sound_with_a_cover_is_no_film(rig, host):
+    SoundServer(host)
+    nginx = Nginx(rig.host("web"))
+    host.run("ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=d=1", "-f", "lavfi", "-i", f"color=0x{BLUE:06X}:s=64x64:d=1",
+             "-map", 0, "-map", 1, "-frames:v", 1, "-c:a", "aac", "-c:v", "png", "-disposition:v", "attached_pic",
+             "sound.m4a", input="")
+    (nginx.root / "sound.m4a").write_bytes((host.folder / "sound.m4a").read_bytes())
+    probe = host.start(program("film-probe"))
+    probe.send(f"play {nginx.url('sound.m4a')}")
+    probe.expect("^54 ")
+    assert reports(probe) == [53, 54] and not pictures(probe)
 
 
 def test_a_silent_server_holds_nothing_up(host):
@@ -92,6 +127,13 @@ def test_a_peers_film_starts_before_it_has_arrived_and_buffers(rig, host, name):
     sending.expect("^15 ")
     assert reports(probe)[:3] == ([53, 54] if tiny else [53, 59, 60])
     assert len(pictures(probe)) == (5 if tiny else 125) and all(is_colour(colour, BLUE) for colour in pictures(probe))
+
+    # The same pictures as the file's own.
+    streamed = digests(probe)
+    (host.folder / name).write_bytes((sender.folder / name).read_bytes())
+    probe.send(f"open {name}")
+    probe.expect("^54 IPTV")
+    assert digests(probe)[len(streamed):] == streamed
 
 
 def test_a_recorded_call_is_exported_or_said_not_to_be(host):

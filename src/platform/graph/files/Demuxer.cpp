@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <array>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -19,8 +20,8 @@ using Steady = std::chrono::steady_clock;
 
 constexpr char kNetworkProtocols[] = "http,https,httpproxy,tls,tcp,udp,rtp,rtmp,mmst,mmsh,crypto";
 constexpr int kReadSize = 8192;
-constexpr int64_t kPeerProbeSize = 65536;  // Every byte probed must arrive before a peer's film can start.
-constexpr size_t kMaxQueuedBytes = 64 << 20;
+constexpr int64_t kPeerProbeSize = 65536;     // Every byte probed must arrive before a peer's film can start.
+constexpr size_t kMaxQueuedBytes = 64 << 20;  // Of one track, read ahead for it by the other's thread.
 constexpr std::chrono::milliseconds kStallTime{500};
 constexpr AVRational kMediaTimeBase{1, MediaTime::period::den};
 
@@ -37,7 +38,9 @@ struct Cursor {
         auto& cursor = *static_cast<Cursor*>(opaque);
         const int count = static_cast<int>(cursor.source->ReadAt(cursor.position, {buffer, static_cast<size_t>(size)}));
         cursor.position += count;
-        return count > 0 ? count : AVERROR_EOF;
+        if (count > 0) return count;
+        // Short of the end it is a failure: a film whose bytes stop coming has not ended.
+        return static_cast<uint64_t>(cursor.position) < cursor.source->Length() ? AVERROR(EIO) : AVERROR_EOF;
     }
 
     static int64_t Seek(void* opaque, int64_t offset, int whence) {
@@ -62,11 +65,26 @@ struct Demuxer::State {
     decltype(AVFormatContext::io_open) openByDefault = nullptr;
 
     std::mutex mutex;
+    std::condition_variable changed;
     std::array<TrackQueue, 2> tracks;
+    bool reading = false;
+    bool ended = false;
+
+    // For the thread that reads.
     std::optional<Steady::time_point> readingSince;
     bool stalled = false;
 
     TrackQueue& Of(Track track) { return tracks[static_cast<size_t>(track)]; }
+    TrackQueue& OtherThan(Track track) { return Of(track == Track::Video ? Track::Audio : Track::Video); }
+
+    void Queue(Packet packet) {
+        for (TrackQueue& queue : tracks) {
+            if (queue.stream != packet->stream_index) continue;
+            queue.bytes += packet->size + sizeof(AVPacket);
+            queue.packets.push_back(std::move(packet));
+            return;
+        }
+    }
 
     static int OpenNested(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
                           AVDictionary** options) {
@@ -99,6 +117,13 @@ bool Demuxer::Open(ByteSource& source, const char* container) {
     auto* buffer = static_cast<uint8_t*>(av_malloc(kReadSize));
     m_State->io.reset(avio_alloc_context(buffer, kReadSize, 0, &m_State->cursor, Cursor::Read, nullptr, Cursor::Seek));
     return OpenInput("", container, Reach::NetworkOnly);
+}
+
+void Demuxer::SetAborted(bool aborted) {
+    m_Aborted = aborted;
+    // Under the lock, so that a reader between its look at the flag and its wait cannot miss it.
+    const std::lock_guard lock(m_State->mutex);
+    m_State->changed.notify_all();
 }
 
 bool Demuxer::OpenInput(const std::string& url, const char* container, Reach reach) {
@@ -142,10 +167,21 @@ MediaTime Demuxer::TimeOf(const AVStream& stream, int64_t timestamp) const {
 }
 
 const AVStream* Demuxer::Select(Track track) {
+    const AVFormatContext& input = *m_State->input;
     const AVMediaType type = track == Track::Video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
-    const int index = av_find_best_stream(m_State->input.get(), type, -1, -1, nullptr, 0);
+    // The picture that a sound file carries as its cover is no film.
+    const auto usable = [&](int index) {
+        const AVStream& stream = *input.streams[index];
+        return stream.codecpar->codec_type == type && (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
+    };
+    int index = av_find_best_stream(m_State->input.get(), type, -1, -1, nullptr, 0);
+    if (index >= 0 && !usable(index)) {
+        index = -1;
+        for (int each = 0; each < static_cast<int>(input.nb_streams) && index < 0; ++each)
+            if (usable(each)) index = each;
+    }
     m_State->Of(track).stream = index;
-    return index < 0 ? nullptr : m_State->input->streams[index];
+    return index < 0 ? nullptr : input.streams[index];
 }
 
 void Demuxer::Deselect(Track track) {
@@ -153,36 +189,40 @@ void Demuxer::Deselect(Track track) {
 }
 
 bool Demuxer::Read(Track track, AVPacket& packet) {
-    const std::lock_guard lock(m_State->mutex);
-    TrackQueue& queue = m_State->Of(track);
+    State& state = *m_State;
+    std::unique_lock lock(state.mutex);
+    TrackQueue& queue = state.Of(track);
     while (queue.packets.empty()) {
-        if (m_Aborted || !ReadNext()) return false;
+        if (m_Aborted || state.ended) return false;
+        if (state.reading || state.OtherThan(track).bytes > kMaxQueuedBytes) {
+            state.changed.wait(lock);
+            continue;
+        }
+        state.reading = true;
+        lock.unlock();
+        Packet next(av_packet_alloc());
+        const bool more = ReadNext(*next);
+        lock.lock();
+        state.reading = false;
+        if (more) state.Queue(std::move(next));
+        state.ended = !more && !m_Aborted;
+        state.changed.notify_all();
     }
     av_packet_move_ref(&packet, queue.packets.front().get());
     queue.packets.pop_front();
     queue.bytes -= packet.size + sizeof packet;
+    state.changed.notify_all();
     return true;
 }
 
-bool Demuxer::ReadNext() {
+bool Demuxer::ReadNext(AVPacket& packet) {
     State& state = *m_State;
-    Packet packet(av_packet_alloc());
     if (!state.cursor.source) state.readingSince = Steady::now();
-    const int result = av_read_frame(state.input.get(), packet.get());
+    const int result = av_read_frame(state.input.get(), &packet);
     state.readingSince.reset();
     if (std::exchange(state.stalled, false)) m_OnStall(false);
-    if (result < 0) {
-        m_Failed = result != AVERROR_EOF && !m_Aborted;
-        return false;
-    }
-    for (TrackQueue& queue : state.tracks) {
-        // A track that runs this far ahead of the other loses packets, rather than taking all memory.
-        if (queue.stream != packet->stream_index || queue.bytes > kMaxQueuedBytes) continue;
-        queue.bytes += packet->size + sizeof(AVPacket);
-        queue.packets.push_back(std::move(packet));
-        break;
-    }
-    return true;
+    if (result < 0) m_Failed = result != AVERROR_EOF && !m_Aborted;
+    return result >= 0;
 }
 
 }  // namespace ilumerio::graph

@@ -17,7 +17,7 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
 
-    /// Waits for at least one byte; 0 at the end, after a failure, and once aborted.
+    /// Waits for at least one byte; 0 at the end, after a failure, and once aborted. Short of `Length`, 0 is a failure.
     virtual size_t ReadAt(uint64_t position, std::span<uint8_t> buffer) = 0;
     virtual uint64_t Length() const = 0;
 
@@ -43,7 +43,7 @@ public:
     bool Open(ByteSource& source, const char* container);
 
     /// Makes an open or a read give up, from any thread; false lets them go on again.
-    void SetAborted(bool aborted) { m_Aborted = aborted; }
+    void SetAborted(bool aborted);
     bool IsAborted() const { return m_Aborted; }
 
     /// Hears, on the reading thread, when the network has been silent for a while and when it goes on.
@@ -56,7 +56,8 @@ public:
     const AVStream* Select(Track track);
     void Deselect(Track track);
 
-    /// False at the end, and after a failure.
+    /// False at the end, and after a failure. While one thread reads the film, the other takes what is queued for its
+    /// track; a track that has ended reads on only as far as the other's thread keeps up.
     bool Read(Track track, AVPacket& packet);
     bool HasFailed() const { return m_Failed; }
 
@@ -67,7 +68,8 @@ private:
     struct State;
 
     bool OpenInput(const std::string& url, const char* container, Reach reach);
-    bool ReadNext();
+    /// Without the lock: one thread at a time reads the film.
+    bool ReadNext(AVPacket& packet);
     bool OnWaiting();
 
     std::unique_ptr<State> m_State;
