@@ -105,3 +105,28 @@ def test_with_control_a_contact_types_into_the_desktop(rig):
 
     bob.main.click("Stop")
     view.wait_closed()
+
+
+def test_a_shared_window_is_all_that_a_contact_sees(rig):
+    alice, bob = users(rig)
+    window, _ = terminal(bob, "30x8+150+120")
+    bob.display.type("Only this\n")
+    bob.act(alice, "Share a window")
+    bob.main.click("terminal - {xterm}")
+    bob.main.click("Share")
+    offer = alice.window("APPS.*")
+    offer.click("Accept")
+    offer.see("Is sharing a window with you")
+
+    left, top, width, height = bob.display.geometry(window)
+    extents = bob.display.run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout.partition("=")[2]
+    before, after, above, below = map(int, extents.split(","))
+    shared = np.zeros((SHARED_SIZE[1], SHARED_SIZE[0]), bool)
+    shared[top - above:top + height + below, left - before:left + width + after] = True
+
+    def seen():
+        screen = np.where(shared[..., None], np.asarray(bob.display.screenshot()), 0).astype(np.uint8)
+        return psnr(shown(offer, screen), screen) > 35
+
+    bob.display.xdotool("mousemove", SHARED_SIZE[0] - 1, SHARED_SIZE[1] - 1)
+    wait_until(seen, "Bob's window alone in Alice's")

@@ -109,3 +109,23 @@ def test_clipboard_crosses_both_ways_without_echo(rig):
     copier.send("two\r\nnaïve")
     copier.close_input()
     assert bytes.fromhex(viewer.process.expect("^clipboard (.*)")[1]).decode() == "two\nnaïve\n"
+
+
+def test_the_pointers_of_those_without_the_control_are_marked(rig):
+    sharer = Sharer(rig)
+    holder, other = Viewer(sharer, 1, CONTROL), Viewer(sharer, 2, CONTROL)
+    holder.click(100, 100)
+
+    def marked():
+        """Just below the tip of the first arrow."""
+        return tuple(sharer.screen()[205, 302]) == (0xE5, 0x39, 0x35)
+
+
+    other.do("pointer", 300, 200, 0, 0)
+    wait_until(marked, "the marker")
+    holder.do("pointer", 120, 100, 0, 0)
+    wait_until(lambda: sharer.display.xdotool("getmouselocation").startswith("x:120 y:100 "), "the holder's pointer")
+    assert marked()
+    other.click(300, 200)
+    wait_until(lambda: not marked(), "the marker to go with the control")
+    assert sharer.display.xdotool("getmouselocation").startswith("x:300 y:200 ")

@@ -17,12 +17,15 @@ void RemoteControl::OnKey(uint32_t party, const KeyEvent& event) {
 
 bool RemoteControl::OnPointer(uint32_t party, const PointerEvent& event, uint8_t previousButtons) {
     const uint8_t pressed = event.buttons & ~previousButtons;
-    if (m_Holder != party && !(pressed & kLeft)) return false;
     if (!m_Windows.TakesPointer(event.position, m_Stack)) {
         if (m_Holder == party) SetButtons(m_Buttons & event.buttons);
         return false;
     }
-    if (!TakeControl(party)) return false;
+    if (m_Holder != party && (!(pressed & kLeft) || !TakeControl(party))) {
+        Mark(party, event.position);
+        return false;
+    }
+    if (const auto marker = m_Markers.find(party); marker != m_Markers.end()) marker->second.Hide();
 
     m_Injector.MovePointer(event.position);
     SetButtons(event.buttons);
@@ -50,6 +53,13 @@ bool RemoteControl::TakeControl(uint32_t party) {
 
 void RemoteControl::OnPartyEnded(uint32_t party) {
     if (m_Holder == party) Revoke();
+    m_Markers.erase(party);
+}
+
+void RemoteControl::Mark(uint32_t party, desktop::Point position) {
+    auto marker = m_Markers.find(party);
+    if (marker == m_Markers.end()) marker = m_Markers.try_emplace(party, m_Connection, m_MarkersMade++).first;
+    marker->second.MoveTo(position);
 }
 
 void RemoteControl::OnLocalMouse() {

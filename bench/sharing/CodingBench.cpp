@@ -1,0 +1,116 @@
+// A full-HD update coded by the sharing side, against bare zlib at the same level and bare libjpeg at the quality that
+// a viewer asks for.
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+// After <cstdio>, which it needs.
+#include <jpeglib.h>
+#include <zlib.h>
+
+#include "bench/Compare.h"
+#include "sharing/encoding/CompressedEncoder.h"
+
+using namespace ilumerio;
+using namespace ilumerio::sharing;
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kJpegQuality = 60;
+
+/// A desktop: a plain background, windows of text, and a photograph.
+Image Desktop() {
+    std::mt19937 random(7);
+    Image image(kWidth, kHeight, 0x205080);
+    for (int window = 0; window < 4; ++window) {
+        const Rect area = Rect::At(100 + 420 * window, 80 + 60 * window, 400, 500);
+        image.Fill(area, 0xFFFFFF);
+        for (int y = area.top + 20; y < area.bottom; y += 16) {
+            for (int x = area.left + 8; x < area.right - 8; ++x) {
+                for (int row = y; row < y + 9; ++row)
+                    if (random() % 3 == 0) *image.At(x, row) = 0x202020;
+            }
+        }
+    }
+    for (int y = 700; y < kHeight; ++y) {
+        for (int x = 0; x < 900; ++x)
+            *image.At(x, y) = (x / 4 + random() % 9) << 16 | (y / 5 + random() % 9) << 8 | (x + y) / 8;
+    }
+    return image;
+}
+
+Bytes Rgb(const Image& image, const Rect& area) {
+    Bytes rgb;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (const uint32_t pixel : std::span(image.At(area.left, y), area.Width())) {
+            rgb.insert(rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                   static_cast<uint8_t>(pixel)});
+        }
+    }
+    return rgb;
+}
+
+void BareJpeg(const Bytes& rgb, int width, int height) {
+    jpeg_compress_struct codec{};
+    jpeg_error_mgr errors{};
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&codec, &out, &size);
+    codec.image_width = width;
+    codec.image_height = height;
+    codec.input_components = 3;
+    codec.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&codec);
+    jpeg_set_quality(&codec, kJpegQuality, TRUE);
+    jpeg_start_compress(&codec, TRUE);
+    while (codec.next_scanline < codec.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + static_cast<size_t>(codec.next_scanline) * width * 3;
+        jpeg_write_scanlines(&codec, &row, 1);
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    std::free(out);
+}
+
+}  // namespace
+
+int main() {
+    const Image desktop = Desktop();
+    const Rect whole{0, 0, kWidth, kHeight};
+    const Bytes rgb = Rgb(desktop, whole);
+    size_t written = 0;
+    const auto sink = [&written](ByteView bytes) { written += bytes.size(); };
+
+    EncoderSettings lossless{.lastRect = true};
+    bench::Compare(
+        "A full-HD update, lossless, against bare zlib at level 6", "ratio <= 1.5",
+        [&] {
+            CompressedEncoder encoder(sink);
+            encoder.Configure(lossless);
+            encoder.Encode(desktop, whole);
+        },
+        [&] {
+            Bytes out(compressBound(rgb.size()));
+            uLongf size = out.size();
+            compress2(out.data(), &size, rgb.data(), rgb.size(), kDefaultCompressLevel);
+        });
+
+    const Rect photo{0, 700, 900, kHeight};
+    const Bytes photoRgb = Rgb(desktop, photo);
+    EncoderSettings lossy = lossless;
+    lossy.quality = 6;
+    bench::Compare(
+        "A photograph in an update, at quality 6, against bare libjpeg at 60", "ratio <= 1.5",
+        [&] {
+            CompressedEncoder encoder(sink);
+            encoder.Configure(lossy);
+            encoder.Encode(desktop, photo);
+        },
+        [&] { BareJpeg(photoRgb, photo.Width(), photo.Height()); });
+    bench::DoNotOptimize(written);
+}
