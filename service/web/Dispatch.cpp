@@ -90,9 +90,10 @@ Arguments ReadForm(std::string_view body) {
 Reply RunForm(Site& site, const Request& request, const FormMethod& method) {
     const Arguments in = ReadForm(request.body);
     Transaction db(site.database);
-    Call call{site, db, in, in.SipId(method.userField)};
-    if (db.Row("SELECT 1 FROM sessions WHERE sipId = ? AND source = ?", {call.user, request.source}).is_null()) {
-        throw Refusal(Status::Unauthorized, "That user is not signed in from this address.");
+    // An address may be shared by many users behind one NAT, so only the session's token shows who sends.
+    Call call{site, db, in, Authenticate(db, request.token)};
+    if (in.SipId(method.userField) != call.user) {
+        throw Refusal(Status::Forbidden, "A recording can be sent only in its sender's own name.");
     }
     method.run(call);
     db.Commit();
@@ -120,9 +121,10 @@ Reply Run(Site& site, const Request& request) {
 }  // namespace
 
 size_t MaxBodySize(Site& site, const Request& request) {
-    const bool recording =
-        kFormMethods.contains(request.method) &&
-        !Transaction(site.database).Row("SELECT 1 FROM sessions WHERE source = ?", {request.source}).is_null();
+    const bool recording = kFormMethods.contains(request.method) &&
+                           !Transaction(site.database)
+                                .Row("SELECT 1 FROM sessions WHERE tokenHash = ?", {HashToken(request.token)})
+                                .is_null();
     return recording ? kMaxFormSize : kMaxJsonSize;
 }
 

@@ -16,14 +16,16 @@ void WebServiceClient::Init(const std::string& serviceUrl, const std::string& tr
     m_ServiceUrl = serviceUrl;
 }
 
-void WebServiceClient::Call(const std::string& id, const std::string& method, FormFields parameters) {
+void WebServiceClient::Call(const std::string& id, const std::string& method, FormFields parameters,
+                            const std::string& token) {
     std::unique_lock lock(m_Mutex);
     if (m_ServiceUrl.empty()) return;
     const std::string url = m_ServiceUrl + method;
     const std::string request = std::to_string(++m_Requests);
     m_Pending[request] = {id, method};
     lock.unlock();
-    m_Http.Post(request, url, {.fields = std::move(parameters)});
+    m_Http.Post(request, url,
+                {.fields = std::move(parameters), .rawBody = token.empty() ? "" : "Authorization: Bearer " + token});
 }
 
 void WebServiceClient::Close() {

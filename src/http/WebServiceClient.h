@@ -30,8 +30,9 @@ public:
     /// A method's name is appended to `serviceUrl` as it stands.
     void Init(const std::string& serviceUrl, const std::string& trustedCertificate);
 
-    /// Dropped before `Init` and after `Close`. Several calls may have one id.
-    void Call(const std::string& id, const std::string& method, FormFields parameters);
+    /// Dropped before `Init` and after `Close`. Several calls may have one id. A `token` names the session that
+    /// the service checks the fields against.
+    void Call(const std::string& id, const std::string& method, FormFields parameters, const std::string& token = {});
 
     /// The owner hears nothing once this has returned.
     void Close();

@@ -113,7 +113,11 @@ def test_recordings_are_taken_only_from_the_senders_session(service, users):
         return user.post(service.url + method, urllib.parse.urlencode(fields), "application/x-www-form-urlencoded")
 
     message = {"loginid": "alice", "contactloginid": "bob", "msgdata": coded, "fileformat": "A & B"}
-    assert refusal(post, eve, "sendMessage", recType=3, **message) == 401
+    # Behind one NAT, or on one machine, others share alice's address: only her token speaks for her.
+    neighbour = WebUser(service, alice.host, "neighbour").sign_in()
+    stranger = WebUser(service, alice.host, "alice", create=False)
+    assert [refusal(post, user, "sendMessage", recType=3, **message) for user in (eve, neighbour)] == [403, 403]
+    assert refusal(post, stranger, "sendMessage", recType=3, **(message | {"msgdata": "AAAA"})) == 401
     assert b">OK<" in post(alice, "sendMessage", recType=3, **message)
     post(alice, "sendMessage", recType=2, **message)
     post(alice, "saveVideoProfile", aid=alice.session["aid"], login="alice", file=coded, format="asf")

@@ -106,6 +106,10 @@ std::unique_ptr<AsyncFileDialog> QmlFrontend::CreateFileDialog(QWidget& owner, c
     return AsyncFileDialog::Start(owner, options, std::move(done));
 }
 
+std::string QmlFrontend::WebServiceToken() const {
+    return m_Engine->findChild<WebService*>()->Token().toStdString();
+}
+
 void QmlFrontend::ShowFatalError(const std::string& message) {
     QMessageBox box(QMessageBox::Critical, kApplicationName, QString::fromStdString(message));
     box.setTextFormat(Qt::PlainText);

@@ -23,6 +23,7 @@ public:
     std::unique_ptr<AsyncFileDialog> CreateFileDialog(QWidget& owner, const FileDialogOptions& options,
                                                       AsyncFileDialog::Done done) override;
     void ShowFatalError(const std::string& message) override;
+    std::string WebServiceToken() const override;
 
 private:
     const std::string m_Folder;

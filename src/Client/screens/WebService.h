@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE void call(QObject* owner, const QString& method, const QJSValue& body = QJSValue(),
                           const QJSValue& done = QJSValue());
 
+    const QString& Token() const { return m_Token; }
+
 Q_SIGNALS:
     void tokenChanged();
 

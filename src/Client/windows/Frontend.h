@@ -38,6 +38,9 @@ public:
 
     /// Tells the user why the client cannot go on.
     virtual void ShowFatalError(const std::string& message) = 0;
+
+    /// The token of the screens' session with the web service; empty while signed out.
+    virtual std::string WebServiceToken() const { return {}; }
 };
 
 }  // namespace ilumerio

@@ -5,6 +5,7 @@
 #include "Client/protocol/Envelope.h"
 #include "Client/windows/AutoAway.h"
 #include "Client/windows/BaseFrame.h"
+#include "Client/windows/Frontend.h"
 #include "Client/windows/WindowListener.h"
 #include "Client/windows/popups/Toasts.h"
 
@@ -153,6 +154,10 @@ void WindowManager::ShowToastText(const std::string& text) {
 
 void WindowManager::SetAutoAwayTimer(bool on) {
     m_AutoAway->SetActive(on);
+}
+
+std::string WindowManager::GetWebServiceToken() const {
+    return m_Context.frontend.WebServiceToken();
 }
 
 }  // namespace ilumerio

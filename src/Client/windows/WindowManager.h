@@ -85,6 +85,7 @@ public:
     void SetAutoAwayTimer(bool on);
 
     const std::string& GetWebServiceUrl() const { return m_Context.webServiceUrl; }
+    std::string GetWebServiceToken() const;
     static std::string GetSkin() { return kSkin; }
 
     LoginState GetLoginState() const { return m_LoginState; }

@@ -132,7 +132,7 @@ void RecordingCommands::CallWebService(const std::string& id, UploadForm form) {
         m_WebService.emplace(listener).Init(m_Windows.GetWebServiceUrl(),
                                             m_Engine.GetServiceConfig().trustedCertificate);
     }
-    m_WebService->Call(id, form.method, std::move(form.fields));
+    m_WebService->Call(id, form.method, std::move(form.fields), m_Windows.GetWebServiceToken());
 }
 
 void RecordingCommands::OnCallFailed(const std::string& id, bool /*unauthenticated*/) {
