@@ -131,6 +131,7 @@ struct SoundDevice::Stream {
     }
 
     PaError Start() {
+        if (abandoned) return paTimedOut;
         finished = false;
         if (const PaError error = handle ? paNoError : Open()) return error;
         const auto error = CallWithPatience([started = handle] { return Pa_StartStream(started); });
@@ -273,7 +274,7 @@ SoundStatus SoundDevice::start() {
     m_Stream->threadPrepared = false;
     m_Stream->stopping = false;
     if (const PaError error = m_Stream->Start()) {
-        if (m_Stream->abandoned) static_cast<void>(m_Stream.release());
+        if (m_Stream->abandoned) static_cast<void>(m_Stream.release());  // Left to PortAudio.
         return StatusOf(error);
     }
     m_Stream->running = true;

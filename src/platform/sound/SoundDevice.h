@@ -53,6 +53,8 @@ public:
     SoundStatus openInput(std::string_view name, SoundFormat format, CaptureCallback capture);
     SoundStatus openOutput(std::string_view name, SoundFormat format, PlaybackCallback playback);
 
+    /// A stream that the system has not started, or stopped, within seconds is given up: the start fails, and so
+    /// does every later one until the stream is opened anew. Neither ever hangs.
     SoundStatus start();
     void stop();
     void close();
