@@ -214,3 +214,30 @@ def test_a_file_arrives_whole_in_the_received_files(rig):
     assert received.parent.name == "ReceivedFiles" and received.read_bytes() == sent.read_bytes()
     ann.quit()
     bob.quit()
+
+
+def test_video_comes_and_goes_while_the_peer_holds_and_resumes(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    for host in hosts:
+        SoundServer(host)
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+    ann.send("ADDVIDEO", callid="call")
+    for engine in (ann, bob):
+        engine.process.expect("^helper\t2\tcall$")
+
+    # The changes cross, and a side refuses what comes while its own is open; nothing may hang.
+    for _ in range(5):
+        for engine, command in ((ann, "REMOVEVIDEO"), (bob, "HOLDCALL"), (ann, "ADDVIDEO"), (bob, "UNHOLDCALL")):
+            engine.send(command, callid="call")
+    ann.send("ENDCALL", callid="call")
+    for engine in (ann, bob):
+        engine.expect("session", 0, "call")
+
+    connect(bob, ann, "again")
+    bob.send("ENDCALL", callid="again")
+    for engine in (ann, bob):
+        engine.expect("session", 0, "again")
+        engine.quit()

@@ -49,6 +49,7 @@ std::string LineOf(const EngineEvent& event) {
         return Line("session", e->Code, e->CallId, e->From, e->TransferCallId, e->ConferenceId);
     }
     if (const auto* e = dynamic_cast<const CallLogEvent*>(&event)) return Line("log", e->Entry);
+    if (const auto* e = dynamic_cast<const UIHelperMessage*>(&event)) return Line("helper", e->Mode, e->CallId);
     if (const auto* e = dynamic_cast<const ConferenceUpdateMessage*>(&event)) {
         return Line("conference", e->ConferenceId, e->Parties.size());
     }
