@@ -105,8 +105,11 @@ public:
         if (command == "suspend") m_Viewer->SetSuspended(number(1));
         if (command == "picture") SavePicture(words[1]);
 
-        // A bare connection, through which a test speaks the protocol itself.
-        if (command == "connect") Connect(RecordOf(words));
+        // A bare connection, through which a test speaks the protocol itself: "connect" as a viewer, "accept" as the
+        // sharing side. Both wait for the other end.
+        if (command == "connect") Connect(RecordOf(words), false);
+        if (command == "accept") Connect(RecordOf(words), true);
+        if (command == "close") m_Connection->Close();
         if (command == "write") m_Connection->WriteAll(HexDecode(words[1]));
         if (command == "read") {
             Bytes bytes(65536);
@@ -127,10 +130,11 @@ private:
         });
     }
 
-    void Connect(const CallRecord& call) {
+    /// As the viewer, or as the sharing side.
+    void Connect(const CallRecord& call, bool sharing) {
         RudpSettings settings = RudpSettings::ForSession(call, RudpPayloadType::Sharing);
-        settings.localId = call.A.Channel;
-        m_Connection.emplace(settings).Connect();
+        (sharing ? settings.peerId : settings.localId) = call.A.Channel;
+        sharing ? m_Connection.emplace(settings).Accept() : m_Connection.emplace(settings).Connect();
     }
 
     std::shared_ptr<ViewerControl> m_Viewer;

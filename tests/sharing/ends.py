@@ -28,6 +28,25 @@ class Probe:
         return [int(line.split()[1]) for line in self.process.lines if line.startswith("report")]
 
 
+class Speaker(Probe):
+    """Speaks the protocol itself, through a bare connection."""
+
+    received = b""
+
+    def write(self, layout, *values):
+        self.do("write", struct.pack(">" + layout, *values).hex().upper())
+
+    def read(self, count):
+        while len(self.received) < count:
+            self.do("read")
+            self.received += bytes.fromhex(self.process.expect("^bytes (.+)")[1])
+        taken, self.received = self.received[:count], self.received[count:]
+        return taken
+
+    def fields(self, layout):
+        return struct.unpack(">" + layout, self.read(struct.calcsize(">" + layout)))
+
+
 class Sharer(Probe):
     def __init__(self, rig, size="640x480"):
         host = rig.host("sharer")
@@ -90,12 +109,11 @@ class Viewer(Probe):
             self.do("key", keysym, 0)
 
 
-class ScriptedViewer(Probe):
+class ScriptedViewer(Speaker):
     """Takes packed 24-bit pixels and no JPEG, and shares no code with our decoder."""
 
     def __init__(self, sharer, party, encodings, mode=VIEW_ONLY, window=0):
         super().__init__(sharer.host, {"DISPLAY": ""})
-        self.received = b""
         self.streams = [zlib.decompressobj() for _ in range(4)]
         self.controls = set()
         self.cursor = None  # Its pixels and mask.
@@ -106,19 +124,6 @@ class ScriptedViewer(Probe):
         self.read(name_length)
         self.pixels = np.full((self.height, self.width, 3), 77, np.uint8)
         self.write(f"BxH{len(encodings)}i", 2, len(encodings), *encodings)
-
-    def write(self, layout, *values):
-        self.do("write", struct.pack(">" + layout, *values).hex().upper())
-
-    def read(self, count):
-        while len(self.received) < count:
-            self.do("read")
-            self.received += bytes.fromhex(self.process.expect("^bytes (.+)")[1])
-        taken, self.received = self.received[:count], self.received[count:]
-        return taken
-
-    def fields(self, layout):
-        return struct.unpack(">" + layout, self.read(struct.calcsize(">" + layout)))
 
     def request(self):
         self.write("BB4H", 3, 0, 0, 0, self.width, self.height)

@@ -59,6 +59,16 @@ void PixelLayout::Append(std::span<const uint32_t> pixels, Bytes& out) const {
     const auto shifts = m_ByteShifts;
     out.resize(out.size() + pixels.size() * size);
     uint8_t* next = out.data() + out.size() - pixels.size() * size;
+    // Packed pixels are the usual case, and worth a loop that the compiler can unroll.
+    if (size == 3) {
+        for (const uint32_t pixel : pixels) {
+            next[0] = static_cast<uint8_t>(pixel >> shifts[0]);
+            next[1] = static_cast<uint8_t>(pixel >> shifts[1]);
+            next[2] = static_cast<uint8_t>(pixel >> shifts[2]);
+            next += 3;
+        }
+        return;
+    }
     for (const uint32_t pixel : pixels) {
         for (size_t i = 0; i < size; ++i)
             *next++ = static_cast<uint8_t>(pixel >> shifts[i]);
