@@ -86,10 +86,12 @@ QtObject {
         })
     }
 
-    // The main screen stores it.
+    // The main screen stores it, and says so if it cannot.
     function handleUDIM(data) {
-        if (sentLines.has(data.imdata))
-            transcript.remark(sentLines.get(data.imdata), qsTr("Not delivered. It will wait among their offline messages."), true)
+        if (sentLines.has(data.imdata)) {
+            transcript.remark(sentLines.get(data.imdata),
+                              qsTr("Not delivered. Unless the main window says otherwise, it waits among their offline messages."), true)
+        }
     }
 
     // "Blocked" is followed by "Offline", so only a sign of life lifts it.

@@ -17,6 +17,17 @@ def test_markup_is_shown_as_written_and_a_fun_tone_by_its_name(rig):
     bob.window("IM.alice").find("♪ Drum Roll")
 
 
+def test_a_line_that_could_not_be_kept_for_later_is_not_said_to_wait(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    alice.act(bob, "Chat")
+    hers = alice.window("IM.bob")
+    bob.process.kill()  # Alice still sees him online.
+    alice.service.stop()
+    hers.fill("Message", "Are you there?\n")
+    hers.see("Not delivered. Unless the main window says otherwise", timeout=90)  # He never answers.
+    alice.main.see("Your message to bob was not delivered. The service cannot be reached.")
+
+
 def test_a_group_chat_from_the_invitation_to_its_end(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol", sound=False)
     alice.act_on_group([bob, carol], "Group chat")

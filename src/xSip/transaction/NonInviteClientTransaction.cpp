@@ -20,6 +20,8 @@ void NonInviteClientTransaction::Start(std::chrono::milliseconds timeout, bool d
 void NonInviteClientTransaction::OnTimer(TransactionTimer timer) {
     if (IsCompleted()) return;
     if (timer == TransactionTimer::B || timer == TransactionTimer::F) {
+        // A peer that has gone without a word fails a message as one that refuses it does, so the line is kept.
+        if (m_Method == SipMethod::Message) PostEvent(results::MessageFailed{m_InstantMessage, kRequestTimeout});
         Terminate(kRequestTimeout);
         if (m_IsKeepAlive) PostEvent(results::KeepAliveResult{m_Target, kRequestTimeout});
         if (m_Eliminate) PostEvent(results::PeerEliminated{m_Target});

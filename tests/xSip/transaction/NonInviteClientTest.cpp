@@ -60,6 +60,15 @@ TEST_F(NonInviteClient, PeersGetLongerToAnswer) {
               (Story{"48000:Result 408", "48000:KeepAliveResult 408", "72000:Result 408", "72000:PeerEliminated"}));
 }
 
+TEST_F(NonInviteClient, AMessageThatNobodyAnswersFails) {
+    m_Config.transport = SipTransportKind::Tcp;
+    Begin(kMessage);
+    Pass(40s);
+    EXPECT_EQ(Happened(), (Story{"36000:MessageFailed 408", "36000:Result 408"}));
+    EXPECT_EQ(Last<results::MessageFailed>().message.body, "hi");
+    ExpectNothingLeft();
+}
+
 TEST_F(NonInviteClient, ReportsEachFinalAnswerOnceAndLeavesNothingBehind) {
     const std::tuple<Request, int, Story> cases[] = {
         {kRegister, 401, {"Challenge 401"}},
