@@ -1,4 +1,5 @@
 #include "Client/common/Pictures.h"
+#include "Client/windows/popups/ToastWindow.h"
 #include "platform/system/Files.h"
 #include "tests/Client/ClientFixture.h"
 #include "xEngine/xEngine.h"
@@ -22,6 +23,15 @@ SessionEvent Session(SessionCode code, CollabType type = CollabType::Call, const
     event.From = "bob";
     event.Share = {.From = "bob", .Path = "</data>&", .Name = "</data>&", .Extra = role};
     return event;
+}
+
+/// What the toasts say, also of those that have slid back meanwhile.
+std::vector<std::string> Toasts() {
+    std::vector<std::string> texts;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (const auto* toast = dynamic_cast<const ToastWindow*>(widget)) texts.push_back(toast->Text().toStdString());
+    }
+    return texts;
 }
 
 TEST_F(Renderings, AnArrivingCallOpensItsWindowOnce) {
@@ -53,21 +63,43 @@ TEST_F(Renderings, MergedCallsBecomeAConference) {
                 ElementsAre("+VIDEOCONF", HasSubstr("</party0><party2><sipid>cy</sipid><callid>cy</callid>")));
 }
 
-TEST_F(Renderings, ASessionsWindowLastsFromOfferToEnd) {
-    const std::tuple<CollabType, std::string, std::string, std::string> cases[] = {
-        {CollabType::AppShare, "APPS.7", "LOADAPPSHAREPARAMS", "APPSHAREENDED"},
-        {CollabType::DesktopShare, "DSREQUEST", "LOADDESKTOPSHAREPARAMS", "DESKTOPSHAREENDED"},
-        {CollabType::AudioStream, "ASTREAM.7", "AUDIOSTREAMINGPARAMS", "AUDIOSTREAMINGSTOPPED"},
-        {CollabType::VideoStream, "VSTREAM.7", "VIDEOSTREAMINGPARAMS", "VIDEOSTREAMINGSTOPPED"},
-        {CollabType::AlbumShare, "ALBUM.7", "LOADALBUMSHAREPARAMS", "ALBUMSHARESTOPPED"},
+TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
+    const std::tuple<CollabType, std::string, std::string, std::string, std::string> cases[] = {
+        {CollabType::AppShare, "APPS.7", "LOADAPPSHAREPARAMS", "APPSHAREENDED", " stopped sharing a window."},
+        {CollabType::DesktopShare, "DSREQUEST", "LOADDESKTOPSHAREPARAMS", "DESKTOPSHAREENDED",
+         " no longer asks for your desktop."},
+        {CollabType::AudioStream, "ASTREAM.7", "AUDIOSTREAMINGPARAMS", "AUDIOSTREAMINGSTOPPED", " has ended."},
+        {CollabType::VideoStream, "VSTREAM.7", "VIDEOSTREAMINGPARAMS", "VIDEOSTREAMINGSTOPPED", " has ended."},
+        {CollabType::AlbumShare, "ALBUM.7", "LOADALBUMSHAREPARAMS", "ALBUMSHARESTOPPED", " has closed."},
     };
-    for (const auto& [type, window, offer, end] : cases) {
+    for (const auto& [type, window, offer, end, sentence] : cases) {
         EXPECT_THAT(
             Show(Session(SessionOffered, type)),
             ElementsAre('+' + window, StartsWith(window + ' ' + offer + " <sipid>bob</sipid><callid>7</callid>")));
         EXPECT_THAT(Show(Session(SessionRejected, type)),
                     testing::UnorderedElementsAre("MAIN " + end + " <callid>7</callid>", '-' + window));
+        EXPECT_THAT(Toasts(), testing::Contains(AllOf(HasSubstr("bob"), EndsWith(sentence)))) << window;
+
+        // A window that the user has closed goes without a word.
+        SessionEvent offered = Session(SessionOffered, type);
+        offered.From = offered.Share.From = "cy";
+        Show(offered);
+        windows.CloseWindow(window);
+        SessionEvent ended = Session(SessionEnded, type);
+        ended.From = ended.Share.From = "cy";
+        EXPECT_THAT(Show(ended), ElementsAre("-" + window, "MAIN " + end + " <callid>7</callid>"));
+        EXPECT_THAT(Toasts(), testing::Not(testing::Contains(HasSubstr("cy")))) << window;
     }
+
+    // Conferences and group chats that others end.
+    windows.OpenWindow("VIDEOCONF");
+    Take();
+    SessionEvent conference(SessionCode::ConferenceEnded, "7", CollabType::Call);
+    conference.ConfSession = ConferenceKind::Video;
+    EXPECT_THAT(Show(conference), ElementsAre("-VIDEOCONF"));
+    Show(GroupChatUiMessage("g", "<host>bob</host>", true, "LOADGROUPCHATPARAMSRECVER"));
+    EXPECT_THAT(Show(GroupChatUiMessage("g", "", false, "")), ElementsAre("-CIM.g"));
+    EXPECT_THAT(Toasts(), testing::IsSupersetOf({"The video conference has ended.", "The host ended the group chat."}));
 }
 
 TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {
@@ -120,6 +152,7 @@ TEST_F(Renderings, AWhiteboardGetsTheStrokesAndClosesWithItsPeer) {
                 ElementsAre("MAIN CANSHOWTOAST <sipid>bob</sipid>", StartsWith("MAIN PRESENCE "),
                             StartsWith("WB.bob PRESENCE ")));
     EXPECT_THAT(Show(PresenceMessage("bob", "Offline")), ElementsAre(_, _, "-WB.bob"));
+    EXPECT_THAT(Toasts(), testing::Contains("The whiteboard closed: bob went offline."));
 }
 
 TEST_F(Renderings, NoticesAboutContactsReachTheMainWindow) {

@@ -42,9 +42,9 @@ void ShowConferenceEnd(const RenderContext& ui, const SessionEvent& event) {
         ui.Send("CALL", UiEvent("CONFCALLENDED").Add("confid", event.ConferenceId));
     } else if (event.ConfSession == ConferenceKind::Video) {
         ui.app.Engine().DropVideoPath("");
-        ui.windows.CloseWindow("VIDEOCONF");
+        ui.CloseSaying("VIDEOCONF", "The video conference has ended.");
     } else if (event.ConfSession == ConferenceKind::AppShare) {
-        ui.windows.CloseWindow("APPSHCONF");
+        ui.CloseSaying("APPSHCONF", "The sharing conference has ended.");
     }
 }
 

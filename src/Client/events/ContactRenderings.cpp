@@ -37,7 +37,9 @@ void Render(const RenderContext& ui, const PresenceMessage& event) {
 
     if (event.Presence == "Online") ui.Send("MAIN", UiEvent("CANSHOWTOAST").Add("sipid", event.From));
     ui.Send("", UiEvent("PRESENCE").Add("sipid", event.From).Add("State", event.Presence));
-    if (event.Presence == "Offline") ui.windows.CloseWindow("WB." + event.From);
+    if (event.Presence == "Offline") {
+        ui.CloseSaying("WB." + event.From, "The whiteboard closed: " + ui.NameOf(event.From) + " went offline.");
+    }
 }
 
 void Render(const RenderContext& ui, const AuthRequestMessage& event) {

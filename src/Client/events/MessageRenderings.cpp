@@ -61,7 +61,7 @@ void Render(const RenderContext& ui, const GroupChatUiMessage& event) {
     const std::string window = "CIM." + event.GroupChatId;
     if (event.OpenWindow) ui.windows.OpenWindow(window);
     if (event.Data.empty()) {
-        ui.windows.CloseWindow(window);
+        ui.CloseSaying(window, "The host ended the group chat.");
     } else {
         ui.Send(window, UiEvent(event.Command).Raw(event.Data));
     }

@@ -37,6 +37,14 @@ struct RenderContext {
         Send(window, event);
     }
     std::string NameOf(const std::string& sipId) const { return windows.GetDisplayName(sipId); }
+
+    /// Closes the window of a session that the other side, or the lost connection, has ended, and tells the user
+    /// why it went. A window that the user has closed already goes without a word.
+    void CloseSaying(const std::string& window, const std::string& sentence) const {
+        if (!windows.IsOpen(window)) return;
+        windows.CloseWindow(window);
+        windows.ShowToastText(sentence);
+    }
 };
 
 // SignInRenderings.cpp

@@ -22,7 +22,7 @@ void RenderAppShare(const RenderContext& ui, const SessionEvent& event) {
             window, AboutSession("LOADAPPSHAREPARAMS", event.From, event.CallId).Add("display", ui.NameOf(event.From)));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
         ui.Send("MAIN", UiEvent("APPSHAREENDED").Add("callid", event.CallId));
-        ui.windows.CloseWindow(window);
+        ui.CloseSaying(window, ui.NameOf(event.From) + " stopped sharing a window.");
     }
 }
 
@@ -33,9 +33,11 @@ void RenderDesktopShare(const RenderContext& ui, const SessionEvent& event) {
     } else if (event.Code == SessionStarted) {
         ui.Send(window, UiEvent("DESKTOPSHARESTARTED").Add("callid", event.CallId).Add("sipid", event.From));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
+        const std::string name = ui.NameOf(event.From);
         ui.Send("MAIN", UiEvent("DESKTOPSHAREENDED").Add("callid", event.CallId));
-        ui.windows.CloseWindow(window);
-        ui.windows.CloseWindow("DSREQUEST");
+        ui.CloseSaying(window, event.Code == SessionRejected ? name + " did not share the desktop."
+                                                             : name + " stopped sharing the desktop.");
+        ui.CloseSaying("DSREQUEST", name + " no longer asks for your desktop.");
     }
 }
 
@@ -81,7 +83,7 @@ void RenderStream(const RenderContext& ui, const SessionEvent& event, const std:
                             .Add("status", "Streaming")
                             .Add("percent", "0"));
     } else if (IsOver(event.Code)) {
-        ui.windows.CloseWindow(window);
+        ui.CloseSaying(window, "The stream from " + ui.NameOf(share.From) + " has ended.");
         ui.Send("MAIN", UiEvent(medium + "STREAMINGSTOPPED").Add("callid", event.CallId));
     }
 }
@@ -96,7 +98,7 @@ void RenderAlbumShare(const RenderContext& ui, const SessionEvent& event) {
                                    .Add("display", ui.NameOf(share.From)));
     } else if (IsOver(event.Code)) {
         ui.Send("MAIN", UiEvent("ALBUMSHARESTOPPED").Add("callid", event.CallId));
-        ui.windows.CloseWindow(window);
+        ui.CloseSaying(window, "The album from " + ui.NameOf(share.From) + " has closed.");
     }
 }
 
