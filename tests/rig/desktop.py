@@ -106,7 +106,8 @@ class Desktop:
     The user's id is the host's name, and their name that with a capital. The test fails if Qt prints a warning.
     """
 
-    def __init__(self, host, service, sound=True, size="1280x800"):
+    def __init__(self, host, service, sound=True, size="1280x800", log=False):
+        """With `log` the client writes its log from the first start on."""
         self.host, self.service = host, service
         self.id, self.name = host.name, host.name.title()
         self.folder = host.folder / "Documents" / "iLumerio"
@@ -117,6 +118,8 @@ class Desktop:
         runtime.mkdir(mode=0o700, exist_ok=True)
         host.env["XDG_RUNTIME_DIR"] = str(runtime)
         service.enrol(host)
+        if log:
+            (self.folder / "iLumerio.cfg").write_text("<Config><MISC><DebugMode>1</DebugMode></MISC></Config>")
         host.rig.cleanup.callback(self._check_warnings)
 
     def start(self, *options):
