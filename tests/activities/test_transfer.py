@@ -1,3 +1,4 @@
+import hashlib
 import random
 import struct
 
@@ -6,6 +7,7 @@ from PIL import Image
 
 from rig import wait_until
 from rig.activity import ALBUM, AUDIO, FILE, PORT, VIDEO, codes, hurry_until, start_activity
+from rig.capture import Capture
 from rig.proxy import ImpairingProxy
 from rig.service import Service, blowfish
 
@@ -94,6 +96,44 @@ def test_a_file_crosses_a_bad_path_whole(rig, hosts, route):
     assert (folder / "notes(1)").read_bytes() == content and (folder / "notes").read_text() == "taken"
     sending.expect(f"^15 {len(content)} call")
     assert (codes(sending), codes(receiving)) == ([13, 15], [16, 18])
+
+
+def openssl_decipher(host, datagram):
+    """What openssl makes of one enciphered datagram: Blowfish-CBC from a zero chain, with the key's characters."""
+    return host.run("openssl", "enc", "-d", "-bf-cbc", "-nopad", "-K", KEY.encode().hex(), "-iv", bytes(8).hex(),
+                    "-provider", "legacy", "-provider", "default", input=datagram, text=False).stdout
+
+
+def rebuild_file(plain_datagrams):
+    """The file that the sender's deciphered datagrams carry, put together from the protocol's description alone."""
+    segments = {}
+    for plain in plain_datagrams:
+        position, _, _, flags = struct.unpack_from("!4I", plain)
+        padding = flags >> 4 & 15
+        if flags & 15 == DATA and len(plain) > 16 + padding:
+            segments[position] = plain[16:len(plain) - padding]
+    stream = b""
+    while len(stream) in segments:
+        stream += segments[len(stream)]
+    size = struct.unpack_from("!I", stream)[0]
+    assert len(stream) == 528 + size
+    return stream[528:]
+
+
+def test_openssl_deciphers_what_a_keyed_transfer_sends(hosts):
+    sender, receiver = hosts
+    content = make_file(sender, 300_001)
+    capture = Capture(receiver, f"udp and src host {sender.address} and src port {PORT}", "udp.payload")
+    start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
+    start_activity(receiver, "receive", FILE, (sender.address, PORT), "target", key=KEY).expect("^18 ")
+
+    plain_datagrams = []
+    for (payload,) in capture.packets():
+        datagram = bytes.fromhex(payload)  # Without relay or RTP-like header, enciphered whole.
+        assert content[100_000:100_016] not in datagram
+        plain_datagrams.append(openssl_decipher(receiver, datagram))
+    rebuilt = rebuild_file(plain_datagrams)
+    assert hashlib.sha256(rebuilt).hexdigest() == hashlib.sha256(content).hexdigest()
 
 
 def test_the_sender_is_done_only_on_completion_and_resumes_at_a_probe(hosts):
