@@ -115,5 +115,16 @@ TEST(Communicator, TakesFourPartiesAndKeepsTheNatOpenWhenItCannotSend) {
     EXPECT_EQ(AsText(host.Next()), "0123456789");
 }
 
+TEST(Communicator, AHostWithoutACameraIsHeardByItsFirstPeer) {
+    const FakeCameras none;
+    const Station party;
+    XVVideoCommunicator communicator({.mode = ConferenceMode::Host, .firstPeer = {1, {party.Address()}}}, {});
+    ASSERT_TRUE(communicator.CreateChannels());
+    EXPECT_FALSE(communicator.CheckCamera());
+    ASSERT_TRUE(communicator.Start());
+    Clock::Advance(std::chrono::seconds(2));
+    EXPECT_EQ(AsText(party.Next()), "0123456789");
+}
+
 }  // namespace
 }  // namespace ilumerio::test

@@ -41,8 +41,9 @@ bool XVVideoCommunicator::Start() {
     if (!m_Router.Start()) return false;
 
     const bool sending = m_Params.mode != ConferenceMode::ReceiveOnly && StartSending();
-    if (!sending && m_Params.mode != ConferenceMode::Host) {
-        // Nothing else leaves our port, and a NAT would not let the host's video in.
+    if (!sending) {
+        // Nothing else may leave our port: a NAT would not let the peer's video in, and the peer would never hear
+        // from us, so that a stranger could take our place there.
         m_KeepAlive = std::make_unique<RawUdpSender>(m_Router.ExternalSocket(), m_Params.firstPeer.route.destination);
         m_KeepAlive->Start();
     }
