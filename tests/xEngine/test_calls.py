@@ -225,8 +225,12 @@ def test_video_comes_and_goes_while_the_peer_holds_and_resumes(rig):
     befriend(ann, bob)
     connect(ann, bob, "call")
     ann.send("ADDVIDEO", callid="call")
+    # As the call windows do: they switch to video, and then have the paths opened.
     for engine in (ann, bob):
         engine.process.expect("^helper\t2\tcall$")
+        engine.send("SHOWVIDEO", callid="call")
+        engine.process.expect("^helper\t0\tcall$")
+        engine.send("MEDIAASSIST", callid="call")
 
     # The changes cross, and a side refuses what comes while its own is open; nothing may hang.
     for _ in range(5):

@@ -61,6 +61,8 @@ const std::map<std::string, Command> kCommands = {
      [](xEngine& e, NameValues& d) { e.AcceptSession(d["callid"], {.Type = CollabType::FileTransfer}, true); }},
     {"ADDVIDEO", [](xEngine& e, NameValues& d) { e.CallAdd(d["callid"], {}); }},
     {"REMOVEVIDEO", [](xEngine& e, NameValues& d) { e.RemoveVideoFromCall(d["callid"]); }},
+    {"SHOWVIDEO", [](xEngine& e, NameValues& d) { e.AddVideoToUI(d["callid"], {}); }},
+    {"MEDIAASSIST", [](xEngine& e, NameValues& d) { e.MediaAssist(d["callid"]); }},
     {"DTMF", [](xEngine& e, NameValues& d) { e.SendDTMF(d["callid"], d["digit"].at(0)); }},
     {"DONOTDISTURB", [](xEngine& e, NameValues& d) { e.SetDoNotDisturb(d["on"] == "1"); }},
     {"MERGECALL", [](xEngine& e, NameValues& d) { e.MergeCall(d["callid"]); }},
