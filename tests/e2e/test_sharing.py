@@ -103,8 +103,9 @@ def test_with_control_a_contact_types_into_the_desktop(rig):
     view.display.type("Typed by Alice!\n")
     wait_until(lambda: typed.read_text() == "Typed by Alice!\n", "Alice's text in Bob's terminal")
 
-    bob.main.click("Stop")
+    bob.stop()  # Quitting ends the share, and waits for nobody.
     view.wait_closed()
+    alice.stop()
 
 
 def test_a_shared_window_is_all_that_a_contact_sees(rig):

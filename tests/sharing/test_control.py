@@ -129,3 +129,14 @@ def test_the_pointers_of_those_without_the_control_are_marked(rig):
     other.click(300, 200)
     wait_until(lambda: not marked(), "the marker to go with the control")
     assert sharer.display.xdotool("getmouselocation").startswith("x:300 y:200 ")
+
+
+def test_a_party_that_ends_while_it_holds_a_button_leaves_the_control_free(rig):
+    sharer = Sharer(rig)
+    holder, other = Viewer(sharer, 1, CONTROL), Viewer(sharer, 2, CONTROL)
+    holder.click(100, 100)
+    holder.do("pointer", 110, 100, 1, 0)
+    wait_until(lambda: sharer.display.xdotool("getmouselocation").startswith("x:110 y:100 "), "the holder's drag")
+    sharer.do("stop", 1)
+    other.click(300, 200)
+    wait_until(lambda: sharer.display.xdotool("getmouselocation").startswith("x:300 y:200 "), "the other to take over")

@@ -2,7 +2,7 @@
 
 import numpy as np
 import pytest
-from ends import ENDED, ScriptedViewer, Sharer, Viewer
+from ends import ENDED, FAILED, ScriptedViewer, Sharer, Viewer
 from rig.processes import wait_until
 
 COMPRESSED, POINTER_POS, LAST_RECT = 1, -232, -224
@@ -66,3 +66,15 @@ def test_pointer_positions_come_only_with_cursor_shapes(rig):
     for x in 10, 20:
         sharer.display.xdotool("mousemove", x, 10)
         viewer.update()
+
+
+@pytest.mark.parametrize("layout", [
+    (16, 24, 0, 1, 255, 255, 255, 16, 8, 0),  # Three bytes would not fit into two.
+    (32, 24, 0, 1, 0, 255, 255, 16, 8, 0),  # A colour that has no values.
+    (32, 24, 0, 1, 255, 255, 255, 30, 8, 0),  # Red beyond the pixel.
+])
+def test_a_pixel_format_that_cannot_be_served_ends_the_party(rig, layout):
+    sharer = Sharer(rig)
+    viewer = ScriptedViewer(sharer, 1, [COMPRESSED])
+    viewer.write("B3x4B3H3B3x", 0, *layout)
+    sharer.expect(FAILED)

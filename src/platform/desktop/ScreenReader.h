@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "platform/desktop/Image.h"
 #include "platform/desktop/ScreenRegion.h"
 #include "platform/desktop/XConnection.h"
@@ -32,6 +34,9 @@ public:
 
     void OnEvent(const _XEvent& event);
     Changes TakeChanges();
+
+    /// Takes only the news of the cursor's shape, which `TakeChanges` then no longer gives.
+    bool TakeCursorChange() { return std::exchange(m_Changes.cursor, false); }
 
 private:
     struct SharedMemory;

@@ -44,22 +44,35 @@ void DesktopCapture::Run(const std::stop_token& stop) {
     }
 }
 
-DesktopNews DesktopCapture::Gather(bool first) {
-    m_Connection->ReadEvents([this](_XEvent& event) {
+bool DesktopCapture::ReadEvents() {
+    bool any = false;
+    m_Connection->ReadEvents([this, &any](_XEvent& event) {
+        any = true;
         m_Screen->OnEvent(event);
         m_Input.OnEvent(event);
         m_Clipboard.OnEvent(event);
     });
+    return any;
+}
+
+void DesktopCapture::FollowCursorShape() {
+    if (!m_Screen->TakeCursorChange()) return;
+    m_Cursor = std::make_shared<CursorImage>(m_Screen->ReadCursor());
+    m_CursorChanged = true;
+}
+
+DesktopNews DesktopCapture::Gather(bool first) {
+    ReadEvents();
+    FollowCursorShape();
     const desktop::ScreenReader::Changes changes = m_Screen->TakeChanges();
     const desktop::InputWatcher::Activity activity = m_Input.TakeActivity();
     const Point pointer = m_Screen->Pointer();
     DesktopNews news{.changed = changes.pixels,
                      .pointerMoved = std::exchange(m_Pointer, pointer) != pointer,
-                     .cursorChanged = changes.cursor,
+                     .cursorChanged = std::exchange(m_CursorChanged, false),
                      .copiedText = m_Clipboard.TakeCopiedText(),
                      .hotKeyPresses = activity.hotKeyPresses,
                      .sizeChanged = changes.size};
-    if (changes.cursor) m_Cursor = std::make_shared<CursorImage>(m_Screen->ReadCursor());
     if (activity.localMouse) m_Control.OnLocalMouse();
 
     SharedWindows& windows = m_Session.windows;
@@ -93,6 +106,10 @@ bool DesktopCapture::Shares(Point point) const {
 
 Point DesktopCapture::Pointer() {
     const Point pointer = m_Screen->Pointer();
+    // The answer comes after the news of the shapes that the pointer took on its way, and the shape must not lag
+    // behind it: the last one may be that of a window that is not shared. The rest of the news is for the thread.
+    if (ReadEvents()) m_Poller.Wake();
+    FollowCursorShape();
     Poke();
     return pointer;
 }

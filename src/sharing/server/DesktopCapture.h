@@ -63,6 +63,10 @@ private:
     void Run(const std::stop_token& stop);
     DesktopNews Gather(bool first);
 
+    /// False when there were none.
+    bool ReadEvents();
+    void FollowCursorShape();
+
     const Session m_Session;
     const std::unique_ptr<desktop::XConnection> m_Connection;
     const std::unique_ptr<desktop::ScreenReader> m_Screen;
@@ -71,6 +75,7 @@ private:
     desktop::Clipboard m_Clipboard{*m_Connection};
     RemoteControl m_Control{*m_Connection, m_Session.windows};
     std::shared_ptr<const CursorImage> m_Cursor = std::make_shared<CursorImage>(m_Screen->ReadCursor());
+    bool m_CursorChanged = false;
     Point m_Pointer;
     Poller m_Poller;
     std::jthread m_Thread;
