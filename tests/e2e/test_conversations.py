@@ -36,7 +36,7 @@ def test_a_line_that_could_not_be_kept_for_later_is_not_said_to_wait(rig):
     alice.service.stop()
     hers.fill("Message", "Are you there?\n")
     hers.see("Not delivered. Unless the main window says otherwise", timeout=90)  # He never answers.
-    alice.main.see("Your message to bob was not delivered. The service cannot be reached.")
+    alice.main.see("Your message to Bob was not delivered. The service cannot be reached.")
 
 
 def test_a_group_chat_from_the_invitation_to_its_end(rig):
