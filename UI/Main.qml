@@ -20,7 +20,7 @@ ScreenRoot {
     Session { id: session }
     Profile { id: profileModel; session: session }
     Contacts { id: contacts; session: session }
-    Inbox { id: inboxModel; session: session }
+    Inbox { id: inboxModel; session: session; contacts: contacts }
     Recorder { id: recorder; session: session }
     Weather { id: weatherModel; session: session }
     Upgrade { id: upgradeModel; session: session }

@@ -6,6 +6,7 @@ import "../components/ChatText.js" as ChatText
 SessionModel {
     id: root
 
+    required property Contacts contacts
     property var counts: ({})
     readonly property int total: Object.values(counts).reduce((sum, count) => sum + count, 0)
 
@@ -28,8 +29,9 @@ SessionModel {
     }
 
     function handleIMOFFLINE(data) {
+        const name = contacts.describe(data.buddy).name
         session.call("storeOfflineMessage", {to: data.buddy, text: ChatText.plain(Codec.fromBase64(data.imdata))}, null,
-                     sentence => session.warn(qsTr("Your message to %1 was not delivered. %2").arg(data.buddy).arg(sentence)))
+                     sentence => session.warn(qsTr("Your message to %1 was not delivered. %2").arg(name).arg(sentence)))
     }
 
     function handleSETCALLLOGSCOUNT() { refresh() }

@@ -1,20 +1,31 @@
 """Chats, broadcasts and the whiteboard, through the real windows."""
 
+import socket
+
+import pytest
+
 from rig.desktop import friends
 from rig.processes import wait_until
 
 MARKUP = '<b>bold</b> &amp;  <img src="http://10.99.0.1/a.png"> </font>'
 
 
-def test_markup_is_shown_as_written_and_a_fun_tone_by_its_name(rig):
+def test_markup_is_shown_as_written_and_fetches_nothing_and_a_fun_tone_by_its_name(rig):
     alice, bob = friends(rig, "alice", "bob", sound=False)
+    trap = alice.service.host.socket(socket.SOCK_STREAM, 8080)
+    trap.listen()
+    markup = f'<b>bold</b> &amp;  <img src="http://{alice.service.address}:8080/a.png"> </font> Привет 你好'
     alice.act(bob, "Chat")
     hers = alice.window("IM.bob")
-    hers.fill("Message", MARKUP + "\n")
-    bob.window("IM.alice").find(MARKUP)
+    hers.fill("Message", markup + "\n")
+    bob.window("IM.alice").find(markup)
+    hers.find(markup)
     hers.click("Send a fun tone")
     hers.click("Drum Roll")
     bob.window("IM.alice").find("♪ Drum Roll")
+    trap.setblocking(False)
+    with pytest.raises(BlockingIOError):
+        trap.accept()
 
 
 def test_a_line_that_could_not_be_kept_for_later_is_not_said_to_wait(rig):
@@ -25,7 +36,7 @@ def test_a_line_that_could_not_be_kept_for_later_is_not_said_to_wait(rig):
     alice.service.stop()
     hers.fill("Message", "Are you there?\n")
     hers.see("Not delivered. Unless the main window says otherwise", timeout=90)  # He never answers.
-    alice.main.see("Your message to bob was not delivered. The service cannot be reached.")
+    alice.main.see("Your message to Bob was not delivered. The service cannot be reached.")
 
 
 def test_a_group_chat_from_the_invitation_to_its_end(rig):
