@@ -8,6 +8,7 @@ from rig.desktop import friends
 from rig.processes import wait_until
 
 MARKUP = '<b>bold</b> &amp;  <img src="http://10.99.0.1/a.png"> </font>'
+WORLDLY = "Grüße aus Köln, Привет, 你好, مرحبا 👋"
 
 
 def test_markup_is_shown_as_written_and_fetches_nothing_and_a_fun_tone_by_its_name(rig):
@@ -49,11 +50,15 @@ def test_a_group_chat_from_the_invitation_to_its_end(rig):
     bobs.fill("Message", MARKUP + "\n")
     host.find(MARKUP)
     carols.find(MARKUP)
+    carols.fill("Message", WORLDLY + "\n")
+    host.find(WORLDLY)
+    bobs.find(WORLDLY)
 
     carols.close()
     bobs.see("Carol left")
     host.click("End for everyone")
     bobs.wait_closed()
+    bob.display.wait_for_window("The host ended the group chat.")
 
 
 def test_a_broadcast_reaches_who_is_online_and_waits_for_who_is_not(rig):

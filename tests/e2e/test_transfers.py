@@ -6,6 +6,7 @@ from PIL import Image
 
 from rig.desktop import friends
 from rig.films import BLUE, RED, make_film, see_colour
+from rig.processes import wait_until
 from rig.sound import make_mp3, speech
 
 
@@ -85,3 +86,22 @@ def test_a_sound_and_a_film_are_streamed(rig):
     see_colour(player, (300, 290), BLUE)
     alice.main.click("Stop")
     player.wait_closed()
+    bob.display.wait_for_window("The stream from Alice has ended.")
+
+
+def test_a_stream_whose_sender_vanishes_closes_and_says_so(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    words = speech("Nobody is left to hear the end")
+    offer(alice, bob, "Stream audio", make_mp3(alice.host, "long.mp3", words, repeat=40))
+    player = bob.window("ASTREAM.*")
+    player.click("Accept")
+    bob.sound.wait_to_hear(words)
+    alice.process.kill()
+
+    def hurried_and_closed():
+        bob.process.send("CLOCK\t10000")
+        bob.process.expect("^CLOCK\t")
+        return not bob.screen(player.name)
+
+    wait_until(hurried_and_closed, "the stream to be given up")
+    bob.display.wait_for_window("The stream from Alice has ended.")

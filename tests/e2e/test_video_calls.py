@@ -63,6 +63,7 @@ def test_three_see_each_other_in_a_conference(rig):
         see_cameras(window, dict(zip(TILES, ["alice", "bob", None])))
     host.click("End")
     bobs.wait_closed()
+    bob.display.wait_for_window("The video conference has ended.")
 
 
 def test_a_recorded_call_is_exported(rig):
