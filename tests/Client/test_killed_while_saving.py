@@ -18,15 +18,17 @@ def test_files_saved_when_the_client_is_killed_are_whole(rig):
     service = Service(rig.host("service"))
     alice = Client(rig.host("alice"), service)
     randomness = random.Random(20)
+    names = []
     for round in range(ROUNDS):
         alice.sign_in()
         for number in range(60):
             alice.send("MAIN", "SHOWPREFERENCES")
             alice.send("PREFS", "SAVEPREFERENCES", DebugMode="0", IfIdleFor=number % 60 + 1,
                        SetMyPresenceTo=f"Away {round}.{number}", SVolume=number)
-            alice.send("MAIN", "CREATEALBUM", name=f"Album {round}.{number} " + "x" * randomness.randrange(2000))
+            names.append(f"Album {round}.{number} " + "x" * randomness.randrange(2000))
+            alice.send("MAIN", "CREATEALBUM", name=names[-1])
             if number % 3 == 0:
-                alice.send("MAIN", "DELETEALBUM", name=f"Album {round}.{number - 3}")
+                alice.send("MAIN", "DELETEALBUM", name=names.pop(randomness.randrange(len(names))))
         alice.expect("MYALBUMS", "ALBUMLIST")  # Saving has begun.
         time.sleep(randomness.uniform(0, 0.3))  # A moment at random, while the rest is being saved.
         alice.process.kill()
