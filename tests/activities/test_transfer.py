@@ -165,6 +165,20 @@ def test_a_peer_that_vanishes_fails_the_sender(hosts):
     assert codes(sending) == [13, 14]
 
 
+def test_a_receiver_killed_midway_fails_the_sender(hosts):
+    sender, receiver = hosts
+    make_file(sender, 3 << 20)
+    # Unkeyed, so that the path can hold back every segment past the first megabyte by its position.
+    receiver.drop(f"udp sport {PORT} @th,64,32 > {1 << 20}")
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
+    receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target")
+    receiving.expect("^16 ")
+    receiving.kill()
+    receiver.heal()  # What the sender sends now meets the kernel's refusal.
+    hurry_until(sending, 14)
+    assert codes(sending) == [13, 14]
+
+
 def stream_header(size, kind=0):
     return struct.pack("!4IB", size, 0, 0, 0, kind) + bytes(511)
 
