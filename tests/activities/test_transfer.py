@@ -8,6 +8,7 @@ from PIL import Image
 from rig import wait_until
 from rig.activity import ALBUM, AUDIO, FILE, PORT, VIDEO, codes, hurry_until, start_activity
 from rig.capture import Capture
+from rig.films import describe
 from rig.proxy import ImpairingProxy
 from rig.service import Service, blowfish
 
@@ -165,6 +166,20 @@ def test_a_peer_that_vanishes_fails_the_sender(hosts):
     assert codes(sending) == [13, 14]
 
 
+def test_a_receiver_killed_midway_fails_the_sender(hosts):
+    sender, receiver = hosts
+    make_file(sender, 3 << 20)
+    # Unkeyed, so that the path can hold back every segment past the first megabyte by its position.
+    receiver.drop(f"udp sport {PORT} @th,64,32 > {1 << 20}")
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
+    receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target")
+    receiving.expect("^16 ")
+    receiving.kill()
+    receiver.heal()  # What the sender sends now meets the kernel's refusal.
+    hurry_until(sending, 14)
+    assert codes(sending) == [13, 14]
+
+
 def stream_header(size, kind=0):
     return struct.pack("!4IB", size, 0, 0, 0, kind) + bytes(511)
 
@@ -229,16 +244,16 @@ def test_a_peer_that_vanishes_is_noticed_wherever_it_was(hosts, start):
     assert [code for code in codes(ours) if code in (13, 14, 15, 16, 17, 18)] == reports
 
 
-def test_a_silent_peer_sees_twenty_connects(hosts):
+def test_a_silent_peer_sees_twenty_connects_half_a_second_apart(hosts):
     sender, receiver = hosts
-    peer = ScriptedPeer(sender, receiver)
+    ScriptedPeer(sender, receiver)  # Bound, so that the kernel refuses nothing.
+    capture = Capture(sender, f"udp and src host {receiver.address}", "frame.time_epoch", "udp.payload")
     receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), "target", key=KEY)
-    hurry_until(receiving, 17, step=500)
-    peer.udp.settimeout(0.2)
-    for _ in range(20):
-        peer.receive(CONNECT)
-    with pytest.raises(TimeoutError):
-        peer.receive(CONNECT)
+    receiving.expect("^17 ")  # On the wall's clock, which the connect timer follows unless a test moves it.
+    times = [float(stamp) for stamp, payload in capture.packets()
+             if blowfish(KEY).decryptor().update(bytes.fromhex(payload))[15] & 15 == CONNECT]
+    assert len(times) == 20
+    assert min(later - earlier for earlier, later in zip(times, times[1:])) > 0.49
 
 
 def test_a_film_of_no_known_kind_is_not_taken(hosts):
@@ -290,7 +305,8 @@ def test_an_album_arrives_as_thumbnails(hosts):
     (sender.folder / "corrupt.jpg").write_text("no picture")
     start_activity(sender, "send", ALBUM, (receiver.address, PORT), *names, key=KEY)
     receiving = start_activity(receiver, "receive", ALBUM, (sender.address, PORT), "album", key=KEY)
-    for name, kind in ("a_b.jpg", "JPEG"), ("b.png", "JPEG"), ("c.gif", "GIF"):
-        thumbnail = Image.open(receiving.expect(rf"^66 -1 call\|{name}\|(.*/thumbs/\w+\.\w+)$")[1])
-        assert (thumbnail.format, thumbnail.size) == (kind, (160, 100))
-        assert thumbnail.convert("RGB").getpixel((5, 5))[0] > 240
+    for name, codec in ("a_b.jpg", "mjpeg"), ("b.png", "mjpeg"), ("c.gif", "gif"):
+        thumbnail = receiving.expect(rf"^66 -1 call\|{name}\|(.*/thumbs/\w+\.\w+)$")[1]
+        [stream] = describe(receiver, thumbnail)["streams"]
+        assert (stream["codec_name"], stream["width"], stream["height"]) == (codec, 160, 100)
+        assert Image.open(thumbnail).convert("RGB").getpixel((5, 5))[0] > 240
