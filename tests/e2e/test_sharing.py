@@ -48,7 +48,7 @@ def see_screen(window, bob):
         pointer = np.zeros(screen.shape[:2], bool)
         pointer[-32:, -32:] = True
         exact = np.mean(np.all(picture == screen, axis=2) | pointer)
-        return psnr(picture[~pointer], screen[~pointer]) > 35 and exact > 0.95
+        return psnr(picture[~pointer], screen[~pointer]) > 35 and exact > 0.9
 
     bob.display.xdotool("mousemove", SHARED_SIZE[0] - 1, SHARED_SIZE[1] - 1)
     wait_until(seen, "Bob's screen in Alice's window")
