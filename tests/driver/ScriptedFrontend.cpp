@@ -57,6 +57,10 @@ private:
 };
 
 bool ScriptedFrontend::Take(const Fields& line) {
+    if (line.size() == 2 && line.front() == "TOKEN") {
+        m_Token = line[1];
+        return true;
+    }
     if (line.front() == "DIALOG") {
         std::erase(m_Answers.emplace_back(line.begin() + 1, line.end()), "");
         AnswerDialogs();

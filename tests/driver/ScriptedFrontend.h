@@ -26,6 +26,7 @@ public:
     std::unique_ptr<AsyncFileDialog> CreateFileDialog(QWidget& owner, const FileDialogOptions& options,
                                                       AsyncFileDialog::Done done) override;
     void ShowFatalError(const std::string&) override {}
+    std::string WebServiceToken() const override { return m_Token; }
 
 private:
     class ScriptedScreen;
@@ -37,6 +38,7 @@ private:
     std::map<std::string, ScriptedScreen*> m_Screens;
     std::list<ScriptedDialog*> m_Dialogs;
     std::deque<Fields> m_Answers;  ///< An answer may come before its dialog.
+    std::string m_Token;           ///< What real screens would have from signing in to the web service.
 };
 
 }  // namespace ilumerio

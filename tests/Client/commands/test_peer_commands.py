@@ -59,6 +59,7 @@ def test_a_voice_message_goes_through_the_service(pair):
     alice, bob = pair
     sender, receiver = (WebUser(client.service, client.host, client.id).sign_in() for client in pair)
     sender.befriend(receiver)
+    alice.process.send(f"TOKEN\t{sender.token}")
     spoken = speech("Please call me back before the evening")
     subject = "tea & cake=50% + more"
 
