@@ -65,10 +65,31 @@ class Window:
         self.display.xdotool("click", "--repeat", count, "--delay", 20, button)
 
     def fill(self, name, text):
-        """Replaces what a field holds."""
-        self.click(name)
-        self.display.key("ctrl+a", "BackSpace")
-        self.display.type(text)
+        """Replaces what a field holds; a final line break then presses Return.
+
+        xdotool types a character that no key of the keyboard gives through a spare key that it maps to it just
+        before, and a busy client may look that key up only after it has been mapped to the next character, or back
+        to none. So such text is typed again until the field holds it whole.
+        """
+        body, submit = (text[:-1], True) if text.endswith("\n") else (text, False)
+        checkable = not body.isascii() and "\n" not in body
+        for _ in range(5):
+            self.click(name)
+            self.display.key("ctrl+a", "BackSpace")
+            self.display.type(body)
+            if not checkable or self._holds(name, body):
+                break
+        else:
+            raise AssertionError(f"{name} in {self.name} of {self.desktop.host.name} never took {body!r}")
+        if submit:
+            self.display.key("Return")
+
+    def _holds(self, name, text):
+        try:
+            return wait_until(lambda: any(item["name"] == name and item["text"] == text for item in self.items()),
+                              timeout=5, interval=0.05)
+        except AssertionError:
+            return False
 
     def key(self, *keys):
         self.activate()
@@ -81,8 +102,9 @@ class Window:
         self.display.xdotool("windowsize", self.id, width, height)
 
     def close(self):
-        """As with the button in its frame."""
+        """As with the button in its frame; returns once the window has gone."""
         self.key("alt+F4")
+        self.wait_closed()
 
     def wait_closed(self):
         wait_until(lambda: not self.desktop.screen(self.name), f"{self.name} to close", interval=0.1)
