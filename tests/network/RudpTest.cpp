@@ -38,6 +38,31 @@ TEST(RudpWindow, CarriesShuffledSegmentsAcrossFourGibibytes) {
     EXPECT_FALSE(received.Store(received.AckPosition() + 999, Bytes(1)));
 }
 
+TEST(RudpCongestion, ABackOffLastsUntilTheNextNewAcknowledgement) {
+    using namespace std::chrono_literals;
+    RudpCongestion congestion;
+    for (int i = 0; i < 100; ++i)
+        congestion.OnRoundTrip(1ms);
+    const RudpCongestion::Duration steady = congestion.Timeout();
+
+    // A lossy path: each loss is repaired, and between two of them only one round trip can be measured.
+    for (int loss = 0; loss < 1000; ++loss) {
+        congestion.BackOff();
+        EXPECT_EQ(congestion.Timeout(), 2 * steady);
+        congestion.OnNewAck();
+        congestion.OnRoundTrip(1ms);
+    }
+    EXPECT_EQ(congestion.Timeout(), steady);
+
+    // A peer that has gone: its timeout keeps doubling, until it is given up.
+    int backOffs = 0;
+    for (; !congestion.HasBackedOffFully(); ++backOffs)
+        congestion.BackOff();
+    EXPECT_EQ(backOffs, 9);
+    congestion.OnNewAck();
+    EXPECT_EQ(congestion.Timeout(), steady);
+}
+
 TEST(RudpConnection, BytesOutliveThePeersCloseButNotOurOwn) {
     RudpConnection passive(
         {.localAddress = "127.0.0.1", .localPort = 5000, .peerHost = "127.0.0.1", .peerPort = 9, .blocking = false});

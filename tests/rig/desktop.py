@@ -171,14 +171,14 @@ class Desktop:
         """Waits for it: "CALL", "IM.bob", "APPS.*"."""
         return Window(self, name)
 
-    def see_presence(self, other, presence):
+    def see_presence(self, other, presence, timeout=PATIENCE):
         """Waits until the contact's row says so."""
 
         def says():
             texts = [item["text"] for item in self.main.items()]
             return any(name == other.name and detail.startswith(presence) for name, detail in itertools.pairwise(texts))
 
-        self.main._wait(says, f"{other.name} to be {presence}")
+        self.main._wait(says, f"{other.name} to be {presence}", timeout)
 
     def add_contact(self, login):
         self.main.click("Add a contact")

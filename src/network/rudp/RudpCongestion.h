@@ -13,7 +13,8 @@ public:
     size_t Allowance() const { return m_Allowance; }
 
     Duration Timeout() const {
-        return std::clamp(m_Smoothed + std::max(3 * m_Deviation, kMargin), kMinTimeout, kMaxTimeout);
+        const Duration estimate = std::clamp(m_Smoothed + std::max(3 * m_Deviation, kMargin), kMinTimeout, kMaxTimeout);
+        return std::min(estimate * (int64_t{1} << m_BackOffs), kMaxTimeout);
     }
 
     /// Only for a segment that was sent once.
@@ -23,14 +24,20 @@ public:
         m_Deviation += (std::chrono::abs(error) - m_Deviation) / 4;
     }
 
-    void OnNewAck() { m_Allowance = std::min(m_Allowance + 1, kMaxAllowance); }
+    /// Ends a back-off: the peer is there, and the estimate of the round trip holds again.
+    void OnNewAck() {
+        m_Allowance = std::min(m_Allowance + 1, kMaxAllowance);
+        m_BackOffs = 0;
+    }
 
+    /// Doubles the timeout until the next new acknowledgement. The estimate itself is kept: were it doubled, the few
+    /// round trips that may be measured on a lossy path would never bring it back down.
     void BackOff() {
-        m_Smoothed = std::min(2 * std::max(m_Smoothed, kSmallestToDouble), kMaxTimeout);
+        if (!HasBackedOffFully()) ++m_BackOffs;
         m_Allowance = (m_Allowance + 1) / 2;
     }
 
-    bool HasBackedOffFully() const { return m_Smoothed >= kMaxTimeout; }
+    bool HasBackedOffFully() const { return Timeout() >= kMaxTimeout; }
 
 private:
     static constexpr Duration kMinTimeout{40'000};
@@ -39,13 +46,12 @@ private:
     /// On a steady path the deviation dies away, and a delayed acknowledgement would then look like a loss.
     static constexpr Duration kMargin{30'000};
 
-    /// On a local network the estimate is near zero, and doubling that would take for ever to find a dead peer.
-    static constexpr Duration kSmallestToDouble{10'000};
     static constexpr size_t kMaxAllowance = 512;
 
     Duration m_Smoothed{100'000};
     Duration m_Deviation{0};
     size_t m_Allowance = 1;
+    int m_BackOffs = 0;
 };
 
 }  // namespace ilumerio

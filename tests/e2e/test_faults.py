@@ -1,0 +1,139 @@
+"""Faults during a call and a transfer: the client goes on, says what happened, keeps what it had, and recovers."""
+
+import os
+
+from rig.desktop import friends
+from rig.sound import speech
+
+# A peer that vanishes is declared offline once a keep-alive has gone unanswered for 48 s.
+PEER_GONE = 48 + 8 + 30
+STOPPED = "Not completed: cancelled, or the connection to"
+
+
+def call(caller, callee):
+    caller.act(callee, "Call")
+    callee.window("CALL").click("Answer")
+    caller.window("CALL").see("Connected")
+    return caller.window("CALL"), callee.window("CALL")
+
+
+def send_file(sender, receiver, megabytes):
+    """Waits until the receiver has begun to take it."""
+    file = sender.host.folder / "large.bin"
+    file.write_bytes(os.urandom(megabytes << 20))
+    sender.act(receiver, "Send a file")
+    sender.choose(file)
+    receiver.window("FILETRANSFER").click("Accept")
+    receiver.window("FILETRANSFER").see(f"of {megabytes}.00 MB")
+    return sender.window("FILETRANSFER"), receiver.window("FILETRANSFER")
+
+
+def hang_up(window):
+    window.click("Hang up")
+    window.see_no("Hang up")
+
+
+def test_a_killed_peer_is_noticed_and_called_again_when_back(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, _ = call(alice, bob)
+    bob.host.lose(10)  # Keeps the transfer from finishing first.
+    sending, _ = send_file(alice, bob, 50)
+    bob.process.kill()
+    bob.host.heal()
+
+    alice.see_presence(bob, "Offline", timeout=PEER_GONE)
+    sending.see(STOPPED)
+    hang_up(hers)
+
+    bob.start_signed_in()
+    alice.see_presence(bob, "Online")
+    bob.see_presence(alice, "Online")
+    hers, his = call(alice, bob)
+    hang_up(his)
+    hers.see_no("Hang up")
+
+
+def test_a_cut_link_is_told_and_the_client_signs_in_again_when_it_is_back(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = call(alice, bob)
+    alice.main.click("Bob", count=2)
+    alice.window("IM.bob").fill("Message", "Before the cut\n")
+    bob.window("IM.alice").see("Before the cut")
+
+    alice.host.link_down()
+    alice.main.see("The network connection is lost. You will be signed in again as soon as it is back.")
+    bob.see_presence(alice, "Offline", timeout=PEER_GONE)
+    hang_up(his)
+
+    alice.host.link_up()
+    alice.main.see("Add a contact")
+    alice.see_presence(bob, "Online")
+    bob.see_presence(alice, "Online")
+    hers, his = call(bob, alice)
+    hang_up(hers)
+    his.see_no("Hang up")
+
+
+def test_the_service_killed_during_a_call(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    service = alice.service
+    hers, his = call(alice, bob)
+    service.process.kill()
+
+    hang_up(hers)  # Peers need no service for a call of their own.
+    his.see_no("Hang up")
+    alice.go("Menu", "Sign out")
+    alice.main.fill("Password", "correct horse\n")
+    alice.main.see("The service cannot be reached.")
+
+    service.start()
+    alice.main.click("Sign in")
+    alice.main.see("Add a contact")
+    alice.see_presence(bob, "Online")
+    bob.see_presence(alice, "Online")
+    call(alice, bob)
+
+
+def test_loss_and_a_vanished_sound_server_spoil_neither_the_call_nor_the_transfer(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = call(alice, bob)
+    alice.host.lose(5)
+    words = speech("one two three four five, can you hear me")
+    alice.sound.say(words, repeat=100)
+    bob.sound.wait_to_hear(words)
+
+    sending, receiving = send_file(alice, bob, 10)
+    receiving.see("Received from Alice", timeout=120)
+    sending.see("Sent to Bob")
+
+    bob.sound.stop()
+    hers.click("Mute")
+    hers.click("Unmute")
+    hang_up(his)
+    hers.see_no("Hang up")
+    alice.host.heal()
+    hers, his = call(alice, bob)
+    his.see("No microphone was found")  # Without a sound server there are no devices.
+    hang_up(hers)
+
+
+def test_a_full_disk_stops_the_transfer_and_keeps_the_settings(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    received = bob.folder / "ReceivedFiles"
+    bob.host.run("mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", received)
+    settings = {path: path.read_bytes() for path in bob.folder.glob("*.cfg")}
+
+    file = alice.host.folder / "large.bin"
+    file.write_bytes(os.urandom(10 << 20))
+    alice.act(bob, "Send a file")
+    alice.choose(file)
+    receiving = bob.window("FILETRANSFER")
+    receiving.click("Accept")
+    receiving.see(STOPPED, timeout=90)
+    alice.window("FILETRANSFER").see(STOPPED)
+    assert {path: path.read_bytes() for path in bob.folder.glob("*.cfg")} == settings
+    assert not [path for path in received.iterdir() if path.stat().st_size]
+
+    bob.host.run("umount", received)
+    hers, his = call(alice, bob)
+    hang_up(his)
