@@ -105,3 +105,28 @@ def test_with_control_a_contact_types_into_the_desktop(rig):
 
     bob.main.click("Stop")
     view.wait_closed()
+
+
+def test_a_declined_request_and_a_shared_window_that_ends_are_explained(rig):
+    alice, bob = users(rig)
+    alice.act(bob, "View desktop")
+    bob.window("DSREQUEST").click("Decline")
+    alice.display.wait_for_window("The desktop share was declined or has ended.")
+    assert not alice.screen("DSHARE.*")
+
+    terminal(bob, "40x10+20+30")
+    bob.act(alice, "Share a window")
+    bob.main.click("terminal - {xterm}")
+    bob.main.click("Share")
+    view = alice.window("APPS.*")
+    view.click("Accept")
+    view.see("Is sharing a window with you")
+
+    def white():
+        shot = np.asarray(view.display.screenshot(view.id))
+        return np.mean(np.all(shot > 240, axis=2)) > 0.05
+
+    wait_until(white, "the terminal in Alice's window")
+    bob.main.click("Stop")
+    view.wait_closed()
+    alice.display.wait_for_window("The shared window is no longer shown.")
