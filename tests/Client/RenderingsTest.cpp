@@ -25,7 +25,7 @@ SessionEvent Session(SessionCode code, CollabType type = CollabType::Call, const
     return event;
 }
 
-/// What the toasts say, also of those that have slid back meanwhile.
+/// What the toasts say, also of those that have slid back meanwhile: a hidden one goes only when the next is shown.
 std::vector<std::string> Toasts() {
     std::vector<std::string> texts;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
@@ -104,9 +104,10 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     SessionEvent conference(SessionCode::ConferenceEnded, "7", CollabType::Call);
     conference.ConfSession = ConferenceKind::Video;
     EXPECT_THAT(Show(conference), ElementsAre("-VIDEOCONF"));
+    EXPECT_THAT(Toasts(), testing::Contains("The video conference has ended."));
     Show(GroupChatUiMessage("g", "<host>bob</host>", true, "LOADGROUPCHATPARAMSRECVER"));
     EXPECT_THAT(Show(GroupChatUiMessage("g", "", false, "")), ElementsAre("-CIM.g"));
-    EXPECT_THAT(Toasts(), testing::IsSupersetOf({"The video conference has ended.", "The host ended the group chat."}));
+    EXPECT_THAT(Toasts(), testing::Contains("The host ended the group chat."));
 }
 
 TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {

@@ -53,10 +53,11 @@ def test_the_sender_sees_a_stream_and_stops_it_or_is_told_that_it_was_declined(r
     alice.choose(ROOT / "Tones/ringing.mp3")
     alice.main.see("Streaming ringing.mp3 to Bob")
     window = bob.window("ASTREAM.*")
+    bob.hold_toasts()
     alice.go("Stop")
     alice.main.see_no("Streaming")
     window.wait_closed()
-    bob.display.wait_for_window("The stream from Alice has ended.")
+    bob.see_toast("The stream from Alice has ended.")
     alice.main.see_no("The stream of ringing.mp3")
 
     alice.act(bob, "Stream audio")

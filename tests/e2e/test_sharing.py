@@ -110,8 +110,9 @@ def test_with_control_a_contact_types_into_the_desktop(rig):
 def test_a_declined_request_and_a_shared_window_that_ends_are_explained(rig):
     alice, bob = users(rig)
     alice.act(bob, "View desktop")
+    alice.hold_toasts()
     bob.window("DSREQUEST").click("Decline")
-    alice.display.wait_for_window("The desktop share was declined or has ended.")
+    alice.see_toast("The desktop share was declined or has ended.")
     assert not alice.screen("DSHARE.*")
 
     terminal(bob, "40x10+20+30")
@@ -127,6 +128,7 @@ def test_a_declined_request_and_a_shared_window_that_ends_are_explained(rig):
         return np.mean(np.all(shot > 240, axis=2)) > 0.05
 
     wait_until(white, "the terminal in Alice's window")
+    alice.hold_toasts()
     bob.main.click("Stop")
     view.wait_closed()
-    alice.display.wait_for_window("The shared window is no longer shown.")
+    alice.see_toast("The shared window is no longer shown.")

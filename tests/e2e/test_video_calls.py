@@ -61,9 +61,10 @@ def test_three_see_each_other_in_a_conference(rig):
     for window in (host, bobs):
         window.see("Left")
         see_cameras(window, dict(zip(TILES, ["alice", "bob", None])))
+    bob.hold_toasts()
     host.click("End")
     bobs.wait_closed()
-    bob.display.wait_for_window("The video conference has ended.")
+    bob.see_toast("The video conference has ended.")
 
 
 def test_a_declined_invitation_is_shown_to_the_host(rig):
