@@ -57,7 +57,7 @@ ScreenRoot {
                 onClicked: --album.shown
             }
             Label {
-                text: qsTr("Picture %1").arg(album.shown + 1)
+                text: qsTr("Picture %1 of %2").arg(album.shown + 1).arg(album.pictures.length)
             }
             IconButton {
                 enabled: album.shown < album.pictures.length - 1

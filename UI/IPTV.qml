@@ -32,7 +32,8 @@ ScreenRoot {
         id: picture
         x: 280; y: 200; width: 430; height: 312
         iconName: "live_tv"
-        text: list.chosen < 0 ? qsTr("Choose a channel.") : qsTr("No picture. If none comes, try another channel.")
+        text: list.chosen >= 0 ? qsTr("No picture. If none comes, try another channel.")
+            : list.count > 0 ? qsTr("Choose a channel.") : ""
     }
     Button {
         x: picture.x

@@ -25,7 +25,7 @@ SessionEvent Session(SessionCode code, CollabType type = CollabType::Call, const
     return event;
 }
 
-/// What the toasts say, also of those that have slid back meanwhile.
+/// What the toasts say, also of those that have slid back meanwhile: a hidden one goes only when the next is shown.
 std::vector<std::string> Toasts() {
     std::vector<std::string> texts;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
@@ -65,12 +65,16 @@ TEST_F(Renderings, MergedCallsBecomeAConference) {
 
 TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     const std::tuple<CollabType, std::string, std::string, std::string, std::string> cases[] = {
-        {CollabType::AppShare, "APPS.7", "LOADAPPSHAREPARAMS", "APPSHAREENDED", " stopped sharing a window."},
+        {CollabType::AppShare, "APPS.7", "LOADAPPSHAREPARAMS", "APPSHAREENDED",
+         "The shared window from bob is no longer shown."},
         {CollabType::DesktopShare, "DSREQUEST", "LOADDESKTOPSHAREPARAMS", "DESKTOPSHAREENDED",
-         " no longer asks for your desktop."},
-        {CollabType::AudioStream, "ASTREAM.7", "AUDIOSTREAMINGPARAMS", "AUDIOSTREAMINGSTOPPED", " has ended."},
-        {CollabType::VideoStream, "VSTREAM.7", "VIDEOSTREAMINGPARAMS", "VIDEOSTREAMINGSTOPPED", " has ended."},
-        {CollabType::AlbumShare, "ALBUM.7", "LOADALBUMSHAREPARAMS", "ALBUMSHARESTOPPED", " has closed."},
+         "The request for your desktop was withdrawn."},
+        {CollabType::AudioStream, "ASTREAM.7", "AUDIOSTREAMINGPARAMS", "AUDIOSTREAMINGSTOPPED",
+         "The stream from bob has ended."},
+        {CollabType::VideoStream, "VSTREAM.7", "VIDEOSTREAMINGPARAMS", "VIDEOSTREAMINGSTOPPED",
+         "The stream from bob has ended."},
+        {CollabType::AlbumShare, "ALBUM.7", "LOADALBUMSHAREPARAMS", "ALBUMSHARESTOPPED",
+         "The album from bob has closed."},
     };
     for (const auto& [type, window, offer, end, sentence] : cases) {
         EXPECT_THAT(
@@ -78,18 +82,21 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
             ElementsAre('+' + window, StartsWith(window + ' ' + offer + " <sipid>bob</sipid><callid>7</callid>")));
         EXPECT_THAT(Show(Session(SessionRejected, type)),
                     testing::UnorderedElementsAre("MAIN " + end + " <callid>7</callid>", '-' + window));
-        EXPECT_THAT(Toasts(), testing::Contains(AllOf(HasSubstr("bob"), EndsWith(sentence)))) << window;
+        EXPECT_THAT(Toasts(), testing::Contains(sentence));
 
         // A window that the user has closed goes without a word.
-        SessionEvent offered = Session(SessionOffered, type);
-        offered.From = offered.Share.From = "cy";
-        Show(offered);
+        Show(Session(SessionOffered, type));
         windows.CloseWindow(window);
-        SessionEvent ended = Session(SessionEnded, type);
-        ended.From = ended.Share.From = "cy";
-        EXPECT_THAT(Show(ended), ElementsAre("-" + window, "MAIN " + end + " <callid>7</callid>"));
-        EXPECT_THAT(Toasts(), testing::Not(testing::Contains(HasSubstr("cy")))) << window;
+        const size_t toasts = Toasts().size();
+        EXPECT_THAT(Show(Session(SessionEnded, type)),
+                    ElementsAre("-" + window, "MAIN " + end + " <callid>7</callid>"));
+        EXPECT_EQ(Toasts().size(), toasts) << window;
     }
+
+    // An end that does not say who.
+    Show(Session(SessionOffered, CollabType::VideoStream));
+    Show(SessionEvent(SessionEnded, "7", CollabType::VideoStream));
+    EXPECT_THAT(Toasts(), testing::Contains("The stream has ended."));
 
     // Conferences and group chats that others end.
     windows.OpenWindow("VIDEOCONF");
@@ -97,9 +104,10 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     SessionEvent conference(SessionCode::ConferenceEnded, "7", CollabType::Call);
     conference.ConfSession = ConferenceKind::Video;
     EXPECT_THAT(Show(conference), ElementsAre("-VIDEOCONF"));
+    EXPECT_THAT(Toasts(), testing::Contains("The video conference has ended."));
     Show(GroupChatUiMessage("g", "<host>bob</host>", true, "LOADGROUPCHATPARAMSRECVER"));
     EXPECT_THAT(Show(GroupChatUiMessage("g", "", false, "")), ElementsAre("-CIM.g"));
-    EXPECT_THAT(Toasts(), testing::IsSupersetOf({"The video conference has ended.", "The host ended the group chat."}));
+    EXPECT_THAT(Toasts(), testing::Contains("The host ended the group chat."));
 }
 
 TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {

@@ -56,9 +56,10 @@ def test_a_group_chat_from_the_invitation_to_its_end(rig):
 
     carols.close()
     bobs.see("Carol left")
+    bob.hold_toasts()
     host.click("End for everyone")
     bobs.wait_closed()
-    bob.display.wait_for_window("The host ended the group chat.")
+    bob.see_toast("The host ended the group chat.")
 
 
 def test_a_broadcast_reaches_who_is_online_and_waits_for_who_is_not(rig):

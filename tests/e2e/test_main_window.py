@@ -47,15 +47,24 @@ def test_messages_and_the_video_profile_are_recorded_and_arrive(rig):
     assert likeness(decode("-", input=wav), spoken) > 0.6
 
 
-def test_the_sender_sees_and_stops_a_stream(rig):
+def test_the_sender_sees_a_stream_and_stops_it_or_is_told_that_it_was_declined(rig):
     alice, bob = friends(rig, "alice", "bob", sound=False)
     alice.act(bob, "Stream audio")
     alice.choose(ROOT / "Tones/ringing.mp3")
     alice.main.see("Streaming ringing.mp3 to Bob")
     window = bob.window("ASTREAM.*")
+    bob.hold_toasts()
     alice.go("Stop")
     alice.main.see_no("Streaming")
     window.wait_closed()
+    bob.see_toast("The stream from Alice has ended.")
+    alice.main.see_no("The stream of ringing.mp3")
+
+    alice.act(bob, "Stream audio")
+    alice.choose(ROOT / "Tones/ringing.mp3")
+    bob.window("ASTREAM.*").click("Decline")
+    alice.main.see("The stream of ringing.mp3 to Bob has ended.")
+    alice.main.see_no("Streaming")
 
 
 def test_weather_and_upgrades_come_from_the_services_lists(rig):

@@ -131,3 +131,30 @@ def test_a_shared_window_is_all_that_a_contact_sees(rig):
 
     bob.display.xdotool("mousemove", SHARED_SIZE[0] - 1, SHARED_SIZE[1] - 1)
     wait_until(seen, "Bob's window alone in Alice's")
+
+
+def test_a_declined_request_and_a_shared_window_that_ends_are_explained(rig):
+    alice, bob = users(rig)
+    alice.act(bob, "View desktop")
+    alice.hold_toasts()
+    bob.window("DSREQUEST").click("Decline")
+    alice.see_toast("The desktop share was declined or has ended.")
+    assert not alice.screen("DSHARE.*")
+
+    terminal(bob, "40x10+20+30")
+    bob.act(alice, "Share a window")
+    bob.main.click("terminal - {xterm}")
+    bob.main.click("Share")
+    view = alice.window("APPS.*")
+    view.click("Accept")
+    view.see("Is sharing a window with you")
+
+    def white():
+        shot = np.asarray(view.display.screenshot(view.id))
+        return np.mean(np.all(shot > 240, axis=2)) > 0.05
+
+    wait_until(white, "the terminal in Alice's window")
+    alice.hold_toasts()
+    bob.main.click("Stop")
+    view.wait_closed()
+    alice.see_toast("The shared window is no longer shown.")

@@ -84,9 +84,10 @@ def test_a_sound_and_a_film_are_streamed(rig):
     player = bob.window("VSTREAM.*")
     player.click("Accept")
     see_colour(player, (300, 290), BLUE)
+    bob.hold_toasts()
     alice.main.click("Stop")
     player.wait_closed()
-    bob.display.wait_for_window("The stream from Alice has ended.")
+    bob.see_toast("The stream from Alice has ended.")
 
 
 def test_a_stream_whose_sender_vanishes_closes_and_says_so(rig):
@@ -96,6 +97,7 @@ def test_a_stream_whose_sender_vanishes_closes_and_says_so(rig):
     player = bob.window("ASTREAM.*")
     player.click("Accept")
     bob.sound.wait_to_hear(words)
+    bob.hold_toasts()
     alice.process.kill()
 
     def hurried_and_closed():
@@ -104,4 +106,4 @@ def test_a_stream_whose_sender_vanishes_closes_and_says_so(rig):
         return not bob.screen(player.name)
 
     wait_until(hurried_and_closed, "the stream to be given up")
-    bob.display.wait_for_window("The stream from Alice has ended.")
+    bob.see_toast("The stream from Alice has ended.")

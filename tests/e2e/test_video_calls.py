@@ -61,9 +61,21 @@ def test_three_see_each_other_in_a_conference(rig):
     for window in (host, bobs):
         window.see("Left")
         see_cameras(window, dict(zip(TILES, ["alice", "bob", None])))
+    bob.hold_toasts()
     host.click("End")
     bobs.wait_closed()
-    bob.display.wait_for_window("The video conference has ended.")
+    bob.see_toast("The video conference has ended.")
+
+
+def test_a_declined_invitation_is_shown_to_the_host(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
+    alice.act_on_group([bob, carol], "Video")
+    host = alice.window("VIDEOCONF")
+    bob.window("VIDEOCONF").click("Decline")
+    host.see("Did not join")
+    carol.window("VIDEOCONF").click("Join")
+    see_cameras(host, {TILES[0]: "alice", TILES[2]: "carol"})
+    assert [item["text"] for item in host.items()].count("Did not join") == 1
 
 
 def test_a_recorded_call_is_exported(rig):

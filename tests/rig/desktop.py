@@ -198,6 +198,15 @@ class Desktop:
             self.main.click(other.name)
         self.main.click(action)
 
+    def hold_toasts(self):
+        """Rests the pointer where the first toast appears: a toast stays while the pointer is on it."""
+        width, height = map(int, self.display.size.split("x"))
+        self.display.xdotool("mousemove", width - 80, height - 60)
+
+    def see_toast(self, text):
+        """After `hold_toasts`, before what brings it."""
+        self.display.wait_for_window(text)
+
     def go(self, *controls):
         """Clicks through the main window: ("Explore", "Internet radio"), ("Menu", "Preferences")."""
         for control in controls:

@@ -9,6 +9,11 @@ bool IsOver(SessionCode code) {
     return code == SessionEnded || code == SessionRejected || code == SessionCancelled;
 }
 
+/// " from <name>", or nothing when the event does not say who.
+std::string FromWhom(const RenderContext& ui, const std::string& sipId) {
+    return sipId.empty() ? "" : " from " + ui.NameOf(sipId);
+}
+
 UiEvent AboutSession(std::string_view name, const std::string& sipId, const std::string& callId) {
     UiEvent event(name);
     event.Add("sipid", sipId).Add("callid", callId);
@@ -22,7 +27,7 @@ void RenderAppShare(const RenderContext& ui, const SessionEvent& event) {
             window, AboutSession("LOADAPPSHAREPARAMS", event.From, event.CallId).Add("display", ui.NameOf(event.From)));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
         ui.Send("MAIN", UiEvent("APPSHAREENDED").Add("callid", event.CallId));
-        ui.CloseSaying(window, ui.NameOf(event.From) + " stopped sharing a window.");
+        ui.CloseSaying(window, "The shared window" + FromWhom(ui, event.From) + " is no longer shown.");
     }
 }
 
@@ -33,11 +38,10 @@ void RenderDesktopShare(const RenderContext& ui, const SessionEvent& event) {
     } else if (event.Code == SessionStarted) {
         ui.Send(window, UiEvent("DESKTOPSHARESTARTED").Add("callid", event.CallId).Add("sipid", event.From));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
-        const std::string name = ui.NameOf(event.From);
+        // A refusal and an end look alike here, and neither names the peer.
         ui.Send("MAIN", UiEvent("DESKTOPSHAREENDED").Add("callid", event.CallId));
-        ui.CloseSaying(window, event.Code == SessionRejected ? name + " did not share the desktop."
-                                                             : name + " stopped sharing the desktop.");
-        ui.CloseSaying("DSREQUEST", name + " no longer asks for your desktop.");
+        ui.CloseSaying(window, "The desktop share" + FromWhom(ui, event.From) + " was declined or has ended.");
+        ui.CloseSaying("DSREQUEST", "The request for your desktop was withdrawn.");
     }
 }
 
@@ -83,7 +87,7 @@ void RenderStream(const RenderContext& ui, const SessionEvent& event, const std:
                             .Add("status", "Streaming")
                             .Add("percent", "0"));
     } else if (IsOver(event.Code)) {
-        ui.CloseSaying(window, "The stream from " + ui.NameOf(share.From) + " has ended.");
+        ui.CloseSaying(window, "The stream" + FromWhom(ui, share.From) + " has ended.");
         ui.Send("MAIN", UiEvent(medium + "STREAMINGSTOPPED").Add("callid", event.CallId));
     }
 }
@@ -98,7 +102,7 @@ void RenderAlbumShare(const RenderContext& ui, const SessionEvent& event) {
                                    .Add("display", ui.NameOf(share.From)));
     } else if (IsOver(event.Code)) {
         ui.Send("MAIN", UiEvent("ALBUMSHARESTOPPED").Add("callid", event.CallId));
-        ui.CloseSaying(window, "The album from " + ui.NameOf(share.From) + " has closed.");
+        ui.CloseSaying(window, "The album" + FromWhom(ui, share.From) + " has closed.");
     }
 }
 
