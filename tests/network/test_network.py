@@ -53,6 +53,8 @@ def test_sip_over_tcp_and_tls(rig):
                                    ("sip.tes", certificate, "failed"), ("sip.test.evil", certificate, "failed"),
                                    ("a.b.wild.test", certificate, "failed"), ("", certificate, "failed")]:
         assert ask("options", server.address, 5061, "TLSV1", name, trusted) == outcome, (name, trusted)
+    # The end of one connection and the clean-up after it leave the library to the others.
+    assert ask("options-beside", server.address, 5061, "TLSV1", "sip.test", certificate) == answered
 
 
 def test_a_chain_to_one_of_the_systems_roots_is_trusted(rig):
