@@ -136,6 +136,12 @@ def test_the_default_route_chooses_among_adapters_and_a_dead_one_hides_no_other(
             "route add default via 192.168.7.1 metric 100")
     wait_until(lambda: ask("select").startswith("192.168.7.2 "), "the cheaper route's adapter")
 
+    # Without its carrier, the first adapter keeps its route, and with it its place in the list.
+    host.ip("link set far down")
+    assert ask("available") == "yes"
+    host.ip("link set far up")
+    wait_until(lambda: ask("select").startswith("192.168.7.2 "), "the carrier of the cheaper route's adapter")
+
     host.link_down()
     assert (ask("available"), ask("check-after", 0)) == ("yes", "Unchanged")
     host.ip("address flush dev second", "address add 192.168.7.3/24 dev second")
