@@ -39,8 +39,25 @@ std::string Discover(const Words& words) {
     return FormatString("%d %s %d", transport.LocalPort(), transport.PublicAddress(), transport.PublicPort());
 }
 
-/// options HOST PORT TLS...: the status line of a SIP server's answer.
-std::string Options(const Words& words) {
+/// A connection to a SIP server that asks it for OPTIONS.
+class OptionsSession {
+public:
+    explicit OptionsSession(const Words& words) : m_Transport(&m_Listener, TlsOf(words, 3), true) {
+        Ask();
+        m_Transport.Start(words.at(1), ToInt(words.at(2)));
+    }
+
+    /// The status line of the answer.
+    std::string Answer() { return m_Listener.Next().value_or("silence"); }
+
+    void Ask() {
+        m_Transport.Send(
+            "OPTIONS sip:nobody@sip.test SIP/2.0\r\nVia: SIP/2.0/TCP probe.test;branch=z9hG4bK1\r\n"
+            "From: <sip:probe@probe.test>;tag=1\r\nTo: <sip:nobody@sip.test>\r\nCall-ID: 1\r\nCSeq: 1 OPTIONS\r\n"
+            "Content-Length: 0\r\n\r\n");
+    }
+
+private:
     struct : SockTimerListener, test::Inbox<std::string> {
         void OnTimer(int) override {}
         void OnSocketError(SocketErrorCode) override { Push("error"); }
@@ -51,14 +68,23 @@ std::string Options(const Words& words) {
             Push(TextBefore(AsText(data), "\r\n"));
             return true;
         }
-    } listener;
-    TcpSockTimer transport(&listener, TlsOf(words, 3), true);
-    transport.Send(
-        "OPTIONS sip:nobody@sip.test SIP/2.0\r\nVia: SIP/2.0/TCP probe.test;branch=z9hG4bK1\r\n"
-        "From: <sip:probe@probe.test>;tag=1\r\nTo: <sip:nobody@sip.test>\r\nCall-ID: 1\r\nCSeq: 1 OPTIONS\r\n"
-        "Content-Length: 0\r\n\r\n");
-    transport.Start(words.at(1), ToInt(words.at(2)));
-    return listener.Next().value_or("silence");
+    } m_Listener;
+    TcpSockTimer m_Transport;
+};
+
+/// options HOST PORT TLS...: the status line of a SIP server's answer.
+std::string Options(const Words& words) {
+    return OptionsSession(words).Answer();
+}
+
+/// options-beside HOST PORT TLS...: the same, asked again on a connection that stayed open while a second one came
+/// and went, with the library's clean-up after it.
+std::string OptionsBeside(const Words& words) {
+    OptionsSession first(words);
+    if (const std::string answer = first.Answer(); answer != Options(words)) return "unequal " + answer;
+    TcpSecurityContext::CleanUp();
+    first.Ask();
+    return first.Answer();
 }
 
 struct Fetcher : ProtocolHandler, test::Inbox<std::string> {
@@ -107,6 +133,7 @@ void Run() {
         {"resolve", Resolve},
         {"discover", Discover},
         {"options", Options},
+        {"options-beside", OptionsBeside},
         {"fetch", Fetch},
         {"select", select},
         {"check-after", checkAfter},

@@ -53,6 +53,8 @@ def test_sip_over_tcp_and_tls(rig):
                                    ("sip.tes", certificate, "failed"), ("sip.test.evil", certificate, "failed"),
                                    ("a.b.wild.test", certificate, "failed"), ("", certificate, "failed")]:
         assert ask("options", server.address, 5061, "TLSV1", name, trusted) == outcome, (name, trusted)
+    # The end of one connection and the clean-up after it leave the library to the others.
+    assert ask("options-beside", server.address, 5061, "TLSV1", "sip.test", certificate) == answered
 
 
 def test_a_chain_to_one_of_the_systems_roots_is_trusted(rig):
@@ -133,6 +135,12 @@ def test_the_default_route_chooses_among_adapters_and_a_dead_one_hides_no_other(
             "link set second up", "route del default", f"route add default via {host.gateway} metric 600",
             "route add default via 192.168.7.1 metric 100")
     wait_until(lambda: ask("select").startswith("192.168.7.2 "), "the cheaper route's adapter")
+
+    # Without its carrier, the first adapter keeps its route, and with it its place in the list.
+    host.ip("link set far down")
+    assert ask("available") == "yes"
+    host.ip("link set far up")
+    wait_until(lambda: ask("select").startswith("192.168.7.2 "), "the carrier of the cheaper route's adapter")
 
     host.link_down()
     assert (ask("available"), ask("check-after", 0)) == ("yes", "Unchanged")

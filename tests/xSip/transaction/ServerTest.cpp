@@ -2,6 +2,8 @@
 #include "xSip/transaction/InviteServerTransaction.h"
 #include "xSip/transaction/NS_Transaction.h"
 
+#include <span>
+
 namespace ilumerio {
 namespace {
 
@@ -48,6 +50,24 @@ TEST_F(InviteServer, AnswersUnderTheTagThatItReportedUntilItGivesUp) {
     Pass(1min);
     EXPECT_EQ(Happened(), (Story{"36000:InviteProgress 0", "36000:Result 999"}));
     ExpectNothingLeft();
+}
+
+TEST_F(InviteServer, EveryServerKindAnswersUnderTheReportedTag) {
+    for (const char* kind : {"", "OCS", "IMS", "VCS"}) {
+        m_Config = Account("ann", kind);
+        InviteServerTransaction& transaction = Begin();
+        transaction.SendRinging(m_Config);
+        transaction.SendOk(m_Config, AudioCall(), "");
+        EXPECT_EQ(Happened(), (Story{"180", "200"})) << kind;
+
+        const std::string tag = Last<results::IncomingInvite>().toTag;
+        EXPECT_NE(tag, "") << kind;
+        for (const SipMessage& answer : std::span(m_Sent).last(2))
+            EXPECT_EQ(answer.ToTag(), tag) << kind << "\n" << answer.Text();
+        Pass(1min);
+        Happened();
+        ExpectNothingLeft();
+    }
 }
 
 TEST_F(InviteServer, The487ReturnsByTheWayOfTheInvite) {
