@@ -7,11 +7,13 @@ import time
 import numpy as np
 from compare import fresh_rig, report
 from rig.processes import wait_until
-from sharing.ends import Sharer, Viewer
+from rig.proxy import ImpairingProxy
+from sharing.ends import VIEW_ONLY, Probe, Sharer, Viewer
 
 SIZE = "1920x1080"
 TYPED = 20
 STILL_SECONDS = 5
+ROUND_TRIP = 0.05
 
 
 def desktop(width, height):
@@ -112,3 +114,18 @@ with fresh_rig() as rig:
         time.sleep(0.1)  # So that each character is an update of its own.
     report("A typed character on the viewer's screen, against the typing alone", statistics.median(shown) * 1000,
            statistics.median(pressed) * 1000, "ms", "ours <= 50 ms")
+
+
+with fresh_rig() as rig:
+    sharer = Sharer(rig, SIZE)
+    sharer.show(desktop(sharer.width, sharer.height))
+    own, peer = sharer.ends(2)
+    host, port = own.split(":")
+    proxy = ImpairingProxy(rig.host("path"), (host, int(port)), delay=ROUND_TRIP / 2)
+    start = time.perf_counter()
+    sharer.do("start", 2, own, "%s:%d" % proxy.outer_address, VIEW_ONLY, 0)
+    distant = Probe(sharer.host, {"DISPLAY": ""})
+    distant.do("start", 2, peer, "%s:%d" % proxy.address)
+    distant.process.expect("^update$")
+    report(f"The first whole picture at full HD, {ROUND_TRIP * 1000:.0f} ms away, against the round trip",
+           (time.perf_counter() - start) * 1000, ROUND_TRIP * 1000, "ms", "none")
