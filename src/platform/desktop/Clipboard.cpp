@@ -62,6 +62,8 @@ void Clipboard::SetText(std::string text) {
 void Clipboard::OnEvent(const XEvent& event) {
     if (event.type == m_FixesEvents + XFixesSelectionNotify) {
         const Window owner = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).owner;
+        // What the last owner still hands over is stale, and its instalments would take the new owner's answer.
+        m_Instalments.reset();
         if (owner != None && owner != m_Window) Ask(m_Utf8);
     } else if (event.type == SelectionRequest) {
         Serve(event);
