@@ -87,6 +87,11 @@ public:
     /// Where the SIP stack reports.
     StackCallback& GetStackCallback();
 
+    /// Runs the shares with `sharing` until signing in or out replaces it: a test's stand-in.
+    void SetDesktopShareController(std::shared_ptr<DesktopShareController> sharing) {
+        m_Components.sharing.Set(std::move(sharing));
+    }
+
     void OnChannelEvent(const std::string& channel, ChannelEventCode code) override;
 
     // Signing in and out.
@@ -366,6 +371,7 @@ private:
     void ReceiveBalance(const IMReceivedMessage& message);
     void ReceiveSynchronization(const IMReceivedMessage& message);
     void ReceiveSweeping(const IMReceivedMessage& message);
+    bool IsPeerOfCall(const std::string& sender, const std::string& callId);
     void OnGroupChatMessage(const IMReceivedMessage& message);
     void SendGroupChatMessage(const GroupChatMessage& message);
     void SendFeatureNotSupported(const std::string& sipId);

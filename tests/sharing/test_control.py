@@ -111,6 +111,17 @@ def test_clipboard_crosses_both_ways_without_echo(rig):
     assert bytes.fromhex(viewer.process.expect("^clipboard (.*)")[1]).decode() == "two\nnaïve\n"
 
 
+def test_a_large_copy_arrives_in_instalments(rig):
+    """xclip hands over a text of a mebibyte, the most that a share carries, piece by piece."""
+    sharer = Sharer(rig)
+    viewer = Viewer(sharer, 1, CONTROL)
+    text = "".join(f"{line:063}\n" for line in range(1 << 14))
+    copier = sharer.display.start("xclip", "-quiet", "-selection", "clipboard")
+    copier.send(text[:-1])
+    copier.close_input()
+    assert bytes.fromhex(viewer.process.expect("^clipboard (.*)")[1]).decode() == text
+
+
 def test_the_pointers_of_those_without_the_control_are_marked(rig):
     sharer = Sharer(rig)
     holder, other = Viewer(sharer, 1, CONTROL), Viewer(sharer, 2, CONTROL)

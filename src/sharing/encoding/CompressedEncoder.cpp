@@ -195,18 +195,20 @@ bool CompressedEncoder::WriteGradient(const Rect& area) {
 }
 
 bool CompressedEncoder::WriteJpeg(const Rect& area) {
-    m_Data.clear();
-    if (Format().IsPacked()) {
-        PixelLayout::Compressed(Format()).Append(m_Pixels, m_Data);
-    } else {
-        std::vector<uint32_t> colours(m_Pixels.size());
-        std::ranges::transform(m_Pixels, colours.begin(), [this](uint32_t pixel) { return Format().ColourOf(pixel); });
-        PixelLayout::Compressed(PixelFormat()).Append(colours, m_Data);
+    std::span<const uint32_t> colours = m_Pixels;
+    if (Format().channels != PixelFormat().channels) {
+        m_Colours.resize(m_Pixels.size());
+        std::ranges::transform(m_Pixels, m_Colours.begin(),
+                               [this](uint32_t pixel) { return Format().ColourOf(pixel); });
+        colours = m_Colours;
     }
     const int quality = kQualityLevels[*m_Settings.quality].jpegQuality;
-    if (!EncodeJpeg(m_Data, area.Width(), quality, m_Data.size(), m_Compressed)) return WriteFullColour();
-    WriteCompactLength(m_Out.U8(kJpegControl), m_Compressed.size());
-    m_Out.Append(m_Compressed);
+    // No more than the same pixels would take in full colour.
+    const size_t limit = m_Pixels.size() * 3;
+    const std::optional<ByteView> image = EncodeJpeg(colours, area.Width(), quality, limit, m_JpegBuffer);
+    if (!image) return WriteFullColour();
+    WriteCompactLength(m_Out.U8(kJpegControl), image->size());
+    m_Out.Append(*image);
     return true;
 }
 

@@ -62,8 +62,10 @@ private:
 
     // Kept only for their memory.
     std::vector<uint32_t> m_Pixels;
+    std::vector<uint32_t> m_Colours;  ///< Those of `m_Pixels`, for JPEG, where their format is not 0xRRGGBB.
     Bytes m_Data;
     Bytes m_Compressed;
+    Bytes m_JpegBuffer;
     ByteWriter m_Out;
 };
 

@@ -1,6 +1,7 @@
 #include "sharing/encoding/Jpeg.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 
@@ -46,33 +47,34 @@ void SkipInput(j_decompress_ptr codec, long count) {
 
 }  // namespace
 
-bool EncodeJpeg(ByteView rgb, int width, int quality, size_t limit, Bytes& out) {
-    out.resize(limit);
-    jpeg_destination_mgr destination{.next_output_byte = out.data(),
-                                     .free_in_buffer = out.size(),
+std::optional<ByteView> EncodeJpeg(std::span<const uint32_t> colours, int width, int quality, size_t limit,
+                                   Bytes& buffer) {
+    if (buffer.size() < limit) buffer.resize(limit);
+    jpeg_destination_mgr destination{.next_output_byte = buffer.data(),
+                                     .free_in_buffer = limit,
                                      .init_destination = [](j_compress_ptr) {},
                                      .empty_output_buffer = [](j_compress_ptr) -> boolean { return FALSE; },
                                      .term_destination = [](j_compress_ptr) {}};
-    const size_t rowSize = static_cast<size_t>(width) * kComponents;
     const bool encoded = JpegCodec<jpeg_compress_struct>().Run([&](jpeg_compress_struct& codec) {
         jpeg_create_compress(&codec);
         codec.dest = &destination;
         codec.image_width = width;
-        codec.image_height = rgb.size() / rowSize;
-        codec.input_components = kComponents;
-        codec.in_color_space = JCS_RGB;
+        codec.image_height = colours.size() / width;
+        // The colours as they lie in memory, which spares a copy into bytes of red, green and blue.
+        codec.input_components = 4;
+        codec.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         jpeg_set_defaults(&codec);
         jpeg_set_quality(&codec, quality, TRUE);
         jpeg_start_compress(&codec, TRUE);
         while (codec.next_scanline < codec.image_height) {
-            auto* row = const_cast<JSAMPLE*>(&rgb[codec.next_scanline * rowSize]);
+            auto* row = reinterpret_cast<JSAMPLE*>(const_cast<uint32_t*>(&colours[codec.next_scanline * width]));
             if (jpeg_write_scanlines(&codec, &row, 1) != 1) return false;
         }
         jpeg_finish_compress(&codec);
         return true;
     });
-    out.resize(limit - destination.free_in_buffer);
-    return encoded;
+    if (!encoded) return std::nullopt;
+    return ByteView(buffer).first(limit - destination.free_in_buffer);
 }
 
 bool DecodeJpeg(ByteView data, int width, int height, const std::function<void(ByteView)>& onRow) {

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 
 #include "xUtil/Bytes.h"
 
 namespace ilumerio::sharing {
 
-/// Replaces `out` by a baseline image of the rows of red, green and blue bytes. False when it exceeds `limit`.
-bool EncodeJpeg(ByteView rgb, int width, int quality, size_t limit, Bytes& out);
+/// A baseline image of the rows of colours 0xXXRRGGBB, whose top byte does not count, at the start of `buffer`. None
+/// when it exceeds `limit`. The buffer only grows, which spares clearing it for every image.
+std::optional<ByteView> EncodeJpeg(std::span<const uint32_t> colours, int width, int quality, size_t limit,
+                                   Bytes& buffer);
 
 /// Hands over the rows, top first, as red, green and blue bytes. False unless it is a sound baseline colour image of
 /// the given size; one that ends early gives the rows that it has.

@@ -11,17 +11,18 @@ constexpr int kSampleRun = 7;
 using StepCounts = std::array<int64_t, 256>;
 
 /// Returns the number of samples. In a packed format each of them counts once for every channel.
-int64_t SampleSteps(std::span<const uint32_t> pixels, int width, const PixelFormat& format, StepCounts& steps) {
+/// `stepOf(one, other, channel)` is the difference of the pixels in a channel.
+template <typename StepOf>
+int64_t SampleSteps(std::span<const uint32_t> pixels, int width, bool packed, StepOf stepOf, StepCounts& steps) {
     const int height = static_cast<int>(pixels.size()) / width;
-    const bool packed = format.IsPacked();
     int64_t samples = 0;
     for (Point start; start.x < width && start.y<height; width> height ? start.x += height : start.y += width) {
         for (int d = 0; d < height - start.y && d < width - start.x - kSampleRun; ++d) {
             const uint32_t* run = &pixels[(start.y + d) * width + start.x + d];
             for (int i = 0; i < kSampleRun; ++i, ++samples) {
                 int sum = 0;
-                for (const PixelFormat::Channel& channel : format.channels) {
-                    const int step = std::abs(channel.Of(run[i + 1]) - channel.Of(run[i]));
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int step = stepOf(run[i + 1], run[i], channel);
                     if (packed) ++steps[step];
                     sum += step;
                 }
@@ -30,6 +31,21 @@ int64_t SampleSteps(std::span<const uint32_t> pixels, int width, const PixelForm
         }
     }
     return samples;
+}
+
+int64_t SampleSteps(std::span<const uint32_t> pixels, int width, const PixelFormat& format, StepCounts& steps) {
+    // The usual format's shifts, known here, make this a quarter faster.
+    if (format.channels == PixelFormat().channels) {
+        const auto stepOf = [](uint32_t one, uint32_t other, int channel) {
+            const int shift = 16 - 8 * channel;
+            return std::abs(static_cast<int>(one >> shift & 0xFF) - static_cast<int>(other >> shift & 0xFF));
+        };
+        return SampleSteps(pixels, width, true, stepOf, steps);
+    }
+    const auto stepOf = [&channels = format.channels](uint32_t one, uint32_t other, int channel) {
+        return std::abs(channels[channel].Of(one) - channels[channel].Of(other));
+    };
+    return SampleSteps(pixels, width, format.IsPacked(), stepOf, steps);
 }
 
 bool IsSolid(const Image& image, const Rect& area, uint32_t colour) {

@@ -84,7 +84,9 @@ void xEngine::ReceiveSynchronization(const IMReceivedMessage& message) {
     const auto notice = ReceivedNotice::Parse(message.Body);
     if (!notice) return;
     if (notice->type == "Sweeping") {
-        if (notice->feature == "appshare") Post<ResetMediaMessage>(notice->feature, notice->callId);
+        if (notice->feature == "appshare" && IsPeerOfCall(message.From, notice->callId)) {
+            Post<ResetMediaMessage>(notice->feature, notice->callId);
+        }
         return;
     }
     if (notice->type == "VideoConference" && notice->status == "left") {
@@ -95,6 +97,13 @@ void xEngine::ReceiveSynchronization(const IMReceivedMessage& message) {
         if (!inConference) return;
     }
     PostToUi<BuddyDataEvent>(message.From, notice->status, notice->type, notice->data);
+}
+
+bool xEngine::IsPeerOfCall(const std::string& sender, const std::string& callId) {
+    // A restart opens the share anew, so nobody else may ask for one, nor for a call that it does not know.
+    const auto calls = m_Calls.Lock();
+    const CallRecord* call = calls->Find(callId);
+    return call && !sender.empty() && call->RemoteSipId == sender;
 }
 
 void xEngine::ReceiveSweeping(const IMReceivedMessage& message) {

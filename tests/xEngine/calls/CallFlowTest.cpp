@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "platform/system/Files.h"
+#include "sharing/DesktopShareController.h"
 #include "tests/xEngine/calls/EngineUnderTest.h"
 #include "tests/xEngine/calls/Offers.h"
 #include "xEngine/calls/media/Recordings.h"
+#include "xEngine/messages/Notices.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio::test {
@@ -148,6 +150,50 @@ TEST_F(CallFlow, DeletingAContactEndsOnlyItsOwnShare) {
     Shown();
     EXPECT_TRUE(engine.HasSessionWith("bob", CollabType::AppShare));
     EXPECT_FALSE(engine.HasSessionWith("carol", CollabType::AppShare));
+}
+
+/// Writes down what the engine asks of the sharing side.
+struct ShareRequests final : DesktopShareController {
+    void StartAppShareSession(const std::string& key, const CallRecord& call) override {
+        lines.Push("start " + key + " " + std::to_string(call.A.Channel));
+    }
+    void StartDesktopShareSession(const std::string& key, const CallRecord& call) override {
+        lines.Push("start desktop " + key + " " + std::to_string(call.A.Channel));
+    }
+    void StopSession(const std::string& key, int32_t partyId, bool keepReporting) override {
+        lines.Push("stop " + key + " " + std::to_string(partyId) + (keepReporting ? " reporting" : ""));
+    }
+    void AddSharedWindow(const std::string&, WindowHandle) override {}
+    void RemoveSharedWindow(const std::string&, WindowHandle) override {}
+
+    Inbox<std::string> lines;
+};
+
+TEST_F(CallFlow, OnlyThePeerOfAConnectedShareHasItStartedAgain) {
+    const auto sharing = std::make_shared<ShareRequests>();
+    engine.SetDesktopShareController(sharing);
+    Connect("shared", SessionOffer(CodecId::AppShare));
+    Ring("ringing", SessionOffer(CodecId::AppShare));
+    engine.MediaAssist("shared");
+    Shown();
+    const std::string started = sharing->lines.Next().value();
+    const std::string party = SplitAtFirst(started, "shared ").second;
+    ASSERT_NE(party, "0");
+
+    const auto restart = [&](const std::string& from, const std::string& callId) {
+        Stack().OnInstantMessage(from, kSynchronizationContentType,
+                                 "<?xml version='1.0'?><synchronize><type>Sweeping</type><feature>appshare</feature>"
+                                 "<callid>" +
+                                     callId + "</callid></synchronize>");
+        Shown();
+        return sharing->lines.Drain();
+    };
+    EXPECT_THAT(restart("carol", "shared"), IsEmpty());
+    EXPECT_THAT(restart("", "shared"), IsEmpty());
+    EXPECT_THAT(restart("bob", "unknown"), IsEmpty());
+    EXPECT_THAT(restart("bob", "ringing"), IsEmpty());  // Not yet accepted: a start would share it unasked.
+    // The party alone, so that the other parties of a conference keep watching.
+    EXPECT_THAT(restart("bob", "shared"), ElementsAre("stop shared " + party, started));
 }
 
 TEST_F(CallFlow, ARecordingStaysInItsFolderAndIsOfferedAtTheEnd) {
