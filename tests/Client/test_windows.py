@@ -47,7 +47,10 @@ def test_size_rules_and_closing(display, peer):
         display.xdotool("windowsize", window, 200, 200)
         display.activate(window)
         wait_until(lambda: display.geometry(window)[2:] == expected, f"the smallest {name}")
-        display.key("alt+F4")
+        if name == "CALL":
+            display.key("alt+F4")  # A call's window stays while its call goes on.
+        else:
+            display.close(window)
     display.key("Control_L")
     assert [peer.got("CALL", "CONTROLKEY")["status"] for _ in range(2)] == ["true", "false"]
     assert display.windows("^Call$") and not display.windows("iLumerio|Call Logs")
@@ -59,8 +62,7 @@ def test_a_closing_window_stops_what_it_shows(display, peer):
     for name, title, command, call in (("VSTREAM.7", "Video Streaming", "STOPVIDEOSTREAMING", "7"),
                                        ("APPS.7", "Application Sharing", r"CLOSEAPPSHARE\.[1-9]\d*", None)):
         peer.open(name)
-        display.activate(display.wait_for_window(title))
-        display.key("alt+F4")
+        display.close(display.wait_for_window(title))
         assert peer.command(command).data.findtext("callid") == call
 
 

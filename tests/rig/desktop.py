@@ -102,18 +102,8 @@ class Window:
         self.display.xdotool("windowsize", self.id, width, height)
 
     def close(self):
-        """As with the button in its frame; returns once the window has gone.
-
-        The window manager takes the key only while it holds its grab on it, which it renews after every change of
-        the keyboard's map, as when text with a character that no key gives has just been typed.
-        """
-        for _ in range(5):
-            self.key("alt+F4")
-            try:
-                return wait_until(lambda: not self.desktop.screen(self.name), timeout=5, interval=0.1)
-            except AssertionError:
-                pass
-        self.wait_closed()
+        """As with the button in its frame; returns once the window has gone."""
+        self.display.close(self.id, lambda: not self.desktop.screen(self.name))
 
     def wait_closed(self):
         wait_until(lambda: not self.desktop.screen(self.name), f"{self.name} to close", interval=0.1)

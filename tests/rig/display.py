@@ -56,6 +56,23 @@ class Display:
     def key(self, *keys):
         self.xdotool("key", *keys)
 
+    def close(self, window, gone=None):
+        """As with the button in the window's frame; returns once it has gone, or `gone()` holds.
+
+        The window manager takes the key only while it holds its grab on it, which it renews after every change of
+        the keyboard's map, as when text with a character that no key gives has just been typed. A key that comes
+        meanwhile reaches the client, which does not close on it, so the key is pressed again.
+        """
+        gone = gone or (lambda: window not in self.windows("."))
+        for _ in range(5):
+            self.activate(window)
+            self.key("alt+F4")
+            try:
+                return wait_until(gone, timeout=5, interval=0.1)
+            except AssertionError:
+                pass
+        wait_until(gone, f"the window {window} to close", interval=0.1)
+
     def screenshot(self, window=None):
         """A Pillow image of the screen, or of the place that a window takes on it, without the pointer."""
         raw = self.run("ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", 0, "-probesize", 32, "-video_size",
