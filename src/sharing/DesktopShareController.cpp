@@ -1,13 +1,25 @@
 #include "sharing/DesktopShareController.h"
 
+#include <functional>
+
 #include "sharing/server/SharedWindowSet.h"
 #include "sharing/viewer/DesktopViewer.h"
+#include "xUtil/Log.h"
 
 namespace ilumerio {
 namespace {
 
 using sharing::DesktopViewer;
 using sharing::SharedWindowSet;
+
+/// A stop goes on with its next step whatever one step throws, and the engine's thread goes on too.
+void Guarded(const char* what, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        Log(LogModule::Engine, "DesktopShareController -- stopping %s failed: %s", what, error.what());
+    }
+}
 
 RudpSettings SettingsOf(const CallRecord& call, bool viewing) {
     RudpSettings settings = RudpSettings::ForSession(call, RudpPayloadType::Sharing);
@@ -22,9 +34,9 @@ public:
 
     ~Controller() override {
         for (const auto& [key, set] : m_Shares)
-            set->Stop(false);
+            Guarded("a sharing side", [&] { set->Stop(false); });
         for (const auto& [key, viewer] : m_Viewers)
-            viewer->Close(false);
+            Guarded("a viewer", [&] { viewer->Close(false); });
     }
 
     // An application is offered by the side that calls, while a desktop is asked for by the side that views it.
@@ -38,11 +50,15 @@ public:
 
     void StopSession(const std::string& key, int32_t partyId, bool keepReporting) override {
         const std::lock_guard lock(m_Mutex);
-        if (const auto viewer = m_Viewers.extract(key)) viewer.mapped()->Close(keepReporting);
-        SharedWindowSet* set = FindShare(key);
-        if (!set) return;
-        partyId == 0 ? set->Stop(keepReporting) : set->RemoveParty(static_cast<uint32_t>(partyId));
-        if (!set->HasParties()) m_Shares.erase(key);
+        if (SharedWindowSet* set = FindShare(key)) {
+            Guarded("the sharing side", [&] {
+                partyId == 0 ? set->Stop(keepReporting) : set->RemoveParty(static_cast<uint32_t>(partyId));
+            });
+            if (partyId == 0 || !set->HasParties()) m_Shares.erase(key);
+        }
+        if (const auto viewer = m_Viewers.extract(key)) {
+            Guarded("the viewer", [&] { viewer.mapped()->Close(keepReporting); });
+        }
     }
 
     void AddSharedWindow(const std::string& key, WindowHandle window) override {

@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include "Client/protocol/FilePaths.h"
 #include "Client/windows/BaseFrame.h"
@@ -103,17 +104,45 @@ TEST_F(Windows, AShareViewShowsItsViewerAndPassesInputOn) {
     EXPECT_EQ(frame.size(), QSize(600, 485));
     EXPECT_EQ(frame.grab().toImage().pixel(599, 484), kRed);
 
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 6), {}, Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(view.viewport(), &move);  // Before the view has the focus.
+    frame.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(RunUntil([&] { return view.hasFocus(); }));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), {}, Qt::RightButton, Qt::RightButton, {});
+    QWheelEvent wheel({10, 20}, {10, 20}, {}, {0, -240}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, {}, 23, 0xFF09, 0);
     QApplication::sendEvent(view.viewport(), &press);
+    QApplication::sendEvent(view.viewport(), &wheel);
     QApplication::sendEvent(&view, &tab);
     QApplication::clipboard()->setText("mine");
     frame.showMinimized();
-    EXPECT_THAT(viewer->calls, ElementsAre("shown", "pointer 10 20 4 0", "key ff09 1", "clipboard mine", "suspended"));
+    EXPECT_THAT(viewer->calls, ElementsAre("shown", "pointer 10 20 4 0", "pointer 10 20 0 -2", "key ff09 1",
+                                           "clipboard mine", "suspended"));
 
     surface.reset();
     Take();
     EXPECT_EQ(viewer.use_count(), 1);
+}
+
+TEST_F(Windows, AShareViewScrollsTwoPixelsALineAndAQuarterOfWhatItShowsAPage) {
+    windows.OpenWindow("DSHARE.1");
+    BaseFrame& frame = *windows.FindWindowByName("DSHARE.1");
+    auto& view = dynamic_cast<AppShareView&>(*WidgetHandle::Find(frame.SharePaneHandle()));
+    auto surface = ViewerSurface::provider(frame.SharePaneHandle(), std::make_shared<RecordingViewer>());
+    surface->Resized(8000, 6000);
+    Take();
+    for (QScrollBar* bar : {view.horizontalScrollBar(), view.verticalScrollBar()}) {
+        ASSERT_GT(bar->maximum(), bar->pageStep());
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(bar->value(), 2);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        EXPECT_EQ(bar->value(), 2 + bar->pageStep() / 4);
+    }
+    surface.reset();
+    Take();
 }
 
 TEST_F(Windows, ThumbnailsFollowTheLatestList) {

@@ -1,5 +1,7 @@
 """Remote keyboard, mouse and clipboard, against real X programs."""
 
+import time
+
 from ends import CONTROL, VIEW_ONLY, Sharer, Viewer
 from rig.processes import wait_until
 
@@ -151,3 +153,54 @@ def test_a_party_that_ends_while_it_holds_a_button_leaves_the_control_free(rig):
     sharer.do("stop", 1)
     other.click(300, 200)
     wait_until(lambda: sharer.display.xdotool("getmouselocation").startswith("x:300 y:200 "), "the other to take over")
+
+
+class KeyWatcher:
+    """xev, which prints each key that reaches its window."""
+
+    def __init__(self, sharer):
+        self.process = sharer.display.start("xev", "-event", "keyboard", "-geometry", "300x300+20+20")
+        sharer.display.activate(sharer.display.wait_for_window("^Event Tester$"))
+        self.start = 0
+
+    def keys(self):
+        """(press or release, keysym name), in order, since `start`."""
+        keys, kind = [], None
+        for line in self.process.lines[self.start:]:
+            if line.startswith(("KeyPress", "KeyRelease")):
+                kind = line.split()[0]
+            elif kind and "keysym" in line:
+                keys.append((kind, line.split("keysym ")[1].split(")")[0].split(", ")[1]))
+                kind = None
+        return keys
+
+
+def test_a_held_key_stays_down_and_the_servers_own_keys_are_refused(rig):
+    sharer = Sharer(rig)
+    watcher = KeyWatcher(sharer)
+    viewer = Viewer(sharer, 1, CONTROL)
+    viewer.click(100, 100)
+
+    viewer.do("key", ord("a"), 1)
+    wait_until(lambda: watcher.keys() == [("KeyPress", "a")], "the press")
+    time.sleep(1)  # Beyond the server's own repeat delay.
+    wait_until_handled(sharer, viewer, "held")
+    assert watcher.keys() == [("KeyPress", "a")]
+    viewer.do("key", ord("a"), 1)
+    viewer.do("key", ord("a"), 0)
+    wait_until(lambda: len(watcher.keys()) == 4, "the repeat and the release")
+    assert watcher.keys()[1:] == [("KeyRelease", "a"), ("KeyPress", "a"), ("KeyRelease", "a")]
+
+    watcher.start = len(watcher.process.lines)
+    viewer.do("key", 0xFFE3, 1)
+    viewer.do("key", 0xFFE9, 1)
+    # Delete, Backspace, F1, F12, and keypad minus, which changes the video mode.
+    for keysym in 0xFFFF, 0xFF08, 0xFFBE, 0xFFC9, 0xFFAD:
+        viewer.do("key", keysym, 1)
+        viewer.do("key", keysym, 0)
+    viewer.do("key", 0xFFE9, 0)
+    viewer.do("key", 0xFFE3, 0)
+    viewer.type("b")
+    wait_until(lambda: ("KeyRelease", "b") in watcher.keys(), "the last key")
+    assert watcher.keys() == [("KeyPress", "Control_L"), ("KeyPress", "Alt_L"), ("KeyRelease", "Alt_L"),
+                              ("KeyRelease", "Control_L"), ("KeyPress", "b"), ("KeyRelease", "b")]

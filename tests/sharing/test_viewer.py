@@ -52,3 +52,26 @@ def test_only_an_orderly_close_ends_a_share_without_a_failure(rig, case):
         viewer.expect(code)
     viewer.do("start", PARTY + 1, *reversed(ends))  # After all that the first could report.
     assert viewer.reports() == [VIEWER_CREATED, *reports, VIEWER_CREATED]
+
+
+def test_each_notch_of_the_wheel_is_a_turn_of_its_own(rig):
+    host = rig.host("sharer")
+    sharing, viewer = Speaker(host), Probe(host, {"DISPLAY": ""})
+    ends = f"{host.address}:5001", f"{host.address}:6001"
+    viewer.do("start", PARTY, *reversed(ends))
+    sharing.do("accept", PARTY, *ends)
+    sharing.fields("HHB")
+    sharing.write(*server_init())
+    viewer.expect(STARTED)
+    viewer.do("pointer", 10, 20, 0, -2)
+
+    pointers = []
+    while len(pointers) < 4:
+        kind, = sharing.fields("B")
+        if kind == 5:
+            pointers.append(sharing.fields("BHH"))
+        elif kind == 2:
+            sharing.read(4 * sharing.fields("xH")[0])
+        else:  # The pixel format, an update request or a viewport.
+            sharing.read({0: 19, 3: 9, 7: 13}[kind])
+    assert pointers == [(16, 10, 20), (0, 10, 20)] * 2

@@ -1,11 +1,15 @@
 #include "platform/desktop/InputInjector.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <array>
+#include <string_view>
 #include <utility>
+
+#include "platform/system/Handle.h"
 
 namespace ilumerio::desktop {
 namespace {
@@ -31,6 +35,15 @@ constexpr KeysymRange kOtherKeys[] = {{XK_BackSpace, XK_Tab},
                                       {XK_KP_F1, XK_KP_F4},
                                       {XK_F1, XK_F24},
                                       {XK_Delete, XK_Delete}};
+
+/// With Control and Alt held these end the session, switch the console away or call up the system's own dialog.
+constexpr KeysymRange kRefusedWithControlAlt[] = {
+    {XK_BackSpace, XK_BackSpace}, {XK_F1, XK_F12}, {XK_KP_Delete, XK_KP_Delete}, {XK_Delete, XK_Delete}};
+
+/// What the X server does itself, whoever has the focus: switch consoles, change the video mode, break grabs, or end.
+bool IsServerAction(KeySym keysym) {
+    return (keysym & ~KeySym{0xFF}) == 0x1008FE00 || keysym == XK_Terminate_Server;
+}
 
 bool IsIn(const auto& ranges, uint32_t keysym) {
     return std::ranges::any_of(ranges,
@@ -63,55 +76,100 @@ std::vector<std::pair<unsigned, bool>> StrokesToFlipShift(Display* display, bool
     return strokes;
 }
 
+void FreeKeyboard(XkbDescPtr keyboard) {
+    XkbFreeKeyboard(keyboard, 0, True);
+}
+
+/// The keyboard that XTest types with, unless the server repeats nothing that is held on it anyway.
+std::optional<int> FindRepeatingKeyboard(Display* display) {
+    int count = 0;
+    const Handle<XIDeviceInfo, XIFreeDeviceInfo> devices(XIQueryDevice(display, XIAllDevices, &count));
+    const auto* found = std::find_if(devices.get(), devices.get() + count, [](const XIDeviceInfo& device) {
+        return device.use == XISlaveKeyboard && std::string_view(device.name).find("XTEST") != std::string_view::npos;
+    });
+    if (found == devices.get() + count) return std::nullopt;
+    const Handle<XkbDescRec, FreeKeyboard> keyboard(XkbAllocKeyboard());
+    if (!keyboard) return std::nullopt;
+    keyboard->device_spec = found->deviceid;
+    if (XkbGetControls(display, XkbControlsEnabledMask, keyboard.get()) != Success) return std::nullopt;
+    if (!(keyboard->ctrls->enabled_ctrls & XkbRepeatKeysMask)) return std::nullopt;
+    return found->deviceid;
+}
+
 }  // namespace
+
+InputInjector::InputInjector(const XConnection& connection)
+    : m_Connection(connection), m_RepeatingKeyboard(FindRepeatingKeyboard(connection.Get())) {}
 
 void InputInjector::InjectKeysym(uint32_t keysym, bool down) {
     if (IsIn(kModifiers, keysym)) {
         SendKey(XKeysymToKeycode(m_Connection.Get(), keysym), down);
     } else if (down) {
-        // The server would repeat a held key for as long as its release is delayed, and the sender repeats it anyway.
-        Type(keysym);
+        Press(keysym);
+    } else if (const std::optional<KeyPlace> place = Find(keysym)) {
+        SendKey(place->keycode, false);
     }
     XFlush(m_Connection.Get());
 }
 
-void InputInjector::Type(uint32_t keysym) {
+std::optional<InputInjector::KeyPlace> InputInjector::Find(uint32_t keysym) const {
     Display* display = m_Connection.Get();
     XkbStateRec keyboard{};
     XkbGetState(display, XkbUseCoreKbd, &keyboard);
     const unsigned controlAlt = ControlMask | Mod1Mask;
-    if ((keysym == XK_Delete || keysym == XK_KP_Delete) && (keyboard.mods & controlAlt) == controlAlt) return;
-
-    unsigned keycode = IsIn(kOtherKeys, keysym) ? XKeysymToKeycode(display, keysym) : 0;
-    std::vector<std::pair<unsigned, bool>> strokes;
+    KeyPlace place{.controlAltHeld = (keyboard.mods & controlAlt) == controlAlt,
+                   .state = XkbBuildCoreState(keyboard.mods, keyboard.group),
+                   .lockedMods = keyboard.locked_mods};
+    if (IsIn(kOtherKeys, keysym)) place.keycode = XKeysymToKeycode(display, keysym);
     if (IsIn(kCharacters, keysym) || IsIn(kKeypad, keysym)) {
-        const unsigned state = XkbBuildCoreState(keyboard.mods & ~controlAlt, keyboard.group);
-        const unsigned shift = ShiftMask;
+        const unsigned state = place.state & ~controlAlt;
         const unsigned level3 = XkbKeysymToModifiers(display, XK_ISO_Level3_Shift) & ~state;
         const unsigned numLock = IsIn(kKeypad, keysym) ? XkbKeysymToModifiers(display, XK_Num_Lock) : 0;
-        for (const unsigned flipped : {0U, numLock, shift, level3, shift | level3}) {
-            keycode = FindKey(display, keysym, state ^ flipped);
-            if (keycode == 0) continue;
-            if (flipped & shift) strokes = StrokesToFlipShift(display, state & shift);
-            if (flipped & level3) strokes.emplace_back(XKeysymToKeycode(display, XK_ISO_Level3_Shift), true);
-            if (flipped & numLock) XkbLockModifiers(display, XkbUseCoreKbd, numLock, ~state & numLock);
-            break;
+        for (const unsigned flipped : {0U, numLock, unsigned{ShiftMask}, level3, ShiftMask | level3}) {
+            place.keycode = FindKey(display, keysym, state ^ flipped);
+            place.flipped = flipped;
+            place.numLock = flipped & numLock;
+            if (place.keycode != 0) break;
         }
     }
-    if (keycode == 0) return;
+    if (place.keycode == 0) return std::nullopt;
+    return place;
+}
 
-    strokes.emplace_back(keycode, true);
+void InputInjector::Press(uint32_t keysym) {
+    Display* display = m_Connection.Get();
+    const std::optional<KeyPlace> place = Find(keysym);
+    if (!place || (place->controlAltHeld && IsIn(kRefusedWithControlAlt, keysym))) return;
+    unsigned consumed = 0;
+    KeySym meant = NoSymbol;
+    XkbLookupKeySym(display, place->keycode, place->state ^ place->flipped, &consumed, &meant);
+    if (IsServerAction(meant)) return;
+
+    // Shift and the third level are changed for this key alone; a key that is down already is pressed again, as the
+    // server repeats one.
+    std::vector<std::pair<unsigned, bool>> strokes;
+    if (place->flipped & ShiftMask) strokes = StrokesToFlipShift(display, place->state & ShiftMask);
+    if (place->flipped & ~ShiftMask & ~place->numLock)
+        strokes.emplace_back(XKeysymToKeycode(display, XK_ISO_Level3_Shift), true);
+    if (m_HeldKeys.contains(place->keycode)) SendKey(place->keycode, false);
     for (const auto& [key, down] : strokes)
         XTestFakeKeyEvent(display, key, down, CurrentTime);
+    if (place->numLock) XkbLockModifiers(display, XkbUseCoreKbd, place->numLock, ~place->lockedMods & place->numLock);
+    SendKey(place->keycode, true);
     for (auto stroke = strokes.rbegin(); stroke != strokes.rend(); ++stroke)
         XTestFakeKeyEvent(display, stroke->first, !stroke->second, CurrentTime);
-    const unsigned numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
-    if (IsIn(kKeypad, keysym)) XkbLockModifiers(display, XkbUseCoreKbd, numLock, keyboard.locked_mods & numLock);
+    if (place->numLock) XkbLockModifiers(display, XkbUseCoreKbd, place->numLock, place->lockedMods & place->numLock);
 }
 
 void InputInjector::SendKey(unsigned keycode, bool down) {
     const bool changed = down ? m_HeldKeys.insert(keycode).second : m_HeldKeys.erase(keycode) > 0;
-    if (changed && keycode != 0) XTestFakeKeyEvent(m_Connection.Get(), keycode, down, CurrentTime);
+    if (!changed || keycode == 0) return;
+    // The server would repeat a held key, and the viewer repeats it anyway; so while a remote key is down the
+    // keyboard that XTest types with repeats nothing.
+    if (m_RepeatingKeyboard && m_HeldKeys.size() == (down ? 1 : 0))
+        XkbChangeEnabledControls(m_Connection.Get(), *m_RepeatingKeyboard, XkbRepeatKeysMask,
+                                 down ? 0 : XkbRepeatKeysMask);
+    XTestFakeKeyEvent(m_Connection.Get(), keycode, down, CurrentTime);
 }
 
 void InputInjector::MovePointer(Point position) {

@@ -173,12 +173,16 @@ void DesktopViewer::OnKey(uint32_t keysym, bool down) {
 void DesktopViewer::OnPointer(int x, int y, uint8_t buttons, int wheel) {
     const std::lock_guard lock(m_Mutex);
     if (!m_Running) return;
-    if (wheel != 0) buttons |= wheel > 0 ? kWheelUp : kWheelDown;
-    const PointerEvent event{buttons, {std::max(x, 0), std::max(y, 0)}};
-    if (m_Overview && (buttons & kLeft)) LeaveOverview(event.position);
-    Invalidate(*m_Surface, m_Picture.MoveSoftCursor(event.position));
-    for (const PointerEvent& due : m_Emulation.OnPointer(event, Clock::now()))
-        SendPointer(due);
+    const Point position{std::max(x, 0), std::max(y, 0)};
+    if (m_Overview && (buttons & kLeft)) LeaveOverview(position);
+    Invalidate(*m_Surface, m_Picture.MoveSoftCursor(position));
+    // Each notch is a turn of its own, as if the notches had come one by one.
+    const uint8_t turn = wheel == 0 ? 0 : wheel > 0 ? kWheelUp : kWheelDown;
+    for (int64_t notch = 0; notch < std::max<int64_t>(std::abs(int64_t{wheel}), 1); ++notch) {
+        for (const PointerEvent& due :
+             m_Emulation.OnPointer({static_cast<uint8_t>(buttons | turn), position}, Clock::now()))
+            SendPointer(due);
+    }
     m_WakeUp.Wake();
 }
 

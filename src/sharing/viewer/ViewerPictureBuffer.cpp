@@ -4,13 +4,16 @@ namespace ilumerio::sharing {
 namespace {
 
 constexpr uint32_t kBlankColour = 0xFFCCCCCC;
-constexpr int64_t kMaxPixels = 1 << 26;
+// The largest screens, and desktops of several: an 8K screen, or four 4K screens in a row. A peer can ask for a new
+// picture of any size at any time, so it must not ask for much more.
+constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t{7680} * 4320;
 
 }  // namespace
 
 bool ViewerPictureBuffer::Resize(int width, int height) {
-    const int64_t pixels = int64_t{width} * height;
-    if (pixels == 0 || pixels > kMaxPixels || std::max(width, height) > INT16_MAX) return false;
+    const bool fits = width > 0 && height > 0 && std::max(width, height) <= kMaxSide;
+    if (!fits || int64_t{width} * height > kMaxPixels) return false;
     const std::lock_guard lock(m_Mutex);
     m_Image = Image(width, height, kBlankColour);
     return true;

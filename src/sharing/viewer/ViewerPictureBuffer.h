@@ -10,7 +10,7 @@ namespace ilumerio::sharing {
 /// The viewer's picture and its soft cursor, behind a leaf lock. The cursor is in the picture only while it is painted.
 class ViewerPictureBuffer {
 public:
-    /// Starts a blank picture. False for an empty or absurd size.
+    /// Starts a blank picture. False for an empty size, or one larger than real screens come.
     bool Resize(int width, int height);
     Rect Bounds() const;
 

@@ -12,6 +12,8 @@
 namespace ilumerio {
 namespace {
 
+constexpr int kLineStep = 2;
+
 AppShareView* FindView(WindowHandle handle) {
     return dynamic_cast<AppShareView*>(WidgetHandle::Find(handle));
 }
@@ -79,6 +81,15 @@ AppShareView::AppShareView(std::function<void(QSize)> onShareSize) : m_OnShareSi
     setFocusPolicy(Qt::ClickFocus);
     viewport()->setMouseTracking(true);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &AppShareView::OnClipboardChanged);
+    // The thumb shows how much is visible, while a page moves by a quarter of that.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setSingleStep(kLineStep);
+        connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
+            const int quarter = bar->pageStep() / 4;
+            if (action == QAbstractSlider::SliderPageStepAdd) bar->setSliderPosition(bar->value() + quarter);
+            if (action == QAbstractSlider::SliderPageStepSub) bar->setSliderPosition(bar->value() - quarter);
+        });
+    }
 }
 
 std::unique_ptr<ViewerSurface> AppShareView::Attach(UiInbox& inbox, WindowHandle host,
@@ -130,8 +141,10 @@ QPoint AppShareView::Origin() const {
 }
 
 void AppShareView::SendPointer(const QSinglePointEvent& event, int wheel) {
-    if (m_ShareSize.isEmpty()) return;
+    // Pointing at a window is no reason to move the peer's pointer; a click gives the focus first.
+    if (m_ShareSize.isEmpty() || !hasFocus()) return;
     const QPoint point = event.position().toPoint() - Origin();
+    if (wheel != 0 && !QRect({0, 0}, m_ShareSize).contains(point)) return;
     m_Viewer->OnPointer(std::clamp(point.x(), 0, m_ShareSize.width() - 1),
                         std::clamp(point.y(), 0, m_ShareSize.height() - 1), ViewerButtons(event.buttons()), wheel);
 }
