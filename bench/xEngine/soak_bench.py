@@ -111,15 +111,17 @@ with fresh_rig() as rig:
             progress(f"{number} calls", (ann, bob), start)
 
     for number in range(1, SIGN_INS + 1):
-        for engine in (ann, bob):
+        # Each goes and comes back while the other stays, who hears of the new address only from the returning one.
+        for engine, other in ((ann, bob), (bob, ann)):
             engine.send("SIGNOUT")
+            other.expect("presence", engine.name, "Offline")
             engine.expect("signed-out")
             engine.restart()
-        for engine in (ann, bob):
-            sign_in(engine)
-        befriend(ann, bob)
-        for engine in (ann, bob):
-            engine.process.forget()
+            sign_in(engine).load_contacts([other.peer])
+            engine.expect("presence", other.name, "Online")
+            other.expect("presence", engine.name, "Online")
+            for side in (engine, other):
+                side.process.forget()
         if number % 20 == 0 or number == SIGN_INS:
             progress(f"{number} sign-ins", (ann, bob), start)
 
