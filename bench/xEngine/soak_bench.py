@@ -13,6 +13,7 @@ MINUTES, with bench/ and tests/ on PYTHONPATH.
 import os
 import sys
 import time
+from pathlib import Path
 
 from compare import add_meter, delay_ms, fresh_rig, report
 from rig import wait_until
@@ -69,7 +70,13 @@ def sign_in(engine):
 def playing(engine):
     """Whether the call's sound device has begun its periods."""
     tasks = f"/proc/{engine.process.pid}/task"
-    return any(open(f"{tasks}/{task}/comm").read() == "Sound\n" for task in os.listdir(tasks))
+    for task in os.listdir(tasks):
+        try:
+            if Path(f"{tasks}/{task}/comm").read_text() == "Sound\n":
+                return True
+        except FileNotFoundError:
+            pass  # The thread has ended since.
+    return False
 
 
 def connect(caller, callee, callid):
