@@ -7,7 +7,10 @@ import struct
 import tempfile
 from pathlib import Path
 
+import numpy as np
+
 from rig import Rig
+from rig.sound import RATE
 
 
 def report(name, ours, reference, unit, goal):
@@ -57,3 +60,29 @@ def sipp_invite_to_ok(caller, callee, calls):
                 if len(times) == calls:
                     break
     return statistics.median(times)
+
+
+def add_meter(server):
+    """One stereo sink keeps both ends on one clock: its left channel is the mouth, and its right one the ear."""
+    server.pactl("load-module", "module-null-sink", "norewinds=1", "rate=48000", "sink_name=meter")
+    mono = ["channels=1", "channel_map=mono", "remix=no"]
+    server.pactl("load-module", "module-remap-source", "master=meter.monitor", "master_channel_map=front-left",
+                 "source_name=mouth", "source_properties=device.description=Mouth", *mono)
+    server.pactl("load-module", "module-remap-sink", "master=meter", "master_channel_map=front-right", "sink_name=ear",
+                 "sink_properties=device.description=Ear", *mono)
+
+
+def delay_ms(server, spoken):
+    """From the mouth to the ear, the median over five of six sentences played one after the other."""
+    left_only = np.stack([np.tile(spoken, 6), np.zeros(6 * len(spoken), np.int16)], axis=1)
+    left_only.tofile(said := server.new_file())
+    stereo = f"--format=s16le --channels=2 --rate={RATE} --latency-msec=100"
+    recorder = server.host.start("sh", "-c", f"exec parec --device=meter.monitor {stereo} > {said}.heard")
+    server.host.run("pacat", "--device=meter", *stereo.split(), said)
+    recorder.stop()
+    heard = np.fromfile(f"{said}.heard", np.int16)
+    delays = []
+    for part in np.array_split(heard[:len(heard) // 2 * 2].reshape(-1, 2), 5):
+        mouth, ear = np.fft.rfft(part, 2 * len(part), axis=0).T
+        delays.append(np.argmax(np.abs(np.fft.irfft(ear * mouth.conj())[:RATE])))
+    return np.median(delays) * 1000 / RATE

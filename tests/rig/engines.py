@@ -6,7 +6,7 @@ from xml.etree import ElementTree
 
 from .processes import program
 
-_sessions = itertools.count(1000)
+_accounts = itertools.count(1000)
 
 
 class Engine:
@@ -16,6 +16,7 @@ class Engine:
         self.host = host
         self.name = host.name
         self.service = service
+        self.aid = str(next(_accounts))  # The service gives an account one, which every sign-in uses.
         service.enrol(host)
         self.process = host.start(program("engine-peer"))
         self.expect("ready")
@@ -40,7 +41,7 @@ class Engine:
     def start(self):
         addresses = ElementTree.fromstring(f"<data>{self.expect('prelogin', 1)}</data>")
         self.peer = {field.tag.upper(): field.text for field in addresses}
-        self.peer.update(SIPID=self.name, AID=str(next(_sessions)))
+        self.peer.update(SIPID=self.name, AID=self.aid)
         self.send("P2PSTART", AID=self.peer["AID"], Desktop="true")
         self.expect("sign-in", 2, 200)
         return self

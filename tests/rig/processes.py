@@ -37,6 +37,7 @@ class Process:
         self.log = log
         self.lines = []
         self._taken = set()
+        self._forgotten = 0  # Lines before it count as taken, and a long run's searches skip them.
         self._changed = threading.Condition()
         self._ended = False
         with open(log, "wb") as errors:
@@ -64,8 +65,8 @@ class Process:
     def take(self, test, what="a line", timeout=PATIENCE):
         """Waits for the first line, not taken before, for which `test` gives a true value, and returns that value."""
         deadline = time.monotonic() + timeout
-        index = 0
         with self._changed:
+            index = self._forgotten
             while True:
                 for index in range(index, len(self.lines)):
                     if index not in self._taken and (value := test(self.lines[index])):
@@ -82,7 +83,8 @@ class Process:
     def forget(self):
         """Makes `take` and `expect` pass over everything printed so far."""
         with self._changed:
-            self._taken.update(range(len(self.lines)))
+            self._taken.clear()
+            self._forgotten = len(self.lines)
 
     def errors(self):
         return self.log.read_text(errors="replace")

@@ -76,8 +76,7 @@ class SoundServer:
         self._files = 0
         folder = host.folder / "pulse"
         folder.mkdir(exist_ok=True)
-        host.env.update(PULSE_SERVER=f"unix:{folder}/socket", PULSE_RUNTIME_PATH=str(folder))
-        (host.folder / ".asoundrc").write_text("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
+        self.lend(host)
         # Without norewinds a null sink renders two seconds ahead, and the callbacks of a new stream stall that long.
         null_sink = "load-module module-null-sink norewinds=1 rate=48000"
         (folder / "startup.pa").write_text(f"""
@@ -90,6 +89,12 @@ class SoundServer:
             load-module module-native-protocol-unix auth-anonymous=1 socket={folder}/socket
         """)
         self.start()
+
+    def lend(self, host):
+        """Gives `host`'s later processes this server too, so that what they play and record shares one clock."""
+        folder = self.host.folder / "pulse"
+        host.env.update(PULSE_SERVER=f"unix:{folder}/socket", PULSE_RUNTIME_PATH=str(folder))
+        (host.folder / ".asoundrc").write_text("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
 
     def start(self):
         """Only needed after `stop`."""

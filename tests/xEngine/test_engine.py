@@ -173,6 +173,21 @@ def test_a_second_sign_in_and_a_lost_link_end_the_session(rig, service):
     second.prelogin().expect("sign-in", 1)
 
 
+def test_a_buddy_who_signs_in_again_is_reached_by_one_who_stayed(rig, service):
+    ann, bob = signed_in(rig, service, "ann", "bob")
+    befriend(ann, bob)
+    for _ in range(2):
+        ann.send("SIGNOUT")
+        bob.expect("presence", "ann", "Offline")
+        ann.expect("signed-out")
+        ann.restart()
+        # Bob hears of her new address only from her own notice.
+        ann.sign_in().load_contacts([bob.peer])
+        ann.expect("presence", "bob", "Online")
+        bob.expect("presence", "ann", "Online")
+        chat(bob, ann)
+
+
 def test_signing_in_and_out_repeatedly_leaks_nothing(rig, service):
     hosts = [rig.host(name) for name in ("ann", "bob")]
     for host in hosts:

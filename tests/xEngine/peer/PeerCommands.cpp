@@ -26,6 +26,14 @@ void SetPstnAccount(xEngine& engine, NameValues& data) {
                            .proxyAddress = data["ProxyAddress"]});
 }
 
+/// By their names in the preferences, as the screens choose them. Signing in saves them for later engines.
+void ChooseDevices(xEngine& engine, NameValues& data) {
+    MasterConfigAvSettings av = engine.GetMasterConfig().GetAV();
+    av.Mic = data["mic"];
+    av.Speaker = data["speaker"];
+    engine.GetMasterConfig().SetDevices(av);
+}
+
 void PlaceCall(xEngine& engine, NameValues& data) {
     engine.PlaceCall(data["sipid"], data["callid"]);
 }
@@ -37,6 +45,7 @@ void SendFile(xEngine& engine, NameValues& data) {
 const std::map<std::string, Command> kCommands = {
     {"PRELOGIN", Prelogin},
     {"PSTN", SetPstnAccount},
+    {"DEVICES", ChooseDevices},
     {"SIGNOUT", [](xEngine& e, NameValues&) { e.SignOut(); }},
     {"FEATURES", [](xEngine& e, NameValues& d) { e.SetFeatureBits(d["bits"]); }},
     {"PRESENCE", [](xEngine& e, NameValues& d) { e.SetPresenceMode(d["state"] == "Offline", d["state"]); }},
