@@ -91,7 +91,7 @@ void Clipboard::Receive() {
     if (!property) return;
     // Deleting the property has asked for the first instalment.
     if (property->type == m_Incr) {
-        m_Instalments.emplace();
+        m_Instalments = Instalments{};
     } else if (property->format == 8) {
         Accept(property->type, std::move(property->bytes));
     }
