@@ -23,6 +23,7 @@ def update(*rectangles):
 # What the sharing side sends, and what the viewer then reports.
 CASES = {
     "a colour without a maximum": ([server_init(red_maximum=0)], [FAILED, ENDED]),
+    "a colour whose maximum is no mask": ([server_init(red_maximum=200)], [FAILED, ENDED]),
     "a message that only a viewer sends": ([server_init(), ("B", 5)], [STARTED, FAILED, ENDED]),
     "a rectangle beyond the picture": ([server_init(), *update(("4HiB3B", 0, 0, WIDTH + 1, 1, 1, 0x80, 1, 2, 3))],
                                        [STARTED, FAILED, ENDED]),

@@ -33,7 +33,8 @@ bool PixelFormat::IsUsable() const {
     if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32) return false;
     if (depth == 24 && bitsPerPixel < 32) return false;
     return std::ranges::all_of(channels, [this](const Channel& channel) {
-        return channel.maximum != 0 &&
+        // Every step reads a channel as a mask, and the gradient filter wraps at it.
+        return channel.maximum != 0 && std::has_single_bit(channel.maximum + 1u) &&
                channel.shift + static_cast<int>(std::bit_width(channel.maximum)) <= bitsPerPixel;
     });
 }
