@@ -118,7 +118,7 @@ std::optional<InputInjector::KeyPlace> InputInjector::Find(uint32_t keysym) cons
     XkbGetState(display, XkbUseCoreKbd, &keyboard);
     const unsigned controlAlt = ControlMask | Mod1Mask;
     KeyPlace place{.controlAltHeld = (keyboard.mods & controlAlt) == controlAlt,
-                   .state = XkbBuildCoreState(keyboard.mods, keyboard.group),
+                   .state = static_cast<unsigned>(XkbBuildCoreState(keyboard.mods, keyboard.group)),
                    .lockedMods = keyboard.locked_mods};
     if (IsIn(kOtherKeys, keysym)) place.keycode = XKeysymToKeycode(display, keysym);
     if (IsIn(kCharacters, keysym) || IsIn(kKeypad, keysym)) {
