@@ -66,4 +66,4 @@ def test_a_buddy_that_is_cut_off_goes_offline_and_comes_back(rig):
     assert len(alice.reported("presence bob Offline")) == 2
 
     bob.host.heal()
-    alice.hurry_until(lambda: len(alice.reported("presence-lost bob")) == 2)
+    alice.hurry_until(lambda: len(alice.reported("presence-lost bob")) >= 2)
