@@ -179,7 +179,13 @@ QtObject {
     function handleCALLCONNECTED(data) { connect(data.callid) }
     function handleCALLUNHELD(data) { connect(data.callid) }
     function handleCALLHELD(data) { change(data.callid, {phase: "held"}) }
-    function handleCALLENDED(data) { remove(data.callid) }
+    function handleCALLENDED(data) {
+        const line = find(data.callid)
+        if (line && data.reason === "lost") {
+            notice = qsTr("The connection to %1 was lost, so the call has ended.").arg(line.name || line.sipId)
+        }
+        remove(data.callid)
+    }
     function handleCONFCALLENDED(data) { remove(data.confid) }
     function handleCALLTRANSFERRING(data) { change(data.callid, {phase: "transferring"}) }
     function handleCALLISBEINGTRANSFERRED() { notice = qsTr("You are being transferred to %1.").arg(current.name) }

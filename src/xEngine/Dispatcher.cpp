@@ -70,6 +70,7 @@ void xEngine::HandleEvent(std::unique_ptr<EngineEvent> event) {
         {Type::PortAllocation, To<&xEngine::EngineMediaGateway>},
         {Type::AcceptSession, To<&xEngine::OnAcceptRequest>},
         {Type::EndSession, To<&xEngine::EngineEndSession>},
+        {Type::PeerLost, To<&xEngine::EnginePeerLost>},
         {Type::Conference, To<&xEngine::EngineConfPartyAction>},
         {Type::BuddyData, To<&xEngine::EngineSyncVideoConference>},
         {Type::PendingRequest, To<&xEngine::EnginePeerKeyData>},

@@ -394,6 +394,7 @@ private:
     void EngineCallAction(const CallActionEvent& event);
     void EngineMediaGateway(const PortAllocationMessage& message);
     void EngineEndSession(const EndSessionMessage& message);
+    void EnginePeerLost(const PeerLostMessage& message);
     void EngineConfPartyAction(const ConferenceEvent& event);
     void EngineSyncVideoConference(const BuddyDataEvent& event);
     void EngineVideoRemoved(const VideoRemovedMessage& message);

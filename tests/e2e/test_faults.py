@@ -5,7 +5,7 @@ import os
 from rig.desktop import friends
 from rig.sound import speech
 
-# A peer that vanishes is declared offline once a keep-alive has gone unanswered for 48 s.
+# A peer that vanishes is declared offline, and its calls end, once a keep-alive has gone unanswered for 48 s.
 PEER_GONE = 48 + 8 + 30
 STOPPED = "Not completed: cancelled, or the connection to"
 
@@ -33,6 +33,12 @@ def hang_up(window):
     window.see_no("Hang up")
 
 
+def see_lost(window, name):
+    """The call has ended by itself, saying why."""
+    window.see(f"The connection to {name} was lost, so the call has ended.", timeout=PEER_GONE)
+    window.see_no("Hang up")
+
+
 def test_a_killed_peer_is_noticed_and_called_again_when_back(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, _ = call(alice, bob)
@@ -41,9 +47,9 @@ def test_a_killed_peer_is_noticed_and_called_again_when_back(rig):
     bob.process.kill()
     bob.host.heal()
 
-    alice.see_presence(bob, "Offline", timeout=PEER_GONE)
+    see_lost(hers, "Bob")
+    alice.see_presence(bob, "Offline")
     sending.see(STOPPED)
-    hang_up(hers)
 
     bob.start_signed_in()
     alice.see_presence(bob, "Online")
@@ -62,8 +68,8 @@ def test_a_cut_link_is_told_and_the_client_signs_in_again_when_it_is_back(rig):
 
     alice.host.link_down()
     alice.main.see("The network connection is lost. You will be signed in again as soon as it is back.")
-    bob.see_presence(alice, "Offline", timeout=PEER_GONE)
-    hang_up(his)
+    see_lost(his, "Alice")
+    bob.see_presence(alice, "Offline")
 
     alice.host.link_up()
     alice.main.see("Add a contact")

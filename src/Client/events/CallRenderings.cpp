@@ -76,6 +76,8 @@ void RenderCall(const RenderContext& ui, const SessionEvent& event) {
     using enum SessionCode;
     switch (event.Code) {
     case CallEnded:
+        if (event.PeerLost)
+            return ui.Send("CALL", UiEvent("CALLENDED").Add("callid", event.CallId).Add("reason", "lost"));
         return SendAboutCall(ui, "CALL", "CALLENDED", event.CallId);
     case AudioConnected:
     case VideoConnected:

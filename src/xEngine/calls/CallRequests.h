@@ -63,6 +63,13 @@ struct EndSessionMessage final : EngineEvent {
     bool Notify;
 };
 
+/// The peer no longer answers: its calls end as if it had hung up.
+struct PeerLostMessage final : EngineEvent {
+    explicit PeerLostMessage(std::string sipId) : EngineEvent(EngineEventType::PeerLost), SipId(std::move(sipId)) {}
+
+    std::string SipId;
+};
+
 enum class ConferenceOperation { StartLeg = 0, EndLeg = 1 };
 
 struct ConferenceEvent final : EngineEvent {

@@ -109,6 +109,10 @@ void xEngine::StackAdapter::OnPresenceLost(const std::string& user) {
     m_Engine.Post<PresenceMessage>(user, "");
 }
 
+void xEngine::StackAdapter::OnPeerUnreachable(const std::string& user) {
+    m_Engine.Post<PeerLostMessage>(user);
+}
+
 void xEngine::StackAdapter::OnBuddyAccepted(const std::string& user) {
     m_Engine.Post<BuddyOpMessage>(user, BuddyOp::Accepted);
 }

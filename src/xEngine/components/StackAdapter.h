@@ -35,6 +35,7 @@ public:
     void OnWatcher(const std::string& user, const std::string&, const std::string&, const std::string& key) override;
     void OnPresence(const std::string& user, const std::string& presence) override;
     void OnPresenceLost(const std::string& user) override;
+    void OnPeerUnreachable(const std::string& user) override;
     void OnBuddyAccepted(const std::string& user) override;
     void OnBuddyRemoved(const std::string& user) override;
     void OnSIPBuddyList(const std::string& source, const std::vector<std::string>& buddies) override;

@@ -61,6 +61,7 @@ enum class EngineEventType {
     TunnelEstablished = 341,     ///< SignalMessage / -
     TunnelFailed = 342,          ///< SignalMessage / -
     TunnelChannel = 343,         ///< TunnelChannelMessage / -
+    PeerLost = 344,              ///< PeerLostMessage / -
 };
 
 /// An event whose type is all it says.

@@ -128,6 +128,11 @@ public:
     /// A buddy that was "Offline" answers keep-alives again, and its presence is unknown.
     virtual void OnPresenceLost(const std::string& user) = 0;
 
+    /// A buddy reached directly has left a keep-alive unanswered until it timed out. Unlike a buddy that chose to be
+    /// shown "Offline", which reaches `OnPresence` alone, it answers nothing at all, and its calls carry nothing
+    /// either.
+    virtual void OnPeerUnreachable(const std::string& user) = 0;
+
     /// Anyone can send an acceptance: whether we asked for one is for the receiver to check.
     virtual void OnBuddyAccepted(const std::string& user) = 0;
     virtual void OnBuddyRemoved(const std::string& user) = 0;

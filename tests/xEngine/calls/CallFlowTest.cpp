@@ -26,7 +26,7 @@ protected:
         std::vector<std::string> lines;
         for (const auto& event : Settle()) {
             if (const auto* session = dynamic_cast<const SessionEvent*>(event.get())) {
-                lines.push_back(Notice(session->Code, session->CallId));
+                lines.push_back(Notice(session->Code, session->CallId) + (session->PeerLost ? " lost" : ""));
             } else if (const auto* log = dynamic_cast<const CallLogEvent*>(event.get())) {
                 lines.push_back("log " + TextBetween(log->Entry, "<status>", "<"));
             } else if (const auto* update = dynamic_cast<const ConferenceUpdateMessage*>(event.get())) {
@@ -139,6 +139,25 @@ TEST_F(CallFlow, ATransferEndsAsRejectedCancelledOrComplete) {
     engine.OnChannelEvent("broken", ChannelEventCode::ReceiveFailed);
     engine.OnChannelEvent("complete", ChannelEventCode::ReceiveCompleted);
     EXPECT_THAT(Shown(), ElementsAre(Notice(SessionCancelled, "broken"), Notice(SessionEnded, "complete")));
+}
+
+TEST_F(CallFlow, OnlyAPeerThatStopsAnsweringLosesItsCalls) {
+    Connect("bob's");
+    Connect("carol's", AudioOffer("carol"));  // Holds Bob's.
+    Connect("share", SessionOffer(CodecId::FileTransfer));
+
+    // Shown offline by choice, or answering again: the calls go on.
+    Stack().OnPresence("bob", "Offline");
+    Stack().OnPresenceLost("bob");
+    Stack().OnPeerUnreachable("dave");
+    EXPECT_THAT(Shown(), IsEmpty());
+
+    Stack().OnPeerUnreachable("bob");
+    EXPECT_THAT(Shown(), testing::UnorderedElementsAre("log Incoming", Notice(CallEnded, "bob's") + " lost",
+                                                       Notice(SessionCancelled, "share") + " lost"));
+    EXPECT_FALSE(engine.HasSessionWith("bob", CollabType::FileTransfer));
+    EXPECT_TRUE(engine.MuteCall("carol's"));
+    EXPECT_FALSE(engine.MuteCall("bob's"));
 }
 
 TEST_F(CallFlow, DeletingAContactEndsOnlyItsOwnShare) {

@@ -90,6 +90,7 @@ private:
     void OnWatcher(Text user, Text event, Text status, Text) override { Say({"watcher", user, event, status}); }
     void OnPresence(Text user, Text presence) override { Say({"presence", user, presence}); }
     void OnPresenceLost(Text user) override { Say({"presence-lost", user}); }
+    void OnPeerUnreachable(Text user) override { Say({"unreachable", user}); }
     void OnBuddyAccepted(Text user) override { Say({"accepted", user}); }
     void OnBuddyRemoved(Text user) override { Say({"removed", user}); }
     void OnSIPBuddyList(Text source, const std::vector<std::string>& buddies) override {

@@ -34,6 +34,7 @@ public:
             {"subscribe", [&] { m_Stack->Subscribe(w.at(1), "presence"); }},
             {"buddy", [&] { m_Stack->P2PBuddy(w.at(1)); }},
             {"accept", [&] { m_Stack->P2PAccept(w.at(1), "ACCEPTED"); }},
+            {"presence", [&] { m_Stack->P2PPresence(w.at(1), w.at(2)); }},
             {"message",
              [&] {
                  m_Stack->SendIM(w.at(1), Join({w.begin() + 2, w.end()}, "\r\n"), false, "text/html");

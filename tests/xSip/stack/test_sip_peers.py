@@ -56,9 +56,14 @@ def test_buddies_chat_call_and_transfer(rig, lossy):
 def test_a_buddy_that_is_cut_off_goes_offline_and_comes_back(rig):
     alice, bob = SipStack(rig, "alice"), SipStack(rig, "bob")
     befriend(alice, bob)
+    bob.do("presence", "alice", "Offline")  # Shown offline by choice, and still there.
+    hurry(alice, "presence bob Offline", [bob])
+    alice.hurry_until(lambda: alice.reported("presence-lost bob"), [bob])  # Its keep-alives are answered.
+    assert not alice.reported("unreachable")
     bob.host.drop()
-    seconds = alice.hurry_until(lambda: alice.reported("presence bob Offline"))
+    seconds = alice.hurry_until(lambda: alice.reported("unreachable bob"))
     assert 48 <= seconds < 56 + 5  # The test's steps and the machine's load come on top.
+    assert len(alice.reported("presence bob Offline")) == 2
 
     bob.host.heal()
-    alice.hurry_until(lambda: alice.reported("presence-lost bob"))
+    alice.hurry_until(lambda: len(alice.reported("presence-lost bob")) >= 2)

@@ -31,6 +31,19 @@ void xEngine::EngineEndSession(const EndSessionMessage& message) {
     EndSession(message.CallId, message.Notify);
 }
 
+void xEngine::EnginePeerLost(const PeerLostMessage& message) {
+    const auto calls = m_Calls.Lock();
+    std::vector<std::string> lost;
+    for (const auto& [callId, call] : calls->Records) {
+        if (call.RemoteSipId == message.SipId) lost.push_back(callId);
+    }
+    for (const std::string& callId : lost) {
+        // Ending one call may end another with it, such as the voice of a share.
+        if (CallRecord* call = calls->Find(callId)) EndCall(m_CallContext, *calls, *call, EndCause::PeerLost, true);
+    }
+    UpdateAllowFeature();
+}
+
 void xEngine::EndSharingOfApplication(const SessionRequest& request) {
     const auto calls = m_Calls.Lock();
     for (auto& [callId, call] : calls->Records) {

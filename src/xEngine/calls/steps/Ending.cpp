@@ -15,7 +15,7 @@ namespace ilumerio {
 namespace {
 
 bool IsByPeer(EndCause cause) {
-    return cause == EndCause::Peer || cause == EndCause::NoAnswer;
+    return cause == EndCause::Peer || cause == EndCause::PeerLost || cause == EndCause::NoAnswer;
 }
 
 void StopSession(const CallContext& context, const CallRecord& call, EndCause cause, const std::string& shareKey) {
@@ -54,7 +54,9 @@ CallRecord TearDown(const CallContext& context, CallSet& calls, CallRecord& call
     CloseMediaTunnel(context, call, Stream::A);
     CloseMediaTunnel(context, call, Stream::V);
     context.ports.DelPort(call.CallId);
-    if (const auto stack = context.components.sipStack.Get(); stack && cause == EndCause::User) {
+    // A lost peer's dialog would otherwise stay in the stack for good.
+    const bool stackKnows = cause == EndCause::User || cause == EndCause::PeerLost;
+    if (const auto stack = context.components.sipStack.Get(); stack && stackKnows) {
         stack->EndCall(call.CallId);
     }
     return context.Remove(calls, call);
@@ -64,6 +66,7 @@ SessionEvent EndNotice(const CallRecord& call, EndCause cause) {
     const CallCollabInfo& collab = call.Collab;
     SessionEvent notice(collab.Type == CollabType::Call ? SessionCode::CallEnded : SessionCode::SessionEnded,
                         call.CallId, collab.Type);
+    notice.PeerLost = cause == EndCause::PeerLost;
     if (!IsActivity(collab.Type)) return notice;
 
     notice.Share = ShareInfoOf(call);

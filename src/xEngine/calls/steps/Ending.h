@@ -9,6 +9,7 @@ enum class EndCause {
     User,        ///< Or the engine on the user's behalf. The peer is told.
     Redirected,  ///< The peer has been sent elsewhere, and the call log stays silent.
     Peer,
+    PeerLost,  ///< The peer stopped answering. The stack forgets the dialog, and the UI hears why.
     NoAnswer,
 };
 

@@ -37,6 +37,7 @@ void KeepAlives::OnResult(const results::KeepAliveResult& result) {
     if (result.code != sip_status::kOk) {
         m_Presence.SetOffline(buddy);
         m_Core.Report(&StackCallback::OnPresence, buddy, std::string(kPresenceOffline));
+        m_Core.Report(&StackCallback::OnPeerUnreachable, buddy);
     } else if (m_Presence.IsOffline(buddy)) {
         m_Core.Report(&StackCallback::OnPresenceLost, buddy);
     }
