@@ -58,12 +58,16 @@ def test_a_buddy_that_is_cut_off_goes_offline_and_comes_back(rig):
     befriend(alice, bob)
     bob.do("presence", "alice", "Offline")  # Shown offline by choice, and still there.
     hurry(alice, "presence bob Offline", [bob])
-    alice.hurry_until(lambda: alice.reported("presence-lost bob"), [bob])  # Its keep-alives are answered.
+    # Two rounds of keep-alives, which it answers. Time runs slowly, as for the other answers, or a slow answer
+    # would look lost.
+    start = alice.status().seconds
+    alice.hurry_until(lambda: alice.status().seconds - start >= 20, [bob], 0.05)
     assert not alice.reported("unreachable")
     bob.host.drop()
     seconds = alice.hurry_until(lambda: alice.reported("unreachable bob"))
     assert 48 <= seconds < 56 + 5  # The test's steps and the machine's load come on top.
     assert len(alice.reported("presence bob Offline")) == 2
 
+    lost = len(alice.reported("presence-lost bob"))
     bob.host.heal()
-    alice.hurry_until(lambda: len(alice.reported("presence-lost bob")) >= 2)
+    alice.hurry_until(lambda: len(alice.reported("presence-lost bob")) > lost)
