@@ -38,8 +38,9 @@ void SharedWindowSet::CloseAllParties() {
 
 void SharedWindowSet::CloseConnections() {
     for (const auto& [id, party] : m_Parties) {
-        if (party->IsConnected()) m_Reporter.Report(ChannelEventCode::PartyClosed);
+        const bool connected = party->IsConnected();
         party->Close();
+        if (connected) m_Reporter.Report(ChannelEventCode::PartyClosed);
     }
 }
 
