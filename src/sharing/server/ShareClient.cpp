@@ -26,18 +26,36 @@ void Accumulate(ScreenRegion& region, const ScreenRegion& added) {
     if (region.Union(added).GetRects().size() > kMaxRegionRects) region = region.Bounds();
 }
 
+/// The connection is opened at once, and the party's thread waits for the viewer.
+RudpSettings WithoutWaiting(RudpSettings settings) {
+    settings.blocking = false;
+    return settings;
+}
+
 }  // namespace
 
 ShareClient::ShareClient(ShareSession& session, RudpSettings settings, bool controlAllowed)
     : m_Session(session),
       m_PartyId(settings.peerId),
       m_ControlAllowed(controlAllowed),
-      m_Connection(std::move(settings)),
-      m_Receiver([this] { Receive(); }) {}
+      m_Connection(WithoutWaiting(std::move(settings)), this),
+      m_Opened(m_Connection.Accept()) {}
+
+void ShareClient::OnStateChanged(RudpState) {
+    // Taken so that a change cannot fall between the waiter's look at the state and its wait.
+    { const std::lock_guard lock(m_StateMutex); }
+    m_StateChanged.notify_all();
+}
+
+bool ShareClient::WaitForViewer() {
+    std::unique_lock lock(m_StateMutex);
+    m_StateChanged.wait(lock, [this] { return m_Connection.State() != RudpState::Accepting; });
+    return m_Connection.State() == RudpState::Established || m_Connection.Available() > 0;
+}
 
 void ShareClient::Receive() {
     SetThisThreadName("Share party");
-    if (m_Connection.Accept()) {
+    if (m_Opened && WaitForViewer()) {
         m_Session.Reporter().Report(ChannelEventCode::PartyConnected);
         StreamReader in(std::bind_front(&RudpConnection::Read, &m_Connection));
         if (const auto opening = Opening::Read(in)) return Serve(in, *opening);

@@ -28,12 +28,21 @@ public:
 
 /// Serves one viewing party. One thread waits for its connection and reads it; another captures, encodes and writes.
 /// Neither holds the session's lock while it encodes or waits for the viewer, so a stalled party stalls only itself.
-class ShareClient {
+class ShareClient final : private RudpStateListener {
 public:
+    /// Opens the connection, which then waits for the viewer.
     ShareClient(ShareSession& session, RudpSettings settings, bool controlAllowed);
 
+    /// False when the viewer cannot be reached; the party then ends as soon as it starts.
+    bool IsOpen() const { return m_Opened; }
+
+    /// Starts serving the party. Once.
+    void Start() {
+        m_Receiver = std::jthread([this] { Receive(); });
+    }
+
     /// Closes and waits for the threads, so the session's lock must be free.
-    ~ShareClient() { Close(); }
+    ~ShareClient() override { Close(); }
 
     void Close() { m_Connection.Close(); }
     bool IsConnected() const { return m_Connection.State() == RudpState::Established; }
@@ -52,8 +61,11 @@ private:
         bool colourMap = false;
     };
 
+    void OnStateChanged(RudpState state) override;
+
     // The reading thread, in ShareClient.cpp. `Handle` runs under the lock; false ends the party's session.
     void Receive();
+    bool WaitForViewer();
     void Serve(StreamReader& in, const Opening& opening);
     bool Handle(const SetPixelFormat& message);
     bool Handle(const SetEncodings& message);
@@ -78,7 +90,10 @@ private:
     ShareSession& m_Session;
     const uint32_t m_PartyId;
     const bool m_ControlAllowed;
+    std::mutex m_StateMutex;
+    std::condition_variable m_StateChanged;
     RudpConnection m_Connection;
+    const bool m_Opened;
 
     // Under the session's lock.
     DesktopCapture* m_Capture = nullptr;  ///< Set while the party is served.

@@ -8,11 +8,13 @@ SharedWindowSet::SharedWindowSet(std::string key, ChannelEventSink& sink, std::s
     : m_Reporter(std::move(key), sink), m_DisplayName(std::move(displayName)) {}
 
 void SharedWindowSet::AddParty(RudpSettings settings, bool controlAllowed) {
-    if (!std::exchange(m_Serving, true)) m_Reporter.Report(ChannelEventCode::ShareStarted);
     const std::lock_guard lock(m_Mutex);
     std::unique_ptr<ShareClient>& party = m_Parties[settings.peerId];
-    if (!party)
-        party = std::make_unique<ShareClient>(static_cast<ShareSession&>(*this), std::move(settings), controlAllowed);
+    if (party) return;
+    party = std::make_unique<ShareClient>(static_cast<ShareSession&>(*this), std::move(settings), controlAllowed);
+    // Serving starts with the first connection that a viewer can reach, and before that party can report.
+    if (party->IsOpen() && !std::exchange(m_Serving, true)) m_Reporter.Report(ChannelEventCode::ShareStarted);
+    party->Start();
 }
 
 void SharedWindowSet::RemoveParty(uint32_t partyId) {
@@ -36,8 +38,9 @@ void SharedWindowSet::CloseAllParties() {
 
 void SharedWindowSet::CloseConnections() {
     for (const auto& [id, party] : m_Parties) {
-        if (party->IsConnected()) m_Reporter.Report(ChannelEventCode::PartyClosed);
+        const bool connected = party->IsConnected();
         party->Close();
+        if (connected) m_Reporter.Report(ChannelEventCode::PartyClosed);
     }
 }
 
