@@ -39,6 +39,15 @@ def see_lost(window, name):
     window.see_no("Hang up")
 
 
+def call_again(caller, callee):
+    """Once each sees the other online, a call between them connects and ends on both sides."""
+    caller.see_presence(callee, "Online")
+    callee.see_presence(caller, "Online")
+    ours, theirs = call(caller, callee)
+    hang_up(theirs)
+    ours.see_no("Hang up")
+
+
 def test_a_killed_peer_is_noticed_and_called_again_when_back(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, _ = call(alice, bob)
@@ -52,11 +61,7 @@ def test_a_killed_peer_is_noticed_and_called_again_when_back(rig):
     sending.see(STOPPED)
 
     bob.start_signed_in()
-    alice.see_presence(bob, "Online")
-    bob.see_presence(alice, "Online")
-    hers, his = call(alice, bob)
-    hang_up(his)
-    hers.see_no("Hang up")
+    call_again(alice, bob)
 
 
 def test_a_cut_link_is_told_and_the_client_signs_in_again_when_it_is_back(rig):
@@ -73,11 +78,7 @@ def test_a_cut_link_is_told_and_the_client_signs_in_again_when_it_is_back(rig):
 
     alice.host.link_up()
     alice.main.see("Add a contact")
-    alice.see_presence(bob, "Online")
-    bob.see_presence(alice, "Online")
-    hers, his = call(bob, alice)
-    hang_up(hers)
-    his.see_no("Hang up")
+    call_again(bob, alice)
 
 
 def test_the_service_killed_during_a_call(rig):

@@ -73,6 +73,17 @@ def terminal(bob, geometry):
     return window, path
 
 
+def share_terminal(bob, alice):
+    """Bob shares his terminal with Alice, who accepts; returns her window."""
+    bob.act(alice, "Share a window")
+    bob.main.click("terminal - {xterm}")
+    bob.main.click("Share")
+    view = alice.window("APPS.*")
+    view.click("Accept")
+    view.see("Is sharing a window with you")
+    return view
+
+
 def test_a_contact_sees_the_desktop_as_it_is(rig):
     alice, bob = users(rig)
     view = view_desktop(alice, bob, "Allow viewing")
@@ -112,12 +123,7 @@ def test_a_shared_window_is_all_that_a_contact_sees(rig):
     alice, bob = users(rig)
     window, _ = terminal(bob, "30x8+150+120")
     bob.display.type("Only this\n")
-    bob.act(alice, "Share a window")
-    bob.main.click("terminal - {xterm}")
-    bob.main.click("Share")
-    offer = alice.window("APPS.*")
-    offer.click("Accept")
-    offer.see("Is sharing a window with you")
+    offer = share_terminal(bob, alice)
 
     left, top, width, height = bob.display.geometry(window)
     extents = bob.display.run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout.partition("=")[2]
@@ -142,12 +148,7 @@ def test_a_declined_request_and_a_shared_window_that_ends_are_explained(rig):
     assert not alice.screen("DSHARE.*")
 
     terminal(bob, "40x10+20+30")
-    bob.act(alice, "Share a window")
-    bob.main.click("terminal - {xterm}")
-    bob.main.click("Share")
-    view = alice.window("APPS.*")
-    view.click("Accept")
-    view.see("Is sharing a window with you")
+    view = share_terminal(bob, alice)
 
     def white():
         shot = np.asarray(view.display.screenshot(view.id))

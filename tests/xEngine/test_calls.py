@@ -57,12 +57,18 @@ def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
     bob.quit()
 
 
-def test_an_attended_transfer_leaves_the_other_two_talking(rig):
+def three_friends(rig):
+    """Ann, Bob and Eve signed in, each with a sound server, and each a contact of the others."""
     service = Service(rig.host("service"))
     hosts = [rig.host(name) for name in ("ann", "bob", "eve")]
     sounds = [SoundServer(host) for host in hosts]
-    ann, bob, eve = (Engine(host, service).sign_in() for host in hosts)
-    befriend(ann, bob, eve)
+    engines = [Engine(host, service).sign_in() for host in hosts]
+    befriend(*engines)
+    return engines, sounds
+
+
+def test_an_attended_transfer_leaves_the_other_two_talking(rig):
+    (ann, bob, eve), sounds = three_friends(rig)
     connect(ann, bob, "first")
 
     ann.send("TRANSFERCALL2", callid="first", sipid="eve")
@@ -106,15 +112,6 @@ def test_mute_and_hold_silence_a_call_until_they_end(rig):
     bob.quit()
 
 
-def three_in_a_call(rig):
-    service = Service(rig.host("service"))
-    hosts = [rig.host(name) for name in ("ann", "bob", "eve")]
-    sounds = [SoundServer(host) for host in hosts]
-    engines = [Engine(host, service).sign_in() for host in hosts]
-    befriend(*engines)
-    return engines, sounds
-
-
 def everyone_hears_the_others(sounds):
     for number, (speaker, words) in enumerate(zip(sounds, (ANN, BOB, EVE))):
         talking = speaker.say(words, repeat=60)
@@ -125,7 +122,7 @@ def everyone_hears_the_others(sounds):
 
 @pytest.mark.parametrize("merged_by", ["LINKCALLS", "MERGECALL", "STARTCONFERENCE"])
 def test_three_hear_each_other_in_a_conference_and_muting_it_silences_the_host(rig, merged_by):
-    (ann, bob, eve), sounds = three_in_a_call(rig)
+    (ann, bob, eve), sounds = three_friends(rig)
     if merged_by == "STARTCONFERENCE":
         ann.send("STARTCONFERENCE", sipids="bob,eve")
         for guest in (bob, eve):
