@@ -57,10 +57,22 @@ inline bool IsLogging(LogModule module) {
     return (detail::g_LogModuleMask.load(std::memory_order_relaxed) & static_cast<uint32_t>(module)) != 0;
 }
 
+namespace detail {
+
+/// Kept out of line, so that a closed log costs its caller one test and nothing else.
+template <typename... Arguments>
+[[gnu::cold, gnu::noinline]] void FormatAndWriteLog(LogSite site, CheckedFormat<sizeof...(Arguments)> format,
+                                                    const Arguments&... arguments) {
+    WriteLog(site.module, site.where, FormatString(format, arguments...));
+}
+
+}  // namespace detail
+
 /// `Log(LogModule::Sip, "SipStack::Invite -- %s", callId)`. A text that is empty or over 8192 bytes is dropped.
 template <typename... Arguments>
 void Log(detail::LogSite site, CheckedFormat<sizeof...(Arguments)> format, const Arguments&... arguments) {
-    if (IsLogging(site.module)) detail::WriteLog(site.module, site.where, FormatString(format, arguments...));
+    if (IsLogging(site.module)) [[unlikely]]
+        detail::FormatAndWriteLog<Arguments...>(site, format, arguments...);
 }
 
 }  // namespace ilumerio
