@@ -21,7 +21,6 @@ public:
 
     // Settings count from the next `Open` on.
     void Configure(const CodecSettings& settings) { m_Settings = settings; }
-    void SetDefaults() { m_Settings = {}; }
     const CodecSettings& GetSettings() const { return m_Settings; }
 
     /// A codec type that is none of the five means H.263.
