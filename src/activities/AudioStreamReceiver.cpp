@@ -1,6 +1,7 @@
 #include "activities/AudioStreamReceiver.h"
 
 #include "media/sound/PeerStreamSource.h"
+#include "network/rudp/StreamHeader.h"
 
 namespace ilumerio {
 
@@ -19,7 +20,6 @@ void AudioStreamReceiver::Run() {
     if (!header || !m_Connection.WaitAvailable(std::min<uint64_t>(header->fileSize, PeerStreamSource::kBufferSize))) {
         return ReportLoss(ChannelEventCode::ReceiveFailed);
     }
-    m_Info.Set(TrackTags::Decode(header->media));
     const auto openSource = [&](PlaybackListener& listener) {
         return std::make_unique<PeerStreamSource>(m_Connection, header->fileSize, m_BytesRead, listener);
     };

@@ -9,6 +9,7 @@
 #include "activities/VideoStreamReceiver.h"
 #include "activities/album/AlbumReceiver.h"
 #include "activities/album/AlbumSender.h"
+#include "media/sound/MediaFileInfo.h"
 #include "media/video/PeerSourceFilter.h"
 #include "platform/system/Files.h"
 #include "platform/system/Folders.h"

@@ -113,11 +113,6 @@ bool VideoApi::StopTX() {
     return m_Tx && m_Tx->Stop();
 }
 
-void VideoApi::DestroyTX() {
-    m_Sending = false;
-    m_Tx.reset();
-}
-
 bool VideoApi::bringLocalVideoToTop() {
     return m_Tx && m_Tx->BringToTop();
 }
@@ -148,20 +143,12 @@ bool VideoApi::PlayRX() {
     return m_Rx && m_Rx->Run();
 }
 
-bool VideoApi::StopRX() {
-    return m_Rx && m_Rx->Stop();
-}
-
 void VideoApi::releaseRX() {
     if (!m_Rx) return;
     m_Rx->ReleaseGraph();
     Bytes unread(kMaxVideoFrame);
     while (m_Socket.Receive(unread)) {
     }
-}
-
-void VideoApi::DestroyRX() {
-    m_Rx.reset();
 }
 
 bool VideoApi::startRecording(const std::string& base, int receivePart) {

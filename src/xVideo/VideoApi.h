@@ -56,7 +56,6 @@ public:
     bool PlayTX();
     bool PauseTX();
     bool StopTX();
-    void DestroyTX();
     bool bringLocalVideoToTop();
 
     // Receiving.
@@ -67,11 +66,9 @@ public:
     void setRXWindowRect(const graph::Rect& rect);
     bool createRXChannel();
     bool PlayRX();
-    bool StopRX();
 
     /// Ends this peer's reception and forgets what it still sent. The channel can then be created anew for another.
     void releaseRX();
-    void DestroyRX();
 
     /// Records each direction that has been created: the sent video as part 0 of `base`, the received as `receivePart`.
     bool startRecording(const std::string& base, int receivePart);

@@ -146,9 +146,4 @@ size_t RudpConnection::UnsentBytes() const {
     return m_Sent.UnsentBytes();
 }
 
-std::string RudpConnection::GetPeerAddress() const {
-    const Lock lock(m_Mutex);
-    return m_Peer.IsSet() ? m_Peer.AddressText() : "<unavailable>";
-}
-
 }  // namespace ilumerio

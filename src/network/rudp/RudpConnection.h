@@ -63,7 +63,6 @@ public:
     size_t Available() const;
     size_t InFlightBytes() const;
     size_t UnsentBytes() const;
-    std::string GetPeerAddress() const;
     const std::string& GetLocalAddress() const { return m_Settings.localAddress; }
 
 private:

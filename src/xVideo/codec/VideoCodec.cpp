@@ -23,12 +23,6 @@ graph::PictureCodec PictureCodecOf(VideoCodecType codec) {
 
 }  // namespace
 
-bool VideoCodec::SetFrameRate(int rate) {
-    if (rate <= 0) return false;
-    m_Settings.frameRate = m_Settings.captureRate < m_Settings.frameRate ? m_Settings.captureRate : rate;
-    return true;
-}
-
 bool VideoCodec::Open(Role role) {
     Close();
     const graph::PictureCodec codec = PictureCodecOf(m_Settings.codec);

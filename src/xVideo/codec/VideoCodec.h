@@ -21,11 +21,7 @@ public:
 
     // Settings count from the next `Open` on.
     void Configure(const CodecSettings& settings) { m_Settings = settings; }
-    void SetDefaults() { m_Settings = {}; }
     const CodecSettings& GetSettings() const { return m_Settings; }
-
-    /// A frame rate that exceeded the capture rate falls back to that, whatever is asked. False unless positive.
-    bool SetFrameRate(int rate);
 
     /// A codec type that is none of the five means H.263.
     bool Open(Role role);

@@ -33,8 +33,6 @@ public:
     bool Pause() { return m_Graph && m_Graph->Pause(); }
     bool Stop();
 
-    /// Brings changed settings into force on a graph that has been built.
-    bool Reconfigure() { return Stop() && Build() && Run(); }
     void ReleaseGraph();
 
     bool BringToTop();

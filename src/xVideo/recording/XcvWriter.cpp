@@ -18,7 +18,6 @@ bool XcvWriter::Create(const std::string& path, VideoCodecType codec, graph::Siz
     FileDescriptor file = OpenFile(path, OpenMode::Overwrite);
     if (!file || !file.WriteAll(m_Header.Encode())) return false;
     m_File = std::move(file);
-    m_Path = path;
     m_Whole = true;
     return true;
 }
@@ -49,11 +48,6 @@ bool XcvWriter::Stop() {
     }
     const bool finished = lseek(m_File.Get(), 0, SEEK_SET) == 0 && m_File.WriteAll(m_Header.Encode());
     return m_File.Close() && finished && m_Whole;
-}
-
-std::string XcvWriter::GetFileName() const {
-    const std::lock_guard lock(m_Mutex);
-    return m_Path;
 }
 
 void XcvWriter::Flush() {

@@ -24,13 +24,10 @@ public:
     /// Does nothing unless started.
     void WriteFrame(ByteView frame);
 
-    std::string GetFileName() const;
-
 private:
     void Flush();
 
     mutable std::mutex m_Mutex;
-    std::string m_Path;
     FileDescriptor m_File;
     bool m_Recording = false;
     bool m_Whole = true;
