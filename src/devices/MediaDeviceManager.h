@@ -50,7 +50,6 @@ public:
     /// Shows the camera in a rectangle of the window. True also when a preview runs already.
     bool StartCameraTest(WindowHandle window, const std::string& cameraName, const graph::Rect& rect);
     void StopCameraTest();
-    bool IsCameraTestRunning() const { return m_Preview != nullptr; }
 
 private:
     bool SetVolume(SoundDirection kind, int percent) const;

@@ -46,11 +46,14 @@ TEST(CallTable, TheStacksQuestionsDoNotWaitForTheCallLock) {
 }
 
 struct PortReports final : PortAllocatorListener {
-    void OnPortsAllocated(const PortRequest&, const AllocatedPair& first, const AllocatedPair& second) override {
+    void OnPortsAllocated(const PortRequest& request, const AllocatedPair& first,
+                          const AllocatedPair& second) override {
+        requests.Push(request);
         ports.Push({first.localPort, second.localPort});
     }
     void OnPortsFailed(const std::string&, PortKind) override { ADD_FAILURE(); }
 
+    test::Inbox<PortRequest> requests;
     test::Inbox<std::pair<int, int>> ports;
 };
 
@@ -61,15 +64,33 @@ TEST(PortAllocator, KeepsThePortsUntilTheRequestIsRemoved) {
     const auto [audio, video] = reports.ports.Next().value();
     EXPECT_FALSE(Ports().Rebind("127.0.0.1", audio, -1));
     EXPECT_FALSE(Ports().Rebind("127.0.0.1", video, -1));
-    allocator.Remove("call");
+    allocator.Remove({.callId = "call"});
     EXPECT_TRUE(Ports().Rebind("127.0.0.1", audio, video));
 
     ASSERT_TRUE(allocator.Allocate({PortDirection::Answer, PortKind::AudioCall, "call", "192.0.2.1"}));
     EXPECT_EQ(reports.ports.Next(), std::pair(-1, -1));
+    reports.requests.Next();
 
     EXPECT_FALSE(allocator.Allocate({.callId = "no kind"}));
     allocator.Shutdown();
     EXPECT_FALSE(allocator.Allocate({PortDirection::Offer, PortKind::AudioCall, "late", "127.0.0.1"}));
+}
+
+TEST(PortAllocator, TheReportOfAReplacedRequestFreesNothing) {
+    PortReports reports;
+    PortAllocator allocator("", "0123456789abcdef", reports);
+    ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::AudioCall, "call", "127.0.0.1"}));
+    const PortRequest replaced = reports.requests.Next().value();
+    ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::VideoCall, "call", "127.0.0.1"}));
+    const PortRequest current = reports.requests.Next().value();
+    reports.ports.Next();
+    const auto [audio, video] = reports.ports.Next().value();
+
+    EXPECT_FALSE(allocator.Remove(replaced));
+    EXPECT_FALSE(Ports().Rebind("127.0.0.1", audio, -1));
+    EXPECT_TRUE(allocator.Remove(current));
+    EXPECT_TRUE(Ports().Rebind("127.0.0.1", audio, video));
+    EXPECT_TRUE(allocator.Remove(current));
 }
 
 TEST(Accounts, TheDialoutAccountFollowsItsServerKind) {

@@ -35,10 +35,6 @@ bool Socket::WaitReadable(std::chrono::nanoseconds timeout) const {
     return Poller::WaitUninterrupted({&item, 1}, timeout) && item.readable;
 }
 
-bool Socket::SetTypeOfService(uint8_t value) const {
-    return SetOption(IPPROTO_IP, IP_TOS, value);
-}
-
 bool Socket::SetReceiveBufferSize(int bytes) const {
     return SetOption(SOL_SOCKET, SO_RCVBUF, bytes);
 }

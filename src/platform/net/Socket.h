@@ -36,9 +36,6 @@ public:
     /// For a wait that need not be interrupted. True also when the next read would report an error.
     bool WaitReadable(std::chrono::nanoseconds timeout) const;
 
-    /// Sets the whole type-of-service byte, which is the DSCP times four.
-    bool SetTypeOfService(uint8_t value) const;
-
     /// The system may grant less.
     bool SetReceiveBufferSize(int bytes) const;
     bool SetSendBufferSize(int bytes) const;

@@ -133,9 +133,4 @@ void xEngine::StackAdapter::OnExtensionState(const std::string& extension, bool 
     m_Engine.PostToUi<ExtensionStateMessage>(extension, ended);
 }
 
-void xEngine::StackAdapter::OnGroupPresence(const std::string& group, const std::string& buddy,
-                                            const std::string& presence) {
-    m_Engine.PostToUi<GroupPresenceMessage>(group, buddy, presence);
-}
-
 }  // namespace ilumerio

@@ -40,7 +40,6 @@ public:
     void OnBuddyRemoved(const std::string& user) override;
     void OnSIPBuddyList(const std::string& source, const std::vector<std::string>& buddies) override;
     void OnExtensionState(const std::string& extension, bool ended) override;
-    void OnGroupPresence(const std::string& group, const std::string& buddy, const std::string& presence);
 
 private:
     xEngine& m_Engine;

@@ -71,20 +71,6 @@ struct BuddyListMessage final : EngineEvent {
     std::vector<ListedBuddy> Buddies;
 };
 
-/// For the UI: the presence of a member of such a group.
-struct GroupPresenceMessage final : EngineEvent {
-    GroupPresenceMessage(std::string group, std::string buddy, std::string presence)
-        : EngineEvent(EngineEventType::GroupPresence),
-          Group(std::move(group)),
-          Buddy(std::move(buddy)),
-          Presence(std::move(presence)) {}
-    std::string ToXml() const override;
-
-    std::string Group;
-    std::string Buddy;
-    std::string Presence;
-};
-
 /// For the UI: whether a telephone extension is in use.
 struct ExtensionStateMessage final : EngineEvent {
     ExtensionStateMessage(std::string extension, bool onHook)

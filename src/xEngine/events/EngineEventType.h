@@ -26,7 +26,6 @@ enum class EngineEventType {
     RecordingAdded = 215,        ///< - / RecordingAddedMessage
     PendingRequest = 217,        ///< PendingRequestMessage
     BuddyList = 218,             ///< - / BuddyListMessage
-    GroupPresence = 219,         ///< - / GroupPresenceMessage
     ExtensionState = 220,        ///< - / ExtensionStateMessage
     CameraFault = 221,           ///< - / CameraFaultMessage
     Session = 300,               ///< CallArrivedMessage / SessionEvent

@@ -39,10 +39,6 @@ std::string BuddyListMessage::ToXml() const {
     return writer.Xml();
 }
 
-std::string GroupPresenceMessage::ToXml() const {
-    return StartMessage(*this).Element("group", Group).Element("buddy", Buddy).Element("presence", Presence).Xml();
-}
-
 std::string ExtensionStateMessage::ToXml() const {
     return StartMessage(*this).Element("extension", Extension).Element("onhook", TextOf(OnHook)).Xml();
 }

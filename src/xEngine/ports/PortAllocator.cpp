@@ -19,6 +19,8 @@ public:
         Join();
     }
 
+    uint64_t Serial() const { return m_Request.serial; }
+
 private:
     void Run() override {
         SetThisThreadName("Port allocation");
@@ -51,6 +53,7 @@ bool PortAllocator::Allocate(PortRequest request) {
     std::unique_ptr<PortAllocationWorker> replaced;  // Joined after the lock is released.
     const std::lock_guard lock(m_Mutex);
     if (m_Stopping) return false;
+    request.serial = ++m_LastSerial;
 
     auto& worker = m_Workers[request.callId];
     const Reflector reflector{.host = m_ReflectorHost, .relayKey = m_RelayKey};
@@ -60,10 +63,15 @@ bool PortAllocator::Allocate(PortRequest request) {
     return true;
 }
 
-void PortAllocator::Remove(const std::string& callId) {
+bool PortAllocator::Remove(const PortRequest& request) {
     std::unique_lock lock(m_Mutex);
-    const auto removed = m_Workers.extract(callId);
+    const auto found = m_Workers.find(request.callId);
+    if (found == m_Workers.end()) return true;
+    // A replaced worker may have reported just before it was stopped. A request of no serial is not this object's.
+    if (request.serial != 0 && found->second->Serial() != request.serial) return false;
+    const auto removed = m_Workers.extract(found);
     lock.unlock();
+    return true;
 }
 
 void PortAllocator::Shutdown() {

@@ -21,6 +21,7 @@ struct PortRequest {
     PortKind kind = PortKind::None;
     std::string callId;
     std::string localAddress;
+    uint64_t serial = 0;  ///< Set by `PortAllocator::Allocate`, to tell a request from the one that replaced it.
 };
 
 /// A local RTP port, and where the peer reaches it.
@@ -53,8 +54,9 @@ public:
     /// Reports once. Replaces an earlier request of the same call. False after `Shutdown` and for `PortKind::None`.
     bool Allocate(PortRequest request);
 
-    /// Frees the request's ports, so that the call can bind them. No report follows its return.
-    void Remove(const std::string& callId);
+    /// Frees the ports of the call's request, so that the call can bind them. No report follows its return. False,
+    /// and nothing changes, when a later request of the same call has replaced `request`: its report is out of date.
+    bool Remove(const PortRequest& request);
 
     /// Removes every request and refuses new ones.
     void Shutdown();
@@ -66,6 +68,7 @@ private:
 
     std::mutex m_Mutex;  ///< Never held while a worker is joined.
     bool m_Stopping = false;
+    uint64_t m_LastSerial = 0;
     std::map<std::string, std::unique_ptr<PortAllocationWorker>> m_Workers;
 };
 

@@ -67,10 +67,6 @@ void SipStack::SetPresenceText(const std::string& presence) {
     m_Agent->Lock()->signalling.SetOwnPresence(presence);
 }
 
-std::string SipStack::PresenceText() const {
-    return m_Agent->Lock()->signalling.OwnPresence();
-}
-
 bool SipStack::IsRegistered() const {
     return m_Agent->Lock()->registration.IsRegistered();
 }

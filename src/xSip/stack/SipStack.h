@@ -62,7 +62,6 @@ public:
 
     /// The presence that peer-to-peer notices carry.
     void SetPresenceText(const std::string& presence);
-    std::string PresenceText() const;
 
     bool IsRegistered() const;
     bool IsPublished() const;
@@ -149,7 +148,7 @@ public:
     /// `replyRounds` is how many further Active notices this one may cause.
     void P2PActive(const std::string& buddy, int replyRounds, const std::string& presenceForLog);
 
-    /// An empty `presence` sends `PresenceText`.
+    /// An empty `presence` sends the one given to `SetPresenceText`.
     void P2PPresence(const std::string& buddy, const std::string& presence);
     void P2PEliminate(const std::string& buddy);
 

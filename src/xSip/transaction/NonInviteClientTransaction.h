@@ -42,9 +42,7 @@ public:
     void SendUpdate(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats,
                     const SipDialog& dialog, std::string_view headerName, const SipChallenge& challenge = {});
 
-    bool IsKeepAlive() const { return m_IsKeepAlive; }
     bool IsTextMessage() const { return m_InstantMessage.isTextMessage; }
-    const std::string& Target() const { return m_Target; }  ///< Of a keep-alive or a peer-to-peer INFO.
     const SipSubscription& Subscription() const { return m_Subscription; }
 
     /// From the 200 to a REGISTER: the expires parameter of its Contact, and what an "OCS" server added.

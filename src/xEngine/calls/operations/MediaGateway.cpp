@@ -38,7 +38,7 @@ void xEngine::EngineMediaGateway(const PortAllocationMessage& message) {
     Log(LogModule::Engine, "xEngine::EngineMediaGateway    AddrA: %s:%d:%d, AddrB:%s:%d:%d",
         message.First.publicAddress, message.First.publicPort, message.First.localPort, message.Second.publicAddress,
         message.Second.publicPort, message.Second.localPort);
-    if (const auto allocator = m_Components.portAllocator.Get()) allocator->Remove(request.callId);
+    if (const auto allocator = m_Components.portAllocator.Get(); allocator && !allocator->Remove(request)) return;
 
     const auto calls = m_Calls.Lock();
     CallRecord* call = calls->Find(request.callId);
