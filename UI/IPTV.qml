@@ -7,7 +7,11 @@ import "library"
 ScreenRoot {
     id: root
 
-    models: [channels]
+    property bool failed: false
+
+    models: [channels, root]
+
+    function handlePLAYBACKFAILED() { failed = list.chosen >= 0 }
 
     Catalogue { id: channels; name: "channels" }
     ChannelList {
@@ -20,7 +24,10 @@ ScreenRoot {
         emptyIcon: "live_tv"
         emptyText: qsTr("The service lists no channels.")
         Accessible.name: qsTr("Channels")
-        onPicked: entry => Host.send("PLAYIPTV", {url: Site.playable(entry.url ?? "")})
+        onPicked: entry => {
+            root.failed = false
+            Host.send("PLAYIPTV", {url: Site.playable(entry.url ?? "")})
+        }
     }
     Title {
         x: picture.x
@@ -31,8 +38,9 @@ ScreenRoot {
     VideoFrame {
         id: picture
         x: 280; y: 200; width: 430; height: 312
-        iconName: "live_tv"
-        text: list.chosen >= 0 ? qsTr("No picture. If none comes, try another channel.")
+        iconName: root.failed ? "error" : "live_tv"
+        text: root.failed ? qsTr("%1 cannot be played now. Try another channel.").arg(list.chosenName)
+            : list.chosen >= 0 ? qsTr("No picture. If none comes, try another channel.")
             : list.count > 0 ? qsTr("Choose a channel.") : ""
     }
     Button {
@@ -43,6 +51,7 @@ ScreenRoot {
         text: qsTr("Stop")
         onClicked: {
             list.chosen = -1
+            root.failed = false
             Host.send("STOPIPTV")
         }
     }

@@ -14,9 +14,10 @@ ScreenRoot {
     RecordedCall { id: recording }
 
     Placeholder {
-        iconName: root.saved ? "check_circle" : "movie"
+        iconName: root.saved ? "check_circle" : recording.failed ? "error" : "movie"
         text: root.saved ? qsTr("Saved as %1 in Documents/iLumerio/VideoRecording.").arg(recording.savedAs)
             : recording.saving ? qsTr("Making the video. That goes on if you close this window.")
+            : recording.failed ? qsTr("The video could not be made. The recording is kept in Documents/iLumerio/VideoRecording, so you may try again.")
             : qsTr("You recorded your call with %1. Save it as one video, with both pictures and the sound?").arg(recording.name)
 
         ProgressBar {
@@ -36,7 +37,7 @@ ScreenRoot {
             Button {
                 visible: !recording.saving
                 fill: Theme.accent
-                text: qsTr("Save the video")
+                text: recording.failed ? qsTr("Try again") : qsTr("Save the video")
                 onClicked: recording.save()
             }
         }

@@ -8,11 +8,16 @@ ScreenRoot {
 
     property string title
     property string name
+    property bool failed: false
 
     models: [root]
 
-    function handleVIEWVIDEO(data) { title = data.title ?? "" }
+    function handleVIEWVIDEO(data) {
+        title = data.title ?? ""
+        failed = false
+    }
     function handleDINFO(data) { name = data.dinfo }
+    function handlePLAYBACKFAILED() { failed = true }
 
     Title {
         x: picture.x
@@ -23,7 +28,9 @@ ScreenRoot {
     VideoFrame {
         id: picture
         x: 40; y: 84; width: 302; height: 208
-        text: qsTr("No picture. If none comes, the video cannot be played.")
+        iconName: root.failed ? "error" : "movie"
+        text: root.failed ? qsTr("This video cannot be played: it is missing, or in a form that the player does not know.")
+            : qsTr("No picture. If none comes, the video cannot be played.")
     }
     Button {
         x: picture.x

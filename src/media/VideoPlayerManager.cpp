@@ -37,8 +37,13 @@ private:
         if (started) m_Stop.Wait();
         const bool stopped = m_Stop.Wait({});
         player.Stop();
-        if (stopped) Notify(ChannelEventCode::PlaybackStopped);
-        if (!started) Notify(ChannelEventCode::PlaybackFailed);
+        // A stop during the opening makes it fail, but the stop is what ended it: only a failure of its own is one
+        // that the viewer must be told of.
+        if (stopped) {
+            Notify(ChannelEventCode::PlaybackStopped);
+        } else if (!started) {
+            Notify(ChannelEventCode::PlaybackFailed);
+        }
     }
 
     void Notify(ChannelEventCode code) { m_Sink.OnChannelEvent(m_Request.channel, code); }

@@ -34,7 +34,8 @@ public:
     static std::unique_ptr<VideoPlayerManager> Create(ChannelEventSink& sink);
     virtual ~VideoPlayerManager() = default;
 
-    /// Replaces whatever the channel is playing or waiting to play.
+    /// Replaces whatever the channel is playing or waiting to play. A request ends with one report: finished, stopped
+    /// (also when the stop came while it was opening), or failed.
     virtual void Play(PlayRequest request) = 0;
     virtual void Stop(const std::string& channel) = 0;
 };

@@ -83,3 +83,30 @@ def test_the_catalogues_are_empty_until_the_service_has_them_and_then_play(rig):
 
     show("Archived videos", "archive", film).click("The sea")
     see_colour(alice.window("VIEWVIDEO"), VIEWER_CENTRE, BLUE)
+
+
+def test_a_film_that_cannot_be_played_says_so(rig):
+    [alice] = friends(rig, "alice", sound=False)
+    service = alice.service
+    (service.data / "files").mkdir(exist_ok=True)
+    (service.data / "files/page.html").write_text("<html><body><p>No film here.</p></body></html>\n")
+    broken = [{"name": "Gone", "url": "files/gone.asf"}, {"name": "Page", "url": "files/page.html"}]
+    for catalogue in "channels", "archive":
+        (service.data / f"{catalogue}.json").write_text(json.dumps(broken))
+
+    alice.go("Explore", "Internet TV")
+    television = alice.window("IPTV")
+    for name in "Gone", "Page":
+        television.click(name)
+        television.see(f"{name} cannot be played now.")
+    television.click("Stop")
+    television.see_no("cannot be played")
+    television.close()
+
+    alice.go("Archived videos")
+    for name in "Gone", "Page":
+        alice.window("ARCHIVEDVIDEOS").click(name)
+        viewer = alice.window("VIEWVIDEO")
+        viewer.see("This video cannot be played")
+        viewer.click("Close")
+        viewer.wait_closed()

@@ -73,10 +73,18 @@ def test_weather_and_upgrades_come_from_the_services_lists(rig):
     (service.data / "weather.json").write_text(json.dumps([
         {"icao": "EDDH", "name": "Hamburg", "metar": "EDDH 261320Z 27012KT 9999 FEW030 07/03 Q1012"},
         {"icao": "BIRK", "name": "Reykjavík", "metar": "BIRK 261300Z 05015KT 9999 SCT040 M04/M09 Q0998"}]))
+    files = service.data / "files"
+    files.mkdir(exist_ok=True)
+    (files / "unsigned").write_text("#!/bin/sh\n")
     (service.data / "upgrades.json").write_text(json.dumps(
         [{"version": version, "url": "files/unsigned"} for version in ("2.99.0", "3.10.0", "3.2.0")]))
-    (service.data / "files").mkdir(exist_ok=True)
-    (service.data / "files/unsigned").write_text("#!/bin/sh\n")
+
+    # What the README tells whoever runs the service, step by step.
+    key = service.host.folder / "upgrade.pem"
+    service.host.run("openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", key)
+    public = service.host.run("openssl", "pkey", "-pubout", "-in", key).stdout
+    config = service.config_file.read_text()
+    service.config_file.write_text(config.replace("<UpgradeKey></UpgradeKey>", f"<UpgradeKey>{public}</UpgradeKey>"))
 
     alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
     alice.main.see("Version 3.10.0 is available.")
@@ -86,4 +94,16 @@ def test_weather_and_upgrades_come_from_the_services_lists(rig):
     alice.go("Dismiss", "Not now", "Explore", "Weather", "Reykjavík", "Choose")
     alice.main.see("-4 °C")
     alice.stop()
+
+    installed = alice.host.folder / "installed"
+    (files / "setup").write_text(f'#!/bin/sh\nprintf %s "$0" > {installed}\n')
+    service.host.run("openssl", "dgst", "-sha256", "-sign", key, "-out", files / "setup.sig", files / "setup")
+    (service.data / "upgrades.json").write_text(json.dumps([{"version": "3.11.0", "url": "files/setup"}]))
+
     alice.start_signed_in().main.see("-4 °C")
+    alice.main.see("Version 3.11.0 is available.")
+    alice.go("Install")
+    assert alice.process.wait() == 0
+    wait_until(installed.exists, "the installer")
+    [copy] = alice.host.folder.glob("Documents/Temp/*")
+    assert installed.read_text() == str(copy) and copy.read_bytes() == (files / "setup").read_bytes()

@@ -8,6 +8,7 @@ from rig.desktop import friends
 from rig.films import BLUE, RED, make_film, see_colour
 from rig.processes import wait_until
 from rig.sound import make_mp3, speech
+from rig.viewer import install_viewer
 
 
 def offer(sender, receiver, action, path):
@@ -15,10 +16,11 @@ def offer(sender, receiver, action, path):
     sender.choose(path)
 
 
-def test_a_file_of_the_largest_size_arrives_and_others_are_cancelled_and_declined(rig):
-    alice, bob = friends(rig, "alice", "bob")
+def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_declined(rig):
+    alice, bob = friends(rig, "alice", "bob", overrides_permissions=False)
     file = alice.host.folder / "Tom & Jerry.bin"
     file.write_bytes(os.urandom(50 << 20))
+    viewed = install_viewer(bob.host, "application/octet-stream")
 
     offer(alice, bob, "Send a file", file)
     sending, receiving = alice.window("FILETRANSFER"), bob.window("FILETRANSFER")
@@ -26,7 +28,17 @@ def test_a_file_of_the_largest_size_arrives_and_others_are_cancelled_and_decline
     receiving.click("Accept")
     receiving.see("Received from Alice", timeout=120)
     sending.see("Sent to Bob")
-    assert [copy.read_bytes() == file.read_bytes() for copy in bob.host.folder.rglob("*Jerry*")] == [True]
+    [copy] = bob.host.folder.rglob("*Jerry*")
+    assert copy.read_bytes() == file.read_bytes()
+    receiving.click("Open")
+    wait_until(viewed.exists, "the viewer")
+    assert viewed.read_text() == str(copy)
+    copy.chmod(0)
+    receiving.click("Open")
+    receiving.see("The operating system denied access to the specified file")
+    copy.unlink()
+    receiving.click("Open")
+    receiving.see("The specified file was not found")
 
     offer(alice, bob, "Send a file", file)
     receiving.click("Decline")

@@ -78,7 +78,7 @@ def test_a_declined_invitation_is_shown_to_the_host(rig):
     assert [item["text"] for item in host.items()].count("Did not join") == 1
 
 
-def test_a_recorded_call_is_exported(rig):
+def test_a_recorded_call_is_exported_also_after_a_failed_attempt(rig):
     alice, bob = friends(rig, "alice", "bob", options=CAMERAS)
     hers, _ = video_call(alice, bob)
     see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
@@ -89,7 +89,12 @@ def test_a_recorded_call_is_exported(rig):
     hers.click("Hang up")
 
     export = alice.window("SAVEVIDEORECORDING")
+    [received] = folder.glob("*_01.xcv")
+    aside = received.rename(received.with_suffix(".aside"))
     export.click("Save the video")
+    export.see("The video could not be made.")
+    aside.rename(received)
+    export.click("Try again")
     export.see("Saved as")
     [video] = folder.iterdir()
     export.see(video.name)

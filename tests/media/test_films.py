@@ -88,8 +88,8 @@ def test_a_silent_server_holds_nothing_up(host):
     probe.send(f"play {url}")
     with server.accept()[0]:
         probe.send("stop")
-        probe.expect("^58 ")
-    assert reports(probe) == [55, 58]
+        probe.expect("^55 ")
+    assert reports(probe) == [55]
     for _ in range(20):
         probe.send(f"play {url}\nstop\nplay {url}")
     probe.close_input()

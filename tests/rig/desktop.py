@@ -127,9 +127,11 @@ class Desktop:
     The user's id is the host's name, and their name that with a capital. The test fails if Qt prints a warning.
     """
 
-    def __init__(self, host, service, sound=True, size="1280x800", log=False):
-        """With `log` the client writes its log from the first start on."""
+    def __init__(self, host, service, sound=True, size="1280x800", log=False, overrides_permissions=True):
+        """With `log` the client writes its log from the first start on. Without `overrides_permissions` it may not
+        read or write a file that its mode forbids it, as a user's client could not; the rig runs as root."""
         self.host, self.service = host, service
+        self._launcher = [] if overrides_permissions else ["setpriv", "--bounding-set=-dac_override,-dac_read_search"]
         self.id, self.name = host.name, host.name.title()
         self.folder = host.folder / "Documents" / "iLumerio"
         self.display = Display(host, size)
@@ -145,7 +147,7 @@ class Desktop:
 
     def start(self, *options):
         """`options` go on the command line. Also after `stop`, with the same folders."""
-        self.process = self.host.start(program("ilumerio-driver"), *options)
+        self.process = self.host.start(*self._launcher, program("ilumerio-driver"), *options)
         self._processes.append(self.process)
         self.main = self.window("MAIN")
         return self

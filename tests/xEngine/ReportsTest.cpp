@@ -116,7 +116,9 @@ TEST_F(ReportsTest, ChannelReports) {
     m_Engine.OnChannelEvent("IPTV", ChannelEventCode::PlaybackFinished);
     m_Engine.OnChannelEvent("VPROFILE", ChannelEventCode::PlaybackFinished);
     m_Engine.OnChannelEvent("unknown", ChannelEventCode::Progress);
-    EXPECT_EQ(Shown(), "picture|sea.jpg|call|/albums/sea.jpg;event|211");
+    for (const char* player : {"IPTV", "VPROFILE"})
+        m_Engine.OnChannelEvent(player, ChannelEventCode::PlaybackFailed);
+    EXPECT_EQ(Shown(), "picture|sea.jpg|call|/albums/sea.jpg;event|211;event|222;event|222");
 }
 
 TEST_F(ReportsTest, SigningInKeepsTheLoginForTheNextEngine) {

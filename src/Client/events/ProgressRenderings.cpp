@@ -50,6 +50,10 @@ void Render(const RenderContext& ui, const VideoProfileMessage& event) {
     if (event.Name == "VPROFILE") ui.windows.CloseWindow("VIEWVIDEO");
 }
 
+void Render(const RenderContext& ui, const PlaybackFailedMessage& event) {
+    ui.Send(event.Name == "VPROFILE" ? "VIEWVIDEO" : "IPTV", UiEvent("PLAYBACKFAILED"));
+}
+
 void Render(const RenderContext& ui, const CallLogEvent& event) {
     for (const char* window : {"MAIN", "CALLLOGS"})
         ui.Send(window, UiEvent("CALLLOGS").Raw(event.Entry));

@@ -76,4 +76,12 @@ struct VideoProfileMessage final : EngineEvent {
     std::string Name;
 };
 
+/// For the UI: the player of that name could not play what it was given.
+struct PlaybackFailedMessage final : EngineEvent {
+    explicit PlaybackFailedMessage(std::string name)
+        : EngineEvent(EngineEventType::PlaybackFailed), Name(std::move(name)) {}
+
+    std::string Name;
+};
+
 }  // namespace ilumerio

@@ -28,6 +28,7 @@ enum class EngineEventType {
     BuddyList = 218,             ///< - / BuddyListMessage
     ExtensionState = 220,        ///< - / ExtensionStateMessage
     CameraFault = 221,           ///< - / CameraFaultMessage
+    PlaybackFailed = 222,        ///< - / PlaybackFailedMessage
     Session = 300,               ///< CallArrivedMessage / SessionEvent
     CallStatus = 301,            ///< CallStatusMessage / -
     CallAction = 302,            ///< CallActionEvent / -

@@ -28,8 +28,15 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
         break;
     case ChannelEventCode::SendFailed:
     case ChannelEventCode::ReceiveFailed:
-    case ChannelEventCode::PlaybackFailed:
         EndSession(name, true);
+        break;
+    case ChannelEventCode::PlaybackFailed:
+        // The window of a stream player would otherwise wait for a picture for ever.
+        if (name == kVideoProfileChannel || name == kIptvChannel) {
+            PostToUi<PlaybackFailedMessage>(name);
+        } else {
+            EndSession(name, true);
+        }
         break;
     case ChannelEventCode::Progress:
         ReportProgress(name);

@@ -54,8 +54,10 @@ void RecordingExporter::Start(std::string name, std::string folder, std::weak_pt
         if (running.valid()) return;
         running = std::async(std::launch::async, [=] {
             SetThisThreadName("Export");
-            if (!Export(folder, baseName)) return;
-            if (const auto alive = listener.lock()) alive->OnRecordingExported(baseName);
+            const bool exported = Export(folder, baseName);
+            if (const auto alive = listener.lock()) {
+                exported ? alive->OnRecordingExported(baseName) : alive->OnRecordingNotExported(baseName);
+            }
         });
     });
 }

@@ -10,8 +10,10 @@ class RecordingExportListener {
 public:
     virtual ~RecordingExportListener() = default;
 
-    /// On the exporter's thread, and only after a success. `name` is the base name of the new file.
+    /// On the exporter's thread, once an export has ended. `name` is the base name of the recording's files, and
+    /// after a success of the new one.
     virtual void OnRecordingExported(const std::string& name) = 0;
+    virtual void OnRecordingNotExported(const std::string& name) = 0;
 };
 
 /// What the files of a call's recording are named after. A caller chooses the call id, so it must not steer a path:

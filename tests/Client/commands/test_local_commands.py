@@ -11,6 +11,7 @@ from rig.client import Client, command_xml
 from rig.nginx import Nginx
 from rig.service import Service
 from rig.sound import SoundServer
+from rig.viewer import install_viewer
 
 
 @pytest.fixture
@@ -88,11 +89,7 @@ def test_leaving_a_test_or_a_recording_frees_the_devices(rig, service):
 
 def test_a_file_is_opened_by_its_program_or_refused_with_a_sentence(alice):
     home = alice.host.folder
-    (home / "viewer").write_text(f'#!/bin/sh\nprintf %s "$1" > {home}/viewing && mv {home}/viewing {home}/viewed\n')
-    (home / "viewer").chmod(0o700)
-    (applications := home / ".local/share/applications").mkdir(parents=True)
-    (applications / "viewer.desktop").write_text(f"[Desktop Entry]\nType=Application\nName=Viewer\nExec={home}/viewer %f\n")
-    (applications / "mimeapps.list").write_text("[Default Applications]\ntext/plain=viewer.desktop\n")
+    viewed = install_viewer(alice.host, "text/plain")
     (text := home / "a&b; $(c).txt").write_text("words")
     (unknown := home / "data.unknown").write_bytes(b"\0\1\2")
 
@@ -103,8 +100,8 @@ def test_a_file_is_opened_by_its_program_or_refused_with_a_sentence(alice):
         alice.send_xml("FILETRANSFER", "OPENFILE", f"<x><data><filepath>{path}</filepath></data></x>")
     assert "not found" in alice.expect("FILETRANSFER", "OPENFILEERROR")["error"]
     assert "no application" in alice.expect("FILETRANSFER", "OPENFILEERROR")["error"]
-    wait_until((home / "viewed").exists, "the viewer")
-    assert (home / "viewed").read_text() == str(text)
+    wait_until(viewed.exists, "the viewer")
+    assert viewed.read_text() == str(text)
 
 
 def test_weather_and_the_wait_for_a_network(rig, service):
