@@ -53,8 +53,10 @@ void RenderFileTransfer(const RenderContext& ui, const SessionEvent& event) {
         item.Open("buttons");
         for (const std::string_view button : buttons)
             item.Add("name", button);
+        item.Close().Add("display", ui.NameOf(share.From));
+        if (event.DiskFull) item.Add("error", "diskfull");
         if (event.Code != SessionStarted) ui.windows.OpenWindow("FILETRANSFER");
-        ui.Send("FILETRANSFER", item.Close().Add("display", ui.NameOf(share.From)));
+        ui.Send("FILETRANSFER", item);
     };
     switch (event.Code) {
     case SessionOffered:

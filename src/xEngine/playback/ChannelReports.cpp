@@ -26,8 +26,14 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
         MarkActivityDone(name);
         EndSession(name, true);
         break;
-    case ChannelEventCode::SendFailed:
     case ChannelEventCode::ReceiveFailed:
+        if (const auto activities = m_Components.activities.Get(); activities && activities->DiskFull(name)) {
+            EndSessionForFullDisk(name);
+            break;
+        }
+        EndSession(name, true);
+        break;
+    case ChannelEventCode::SendFailed:
     case ChannelEventCode::PlaybackFailed:
         EndSession(name, true);
         break;

@@ -27,6 +27,12 @@ void xEngine::EndSession(const std::string& callId, bool notify) {
     UpdateAllowFeature();
 }
 
+void xEngine::EndSessionForFullDisk(const std::string& callId) {
+    const auto calls = m_Calls.Lock();
+    if (CallRecord* call = calls->Find(callId)) EndCall(m_CallContext, *calls, *call, EndCause::DiskFull, true);
+    UpdateAllowFeature();
+}
+
 void xEngine::EngineEndSession(const EndSessionMessage& message) {
     EndSession(message.CallId, message.Notify);
 }
