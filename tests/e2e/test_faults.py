@@ -114,6 +114,7 @@ def test_loss_and_a_vanished_sound_server_spoil_neither_the_call_nor_the_transfe
     sending.see("Sent to Bob")
 
     bob.sound.stop()
+    his.see("Your sound stopped working, so you can neither hear nor be heard.")
     hers.click("Mute")
     hers.click("Unmute")
     hang_up(his)

@@ -31,6 +31,7 @@ const std::map<EngineEventType, Rendering> kRenderings = {
     {EngineEventType::VideoRecording, RenderAs<VideoRecordingMessage>},
     {EngineEventType::RecordingAdded, RenderAs<RecordingAddedMessage>},
     {EngineEventType::CameraFault, RenderAs<CameraFaultMessage>},
+    {EngineEventType::SoundFault, RenderAs<SoundFaultMessage>},
     {EngineEventType::Session, RenderAs<SessionEvent>},
     {EngineEventType::IMNotice, RenderAs<IMNoticeMessage>},
     {EngineEventType::Watcher, RenderAs<AuthRequestMessage>},

@@ -137,6 +137,11 @@ struct CameraFaultMessage final : EngineEvent {
     graph::CameraFault Fault;
 };
 
+/// The sound devices stopped working while they were in use; a call goes on, but nobody is heard.
+struct SoundFaultMessage final : EngineEvent {
+    SoundFaultMessage() : EngineEvent(EngineEventType::SoundFault) {}
+};
+
 /// An ended call left a recording that the user may save.
 struct VideoRecordingMessage final : EngineEvent {
     VideoRecordingMessage(std::string mySipId, std::string callId, std::string buddySipId)

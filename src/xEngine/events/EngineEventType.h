@@ -29,6 +29,7 @@ enum class EngineEventType {
     GroupPresence = 219,         ///< - / GroupPresenceMessage
     ExtensionState = 220,        ///< - / ExtensionStateMessage
     CameraFault = 221,           ///< - / CameraFaultMessage
+    SoundFault = 222,            ///< - / SoundFaultMessage
     Session = 300,               ///< CallArrivedMessage / SessionEvent
     CallStatus = 301,            ///< CallStatusMessage / -
     CallAction = 302,            ///< CallActionEvent / -
