@@ -55,7 +55,7 @@ struct SessionEvent final : EngineEvent {
 
     bool Flag = false;      ///< The offered call is a leg of the caller's audio conference.
     bool ConfFlag = false;  ///< The video conference asks to be joined without a question.
-    bool PeerLost = false;  ///< With `CallEnded`: the peer stopped answering.
+    bool PeerLost = false;  ///< With an end: the peer stopped answering, or the session's connection to it broke.
     bool DiskFull = false;  ///< With the end of a file transfer: there was no room for the file.
 };
 

@@ -17,7 +17,7 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
         break;
     case ChannelEventCode::ShareFailed:
         // One viewer's failure does not end a conference.
-        if (!m_Calls.Lock()->FindConference(name)) EndSession(name, true);
+        if (!m_Calls.Lock()->FindConference(name)) EndSessionForLostConnection(name);
         break;
     case ChannelEventCode::SendCompleted:
         MarkActivityDone(name);
