@@ -14,6 +14,10 @@ Banner {
         microphone = qsTr("No microphone was found, so you cannot be heard. Connect one and call again.")
     }
 
+    function handleSOUNDERROR() {
+        microphone = qsTr("Your sound stopped working, so you can neither hear nor be heard. Check that your sound device is on, then call again.")
+    }
+
     function handleCAMERAERROR(data) {
         camera = data.reason === "busy" ? qsTr("Another program is using your camera, so you cannot be seen. Close it and call again.")
                : data.reason === "unplugged" ? qsTr("Your camera was unplugged, so you cannot be seen. Plug it in and call again.")

@@ -132,6 +132,9 @@ QtObject {
 
     function handleWS_URL() { Host.send("MAINREADY", {attempts: 0}) }
     function handleCURRENTVERSION(data) { version = data.version }
+    function handlePREFERENCESNOTSAVED() {
+        warn(qsTr("Your preferences could not be saved, and they apply only until you quit. Make room on the disk, then save them again."))
+    }
     function handleLASTLOGIN(data) { login = login || data.userid }
     function handleTRAYSIGNOUT() { signOut() }
     function handleTRAYEXIT2() { quit() }

@@ -4,16 +4,17 @@ import iLumerio
 // What the user is showing or streaming to others. These have no window of their own on this side.
 SessionModel {
     required property Contacts contacts
-    property var running: []  // {callId, icon, text, stop, over}
+    property var running: []  // {callId, icon, text, stop, over, lost}
 
     onEnded: running = []
 
-    // `over` says that it has ended without the user's Stop. The client does not tell whether the other side declined
-    // or stopped it, it finished, or the connection was lost.
-    function add(data, icon, pattern, stop, over) {
+    // `over` says that it has ended without the user's Stop: the other side declined or stopped it, or it finished.
+    // `lost`, where given, says that the connection to the other side broke.
+    function add(data, icon, pattern, stop, over, lost) {
         const name = contacts.describe(data.sipid).name
         remove(data)
-        running = running.concat({callId: data.callid, icon, stop, text: pattern(name), over: over(name)})
+        running = running.concat({callId: data.callid, icon, stop, text: pattern(name), over: over(name),
+                                  lost: lost ? lost(name) : over(name)})
     }
 
     function remove(data) { running = running.filter(share => share.callId !== data.callid) }
@@ -22,7 +23,7 @@ SessionModel {
         const share = running.find(share => share.callId === data.callid)
         if (!share) return
         remove(data)
-        session.warn(share.over)
+        session.warn(data.reason === "lost" ? share.lost : share.over)
     }
 
     function stop(share) {
@@ -32,11 +33,13 @@ SessionModel {
 
     function handleAPPSHARESTARTED(data) {
         add(data, "web_asset", name => qsTr("Sharing a window with %1").arg(name), "STOPAPPSHARE",
-            name => qsTr("%1 no longer sees your window.").arg(name))
+            name => qsTr("%1 no longer sees your window.").arg(name),
+            name => qsTr("The connection to %1 was lost, so your window is no longer shown.").arg(name))
     }
     function handleDESKTOPSHARESTARTED(data) {
         add(data, "screen_share", name => qsTr("%1 sees your desktop").arg(name), "ENDDESKTOPSHARE",
-            name => qsTr("%1 no longer sees your desktop.").arg(name))
+            name => qsTr("%1 no longer sees your desktop.").arg(name),
+            name => qsTr("The connection to %1 was lost, so your desktop is no longer shown.").arg(name))
     }
     function handleALBUMSHARESTARTED(data) {
         add(data, "photo_library", name => qsTr("Showing %1 to %2").arg(data.file).arg(name), "STOPALBUMSHARING",

@@ -22,7 +22,8 @@ TopBar {
         running: sending ? qsTr("Sending to %1") : qsTr("Receiving from %1"),
         done: sending ? qsTr("Sent to %1") : qsTr("Received from %1"),
         declined: sending ? qsTr("Not sent to %1: declined, cancelled or unanswered") : qsTr("Not received from %1: declined or withdrawn"),
-        stopped: qsTr("Not completed: cancelled, or the connection to %1 was lost")
+        stopped: qsTr("Not completed: cancelled, or the connection to %1 was lost"),
+        full: qsTr("Not received from %1: the disk is full. Make room and ask them to send it again.")
     })[phase].arg(peer)
 
     signal opened
@@ -36,7 +37,7 @@ TopBar {
     Icon {
         name: root.phase === "done" ? "check_circle" : root.sending ? "file_upload" : "file_download"
         size: 24
-        color: root.phase === "declined" || root.phase === "stopped" ? Theme.warning : Theme.accent
+        color: ["declined", "stopped", "full"].includes(root.phase) ? Theme.warning : Theme.accent
     }
     ColumnLayout {
         Layout.margins: Theme.unit

@@ -2,7 +2,8 @@ import QtQuick
 import iLumerio
 import "../components/Format.js" as Format
 
-// The files on their way, newest first. A phase is "offered", "waiting", "running", "done", "declined" or "stopped".
+// The files on their way, newest first. A phase is "offered", "waiting", "running", "done", "declined", "stopped" or
+// "full", when there was no room on the disk for a file that we received.
 QtObject {
     readonly property ListModel items: ListModel {}
     property string error
@@ -19,6 +20,7 @@ QtObject {
         if (buttons.includes("Accept")) return "offered"
         if (buttons.includes("Open")) return "done"
         if (buttons.includes("Cancel")) return known ? "running" : "waiting"
+        if (data.error === "diskfull") return "full"
         return known?.phase === "waiting" || known?.phase === "offered" ? "declined" : "stopped"
     }
 

@@ -26,6 +26,9 @@ public:
     /// Bytes so far; -1 for an activity that has no such measure. Any thread may call.
     virtual int64_t Progress() const { return -1; }
 
+    /// Whether it failed because there was no room for what it received. Any thread may call.
+    virtual bool DiskFull() const { return false; }
+
     /// Nothing is reported afterwards.
     void Stop() override;
 

@@ -16,6 +16,10 @@ std::span<uint8_t> AtMost(Chunk& chunk, uint64_t size) {
     return {chunk.data(), std::min<uint64_t>(chunk.size(), size)};
 }
 
+CopyResult WriteFailure() {
+    return errno == ENOSPC || errno == EDQUOT ? CopyResult::DiskFull : CopyResult::FileFailed;
+}
+
 }  // namespace
 
 CopyResult SendFileBytes(const FileDescriptor& file, uint64_t size, RudpConnection& connection,
@@ -37,11 +41,12 @@ CopyResult ReceiveFileBytes(RudpConnection& connection, uint64_t size, FileDescr
     while (size > 0) {
         const int count = connection.Read(AtMost(chunk, size));
         if (count < 0) return CopyResult::ConnectionEnded;
-        if (!file.WriteAll(AtMost(chunk, count))) return CopyResult::FileFailed;
+        if (!file.WriteAll(AtMost(chunk, count))) return WriteFailure();
         size -= count;
         if (progress) progress(count);
     }
-    return fdatasync(file.Get()) == 0 && file.Close() ? CopyResult::Done : CopyResult::FileFailed;
+    // Some file systems find that the disk is full only when the data reaches it.
+    return fdatasync(file.Get()) == 0 && file.Close() ? CopyResult::Done : WriteFailure();
 }
 
 std::string MakeUniqueFileName(const std::string& path, int number) {
@@ -50,10 +55,11 @@ std::string MakeUniqueFileName(const std::string& path, int number) {
     return FormatString("%s(%d)%s", path.substr(0, dot), number, path.substr(dot));
 }
 
-FileDescriptor CreateUniqueFile(const std::string& path) {
+CreatedFile CreateUniqueFile(const std::string& path) {
     for (int number = 0;; ++number) {
-        FileDescriptor file = OpenFile(number == 0 ? path : MakeUniqueFileName(path, number), OpenMode::CreateNew);
-        if (file || errno != EEXIST) return file;
+        std::string name = number == 0 ? path : MakeUniqueFileName(path, number);
+        FileDescriptor file = OpenFile(name, OpenMode::CreateNew);
+        if (file || errno != EEXIST) return {std::move(file), std::move(name)};
     }
 }
 

@@ -11,12 +11,14 @@ public:
     ~FileReceiver() override { StopAndJoin(); }
 
     int64_t Progress() const override { return m_BytesReceived; }
+    bool DiskFull() const override { return m_DiskFull; }
 
 private:
     void Run() override;
 
     const std::string m_Path;
     std::atomic<int64_t> m_BytesReceived = 0;
+    std::atomic<bool> m_DiskFull = false;
 };
 
 }  // namespace ilumerio

@@ -22,6 +22,7 @@ void FileSender::Run() {
     case CopyResult::Done:
         return Report(ChannelEventCode::SendCompleted);
     case CopyResult::FileFailed:
+    case CopyResult::DiskFull:  // Never, since it only reads.
         return Report(ChannelEventCode::SendFailed);
     case CopyResult::ConnectionEnded:
         return ReportLoss(ChannelEventCode::SendFailed);

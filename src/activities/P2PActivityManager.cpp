@@ -51,6 +51,12 @@ public:
         return found == m_Activities.end() ? -1 : found->second->Progress();
     }
 
+    bool DiskFull(const std::string& callId) override {
+        const std::lock_guard lock(m_Mutex);
+        const auto found = m_Activities.find(callId);
+        return found != m_Activities.end() && found->second->DiskFull();
+    }
+
     void StopActivity(const std::string& callId) override {
         const std::lock_guard lock(m_Mutex);
         m_Activities.erase(callId);

@@ -27,6 +27,9 @@ public:
     /// Bytes so far; -1 when that is not known.
     virtual int64_t GetProgress(const std::string& callId) = 0;
 
+    /// Whether the activity failed for want of room on the disk.
+    virtual bool DiskFull(const std::string& callId) = 0;
+
     /// Waits for the activity's thread.
     virtual void StopActivity(const std::string& callId) = 0;
 };

@@ -72,12 +72,12 @@ UserPrefsBlock UserDataConfig::GetPreferences() const {
     return m_Preferences;
 }
 
-void UserDataConfig::SavePreferences(UserPrefsBlock preferences) {
+bool UserDataConfig::SavePreferences(UserPrefsBlock preferences) {
     if (preferences.FileTransferStore.empty()) preferences.FileTransferStore = ReceivedFilesFolder();
     const std::lock_guard lock(m_Mutex);
     m_Preferences = std::move(preferences);
     m_SavePending = m_BaseName.empty();
-    if (!m_SavePending) WritePreferences();
+    return m_SavePending || WritePreferences();
 }
 
 std::string UserDataConfig::GetWeather() const {
@@ -133,11 +133,11 @@ void UserDataConfig::LoadRingTones() {
     });
 }
 
-void UserDataConfig::WritePreferences() const {
+bool UserDataConfig::WritePreferences() const {
     XmlWriter writer;
     writer.Open(kRoot).Raw("\n");
     WriteSection(writer, "OTHER", kPreferenceKeys, m_Preferences);
-    WriteSettingsFile(Path(kPreferencesFile), writer.Xml());
+    return WriteSettingsFile(Path(kPreferencesFile), writer.Xml());
 }
 
 bool UserDataConfig::WriteRingTones() const {

@@ -34,8 +34,9 @@ public:
 
     UserPrefsBlock GetPreferences() const;
 
-    /// An empty `FileTransferStore` becomes the default folder.
-    void SavePreferences(UserPrefsBlock preferences);
+    /// An empty `FileTransferStore` becomes the default folder. False when the file could not be written; the
+    /// preferences apply all the same.
+    bool SavePreferences(UserPrefsBlock preferences);
 
     /// The ICAO code of the station.
     std::string GetWeather() const;
@@ -57,7 +58,7 @@ private:
     void LoadPreferences();
     void LoadWeather();
     void LoadRingTones();
-    void WritePreferences() const;
+    bool WritePreferences() const;
     bool WriteRingTones() const;
 
     const std::string m_Folder;

@@ -62,8 +62,10 @@ ChannelParams ParamsOf(const CallRecord& call, const CallMedia& media, const Cal
 
 }  // namespace
 
-Audio::Audio(std::string localAddress, std::string defaultMediaKey)
-    : m_LocalAddress(std::move(localAddress)), m_DefaultMediaKey(std::move(defaultMediaKey)) {}
+Audio::Audio(std::string localAddress, std::string defaultMediaKey, SoundFailureHandler onSoundFailure)
+    : m_LocalAddress(std::move(localAddress)),
+      m_DefaultMediaKey(std::move(defaultMediaKey)),
+      m_OnSoundFailure(std::move(onSoundFailure)) {}
 
 Audio::~Audio() {
     Log(LogModule::Audio, "Audio::~Audio");
@@ -83,6 +85,7 @@ bool Audio::Init(const AudioSettings& settings) {
     m_Channels.clear();
     m_Communicator = std::make_unique<AudioCommunicator>(m_DefaultMediaKey);
     m_Communicator->setLocalAddress(m_LocalAddress);
+    m_Communicator->setSoundFailureHandler(m_OnSoundFailure);
     Configure(settings);
     if (!m_Communicator->start()) m_Communicator.reset();
     Log(LogModule::Audio, "Audio::Init End");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,14 +22,17 @@ struct AudioSettings {
     std::string microphoneVolume;  ///< Percent.
 };
 
-/// The engine's one door to call audio. Any thread may call, and nothing calls back.
+/// Called on a thread of the sound device when it stopped working during a call, a tone or a file. It must not block.
+using SoundFailureHandler = std::function<void()>;
+
+/// The engine's one door to call audio. Any thread may call, and nothing calls back but the `SoundFailureHandler`.
 ///
 /// A call's audio is a channel, known by the positive id in `CallMedia::Channel`. An operation on an id that is not
 /// open does nothing, and so does every operation before `Init` has succeeded.
 class Audio {
 public:
     /// `defaultMediaKey` is the deployment's key for RTP headers (`ServiceConfig::mediaKey`).
-    Audio(std::string localAddress, std::string defaultMediaKey);
+    Audio(std::string localAddress, std::string defaultMediaKey, SoundFailureHandler onSoundFailure = {});
     ~Audio();
 
     /// False without a microphone or a speaker.
@@ -82,6 +86,7 @@ private:
 
     const std::string m_LocalAddress;
     const std::string m_DefaultMediaKey;
+    const SoundFailureHandler m_OnSoundFailure;
 
     mutable std::mutex m_Mutex;
     std::unique_ptr<AudioCommunicator> m_Communicator;

@@ -381,6 +381,9 @@ private:
     void HandleChannelEvent(const ChannelEventMessage& message);
     void MarkActivityDone(const std::string& callId);
     void ReportProgress(const std::string& callId);
+    // The peer hears that we ended these sessions, and the UI why.
+    void EndSessionForFullDisk(const std::string& callId);
+    void EndSessionForLostConnection(const std::string& callId);
 
     // calls/
     bool StartCall(CallRecord call, std::string& callId);

@@ -63,6 +63,22 @@ TEST_F(Renderings, MergedCallsBecomeAConference) {
                 ElementsAre("+VIDEOCONF", HasSubstr("</party0><party2><sipid>cy</sipid><callid>cy</callid>")));
 }
 
+TEST_F(Renderings, AShareWhoseConnectionBrokeSaysSoOnBothSides) {
+    const std::tuple<CollabType, std::string, std::string, std::string> cases[] = {
+        {CollabType::AppShare, "APPS.7", "APPSHAREENDED", "the shared window is no longer shown."},
+        {CollabType::DesktopShare, "DSHARE.7", "DESKTOPSHAREENDED", "the desktop share has ended."},
+    };
+    for (const auto& [type, window, end, sentence] : cases) {
+        windows.OpenWindow(window);
+        Take();
+        SessionEvent lost = Session(SessionEnded, type);
+        lost.PeerLost = true;
+        EXPECT_THAT(Show(lost),
+                    testing::IsSupersetOf({"MAIN " + end + " <callid>7</callid><reason>lost</reason>", '-' + window}));
+        EXPECT_THAT(Toasts(), testing::Contains("The connection to bob was lost, so " + sentence));
+    }
+}
+
 TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     const std::tuple<CollabType, std::string, std::string, std::string, std::string> cases[] = {
         {CollabType::AppShare, "APPS.7", "LOADAPPSHAREPARAMS", "APPSHAREENDED",

@@ -3,6 +3,7 @@
 import random
 import time
 import xml.etree.ElementTree as ElementTree
+from collections import Counter
 
 from rig.client import Client
 from rig.service import Service
@@ -12,6 +13,11 @@ ROUNDS = 30
 
 def saved_files(folder):
     return [path for path in folder.rglob("*") if path.suffix in (".cfg", ".album")]
+
+
+def drafts_of_a_file(folder):
+    """The most that any one file has."""
+    return max(Counter(path.with_suffix("") for path in folder.rglob("*.new*")).values(), default=0)
 
 
 def test_files_saved_when_the_client_is_killed_are_whole(rig):
@@ -39,6 +45,8 @@ def test_files_saved_when_the_client_is_killed_are_whole(rig):
             assert path.stat().st_size > 0, f"{path} is empty after round {round}"
             ElementTree.parse(path)
         assert not list(alice.folder.rglob("*.damaged*"))
+        # The next save of a file takes over the draft that the killed one left.
+        assert drafts_of_a_file(alice.folder) <= 2, f"drafts pile up after round {round}"
         alice.start()
 
     alice.sign_in()

@@ -1,4 +1,5 @@
-// Runs one end of an activity, and prints each report as "CODE PROGRESS CHANNEL".
+// Runs one end of an activity, and prints each report as "CODE PROGRESS CHANNEL", followed by " full" once the
+// activity has failed for want of room on the disk.
 //   activity-probe send|receive TYPE LOCAL:PORT PEER:PORT KEY RELAY_HEADER_HEX PATH...
 // With a relay header, PEER is the relay. Each input line is a number of milliseconds by which to advance the clock.
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     const std::jthread printer([&](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
             if (const auto report = reports.Next(std::chrono::milliseconds(100))) {
-                std::cout << report->first << ' ' << manager->GetProgress("call") << ' ' << report->second << std::endl;
+                std::cout << report->first << ' ' << manager->GetProgress("call") << ' ' << report->second
+                          << (manager->DiskFull("call") ? " full" : "") << std::endl;
             }
         }
     });

@@ -276,8 +276,23 @@ def test_failures_of_the_files_are_reported(hosts):
     missing.stop()
     make_file(sender, 0)
     sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
-    start_activity(receiver, "receive", FILE, (sender.address, PORT), "no/such/folder").expect("^17 ")
+    start_activity(receiver, "receive", FILE, (sender.address, PORT), "no/such/folder").expect(r"^17 \d+ call$")
     assert 15 not in codes(sending)
+    sending.stop()
+
+    make_file(sender, 1 << 20)
+    small = receiver.folder / "small"
+    small.mkdir()
+    receiver.run("mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", small)
+    try:
+        sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
+        receiving = start_activity(receiver, "receive", FILE, (sender.address, PORT), small / "target")
+        receiving.expect(r"^17 \d+ call full$")
+        assert 15 not in codes(sending)
+        assert not receiver.run("find", small, "-type", "f").stdout, "a part of the file is left"
+        receiving.stop()
+    finally:
+        receiver.run("umount", small)
 
 
 def test_a_stranger_cannot_close_an_unkeyed_connection(rig, hosts):

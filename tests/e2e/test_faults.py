@@ -114,6 +114,7 @@ def test_loss_and_a_vanished_sound_server_spoil_neither_the_call_nor_the_transfe
     sending.see("Sent to Bob")
 
     bob.sound.stop()
+    his.see("Your sound stopped working, so you can neither hear nor be heard.")
     hers.click("Mute")
     hers.click("Unmute")
     hang_up(his)
@@ -136,10 +137,11 @@ def test_a_full_disk_stops_the_transfer_and_keeps_the_settings(rig):
     alice.choose(file)
     receiving = bob.window("FILETRANSFER")
     receiving.click("Accept")
-    receiving.see(STOPPED, timeout=90)
+    receiving.see("Not received from Alice: the disk is full. Make room and ask them to send it again.", timeout=90)
     alice.window("FILETRANSFER").see(STOPPED)
     assert {path: path.read_bytes() for path in bob.folder.glob("*.cfg")} == settings
-    assert not [path for path in received.iterdir() if path.stat().st_size]
+    # The disk is mounted inside Bob's host only; what was received of the file is gone from it.
+    assert not bob.host.run("find", received, "-type", "f").stdout
 
     bob.host.run("umount", received)
     hers, his = call(alice, bob)

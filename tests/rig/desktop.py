@@ -204,9 +204,9 @@ class Desktop:
         width, height = map(int, self.display.size.split("x"))
         self.display.xdotool("mousemove", width - 80, height - 60)
 
-    def see_toast(self, text):
+    def see_toast(self, text, timeout=PATIENCE):
         """After `hold_toasts`, before what brings it."""
-        self.display.wait_for_window(text)
+        self.display.wait_for_window(text, timeout)
 
     def go(self, *controls):
         """Clicks through the main window: ("Explore", "Internet radio"), ("Menu", "Preferences")."""

@@ -2,7 +2,7 @@
 
 from PIL import Image
 
-from .processes import wait_until
+from .processes import PATIENCE, wait_until
 
 
 class Display:
@@ -33,8 +33,8 @@ class Display:
         """The visible windows whose title matches a regular expression."""
         return [int(window) for window in self.xdotool("search", "--onlyvisible", "--name", title, check=False).split()]
 
-    def wait_for_window(self, title):
-        return wait_until(lambda: self.windows(title), f"a window called {title!r}")[-1]
+    def wait_for_window(self, title, timeout=PATIENCE):
+        return wait_until(lambda: self.windows(title), f"a window called {title!r}", timeout)[-1]
 
     def geometry(self, window):
         """(left, top, width, height) of the window's inside, on the screen."""

@@ -160,6 +160,11 @@ void Render(const RenderContext& ui, const CameraFaultMessage& event) {
         ui.Send(window, UiEvent("CAMERAERROR").Add("reason", graph::NameOf(event.Fault)));
 }
 
+void Render(const RenderContext& ui, const SoundFaultMessage&) {
+    for (const char* window : {"CALL", "VIDEOCONF"})
+        ui.Send(window, UiEvent("SOUNDERROR"));
+}
+
 void Render(const RenderContext& ui, const ConferenceUpdateMessage& event) {
     UiEvent conference("NEWAUDIOCONF");
     for (const auto& [callId, sipId] : event.Parties) {

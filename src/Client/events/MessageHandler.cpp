@@ -32,6 +32,7 @@ const std::map<EngineEventType, Rendering> kRenderings = {
     {EngineEventType::RecordingAdded, RenderAs<RecordingAddedMessage>},
     {EngineEventType::CameraFault, RenderAs<CameraFaultMessage>},
     {EngineEventType::PlaybackFailed, RenderAs<PlaybackFailedMessage>},
+    {EngineEventType::SoundFault, RenderAs<SoundFaultMessage>},
     {EngineEventType::Session, RenderAs<SessionEvent>},
     {EngineEventType::IMNotice, RenderAs<IMNoticeMessage>},
     {EngineEventType::Watcher, RenderAs<AuthRequestMessage>},

@@ -20,14 +20,29 @@ UiEvent AboutSession(std::string_view name, const std::string& sipId, const std:
     return event;
 }
 
+/// To the main window, which lists what the user shows; with `reason` `lost` when the connection broke.
+UiEvent ShareEnded(std::string_view name, const SessionEvent& event) {
+    UiEvent ended(name);
+    ended.Add("callid", event.CallId);
+    if (event.PeerLost) ended.Add("reason", "lost");
+    return ended;
+}
+
+/// What the viewer is told of the end: `orderly`, unless the connection to the peer broke.
+std::string ViewEnded(const RenderContext& ui, const SessionEvent& event, std::string_view lost, std::string orderly) {
+    if (!event.PeerLost || event.From.empty()) return orderly;
+    return "The connection to " + ui.NameOf(event.From) + " was lost, so " + std::string(lost);
+}
+
 void RenderAppShare(const RenderContext& ui, const SessionEvent& event) {
     const std::string window = "APPS." + event.CallId;
     if (event.Code == SessionOffered) {
         ui.OpenAndSend(
             window, AboutSession("LOADAPPSHAREPARAMS", event.From, event.CallId).Add("display", ui.NameOf(event.From)));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
-        ui.Send("MAIN", UiEvent("APPSHAREENDED").Add("callid", event.CallId));
-        ui.CloseSaying(window, "The shared window" + FromWhom(ui, event.From) + " is no longer shown.");
+        ui.Send("MAIN", ShareEnded("APPSHAREENDED", event));
+        ui.CloseSaying(window, ViewEnded(ui, event, "the shared window is no longer shown.",
+                                         "The shared window" + FromWhom(ui, event.From) + " is no longer shown."));
     }
 }
 
@@ -38,9 +53,11 @@ void RenderDesktopShare(const RenderContext& ui, const SessionEvent& event) {
     } else if (event.Code == SessionStarted) {
         ui.Send(window, UiEvent("DESKTOPSHARESTARTED").Add("callid", event.CallId).Add("sipid", event.From));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
-        // A refusal and an end look alike here, and neither names the peer.
-        ui.Send("MAIN", UiEvent("DESKTOPSHAREENDED").Add("callid", event.CallId));
-        ui.CloseSaying(window, "The desktop share" + FromWhom(ui, event.From) + " was declined or has ended.");
+        // A refusal and an orderly end look alike here.
+        ui.Send("MAIN", ShareEnded("DESKTOPSHAREENDED", event));
+        ui.CloseSaying(window,
+                       ViewEnded(ui, event, "the desktop share has ended.",
+                                 "The desktop share" + FromWhom(ui, event.From) + " was declined or has ended."));
         ui.CloseSaying("DSREQUEST", "The request for your desktop was withdrawn.");
     }
 }
@@ -53,8 +70,10 @@ void RenderFileTransfer(const RenderContext& ui, const SessionEvent& event) {
         item.Open("buttons");
         for (const std::string_view button : buttons)
             item.Add("name", button);
+        item.Close().Add("display", ui.NameOf(share.From));
+        if (event.DiskFull) item.Add("error", "diskfull");
         if (event.Code != SessionStarted) ui.windows.OpenWindow("FILETRANSFER");
-        ui.Send("FILETRANSFER", item.Close().Add("display", ui.NameOf(share.From)));
+        ui.Send("FILETRANSFER", item);
     };
     switch (event.Code) {
     case SessionOffered:

@@ -183,13 +183,18 @@ struct SoundDevice::Stream {
     /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream.
     void Watch() {
         SetThisThreadName("Sound watch");
+        bool gaveUp = false;
         for (int fruitless = 0; WaitForFailure();) {
             Close();
             fruitless = threadPrepared.exchange(false) ? 0 : fruitless + 1;
-            if (abandoned || fruitless == kMaxFruitlessRestarts || Start() != paNoError) break;
+            if (abandoned || fruitless == kMaxFruitlessRestarts || Start() != paNoError) {
+                gaveUp = true;
+                break;
+            }
         }
         Close();
         running = false;
+        if (gaveUp && ended && !IsStopping()) ended();
     }
 
     /// False when it is time to stop.
@@ -199,9 +204,15 @@ struct SoundDevice::Stream {
         return !stopping;
     }
 
+    bool IsStopping() {
+        const std::lock_guard lock(mutex);
+        return stopping;
+    }
+
     const SoundFormat format;
     const CaptureCallback capture;
     const PlaybackCallback playback;
+    EndedCallback ended;
     std::optional<DeviceRequest> input;
     std::optional<DeviceRequest> output;
     PaStream* handle = nullptr;
@@ -259,6 +270,7 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
         stream->output.emplace(info.playbackDevice = *device, format.channelCount, latency);
     }
 
+    stream->ended = m_Ended;
     if (const PaError error = stream->Open()) return StatusOf(error);
     info.captureLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->inputLatency);
     info.playbackLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->outputLatency);

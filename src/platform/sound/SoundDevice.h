@@ -43,6 +43,7 @@ class SoundDevice {
 public:
     using CaptureCallback = std::function<void(std::span<const int16_t> frame)>;
     using PlaybackCallback = std::function<void(std::span<int16_t> frame)>;
+    using EndedCallback = std::function<void()>;
 
     SoundDevice();
     ~SoundDevice();
@@ -62,6 +63,10 @@ public:
     /// False when stopped, and when the stream has ended by itself because the sound server went away.
     bool isRunning() const;
 
+    /// For the streams opened afterwards: called on the stream's watch thread when it has ended by itself and could
+    /// not be started again, never after `stop`. It must not block, nor call this device.
+    void setEndedCallback(EndedCallback ended) { m_Ended = std::move(ended); }
+
     const SoundStreamInfo& streamInfo() const { return m_Info; }
 
 private:
@@ -71,6 +76,7 @@ private:
 
     std::unique_ptr<Stream> m_Stream;
     SoundStreamInfo m_Info;
+    EndedCallback m_Ended;
 };
 
 }  // namespace ilumerio

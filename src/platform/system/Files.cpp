@@ -1,14 +1,15 @@
 #include "platform/system/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-
-#include "platform/system/Random.h"
+#include <utility>
 
 namespace ilumerio {
 namespace {
@@ -27,11 +28,53 @@ int FlagsOf(OpenMode mode) {
     return O_RDONLY;
 }
 
+mode_t PermissionsOf(FileAccess access) {
+    return access == FileAccess::OwnerOnly ? 0600 : 0666;
+}
+
+// A save holds its draft locked from before writing it until after renaming it, so a draft that nobody holds was left
+// by a writer that died, and the next save of the same file takes it over. There are as many drafts of a file as saves
+// of it that ran at once, never more.
+constexpr int kMaxDrafts = 16;
+constexpr int kMaxAttempts = 4 * kMaxDrafts;
+
+// Our own, if the name leads to the file we hold and to nothing else.
+bool IsNamedBy(int descriptor, const std::string& name) {
+    struct stat held {};
+    struct stat named {};
+    return fstat(descriptor, &held) == 0 && lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino && named.st_nlink == 1;
+}
+
+struct Draft {
+    std::string name;
+    FileDescriptor file;  ///< Locked and empty.
+};
+
+std::optional<Draft> TakeDraft(const std::string& path, FileAccess access) {
+    int number = 0;
+    for (int attempt = 0; attempt < kMaxAttempts && number < kMaxDrafts; ++attempt) {
+        std::string name = path + ".new" + std::to_string(number);
+        FileDescriptor file(open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, PermissionsOf(access)));
+        if (!file) return std::nullopt;
+        if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) return std::nullopt;
+            ++number;  // A save that is running.
+            continue;
+        }
+        // Between our open and our lock its holder may have renamed it into place; then the name is free again.
+        if (!IsNamedBy(file.Get(), name)) continue;
+        if (ftruncate(file.Get(), 0) != 0) return std::nullopt;
+        if (access == FileAccess::OwnerOnly && fchmod(file.Get(), PermissionsOf(access)) != 0) return std::nullopt;
+        return Draft{std::move(name), std::move(file)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 FileDescriptor OpenFile(const std::string& path, OpenMode mode, FileAccess access) {
-    const mode_t permissions = access == FileAccess::OwnerOnly ? 0600 : 0666;
-    return FileDescriptor(open(path.c_str(), FlagsOf(mode) | O_CLOEXEC, permissions));
+    return FileDescriptor(open(path.c_str(), FlagsOf(mode) | O_CLOEXEC, PermissionsOf(access)));
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -47,13 +90,14 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, FileAccess access) {
-    const std::string draft = path + ".new" + std::to_string(RandomUInt32());
-    FileDescriptor file = OpenFile(draft, OpenMode::CreateNew, access);
-    if (!file) return false;
-    if (file.WriteAll(content) && fsync(file.Get()) == 0 && file.Close() && rename(draft.c_str(), path.c_str()) == 0) {
+    auto draft = TakeDraft(path, access);
+    if (!draft) return false;
+    // Renamed while it is still locked, so that no other save can take it over meanwhile.
+    if (draft->file.WriteAll(content) && fsync(draft->file.Get()) == 0 &&
+        rename(draft->name.c_str(), path.c_str()) == 0) {
         return true;
     }
-    RemoveFile(draft);
+    RemoveFile(draft->name);
     return false;
 }
 

@@ -17,7 +17,8 @@ AudioCommunicator::~AudioCommunicator() {
 bool AudioCommunicator::start() {
     m_Sound.emplace(m_Board.bridge(),
                     SoundPortParams{.chain = {.echo = m_Echo, .captureFilter = m_Echo.mode != EchoMode::Off},
-                                    .hardwareGain = m_Echo.mode == EchoMode::Cancel});
+                                    .hardwareGain = m_Echo.mode == EchoMode::Cancel,
+                                    .onFailure = m_OnSoundFailure});
     const bool started = startSound();
     m_Sound->stop();
     return started;

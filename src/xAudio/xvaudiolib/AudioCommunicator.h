@@ -26,6 +26,10 @@ public:
     /// Before `start`.
     void setEchoMode(EchoMode mode, int tailMs) { m_Echo = {mode, tailMs}; }
 
+    /// Before `start`: called on a thread of the sound device when the devices stopped working while in use, such as
+    /// when the sound server went away. It must not block, nor call the communicator.
+    void setSoundFailureHandler(SoundDevice::EndedCallback handler) { m_OnSoundFailure = std::move(handler); }
+
     /// Tries the sound devices, and lets go of them again. Until it has succeeded nothing is heard.
     bool start();
 
@@ -60,6 +64,7 @@ private:
     bool m_Conceal = false;
     DeviceNames m_Devices;
     EchoParams m_Echo{EchoMode::Cancel, 220};
+    SoundDevice::EndedCallback m_OnSoundFailure;
     int m_MicVolume = 200;
 
     // Each of these uses those above it.

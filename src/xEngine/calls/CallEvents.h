@@ -55,7 +55,8 @@ struct SessionEvent final : EngineEvent {
 
     bool Flag = false;      ///< The offered call is a leg of the caller's audio conference.
     bool ConfFlag = false;  ///< The video conference asks to be joined without a question.
-    bool PeerLost = false;  ///< With `CallEnded`: the peer stopped answering.
+    bool PeerLost = false;  ///< With an end: the peer stopped answering, or the session's connection to it broke.
+    bool DiskFull = false;  ///< With the end of a file transfer: there was no room for the file.
 };
 
 /// The call goes on without video: `failed` unless the user asked for that.
@@ -134,6 +135,11 @@ struct CameraFaultMessage final : EngineEvent {
     explicit CameraFaultMessage(graph::CameraFault fault) : EngineEvent(EngineEventType::CameraFault), Fault(fault) {}
 
     graph::CameraFault Fault;
+};
+
+/// The sound devices stopped working while they were in use; a call goes on, but nobody is heard.
+struct SoundFaultMessage final : EngineEvent {
+    SoundFaultMessage() : EngineEvent(EngineEventType::SoundFault) {}
 };
 
 /// An ended call left a recording that the user may save.

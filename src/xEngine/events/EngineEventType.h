@@ -29,6 +29,7 @@ enum class EngineEventType {
     ExtensionState = 220,        ///< - / ExtensionStateMessage
     CameraFault = 221,           ///< - / CameraFaultMessage
     PlaybackFailed = 222,        ///< - / PlaybackFailedMessage
+    SoundFault = 223,            ///< - / SoundFaultMessage
     Session = 300,               ///< CallArrivedMessage / SessionEvent
     CallStatus = 301,            ///< CallStatusMessage / -
     CallAction = 302,            ///< CallActionEvent / -

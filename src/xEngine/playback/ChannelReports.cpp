@@ -17,7 +17,7 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
         break;
     case ChannelEventCode::ShareFailed:
         // One viewer's failure does not end a conference.
-        if (!m_Calls.Lock()->FindConference(name)) EndSession(name, true);
+        if (!m_Calls.Lock()->FindConference(name)) EndSessionForLostConnection(name);
         break;
     case ChannelEventCode::SendCompleted:
         MarkActivityDone(name);
@@ -26,8 +26,14 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
         MarkActivityDone(name);
         EndSession(name, true);
         break;
-    case ChannelEventCode::SendFailed:
     case ChannelEventCode::ReceiveFailed:
+        if (const auto activities = m_Components.activities.Get(); activities && activities->DiskFull(name)) {
+            EndSessionForFullDisk(name);
+            break;
+        }
+        EndSession(name, true);
+        break;
+    case ChannelEventCode::SendFailed:
         EndSession(name, true);
         break;
     case ChannelEventCode::PlaybackFailed:

@@ -39,7 +39,8 @@ SpeakerSettings xEngine::Speaker() const {
 
 void xEngine::StartMedia() {
     const MasterConfigAvSettings av = m_Config.GetAV();
-    auto audio = std::make_shared<Audio>(LocalAddress(), m_Service.mediaKey);
+    const auto reportSound = [ui = m_Ui] { ui->Post(std::make_unique<SoundFaultMessage>()); };
+    auto audio = std::make_shared<Audio>(LocalAddress(), m_Service.mediaKey, reportSound);
     if (audio->Init(AudioSettingsOf(av))) m_Components.audio.Set(std::move(audio));
 
     const auto reportCamera = [ui = m_Ui](graph::CameraFault fault) {

@@ -2,6 +2,7 @@
 //   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop [wait] | mixer DEVICE LEVEL
 // "loop wait" starts its stream only when a line comes.
 
+#include <atomic>
 #include <fstream>
 #include <iostream>
 
@@ -39,7 +40,10 @@ int Play(const std::string& device, PcmFormat format, const std::string& path) {
     return 0;
 }
 
-/// Answers each line with the stream's state, until the input ends.
+/// Answers each line with the stream's state, followed by " ended" once the stream has ended by itself, until the input
+/// ends. The device must have been given `ended` before it opened.
+std::atomic<bool> ended = false;
+
 int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false) {
     std::cout << "opened " << static_cast<int>(opened) << std::endl;
     if (opened != SoundStatus::Ok) return 1;
@@ -48,7 +52,7 @@ int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false) {
     std::cout << "started " << static_cast<int>(started) << std::endl;
     if (started != SoundStatus::Ok) return 1;
     for (std::string line; std::getline(std::cin, line);)
-        std::cout << "running " << device.isRunning() << std::endl;
+        std::cout << "running " << device.isRunning() << (ended ? " ended" : "") << std::endl;
     device.close();
     return 0;
 }
@@ -64,6 +68,7 @@ int Record(const std::string& name, const std::string& path) {
 int Loop(bool waitToStart) {
     std::vector<int16_t> last(160);
     SoundDevice device;
+    device.setEndedCallback([] { ended = true; });
     return Run(device,
                device.openDuplex(
                    "", "", {}, [&](std::span<const int16_t> frame) { std::ranges::copy(frame, last.begin()); },

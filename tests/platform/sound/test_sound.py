@@ -68,7 +68,8 @@ def test_streams_end_when_the_server_goes_and_none_opens_without_it(server):
 
     server.stop()
     player.expect("failed")
-    wait_until(lambda: loop.send("") or loop.expect(r"running (\d)")[1] == "0", "the end of the stream")
+    # Its owner is told, once restarting it has failed.
+    wait_until(lambda: loop.send("") or loop.expect(r"running (\d.*)")[1] == "0 ended", "the end of the stream")
     loop.close_input()
     assert (loop.wait(), player.wait()) == (0, 0)
     server.host.start(program(PROBE), "loop").expect("opened 220200")

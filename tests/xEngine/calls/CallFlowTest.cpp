@@ -141,6 +141,20 @@ TEST_F(CallFlow, ATransferEndsAsRejectedCancelledOrComplete) {
     EXPECT_THAT(Shown(), ElementsAre(Notice(SessionCancelled, "broken"), Notice(SessionEnded, "complete")));
 }
 
+TEST_F(CallFlow, AShareWhoseConnectionBreaksEndsAsLost) {
+    const std::pair<CodecId, CollabType> kinds[] = {{CodecId::AppShare, CollabType::AppShare},
+                                                    {CodecId::DesktopShare, CollabType::DesktopShare}};
+    for (const auto& [codec, kind] : kinds) {
+        Connect("broken", SessionOffer(codec));
+        Connect("stopped", SessionOffer(codec));
+        engine.OnChannelEvent("broken", ChannelEventCode::ShareFailed);
+        engine.OnChannelEvent("broken", ChannelEventCode::ShareEnded);
+        engine.OnChannelEvent("stopped", ChannelEventCode::ShareEnded);
+        EXPECT_THAT(Shown(), ElementsAre(Notice(SessionEnded, "broken") + " lost", Notice(SessionEnded, "stopped")));
+        EXPECT_FALSE(engine.HasSessionWith("bob", kind));
+    }
+}
+
 TEST_F(CallFlow, OnlyAPeerThatStopsAnsweringLosesItsCalls) {
     Connect("bob's");
     Connect("carol's", AudioOffer("carol"));  // Holds Bob's.

@@ -91,11 +91,11 @@ void PreferenceCommands::Save(const CommandData& data) {
     SetLogging(misc.DebugMode != "0", kApplicationName, m_Engine.GetServiceConfig().relayKey);
 
     const UserPrefsBlock preferences = PreferencesOf(data);
-    m_Engine.GetUserDataConfig().SavePreferences(preferences);
+    const bool savedPreferences = m_Engine.GetUserDataConfig().SavePreferences(preferences);
     config.SetQos(QosOf(data));
     config.SetDevices(DevicesOf(data));
     config.SetMisc(misc);
-    config.Save();
+    if (!config.Save() || !savedPreferences) Send("MAIN", UiEvent("PREFERENCESNOTSAVED"));
 
     m_Engine.RefreshVideo();
     m_Windows.SetAutoAwayTimer(false);

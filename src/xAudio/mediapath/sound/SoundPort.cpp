@@ -5,7 +5,9 @@
 namespace ilumerio {
 
 SoundPort::SoundPort(MediaPort& port, const SoundPortParams& params)
-    : m_Port(port), m_Params(params), m_Gain(port.info()) {}
+    : m_Port(port), m_Params(params), m_Gain(port.info()) {
+    m_Device.setEndedCallback(m_Params.onFailure);
+}
 
 AudioStatus SoundPort::startWithDevices(const DeviceNames& names) {
     if (m_Device.isRunning() && names == m_Names) return AudioStatus::Ok;

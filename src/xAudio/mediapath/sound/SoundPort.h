@@ -17,6 +17,8 @@ struct SoundPortParams {
     SoundChainOptions chain;  ///< The echo's latency is filled in from the device.
     bool hardwareGain = false;
     bool playOnly = false;
+    /// When the devices stopped by themselves and could not be started again, on a thread of the device.
+    SoundDevice::EndedCallback onFailure;
 };
 
 /// Joins the microphone and the speaker to a port, which the device then drives. One thread at a time controls it.

@@ -6,6 +6,10 @@
 namespace ilumerio {
 namespace {
 
+void EndCallBecause(const CallContext& context, CallSet& calls, const std::string& callId, EndCause cause) {
+    if (CallRecord* call = calls.Find(callId)) EndCall(context, calls, *call, cause, true);
+}
+
 void CloseAllConferences(const CallContext& context, CallSet& calls) {
     while (!calls.Conferences.empty()) {
         const ConferenceEntry closed = CloseConference(context, calls, calls.Conferences.front());
@@ -24,6 +28,16 @@ void xEngine::EndSession(const std::string& callId, bool notify) {
     } else {
         LeaveConference(m_CallContext, *calls, callId);  // It may be a leg that has not been placed yet.
     }
+    UpdateAllowFeature();
+}
+
+void xEngine::EndSessionForFullDisk(const std::string& callId) {
+    EndCallBecause(m_CallContext, *m_Calls.Lock(), callId, EndCause::DiskFull);
+    UpdateAllowFeature();
+}
+
+void xEngine::EndSessionForLostConnection(const std::string& callId) {
+    EndCallBecause(m_CallContext, *m_Calls.Lock(), callId, EndCause::ConnectionLost);
     UpdateAllowFeature();
 }
 

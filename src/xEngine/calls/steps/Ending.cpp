@@ -55,7 +55,8 @@ CallRecord TearDown(const CallContext& context, CallSet& calls, CallRecord& call
     CloseMediaTunnel(context, call, Stream::V);
     context.ports.DelPort(call.CallId);
     // A lost peer's dialog would otherwise stay in the stack for good.
-    const bool stackKnows = cause == EndCause::User || cause == EndCause::PeerLost;
+    const bool stackKnows = cause == EndCause::User || cause == EndCause::PeerLost || cause == EndCause::DiskFull ||
+                            cause == EndCause::ConnectionLost;
     if (const auto stack = context.components.sipStack.Get(); stack && stackKnows) {
         stack->EndCall(call.CallId);
     }
@@ -66,7 +67,9 @@ SessionEvent EndNotice(const CallRecord& call, EndCause cause) {
     const CallCollabInfo& collab = call.Collab;
     SessionEvent notice(collab.Type == CollabType::Call ? SessionCode::CallEnded : SessionCode::SessionEnded,
                         call.CallId, collab.Type);
-    notice.PeerLost = cause == EndCause::PeerLost;
+    notice.PeerLost = cause == EndCause::PeerLost || cause == EndCause::ConnectionLost;
+    if (notice.PeerLost) notice.From = call.RemoteSipId;  // So that the UI can say whose connection broke.
+    notice.DiskFull = cause == EndCause::DiskFull;
     if (!IsActivity(collab.Type)) return notice;
 
     notice.Share = ShareInfoOf(call);

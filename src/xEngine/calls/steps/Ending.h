@@ -11,6 +11,8 @@ enum class EndCause {
     Peer,
     PeerLost,  ///< The peer stopped answering. The stack forgets the dialog, and the UI hears why.
     NoAnswer,
+    DiskFull,        ///< What we received found no room. The peer is told, as after `User`.
+    ConnectionLost,  ///< The session's own connection to the peer broke. The peer is told, as after `User`.
 };
 
 /// Stops everything that the call started, writes its log entry, and takes it out of its conference.
