@@ -4,6 +4,7 @@ import json
 
 from rig.desktop import friends
 from rig.processes import wait_until
+from rig.sound import speech
 
 COLOURS = {"alice": (200, 40, 40), "bob": (40, 180, 60), "carol": (40, 80, 200)}
 CAMERAS = {name: [f"--camera-colour={bytes(colour).hex()}"] for name, colour in COLOURS.items()}
@@ -96,3 +97,31 @@ def test_a_recorded_call_is_exported(rig):
     found = json.loads(alice.host.run("ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "json", video).stdout)
     assert {stream["codec_type"] for stream in found["streams"]} == {"audio", "video"}
     assert float(found["format"]["duration"]) > 1.5
+
+
+def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hear_each_other(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    bobs.click("Join")
+    carols.click("Join")
+    for window in (host, bobs, carols):
+        window.see("Joined")
+    hers, his = speech("good morning, this is alice speaking"), speech("hello, how nice to hear from you")
+
+    for speaker, words, window, listeners in [(bob, his, bobs, (alice, carol)), (alice, hers, host, (bob, carol))]:
+        talking = speaker.sound.say(words, repeat=100)
+        for listener in listeners:
+            listener.sound.wait_to_hear(words)
+        window.click("Mute")
+        window.see("Unmute")
+        for listener in listeners:
+            listener.sound.wait_for_silence()
+        window.click("Unmute")
+        for listener in listeners:
+            listener.sound.wait_to_hear(words)
+        talking.stop()
+
+    host.click("Mute")
+    bob.sound.say(his, repeat=100)
+    carol.sound.wait_to_hear(his)
