@@ -1,6 +1,6 @@
 """Declining, forwarding, inviting and music in the call window, as each side sees and hears it."""
 
-from rig.desktop import friends
+from rig.desktop import PEER_GONE, friends
 from rig.processes import ROOT
 from rig.sound import decode, speech
 
@@ -31,15 +31,40 @@ def test_a_declined_call_and_a_cancelled_one_say_so_on_both_sides(rig):
     his.see_no("Answer")
 
 
+def test_a_peer_that_vanishes_while_it_rings_leaves_a_call_that_says_so(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = ring(alice, bob)
+    bob.process.kill()
+    hers.see("The connection to Bob was lost, so the call has ended.", timeout=PEER_GONE)
+    hers.see_no("Hang up")
+
+    bob.start_signed_in()
+    alice.see_presence(bob, "Online")
+    hers, his = ring(alice, bob)
+    alice.process.kill()
+    his.see("Missed call", timeout=PEER_GONE)
+    his.see_no("Answer")
+
+
+def forward(callers, callees, third):
+    """The callee sends the ringing call on; returns the third's call window, ringing."""
+    callees.click("Forward")
+    callees.click(third.name)
+    callees.see("Call transferred")
+    callers.see(f"You are being transferred to {third.name}.")
+    theirs = third.window("CALL")
+    theirs.see("Incoming call")
+    return theirs
+
+
 def test_a_ringing_call_is_forwarded_to_a_third(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol")
     hers, his = ring(alice, bob)
-    his.click("Forward")
-    his.click("Carol")
-    his.see("Call transferred")
-    hers.see("You are being transferred to Carol.")
-    carols = carol.window("CALL")
-    carols.see("Incoming call")
+    forward(hers, his, carol).click("Decline")
+    hers.see("The call was declined or not answered")
+
+    hers, his = ring(alice, bob)
+    carols = forward(hers, his, carol)
     carols.click("Answer")
     hers.see("Connected")
     alice.sound.say(WORDS, repeat=100)
@@ -62,8 +87,23 @@ def test_a_third_is_invited_into_a_call(rig):
 
     bob.sound.say(WORDS, repeat=100)
     carol.sound.wait_to_hear(WORDS)
-    carols.click("Hang up")
-    hers.see("Left")
+    carol.process.kill()
+    hers.see("Left", timeout=PEER_GONE)
+    alice.sound.wait_to_hear(WORDS)
+    hers.click("Hang up")
+    his.see("Call ended")
+
+
+def test_an_invitation_that_is_declined_leaves_the_call_as_it_was(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol")
+    hers, his = ring(alice, bob)
+    his.click("Answer")
+    for control in ("Invite", "Carol"):
+        hers.click(control)
+    carol.window("CALL").click("Decline")
+    hers.see("Did not join")
+    bob.sound.say(WORDS, repeat=100)
+    alice.sound.wait_to_hear(WORDS)
     hers.click("Hang up")
     his.see("Call ended")
 

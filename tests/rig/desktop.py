@@ -15,6 +15,8 @@ from .sound import SoundServer
 from .web import PASSWORD, WebUser
 
 QT_WARNING = re.compile(r"\.qml|\.js:|QObject|QQml|QML")
+# A peer that vanishes is declared offline, and its calls end, once a keep-alive has gone unanswered for 48 s.
+PEER_GONE = 48 + 8 + 30
 
 
 class Window:
