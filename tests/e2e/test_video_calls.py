@@ -2,7 +2,7 @@
 
 import json
 
-from rig.desktop import friends
+from rig.desktop import PEER_GONE, friends
 from rig.processes import wait_until
 from rig.sound import speech
 
@@ -125,3 +125,20 @@ def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hea
     host.click("Mute")
     bob.sound.say(his, repeat=100)
     carol.sound.wait_to_hear(his)
+
+
+def test_a_vanished_guest_is_shown_as_gone_and_a_vanished_host_ends_the_conference(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    bobs.click("Join")
+    carols.click("Join")
+    see_cameras(host, dict(zip(TILES, COLOURS)))
+
+    carol.process.kill()
+    for window in (host, bobs):
+        window.see("Left", timeout=PEER_GONE)
+    bob.hold_toasts()
+    alice.process.kill()
+    bobs.wait_closed(timeout=PEER_GONE)
+    bob.see_toast("The video conference has ended.")

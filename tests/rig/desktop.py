@@ -107,8 +107,8 @@ class Window:
         """As with the button in its frame; returns once the window has gone."""
         self.display.close(self.id, lambda: not self.desktop.screen(self.name))
 
-    def wait_closed(self):
-        wait_until(lambda: not self.desktop.screen(self.name), f"{self.name} to close", interval=0.1)
+    def wait_closed(self, timeout=PATIENCE):
+        wait_until(lambda: not self.desktop.screen(self.name), f"{self.name} to close", timeout, interval=0.1)
 
     def screenshot(self):
         self.activate()
