@@ -62,6 +62,11 @@ def test_a_ringing_call_is_forwarded_to_a_third(rig):
     hers, his = ring(alice, bob)
     forward(hers, his, carol).click("Decline")
     hers.see("The call was declined or not answered")
+    hers, his = ring(alice, bob)
+    carols = forward(hers, his, carol)
+    hers.click("Hang up")
+    hers.see("Call cancelled")
+    carols.see("Missed call")
 
     hers, his = ring(alice, bob)
     carols = forward(hers, his, carol)
@@ -94,18 +99,25 @@ def test_a_third_is_invited_into_a_call(rig):
     his.see("Call ended")
 
 
-def test_an_invitation_that_is_declined_leaves_the_call_as_it_was(rig):
+def test_an_invitation_that_is_declined_or_called_off_leaves_the_call_as_it_was(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol")
-    hers, his = ring(alice, bob)
-    his.click("Answer")
-    for control in ("Invite", "Carol"):
-        hers.click(control)
-    carol.window("CALL").click("Decline")
-    hers.see("Did not join")
-    bob.sound.say(WORDS, repeat=100)
-    alice.sound.wait_to_hear(WORDS)
-    hers.click("Hang up")
-    his.see("Call ended")
+    bob.sound.say(WORDS, repeat=1000)
+    for declined in (True, False):
+        hers, his = ring(alice, bob)
+        his.click("Answer")
+        for control in ("Invite", "Carol"):
+            hers.click(control)
+        carols = carol.window("CALL")
+        carols.see("Invites you to a conference")
+        if declined:
+            carols.click("Decline")
+        else:
+            hers.click("Hang up on Carol")
+            carols.see("Missed call")
+        hers.see("Did not join")
+        alice.sound.wait_to_hear(WORDS)
+        hers.click("Hang up")
+        his.see("Call ended")
 
 
 def test_the_other_hears_music_in_place_of_the_voice(rig):
