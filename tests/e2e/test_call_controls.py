@@ -134,3 +134,19 @@ def test_the_other_hears_music_in_place_of_the_voice(rig):
     bob.sound.wait_to_hear(music[:4 * 8000])
     hers.click("Play music in place of my voice")
     bob.sound.wait_to_hear(WORDS)
+
+
+def test_a_hold_ends_mute_and_music_and_the_window_says_so(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = ring(alice, bob)
+    his.click("Answer")
+    hers.see("Connected")
+    alice.sound.say(WORDS, repeat=100)
+    for start in (("Mute",), ("Sound", "Play music in place of my voice", "Sound")):
+        for control in start + ("Hold", "Resume"):
+            hers.click(control)
+        bob.sound.wait_to_hear(WORDS)
+        hers.see("Mute")
+        hers.click("Sound")
+        assert not hers.find("Play music in place of my voice")["checked"]
+        hers.click("Sound")
