@@ -92,6 +92,9 @@ def test_a_third_is_invited_into_a_call(rig):
 
     bob.sound.say(WORDS, repeat=100)
     carol.sound.wait_to_hear(WORDS)
+    hers.click("Mute")  # Silences only her own voice.
+    hers.see("Unmute")
+    carol.sound.wait_to_hear(WORDS)
     carol.process.kill()
     hers.see("Left", timeout=PEER_GONE)
     alice.sound.wait_to_hear(WORDS)
