@@ -142,3 +142,16 @@ def test_a_vanished_guest_is_shown_as_gone_and_a_vanished_host_ends_the_conferen
     alice.process.kill()
     bobs.wait_closed(timeout=PEER_GONE)
     bob.see_toast("The video conference has ended.")
+
+
+def test_an_invitation_that_the_host_calls_off_closes(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    carols.click("Join")
+    bobs.see("Join")
+    bob.hold_toasts()
+    host.click("End")
+    for window in (host, bobs, carols):
+        window.wait_closed()
+    bob.see_toast("The video conference has ended.")
