@@ -43,6 +43,16 @@ def test_each_pane_has_the_right_picture_also_after_video_was_dropped_and_added(
     hers.wait_closed()
 
 
+def test_a_declined_video_call_closes_saying_that_it_ended(rig):
+    alice, bob = friends(rig, "alice", "bob", options=CAMERAS, sound=False)
+    alice.act(bob, "Video call")
+    hers = alice.window("CALL")
+    alice.hold_toasts()
+    bob.window("CALL").click("Decline")
+    hers.wait_closed()
+    alice.see_toast("The video call has ended.")
+
+
 def test_without_a_camera_one_is_told_and_still_sees_the_other(rig):
     _, his = video_call(*friends(rig, "alice", "bob", options=CAMERAS | {"bob": ["--no-camera"]}))
     his.see("No camera was found")
