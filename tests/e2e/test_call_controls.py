@@ -2,7 +2,7 @@
 
 from rig.desktop import PEER_GONE, friends
 from rig.processes import ROOT
-from rig.sound import decode, speech
+from rig.sound import RATE, decode, speech
 
 WORDS = speech("hello, how nice to hear from you")
 
@@ -134,7 +134,7 @@ def test_the_other_hears_music_in_place_of_the_voice(rig):
     music = decode(ROOT / "Tones" / "musiconhold.wav")
     hers.click("Sound")
     hers.click("Play music in place of my voice")
-    bob.sound.wait_to_hear(music[:4 * 8000])
+    bob.sound.wait_to_hear(music[:4 * RATE])
     hers.click("Play music in place of my voice")
     bob.sound.wait_to_hear(WORDS)
 
