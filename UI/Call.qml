@@ -133,6 +133,7 @@ ScreenRoot {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: (root.showsVideo ? 1 : root.inCall ? 3 : 5) * Theme.unit
         lines: calls
+        panel: root.panel
         onForwardWanted: root.toggle("transfer")
     }
 }

@@ -6,6 +6,7 @@ Row {
     id: root
 
     required property Lines lines
+    property string panel
 
     readonly property var line: lines.current
     readonly property bool ringing: line.phase === "ringing"
@@ -26,6 +27,7 @@ Row {
     RoundAction {
         visible: root.ringing && !root.line.video
         size: 7 * Theme.unit
+        on: root.panel === "transfer"
         text: qsTr("Forward")
         iconName: "phone_forwarded"
         onClicked: root.forwardWanted()

@@ -176,9 +176,13 @@ QtObject {
         notice = data.error === "true" ? qsTr("Video could not be added. The call goes on with sound.") : ""
     }
 
+    // A hold and a resume give the call its microphone back, without silence or music.
     function handleCALLCONNECTED(data) { connect(data.callid) }
-    function handleCALLUNHELD(data) { connect(data.callid) }
-    function handleCALLHELD(data) { change(data.callid, {phase: "held"}) }
+    function handleCALLUNHELD(data) {
+        change(data.callid, {muted: false, music: false})
+        connect(data.callid)
+    }
+    function handleCALLHELD(data) { change(data.callid, {phase: "held", muted: false, music: false}) }
     function handleCALLENDED(data) {
         const line = find(data.callid)
         if (line && data.reason === "lost") {

@@ -35,9 +35,11 @@ QtObject {
         send("ACCEPTVIDEOCONF")
     }
 
+    // A guest has no conference of its own, only its call to the host, whose id the invitation gave.
     function mute(on) {
         muted = on
-        send(on ? "VIDEOCONFMUTE" : "VIDEOCONFUNMUTE")
+        if (hosting) send(on ? "VIDEOCONFMUTE" : "VIDEOCONFUNMUTE")
+        else Host.send(on ? "MUTECALL" : "UNMUTECALL", {callid: conferenceId})
     }
 
     function handleVIDEOCONFPARAMS(data) {

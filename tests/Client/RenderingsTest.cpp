@@ -114,7 +114,11 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     Show(SessionEvent(SessionEnded, "7", CollabType::VideoStream));
     EXPECT_THAT(Toasts(), testing::Contains("The stream has ended."));
 
-    // Conferences and group chats that others end.
+    // Video calls, conferences and group chats that end.
+    windows.OpenWindow("CALL");
+    Take();
+    EXPECT_THAT(Show(UIHelperMessage("", UIHelperMode::CloseVideoCall)), ElementsAre("-CALL"));
+    EXPECT_THAT(Toasts(), testing::Contains("The video call has ended."));
     windows.OpenWindow("VIDEOCONF");
     Take();
     SessionEvent conference(SessionCode::ConferenceEnded, "7", CollabType::Call);

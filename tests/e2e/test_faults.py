@@ -2,11 +2,9 @@
 
 import os
 
-from rig.desktop import friends
+from rig.desktop import PEER_GONE, friends
 from rig.sound import speech
 
-# A peer that vanishes is declared offline, and its calls end, once a keep-alive has gone unanswered for 48 s.
-PEER_GONE = 48 + 8 + 30
 STOPPED = "Not completed: cancelled, or the connection to"
 
 

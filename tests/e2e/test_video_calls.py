@@ -2,8 +2,9 @@
 
 import json
 
-from rig.desktop import friends
+from rig.desktop import PEER_GONE, friends
 from rig.processes import wait_until
+from rig.sound import speech
 
 COLOURS = {"alice": (200, 40, 40), "bob": (40, 180, 60), "carol": (40, 80, 200)}
 CAMERAS = {name: [f"--camera-colour={bytes(colour).hex()}"] for name, colour in COLOURS.items()}
@@ -40,6 +41,16 @@ def test_each_pane_has_the_right_picture_also_after_video_was_dropped_and_added(
     see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
     his.click("Hang up")
     hers.wait_closed()
+
+
+def test_a_declined_video_call_closes_saying_that_it_ended(rig):
+    alice, bob = friends(rig, "alice", "bob", options=CAMERAS, sound=False)
+    alice.act(bob, "Video call")
+    hers = alice.window("CALL")
+    alice.hold_toasts()
+    bob.window("CALL").click("Decline")
+    hers.wait_closed()
+    alice.see_toast("The video call has ended.")
 
 
 def test_without_a_camera_one_is_told_and_still_sees_the_other(rig):
@@ -101,3 +112,61 @@ def test_a_recorded_call_is_exported_also_after_a_failed_attempt(rig):
     found = json.loads(alice.host.run("ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "json", video).stdout)
     assert {stream["codec_type"] for stream in found["streams"]} == {"audio", "video"}
     assert float(found["format"]["duration"]) > 1.5
+
+
+def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hear_each_other(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    bobs.click("Join")
+    carols.click("Join")
+    for window in (host, bobs, carols):
+        window.see("Joined")
+    hers, his = speech("good morning, this is alice speaking"), speech("hello, how nice to hear from you")
+
+    for speaker, words, window, listeners in [(bob, his, bobs, (alice, carol)), (alice, hers, host, (bob, carol))]:
+        talking = speaker.sound.say(words, repeat=100)
+        for listener in listeners:
+            listener.sound.wait_to_hear(words)
+        window.click("Mute")
+        window.see("Unmute")
+        for listener in listeners:
+            listener.sound.wait_for_silence()
+        window.click("Unmute")
+        for listener in listeners:
+            listener.sound.wait_to_hear(words)
+        talking.stop()
+
+    host.click("Mute")
+    bob.sound.say(his, repeat=100)
+    carol.sound.wait_to_hear(his)
+
+
+def test_a_vanished_guest_is_shown_as_gone_and_a_vanished_host_ends_the_conference(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    bobs.click("Join")
+    carols.click("Join")
+    see_cameras(host, dict(zip(TILES, COLOURS)))
+
+    carol.process.kill()
+    for window in (host, bobs):
+        window.see("Left", timeout=PEER_GONE)
+    bob.hold_toasts()
+    alice.process.kill()
+    bobs.wait_closed(timeout=PEER_GONE)
+    bob.see_toast("The video conference has ended.")
+
+
+def test_an_invitation_that_the_host_calls_off_closes(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    carols.click("Join")
+    bobs.see("Join")
+    bob.hold_toasts()
+    host.click("End")
+    for window in (host, bobs, carols):
+        window.wait_closed()
+    bob.see_toast("The video conference has ended.")

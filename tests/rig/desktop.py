@@ -15,6 +15,8 @@ from .sound import SoundServer
 from .web import PASSWORD, WebUser
 
 QT_WARNING = re.compile(r"\.qml|\.js:|QObject|QQml|QML")
+# A peer that vanishes is declared offline, and its calls end, once a keep-alive has gone unanswered for 48 s.
+PEER_GONE = 48 + 8 + 30
 
 
 class Window:
@@ -105,8 +107,8 @@ class Window:
         """As with the button in its frame; returns once the window has gone."""
         self.display.close(self.id, lambda: not self.desktop.screen(self.name))
 
-    def wait_closed(self):
-        wait_until(lambda: not self.desktop.screen(self.name), f"{self.name} to close", interval=0.1)
+    def wait_closed(self, timeout=PATIENCE):
+        wait_until(lambda: not self.desktop.screen(self.name), f"{self.name} to close", timeout, interval=0.1)
 
     def screenshot(self):
         self.activate()

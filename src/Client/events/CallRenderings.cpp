@@ -140,8 +140,9 @@ void Render(const RenderContext& ui, const UIHelperMessage& event) {
         ui.app.Engine().MediaAssist(event.CallId);
         return;
     case UIHelperMode::CloseVideoCall:
+        // Also a video call that was declined or lost goes with the window, which can then say nothing itself.
         ui.app.Engine().DropVideoPath("");
-        return ui.windows.CloseWindow("CALL");
+        return ui.CloseSaying("CALL", "The video call has ended.");
     case UIHelperMode::ShowVideo:
         SendAboutCall(ui, "CALL", "SWITCHTOVIDEOMODE", event.CallId);
         return ui.queue.Queue(UiCommand("ADDVIDEOTOUI").Add("callid", event.CallId));

@@ -38,6 +38,7 @@ void UserAgent::HandleResult(const TransactionResult& result) {
         },
         [&](const DialogEnded& dialog) { outgoing.OnDialogEnded(dialog.callId); },
         [&](const CallRejected& rejection) { outgoing.OnRejected(rejection); },
+        [&](const Redirected& redirection) { outgoing.OnRedirected(redirection); },
         [&](const HoldResult& hold) { changes.OnHoldResult(hold); },
         [&](const VideoAdded& answer) { changes.OnVideoAdded(answer); },
         [&](const VideoAddRejected& rejection) { changes.DropVideo(rejection.callId); },

@@ -129,6 +129,10 @@ void InviteClientTransaction::OnFailure(const SipMessage& response) {
     const bool first = m_Change == InviteChange::None;
 
     if (refusal && first) PostEvent(results::CallRejected{code, callId});
+    // Before the failure ends the call, so that the caller goes on to the new target in its place.
+    if (first && code < kBadRequest && !IsCancelled() && !IsCompleted() && !response.Contact().empty()) {
+        PostEvent(results::Redirected{callId, UserOf(response.Contact())});
+    }
     SendAck(response);
     if (m_Change == InviteChange::AddVideo) {
         PostEvent(results::VideoAddRejected{callId});

@@ -155,6 +155,12 @@ struct CallRejected {
     std::string callId;
 };
 
+/// Our first INVITE was sent on to another user with a 3xx answer.
+struct Redirected {
+    std::string callId;
+    std::string target;  ///< The user of the answer's Contact.
+};
+
 struct VideoAddRejected {
     std::string callId;
 };
@@ -186,7 +192,7 @@ using TransactionResult =
                  results::IncomingP2PInfo, results::P2PInfoAnswer, results::KeepAliveResult, results::PeerEliminated,
                  results::RepeatedP2PInfo, results::SubscribeAccepted, results::VideoAdded, results::CallRejected,
                  results::VideoAddRejected, results::MessageFailed, results::InfoFailed,
-                 results::ContactsSubscribeResult>;
+                 results::ContactsSubscribeResult, results::Redirected>;
 
 struct TransactionResultEvent : EngineEvent {
     static constexpr int kEventType = 102;

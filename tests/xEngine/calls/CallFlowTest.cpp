@@ -96,6 +96,18 @@ TEST_F(CallFlow, OnlyAcceptingAWaitingCallHoldsTheLiveOne) {
     EXPECT_TRUE(engine.MuteCall("waiting"));
 }
 
+TEST_F(CallFlow, AHoldEndsMuteAndMusic) {
+    Connect("c");
+    EXPECT_TRUE(engine.MuteCall("c"));
+    engine.MusicOnHold("c", true);
+    EXPECT_FALSE(engine.SendDTMF("c", '1')) << "music keeps digits from the peer";
+    Report("c", CallStatusCode::HoldConfirmed);
+    Report("c", CallStatusCode::ResumeConfirmed);
+    EXPECT_THAT(Shown(), ElementsAre(Notice(CallHeld, "c"), Notice(AudioConnected, "c")));
+    EXPECT_TRUE(engine.SendDTMF("c", '1'));
+    EXPECT_TRUE(engine.MuteCall("c"));
+}
+
 TEST_F(CallFlow, AMergedConferenceCanBeMutedAndEndsWithItsLastParty) {
     Connect("a:1");
     Ring("b", AudioOffer("carol"));

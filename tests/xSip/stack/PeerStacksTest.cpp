@@ -79,6 +79,7 @@ TEST_F(PeerStacks, UnansweredCallsEndOnBothSides) {
 
     Invite("redirected");
     bob.stack.Redirect("redirected", "carol");
+    alice.Take("transfer redirected carol");
     alice.Take("call redirected RequestFailed");
 
     std::string id = "refused";

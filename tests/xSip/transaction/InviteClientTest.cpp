@@ -63,7 +63,8 @@ TEST_F(InviteClient, ReportsEachFinalAnswer) {
     using enum InviteChange;
     const std::tuple<InviteChange, int, Story> cases[] = {
         {None, 486, {"CallRejected 486", "ACK", "DialogEnded", "Result 486"}},
-        {None, 302, {"ACK", "DialogEnded", "Result 302"}},
+        {None, 302, {"Redirected", "ACK", "DialogEnded", "Result 302"}},
+        {Hold, 302, {"ACK", "HoldResult 302", "Result -100", "Result 302"}},
         {None, 401, {"ACK", "DialogEnded", "Result 401"}},
         {None, 407, {"ACK", "DialogEnded", "Challenge 407"}},
         {Hold, 200, {"ACK", "HoldResult 200", "Result -100"}},
@@ -80,6 +81,8 @@ TEST_F(InviteClient, ReportsEachFinalAnswer) {
         EXPECT_EQ(Happened(), story);
         ExpectNothingLeft();
     }
+
+    EXPECT_EQ(Last<results::Redirected>().target, "bob");
 
     m_Config = Account("ann", "OCS");
     m_Config.authenticateOn401 = true;

@@ -88,7 +88,9 @@ void DropVoicePath(const CallContext& context, CallRecord& call, bool notifyUi) 
 void SetHeld(const CallContext& context, CallRecord& call, bool held) {
     call.State = held ? CallState::Held : CallState::Connected;
     context.Post(CallActionEvent(held ? CallActionCode::HoldChannel : CallActionCode::ResumeChannel, call.CallId));
-    call.Muted = false;  // Resuming a channel reconnects its microphone.
+    // Resuming a channel reconnects its microphone in place of silence or music.
+    call.Muted = false;
+    call.MusicOnHold = false;
 }
 
 void RestoreSilence(const CallContext& context, const CallRecord& call) {

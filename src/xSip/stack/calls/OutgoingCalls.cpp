@@ -95,6 +95,14 @@ void OutgoingCalls::OnRejected(const results::CallRejected& rejection) {
     }
 }
 
+void OutgoingCalls::OnRedirected(const results::Redirected& redirection) {
+    const Call* call = m_Calls.Find(redirection.callId);
+    if (!call || call->IsSession() || redirection.target.empty()) return;
+    m_Core.Report([callId = redirection.callId, target = redirection.target](StackCallback& engine) {
+        engine.OnTransferRequested(callId, target);
+    });
+}
+
 void OutgoingCalls::OnFailure(const std::string& transactionId) {
     if (const Call* call = m_Calls.FindByTransactionId(transactionId)) {
         m_Calls.ReportStatus(call->callId, CallStatusCode::RequestFailed);

@@ -17,6 +17,8 @@ public:
     void OnDialogEnded(const std::string& callId);
     void OnProgress(const results::InviteProgress& progress);
     void OnRejected(const results::CallRejected& rejection);
+    /// A call that the callee forwarded is placed anew to the one it names, as if the callee had transferred it.
+    void OnRedirected(const results::Redirected& redirection);
     void OnFailure(const std::string& transactionId);
 
     /// The peer answered before it saw our CANCEL, so it believes in a call that we have forgotten.

@@ -1,0 +1,155 @@
+"""Declining, forwarding, inviting and music in the call window, as each side sees and hears it."""
+
+from rig.desktop import PEER_GONE, friends
+from rig.processes import ROOT
+from rig.sound import RATE, decode, speech
+
+WORDS = speech("hello, how nice to hear from you")
+
+
+def ring(caller, callee):
+    caller.act(callee, "Call")
+    theirs = callee.window("CALL")
+    theirs.see("Incoming call")
+    return caller.window("CALL"), theirs
+
+
+def test_a_declined_call_and_a_cancelled_one_say_so_on_both_sides(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = ring(alice, bob)
+    his.click("Decline")
+    his.see("Call declined")
+    hers.see("The call was declined or not answered")
+    for window in (hers, his):
+        window.see_no("Hang up")
+
+    alice.act(bob, "Call")
+    his.see("Incoming call")
+    hers.click("Hang up")
+    hers.see("Call cancelled")
+    his.see("Missed call")
+    his.see_no("Answer")
+
+
+def test_a_peer_that_vanishes_while_it_rings_leaves_a_call_that_says_so(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = ring(alice, bob)
+    bob.process.kill()
+    hers.see("The connection to Bob was lost, so the call has ended.", timeout=PEER_GONE)
+    hers.see_no("Hang up")
+
+    bob.start_signed_in()
+    alice.see_presence(bob, "Online")
+    hers, his = ring(alice, bob)
+    alice.process.kill()
+    his.see("Missed call", timeout=PEER_GONE)
+    his.see_no("Answer")
+
+
+def forward(callers, callees, third):
+    """The callee sends the ringing call on; returns the third's call window, ringing."""
+    callees.click("Forward")
+    callees.click(third.name)
+    callees.see("Call transferred")
+    callers.see(f"You are being transferred to {third.name}.")
+    theirs = third.window("CALL")
+    theirs.see("Incoming call")
+    return theirs
+
+
+def test_a_ringing_call_is_forwarded_to_a_third(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol")
+    hers, his = ring(alice, bob)
+    forward(hers, his, carol).click("Decline")
+    hers.see("The call was declined or not answered")
+    hers, his = ring(alice, bob)
+    carols = forward(hers, his, carol)
+    hers.click("Hang up")
+    hers.see("Call cancelled")
+    carols.see("Missed call")
+
+    hers, his = ring(alice, bob)
+    carols = forward(hers, his, carol)
+    carols.click("Answer")
+    hers.see("Connected")
+    alice.sound.say(WORDS, repeat=100)
+    carol.sound.wait_to_hear(WORDS)
+    carols.click("Hang up")
+    hers.see("Call ended")
+
+
+def test_a_third_is_invited_into_a_call(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol")
+    hers, his = ring(alice, bob)
+    his.click("Answer")
+    hers.see("Connected")
+    for control in ("Invite", "Carol"):
+        hers.click(control)
+    carols = carol.window("CALL")
+    carols.see("Invites you to a conference")
+    carols.click("Answer")
+    hers.see("Joined")
+
+    bob.sound.say(WORDS, repeat=100)
+    carol.sound.wait_to_hear(WORDS)
+    hers.click("Mute")  # Silences only her own voice.
+    hers.see("Unmute")
+    carol.sound.wait_to_hear(WORDS)
+    carol.process.kill()
+    hers.see("Left", timeout=PEER_GONE)
+    alice.sound.wait_to_hear(WORDS)
+    hers.click("Hang up")
+    his.see("Call ended")
+
+
+def test_an_invitation_that_is_declined_or_called_off_leaves_the_call_as_it_was(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol")
+    bob.sound.say(WORDS, repeat=1000)
+    for declined in (True, False):
+        hers, his = ring(alice, bob)
+        his.click("Answer")
+        for control in ("Invite", "Carol"):
+            hers.click(control)
+        carols = carol.window("CALL")
+        carols.see("Invites you to a conference")
+        if declined:
+            carols.click("Decline")
+        else:
+            hers.click("Hang up on Carol")
+            carols.see("Missed call")
+        hers.see("Did not join")
+        alice.sound.wait_to_hear(WORDS)
+        hers.click("Hang up")
+        his.see("Call ended")
+
+
+def test_the_other_hears_music_in_place_of_the_voice(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = ring(alice, bob)
+    his.click("Answer")
+    hers.see("Connected")
+    alice.sound.say(WORDS, repeat=100)
+    bob.sound.wait_to_hear(WORDS)
+
+    music = decode(ROOT / "Tones" / "musiconhold.wav")
+    hers.click("Sound")
+    hers.click("Play music in place of my voice")
+    bob.sound.wait_to_hear(music[:4 * RATE])
+    hers.click("Play music in place of my voice")
+    bob.sound.wait_to_hear(WORDS)
+
+
+def test_a_hold_ends_mute_and_music_and_the_window_says_so(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = ring(alice, bob)
+    his.click("Answer")
+    hers.see("Connected")
+    alice.sound.say(WORDS, repeat=100)
+    for start in (("Mute",), ("Sound", "Play music in place of my voice", "Sound")):
+        for control in start + ("Hold", "Resume"):
+            hers.click(control)
+        bob.sound.wait_to_hear(WORDS)
+        hers.see("Mute")
+        hers.click("Sound")
+        assert not hers.find("Play music in place of my voice")["checked"]
+        hers.click("Sound")
