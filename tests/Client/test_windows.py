@@ -125,6 +125,10 @@ def test_toasts_stack_up_and_go_away(display, peer):
     for contact in ("ann", "ann", "bob"):
         peer.do("TOAST", contact)
     assert len(peer.lines("TONE")) == 2
+    peer.do("NOTICE", "The stream has ended.", "silent")
+    peer.do("NOTICE", "New Voice Message")
+    display.wait_for_window("The stream has ended.")
+    assert len(peer.lines("TONE")) == 3
     ann = display.wait_for_window("ann is Online.")
     wait_until(lambda: display.geometry(ann) == (1105, 575, 175, 125))
     wait_until(lambda: not display.windows("bob is Online."))
