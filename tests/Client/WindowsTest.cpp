@@ -165,6 +165,20 @@ TEST_F(Windows, ThumbnailsFollowTheLatestList) {
     EXPECT_NE(pixel(0, 45), kRed);
 }
 
+TEST_F(Windows, TheAlbumScreenGivesUpHeightOnlyForARowOfWholeThumbnails) {
+    windows.OpenWindow("MYALBUMS");
+    BaseFrame& frame = *windows.FindWindowByName("MYALBUMS");
+    const auto& view = *frame.findChild<QListWidget*>();
+    const auto screenHeight = [&](QSize size) {
+        frame.resize(size);
+        Take();
+        return view.y();
+    };
+    EXPECT_EQ(screenHeight({800, 640}), 255);
+    EXPECT_EQ(screenHeight({400, 320}), 320 - view.gridSize().height());
+    EXPECT_EQ(view.height(), view.gridSize().height());
+}
+
 TEST(Toasts, FillColumnsFromTheTaskbarsCorner) {
     const QRect screen(0, 0, 1280, 1024);
     const ToastGrid bottom{screen, screen.adjusted(0, 0, 0, -24)};
