@@ -79,3 +79,26 @@ def test_a_board_keeps_the_latest_strokes_and_refuses_long_ones(desk):
         draw(time, "#1c1f26", [5, 5])
     wait_until(lambda: not board_has((224, 49, 49)), "the first stroke to go")
     peer.finish()
+
+
+def test_a_stopped_video_stream_says_so_until_its_window_closes(desk):
+    """The window stays until the sender has heard; meanwhile its progress has gone and Stop does nothing more."""
+    display, peer = desk
+    peer.do("OPEN", "VSTREAM.7")
+    peer.send("VSTREAM.7", "VIDEOSTREAMINGPARAMS", OFFER + "<file>film.wmv</file>")
+    window = display.wait_for_window("Video Streaming")
+    display.activate(window)
+    display.click(window, 597, 42)
+    peer.command("ACCEPTVIDEOSTREAMING")
+
+    def progress_shown():
+        image = display.screenshot(window)
+        return image.getpixel((300, 464)) != image.getpixel((300, 480))  # The bar, and the window below it.
+
+    wait_until(progress_shown, "the progress")
+    for _ in range(2):
+        display.click(window, 597, 42)
+    peer.command("STOPVIDEOSTREAMING")
+    wait_until(lambda: not progress_shown(), "the progress to go")
+    peer.finish()
+    assert [line[0] for line in peer.lines("COMMAND")].count("STOPVIDEOSTREAMING") == 1
