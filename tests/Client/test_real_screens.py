@@ -70,9 +70,9 @@ def test_a_board_keeps_the_latest_strokes_and_refuses_long_ones(desk):
         board = display.screenshot(window).crop((0, 100, 700, 650))
         return any(all(abs(a - b) < 40 for a, b in zip(pixel, colour)) for _, pixel in board.getcolors(1 << 20))
 
-    draw(1, "#e03131", [600, 500, 610, 500])
-    draw(2, "#2f9e44", [300, 300] * 81)
-    wait_until(lambda: board_has((224, 49, 49)), "the first stroke")
+    draw(1, "#2f9e44", [300, 300] * 81)
+    draw(2, "#e03131", [600, 500, 610, 500])
+    wait_until(lambda: board_has((224, 49, 49)), "the first stroke")  # And with it what came before.
     assert not board_has((47, 158, 68))
 
     for time in range(3, 1003):
@@ -87,18 +87,21 @@ def test_a_stopped_video_stream_says_so_until_its_window_closes(desk):
     peer.do("OPEN", "VSTREAM.7")
     peer.send("VSTREAM.7", "VIDEOSTREAMINGPARAMS", OFFER + "<file>film.wmv</file>")
     window = display.wait_for_window("Video Streaming")
-    display.activate(window)
-    display.click(window, 597, 42)
-    peer.command("ACCEPTVIDEOSTREAMING")
+    button = 630, 30  # Accept, and then Stop in its place.
 
-    def progress_shown():
+    def shown():
         image = display.screenshot(window)
-        return image.getpixel((300, 464)) != image.getpixel((300, 480))  # The bar, and the window below it.
+        colour = image.getpixel(button)
+        return ("green" if colour[1] > 2 * colour[0] else "red" if colour[0] > 180 else "dim",
+                image.getpixel((300, 464)) != image.getpixel((300, 480)))  # The progress bar, and below it.
 
-    wait_until(progress_shown, "the progress")
-    for _ in range(2):
-        display.click(window, 597, 42)
+    wait_until(lambda: shown() == ("green", False), "the offer")
+    display.activate(window)
+    display.click(window, *button)
+    peer.command("ACCEPTVIDEOSTREAMING")
+    wait_until(lambda: shown() == ("red", True), "the stream")
+    display.click(window, *button, count=2)
     peer.command("STOPVIDEOSTREAMING")
-    wait_until(lambda: not progress_shown(), "the progress to go")
+    wait_until(lambda: shown() == ("dim", False), "the stream to stop")
     peer.finish()
     assert [line[0] for line in peer.lines("COMMAND")].count("STOPVIDEOSTREAMING") == 1
