@@ -22,13 +22,13 @@ ScreenRoot {
     VideoFrame {
         id: picture
         x: 80; y: 140; width: 445; height: 305
-        text: stream.accepted ? qsTr("Waiting for the picture…") : qsTr("Accept to watch it here.")
+        text: stream.ending ? qsTr("Stopped.") : stream.accepted ? qsTr("Waiting for the picture…") : qsTr("Accept to watch it here.")
     }
     ProgressBar {
         x: picture.x
         y: picture.y + picture.height + Theme.margin
         width: picture.width
-        visible: stream.accepted
+        visible: stream.accepted && !stream.ending
         value: stream.percent / 100
     }
 }

@@ -23,6 +23,7 @@ Rectangle {
             width: ListView.view.width
             size: 4 * Theme.unit
             name: modelData.name
+            nameLines: 2    // The pane is narrow, and a telephone number must be read whole.
             detail: modelData.detail
             lit: modelData.lit ?? false
             picture: modelData.picture ?? ""

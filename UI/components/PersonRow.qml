@@ -8,6 +8,7 @@ RowLayout {
     property string name
     property string detail
     property bool lit: false
+    property int nameLines: 1   // A longer name is cut short.
     property alias picture: avatar.picture
     property alias presence: avatar.presence
     property alias size: avatar.size
@@ -25,6 +26,8 @@ RowLayout {
             Layout.fillWidth: true
             text: root.name
             font.weight: Font.DemiBold
+            wrapMode: root.nameLines > 1 ? Text.Wrap : Text.NoWrap
+            maximumLineCount: root.nameLines
         }
         Caption {
             Layout.fillWidth: true

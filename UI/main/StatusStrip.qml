@@ -10,7 +10,7 @@ Rectangle {
     property string text
     default property alias controls: row.data
 
-    implicitHeight: 6 * Theme.unit
+    implicitHeight: Math.max(6 * Theme.unit, label.implicitHeight + 2 * Theme.unit)
     radius: Theme.radius
     color: Qt.tint(Theme.surface, Qt.alpha(Theme.accent, 0.12))
 
@@ -26,8 +26,11 @@ Rectangle {
             color: Theme.accent
         }
         Label {
+            id: label
             Layout.fillWidth: true
             text: root.text
+            wrapMode: Text.Wrap     // The window is narrow, and a long file name would hide with whom.
+            maximumLineCount: 2
         }
     }
 }

@@ -8,6 +8,8 @@ QtObject {
     property string refuseCommand: endCommand
     property var details: ({})
     property bool accepted: false
+    // Asked to end, and waiting for the window to close: some sessions end only once the other side has heard.
+    property bool ending: false
     readonly property string name: details.display ?? ""
 
     function accept() {
@@ -15,5 +17,9 @@ QtObject {
         Host.send(acceptCommand, {callid: details.callid})
     }
 
-    function end() { Host.send(accepted ? endCommand : refuseCommand, {callid: details.callid}) }
+    function end() {
+        if (ending) return
+        ending = true
+        Host.send(accepted ? endCommand : refuseCommand, {callid: details.callid})
+    }
 }

@@ -14,11 +14,13 @@ TopBar {
 
     PersonRow {
         name: root.offer.name
-        detail: root.offer.accepted ? root.status : root.question
-        lit: root.offer.accepted
+        detail: root.offer.ending ? (root.offer.accepted ? qsTr("Stopping…") : qsTr("Declining…"))
+                                  : root.offer.accepted ? root.status : root.question
+        lit: root.offer.accepted && !root.offer.ending
     }
     Button {
         Layout.leftMargin: Theme.unit
+        enabled: !root.offer.ending
         fill: root.offer.accepted ? Theme.red : Theme.raised
         text: root.offer.accepted ? qsTr("Stop") : qsTr("Decline")
         onClicked: root.offer.end()
@@ -26,6 +28,7 @@ TopBar {
     Button {
         Layout.leftMargin: Theme.unit / 2
         visible: !root.offer.accepted
+        enabled: !root.offer.ending
         fill: Theme.green
         text: qsTr("Accept")
         onClicked: root.offer.accept()

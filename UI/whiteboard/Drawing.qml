@@ -6,6 +6,9 @@ import iLumerio
 QtObject {
     readonly property size size: Qt.size(1200, 1000)
     readonly property int maxPoints: 80     // So that a stroke fits one datagram.
+    // What a board keeps, and draws again at every change. A long session, or a peer that sends without end, loses
+    // its oldest strokes rather than all our memory.
+    readonly property int maxStrokes: 1000
 
     property string sipId
     property string name
@@ -20,7 +23,7 @@ QtObject {
     function insert(stroke, byLeader) {
         latest = Math.max(latest, stroke.time)
         const entry = Object.assign({}, stroke, {order: 2 * stroke.time + (byLeader ? 0 : 1)})
-        strokes = strokes.concat([entry]).sort((a, b) => a.order - b.order)
+        strokes = strokes.concat([entry]).sort((a, b) => a.order - b.order).slice(-maxStrokes)
         changed()
     }
 
@@ -44,7 +47,8 @@ QtObject {
     function isStroke(value) {
         const within = (number, most) => Number.isFinite(number) && number >= 0 && number <= most
         return within(value.time, 1e14) && /^#[0-9a-f]{6}$/.test(value.colour) && within(value.width, 100)
-            && Array.isArray(value.points) && value.points.length >= 2 && value.points.length % 2 === 0
+            && Array.isArray(value.points) && value.points.length >= 2 && value.points.length <= 2 * maxPoints
+            && value.points.length % 2 === 0
             && value.points.every(number => within(number, size.width))
     }
 

@@ -37,6 +37,8 @@ public:
         if (word == "SEND") m_Windows.SendToWindow(line[1], line[2]);
         if (word == "MENU") m_Windows.ShowContextMenu(ToInt(line[1]), ToInt(line[2]), line[3]);
         if (word == "TOAST") m_Windows.ShowToast(line[1]);
+        if (word == "NOTICE")
+            m_Windows.ShowToastText(line[1], line[2] == "silent" ? ToastTone::Silent : ToastTone::Notice);
         if (word == "FILE") m_Windows.StartFileDialog("PICK", line[3], line[1], {FileDialogKind(ToInt(line[2]))});
         if (word == "ENDFILE") m_Windows.CancelFileDialog(line[1]);
         if (word == "APPS") PrintApplications();

@@ -6,6 +6,7 @@
 #include "Client/windows/BaseFrame.h"
 #include "Client/windows/panes/AppShareView.h"
 #include "Client/windows/panes/ThumbnailView.h"
+#include "Client/windows/popups/ToastWindow.h"
 #include "Client/windows/popups/Toasts.h"
 #include "platform/graph/Surface.h"
 #include "platform/system/Clock.h"
@@ -163,6 +164,31 @@ TEST_F(Windows, ThumbnailsFollowTheLatestList) {
     EXPECT_EQ(view.item(1)->text(), "b|.PNG");
     EXPECT_EQ(pixel(1, 10), 0xFFFFFFFF);
     EXPECT_NE(pixel(0, 45), kRed);
+}
+
+TEST_F(Windows, TheAlbumScreenGivesUpHeightOnlyForARowOfWholeThumbnails) {
+    windows.OpenWindow("MYALBUMS");
+    BaseFrame& frame = *windows.FindWindowByName("MYALBUMS");
+    const auto& view = *frame.findChild<QListWidget*>();
+    const auto screenHeight = [&](QSize size) {
+        frame.resize(size);
+        Take();
+        return view.y();
+    };
+    EXPECT_EQ(screenHeight({800, 640}), 255);
+    EXPECT_EQ(screenHeight({400, 320}), 320 - view.gridSize().height());
+    EXPECT_EQ(view.height(), view.gridSize().height());
+}
+
+TEST_F(Windows, AToastShowsALongNoticeWholeAndCutsOnlyWhatCannotFit) {
+    QFont bold;
+    bold.setBold(true);
+    const QString sentence = "The desktop share from Annabelle Smith was declined or has ended.";
+    EXPECT_EQ(ToastWindow::LinesOf(sentence, bold).join(' '), sentence);
+
+    const QStringList cut = ToastWindow::LinesOf(sentence.repeated(4), bold);
+    EXPECT_TRUE(cut.last().endsWith(QChar(0x2026))) << cut.join('|').toStdString();
+    EXPECT_EQ(cut.size(), ToastWindow::kTextArea.height() / QFontMetrics(bold).lineSpacing());
 }
 
 TEST(Toasts, FillColumnsFromTheTaskbarsCorner) {

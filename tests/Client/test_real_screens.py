@@ -1,11 +1,14 @@
 """The screens of UI/ in their windows, without an engine."""
 
+import json
+
 import pytest
 from window_peer import KINDS, WindowPeer
 
 from rig import ROOT
 from rig.client import b64
 from rig.display import Display
+from rig.processes import wait_until
 
 OFFER = "<sipid>bob</sipid><callid>7</callid><display>Bob</display>"
 
@@ -51,3 +54,54 @@ def test_the_host_of_a_sharing_conference_takes_a_window_out(desk):
     removal = peer.command("REMOVEAPP")
     assert (removal["confid"], removal["appid"]) == ("9", "42")
     peer.finish()
+
+
+def test_a_board_keeps_the_latest_strokes_and_refuses_long_ones(desk):
+    display, peer = desk
+    peer.do("OPEN", "WB.7")
+    peer.send("WB.7", "WHITEBOARDPARAMS", "<buddy>bob</buddy><dinfo>Bob</dinfo>")
+    window = display.wait_for_window("Whiteboarding")
+
+    def draw(time, colour, points):
+        stroke = json.dumps({"time": time, "colour": colour, "width": 100, "points": points})
+        peer.send("WB.7", "WHITEBOARDDATA", f"<wbdata>{b64(stroke)}</wbdata>")
+
+    def board_has(colour):
+        board = display.screenshot(window).crop((0, 100, 700, 650))
+        return any(all(abs(a - b) < 40 for a, b in zip(pixel, colour)) for _, pixel in board.getcolors(1 << 20))
+
+    draw(1, "#2f9e44", [300, 300] * 81)
+    draw(2, "#e03131", [600, 500, 610, 500])
+    wait_until(lambda: board_has((224, 49, 49)), "the first stroke")  # And with it what came before.
+    assert not board_has((47, 158, 68))
+
+    for time in range(3, 1003):
+        draw(time, "#1c1f26", [5, 5])
+    wait_until(lambda: not board_has((224, 49, 49)), "the first stroke to go")
+    peer.finish()
+
+
+def test_a_stopped_video_stream_says_so_until_its_window_closes(desk):
+    """The window stays until the sender has heard; meanwhile its progress has gone and Stop does nothing more."""
+    display, peer = desk
+    peer.do("OPEN", "VSTREAM.7")
+    peer.send("VSTREAM.7", "VIDEOSTREAMINGPARAMS", OFFER + "<file>film.wmv</file>")
+    window = display.wait_for_window("Video Streaming")
+    button = 630, 30  # Accept, and then Stop in its place.
+
+    def shown():
+        image = display.screenshot(window)
+        colour = image.getpixel(button)
+        return ("green" if colour[1] > 2 * colour[0] else "red" if colour[0] > 180 else "dim",
+                image.getpixel((300, 464)) != image.getpixel((300, 480)))  # The progress bar, and below it.
+
+    wait_until(lambda: shown() == ("green", False), "the offer")
+    display.activate(window)
+    display.click(window, *button)
+    peer.command("ACCEPTVIDEOSTREAMING")
+    wait_until(lambda: shown() == ("red", True), "the stream")
+    display.click(window, *button, count=2)
+    peer.command("STOPVIDEOSTREAMING")
+    wait_until(lambda: shown() == ("dim", False), "the stream to stop")
+    peer.finish()
+    assert [line[0] for line in peer.lines("COMMAND")].count("STOPVIDEOSTREAMING") == 1

@@ -125,6 +125,10 @@ def test_toasts_stack_up_and_go_away(display, peer):
     for contact in ("ann", "ann", "bob"):
         peer.do("TOAST", contact)
     assert len(peer.lines("TONE")) == 2
+    peer.do("NOTICE", "The stream has ended.", "silent")
+    peer.do("NOTICE", "New Voice Message")
+    display.wait_for_window("The stream has ended.")
+    assert len(peer.lines("TONE")) == 3
     ann = display.wait_for_window("ann is Online.")
     wait_until(lambda: display.geometry(ann) == (1105, 575, 175, 125))
     wait_until(lambda: not display.windows("bob is Online."))
@@ -156,8 +160,14 @@ def test_other_programs_windows_can_be_shared(display, peer):
         display.start("xterm", "-T", title, "-e", "cat")
     shown = display.wait_for_window("^shown$")
     display.xdotool("windowminimize", "--sync", display.wait_for_window("^minimised$"))
-    peer.do("APPS")
-    assert peer.lines("APP") == [[str(shown), "xterm", "shown"]]
+
+    # The window manager may still be taking in the new window, and minimise it only afterwards.
+    def listed():
+        before = len(peer.lines("APP"))
+        peer.do("APPS")
+        return peer.lines("APP")[before:]
+
+    wait_until(lambda: listed() == [[str(shown), "xterm", "shown"]], "only the window that is shown")
 
 
 def post(peer, window, method, **body):

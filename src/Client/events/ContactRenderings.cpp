@@ -20,7 +20,7 @@ void AnnounceMessage(const RenderContext& ui, std::string_view update, const std
                      const std::string& toast) {
     ui.Send("MAIN", UiEvent(update));
     ui.Send(listWindow, UiEvent(update));
-    ui.windows.ShowToastText(toast);
+    ui.windows.ShowToastText(toast, ToastTone::Notice);
 }
 
 /// A guest hears from the host who else has come or gone.

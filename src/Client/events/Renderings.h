@@ -43,7 +43,7 @@ struct RenderContext {
     void CloseSaying(const std::string& window, const std::string& sentence) const {
         if (!windows.IsOpen(window)) return;
         windows.CloseWindow(window);
-        windows.ShowToastText(sentence);
+        windows.ShowToastText(sentence, ToastTone::Silent);
     }
 };
 

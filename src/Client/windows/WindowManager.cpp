@@ -145,11 +145,11 @@ void WindowManager::CloseContextMenu() {
 
 void WindowManager::ShowToast(const std::string& sipId) {
     if (sipId.empty()) return m_Toasts->CloseAll();
-    ShowToastText(GetDisplayName(sipId) + " is Online.");
+    ShowToastText(GetDisplayName(sipId) + " is Online.", ToastTone::Notice);
 }
 
-void WindowManager::ShowToastText(const std::string& text) {
-    if (m_Toasts->Show(text)) m_Context.listener.PlayOnlineTone();
+void WindowManager::ShowToastText(const std::string& text, ToastTone tone) {
+    if (m_Toasts->Show(text) && tone == ToastTone::Notice) m_Context.listener.PlayOnlineTone();
 }
 
 void WindowManager::SetAutoAwayTimer(bool on) {

@@ -33,6 +33,10 @@ enum class Attention {
     Flash,  ///< Unless it is the active window and the only chat.
 };
 
+/// The client's own announcements (a contact online, a new message) sound the notice tone, when the user wants
+/// it; the word that a session has ended comes silently.
+enum class ToastTone { Notice, Silent };
+
 /// Replaces the title of the window's kind, and its size too when one is given.
 struct FramePlacement {
     WindowSize size;
@@ -80,7 +84,7 @@ public:
 
     /// "<name> is Online." An empty id closes every toast.
     void ShowToast(const std::string& sipId);
-    void ShowToastText(const std::string& text);
+    void ShowToastText(const std::string& text, ToastTone tone);
 
     void SetAutoAwayTimer(bool on);
 

@@ -5,7 +5,8 @@
 
 namespace ilumerio {
 
-/// Stacks two panes: the upper keeps its height, and the lower takes the rest. There is no bar to drag.
+/// Stacks two panes: the upper keeps its height, and the lower takes the rest. There is no bar to drag. Only where
+/// the rest would be lower than the lower pane's minimum height does the upper pane give up what it lacks.
 class SplitterWnd : public QWidget {
 public:
     SplitterWnd(QWidget& upper, QWidget& lower, int splitPosition)
@@ -16,7 +17,7 @@ public:
 
 private:
     void resizeEvent(QResizeEvent*) override {
-        const int split = std::min(m_SplitPosition, height());
+        const int split = std::clamp(height() - m_Lower.minimumHeight(), 0, std::min(m_SplitPosition, height()));
         m_Upper.setGeometry(0, 0, width(), split);
         m_Lower.setGeometry(0, split, width(), height() - split);
     }

@@ -48,6 +48,7 @@ ThumbnailView::ThumbnailView(UiInbox& inbox) : m_Inbox(inbox) {
     setResizeMode(Adjust);
     setIconSize(kThumbnailSize);
     setGridSize(kThumbnailSize + kRoomForName);
+    setMinimumHeight(gridSize().height());  // A row of whole thumbnails, also in the smallest window.
 }
 
 ThumbnailView::~ThumbnailView() = default;

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "Client/windows/Look.h"
 
@@ -12,7 +14,6 @@ constexpr std::chrono::milliseconds kDisplayTime(3000);
 constexpr int kSlideMilliseconds = 250;
 constexpr int kAccentHeight = 3;
 constexpr QRect kCloseButton(ToastWindow::kSize.width() - 30, 6, 24, 24);
-constexpr QRect kTextArea(8, 28, ToastWindow::kSize.width() - 16, ToastWindow::kSize.height() - 56);
 
 /// The line, one pixel thick, along one side of `place`.
 QRect SideOf(QRect place, Qt::Edge edge) {
@@ -79,10 +80,28 @@ void ToastWindow::paintEvent(QPaintEvent*) {
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(look::kText);
-    QTextOption centred(Qt::AlignCenter);
-    centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter.drawText(kTextArea, painter.fontMetrics().elidedText(m_Text, Qt::ElideRight, 2 * kTextArea.width()),
-                     centred);
+    painter.drawText(kTextArea, Qt::AlignCenter, LinesOf(m_Text, bold).join('\n'));
+}
+
+QStringList ToastWindow::LinesOf(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const qsizetype most = std::max(1, kTextArea.height() / metrics.lineSpacing());
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kTextArea.width());
+        if (lines.size() == most - 1) {
+            lines.append(metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, kTextArea.width()));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
 }
 
 void ToastWindow::mouseReleaseEvent(QMouseEvent* event) {
