@@ -18,6 +18,35 @@ OWN, PEER = 1, 2  # The engine peer's video windows.
 SCREEN = 480, 360
 
 
+def tunnel_data(segments, client):
+    """The bytes that each channel carried in data frames, both ways, and the first channel that the server granted,
+    the one for SIP. `segments` are (stream, source, sequence, payload) of TCP since the connections' start."""
+    ways, carried, granted = {}, {}, []
+    for stream, source, sequence, payload in segments:
+        way = ways.setdefault((stream, source), {"next": 1, "bytes": b""})
+        if int(sequence) < way["next"]:
+            continue  # Sent again.
+        assert int(sequence) == way["next"], "the capture missed a segment"
+        data = bytes.fromhex(payload.replace(":", ""))
+        way["next"] += len(data)
+        way["bytes"] += data
+        while data := way["bytes"]:
+            kind, channel = data[0], int.from_bytes(data[1:3], "big")
+            if kind in (1, 5):  # Data, or a destination by name: a length before the bytes.
+                start = 5 if kind == 1 else 7
+                size = start + int.from_bytes(data[start - 2:start], "big")
+            else:
+                size = {2: 1, 3: 1, 4: 3, 6: 9, 7: 3}[kind]
+            if len(data) < size:
+                break
+            if kind == 1:
+                carried[channel] = carried.get(channel, 0) + size - 5
+            elif kind == 4 and source != client:
+                granted.append(channel)
+            way["bytes"] = data[size:]
+    return carried, granted[0] if granted else None
+
+
 class Route:
     """Ann and Bob, signed in on hosts between which their SBCs find `route`, and what Ann's wire carries.
 
@@ -31,23 +60,28 @@ class Route:
         self.display = Display(hosts[1], "x".join(map(str, SCREEN))) if desktop else None
         for host in hosts if cameras else ():
             SoundServer(host)
+        # From its start, so that its frames can be told apart.
+        self.tunnel = Capture(hosts[0], f"tcp and host {hosts[0].address} and port {self.service.tunnel_port}",
+                              "tcp.stream", "ip.src", "tcp.seq", "tcp.payload")
         self.ann, self.bob = (Engine(host, self.service, *([f"--camera-colour={CAMERAS[host.name]:06X}"] * cameras))
                               .sign_in() for host in hosts)
         befriend(self.ann, self.bob)
         ann = self.ann.host.address
         # Media, both ways, in datagrams larger than the reflector's and on other ports than SIP's. On the tunnel no
-        # UDP gets out at all, and the tunnel's connections carry it.
+        # UDP gets out at all.
         self.media = Capture(self.ann.host, f"udp and host {ann} and not port {self.ann.peer['PORT']} and greater 150",
                              "ip.src", "ip.dst", "udp.port")
-        self.tunnel = Capture(self.ann.host, f"tcp and host {ann} and port {self.service.tunnel_port}", "tcp.len")
-        self._signalling = 0
+        self._before = {}
 
     def _tunnelled(self):
-        return sum(int(length or 0) for length, in self.tunnel.packets())
+        """What each media channel of the tunnel has carried."""
+        carried, sip = tunnel_data(self.tunnel.packets(), self.ann.host.address)
+        carried.pop(sip, None)
+        return carried
 
     def mark(self):
-        """Once the session is set up: what the tunnel carries from now on is media."""
-        self._signalling = self._tunnelled()
+        """Once the session is set up: what the tunnel's media channels carry from now on is this session's."""
+        self._before = self._tunnelled()
 
     def open_paths(self, callid):
         """As the windows do once they show the session."""
@@ -58,19 +92,20 @@ class Route:
             engine.send("MEDIAASSIST", callid=callid)
 
     def assert_carried(self, streams, least):
-        """So far the media went in `streams` streams between Ann and the route's far end, or on the tunnel in at least
-        `least` bytes since `mark`."""
+        """So far the media went in `streams` streams between Ann and the route's far end: on UDP, or through the
+        tunnel in channels that carried at least `least` bytes since `mark`."""
         ann = self.ann.host.address
         packets = self.media.packets()
         ends = {source if destination == ann else destination for source, destination, _ in packets}
         ports = {ports.split(",")[0 if source == ann else 1] for source, _, ports in packets}
-        tunnelled = self._tunnelled() - self._signalling
+        channels = {channel: size - self._before.get(channel, 0) for channel, size in self._tunnelled().items()}
+        channels = {channel: size for channel, size in channels.items() if size}
         if self.route == "tunnel":
-            assert not packets and tunnelled >= least, tunnelled
+            assert (packets, len(channels)) == ([], streams) and sum(channels.values()) >= least, channels
         else:
             wanted = {"private": self.bob.host.address, "public": self.bob.host.public_address,
                       "relay": self.service.address}
-            assert (ends, len(ports), tunnelled) == ({wanted[self.route]}, streams, 0)
+            assert (ends, len(ports), channels) == ({wanted[self.route]}, streams, {})
 
     def quit(self):
         self.ann.quit()
