@@ -1,4 +1,8 @@
-"""Video, a file and a desktop share between whole engines on each route: behind real NATs, the relay and the tunnel."""
+"""Video, a file and a desktop share between whole engines on each route: behind real NATs, the relay and the tunnel.
+
+Ann, who has the tunnel, sends the file and views the share: her end of the reliable connection waits for Bob's in the
+one, and calls his in the other.
+"""
 
 import hashlib
 import os
