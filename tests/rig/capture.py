@@ -1,8 +1,13 @@
 """What tshark sees on a host's wire."""
 
+import itertools
+
 from .processes import wait_until
 
 MARKER_PORT = 9
+# Every capture of a host sees the others' markers, so those of captures that run together differ in length. They stay
+# short enough for one packet, since the capture filter only lets the first fragment through.
+_markers = itertools.cycle(range(1, 1400))
 
 
 class Capture:
@@ -11,7 +16,6 @@ class Capture:
     def __init__(self, host, match, *fields, options=()):
         self._host = host
         self._socket = host.socket()
-        self._markers = 0
         columns = [word for field in ("udp.dstport", "udp.length", *fields) for word in ("-e", field)]
         self._process = host.start("tshark", "-i", "eth0", "-l", "-n", "-T", "fields", *columns, *options,
                                    "-f", f"({match}) or udp dst port {MARKER_PORT}")
@@ -19,12 +23,12 @@ class Capture:
 
     def _catch_up(self):
         """tshark says it captures before it does, and prints late: only a packet of our own tells where it is."""
-        self._markers += 1
-        seen = f"{MARKER_PORT}\t{8 + self._markers}\t"
+        marker = bytes(next(_markers))
+        seen = f"{MARKER_PORT}\t{8 + len(marker)}\t"
 
         def marked():
             assert self._process.running(), self._process.errors()
-            self._socket.sendto(bytes(self._markers), (self._host.rig.address, MARKER_PORT))
+            self._socket.sendto(marker, (self._host.rig.address, MARKER_PORT))
             return any(line.startswith(seen) for line in self._process.lines)
 
         wait_until(marked, "tshark", interval=0.1)

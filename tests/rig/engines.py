@@ -10,15 +10,15 @@ _accounts = itertools.count(1000)
 
 
 class Engine:
-    """The user has the name of the host."""
+    """The user has the name of the host. `options` go on the engine's command line."""
 
-    def __init__(self, host, service):
+    def __init__(self, host, service, *options):
         self.host = host
         self.name = host.name
         self.service = service
         self.aid = str(next(_accounts))  # The service gives an account one, which every sign-in uses.
         service.enrol(host)
-        self.process = host.start(program("engine-peer"))
+        self.process = host.start(program("engine-peer"), *options)
         self.expect("ready")
 
     def send(self, command, **data):

@@ -1,14 +1,27 @@
 // An engine for a test host: commands come as lines on standard input, and the events for the UI leave as lines.
 // "RESTART" replaces the engine, as the client does after signing out.
+//
+// With --camera-colour=RRGGBB it has a generated camera. Its windows are a test screen: "LOOK window=N" answers
+// "look N PICTURES RRGGBB" for the video in that window, and "VIEW path=FILE" writes the shared desktop that it views
+// to the file, as rows of 0xFFRRGGBB, and answers "view WIDTH HEIGHT" (0 0 before the first picture).
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
+#include <span>
 
+#include "model/ViewerSurface.h"
+#include "platform/graph/GeneratedCamera.h"
 #include "platform/system/Folders.h"
+#include "tests/support/Screen.h"
 #include "tests/xEngine/peer/EventLines.h"
 #include "tests/xEngine/peer/PeerCommands.h"
 #include "xEngine/xEngine.h"
 #include "xUtil/Log.h"
+#include "xUtil/text/Coding.h"
+#include "xUtil/text/Text.h"
 
 using namespace ilumerio;
 
@@ -23,19 +36,92 @@ class PrintingSink final : public UiSink {
     void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { Print(test::LineOf(*event)); }
 };
 
+/// Takes the newest desktop viewer's pictures as they come, as a share window would.
+class ShareWindow {
+public:
+    ShareWindow() {
+        ViewerSurface::provider = [this](WindowHandle, std::shared_ptr<ViewerControl> viewer) {
+            const std::lock_guard lock(m_Mutex);
+            m_Viewer = viewer;
+            return std::make_unique<Surface>(viewer);
+        };
+    }
+    ~ShareWindow() { ViewerSurface::provider = nullptr; }
+
+    void Save(const std::string& path) {
+        std::shared_ptr<ViewerControl> viewer;
+        {
+            const std::lock_guard lock(m_Mutex);
+            viewer = m_Viewer.lock();
+        }
+        std::ofstream file(path, std::ios::binary);
+        ViewerPicture shown;
+        if (viewer) {
+            viewer->WithPicture([&](const ViewerPicture& picture) {
+                shown = picture;
+                file.write(reinterpret_cast<const char*>(picture.pixels), 4L * picture.width * picture.height);
+            });
+        }
+        Print("view\t" + std::to_string(shown.width) + "\t" + std::to_string(shown.height));
+    }
+
+private:
+    struct Surface final : ViewerSurface {
+        explicit Surface(std::weak_ptr<ViewerControl> control) : viewer(std::move(control)) {}
+
+        void Resized(int, int) override {}
+        void Invalidate(int, int, int, int) override {}
+        void UpdateComplete() override {
+            if (const auto shown = viewer.lock()) shown->OnUpdateShown();
+        }
+        void SetClipboard(const std::string&) override {}
+        void Bell() override {}
+
+        const std::weak_ptr<ViewerControl> viewer;  ///< The viewer owns the surface.
+    };
+
+    std::mutex m_Mutex;
+    std::weak_ptr<ViewerControl> m_Viewer;
+};
+
+/// The commands about the windows, which the engine does not see. False for any other.
+bool RunWindowCommand(const test::Screen& screen, ShareWindow& share, const std::string& line) {
+    const auto [command, field] = SplitAtFirst(line, "\t");
+    const std::string value = TextAfter(field, "=");
+    if (command == "LOOK") {
+        const auto tiles = screen.Tiles(ToInt(value));
+        const auto shown = tiles.empty() || !tiles.back().picture ? std::nullopt : std::optional(tiles.back());
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%06X", shown ? shown->Colour() : 0);
+        Print("look\t" + value + "\t" + std::to_string(shown ? shown->pictures : 0) + "\t" + colour);
+    } else if (command == "VIEW") {
+        share.Save(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const ServiceConfig service = ServiceConfig::Load().value();
     if (std::getenv("ILUMERIO_LOG")) OpenLog(kApplicationName, service.relayKey);
+    for (const std::string argument : std::span(argv + 1, argc - 1)) {
+        if (StartsWith(argument, "--camera-colour="))
+            graph::InstallGeneratedCamera({.colour = ParseHex(TextAfter(argument, "="))});
+    }
 
+    const test::Screen screen;
+    ShareWindow share;
     PrintingSink sink;
     while (std::cin) {
         xEngine engine(GetInstallFolder(), service);
         engine.Init(&sink);
         Print("ready");
-        for (std::string line; std::getline(std::cin, line) && line != "RESTART";)
-            test::RunCommand(engine, line);
+        for (std::string line; std::getline(std::cin, line) && line != "RESTART";) {
+            if (!RunWindowCommand(screen, share, line)) test::RunCommand(engine, line);
+        }
     }
     CloseLog();
 }

@@ -9,6 +9,13 @@ namespace {
 
 using Command = void (*)(xEngine& engine, NameValues& data);
 
+/// Where the peer's windows show video: its own picture in window 1, the other side's in window 2.
+const VideoWindowLayout kLayout{.Local = {.Parent = 1, .Bottom = 120, .Right = 160},
+                                .Remote = {.Parent = 2, .Bottom = 288, .Right = 352}};
+
+/// The viewer draws the shared desktop in window 3.
+constexpr WindowHandle kShareWindow = 3;
+
 void Prelogin(xEngine& engine, NameValues& data) {
     MasterConfig& config = engine.GetMasterConfig();
     config.SetAuthParams({.Domain = engine.GetServiceConfig().sipDomain});
@@ -38,6 +45,16 @@ void PlaceCall(xEngine& engine, NameValues& data) {
     engine.PlaceCall(data["sipid"], data["callid"]);
 }
 
+void PlaceVideoCall(xEngine& engine, NameValues& data) {
+    engine.PlaceCall(data["sipid"], data["callid"], kLayout);
+}
+
+void ViewDesktop(xEngine& engine, NameValues& data) {
+    engine.StartCollaboration(
+        data["sipid"], data["callid"],
+        {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly, .WindowId = kShareWindow});
+}
+
 void SendFile(xEngine& engine, NameValues& data) {
     engine.StartCollaboration(data["sipid"], data["callid"], {.Type = CollabType::FileTransfer, .Path = data["path"]});
 }
@@ -58,7 +75,9 @@ const std::map<std::string, Command> kCommands = {
     {"ENDGROUPCHAT", [](xEngine& e, NameValues& d) { e.EndGroupChat(d["id"]); }},
     {"SENDGROUPCHATIM", [](xEngine& e, NameValues& d) { e.SendGroupChatIM(d["id"], d["text"]); }},
     {"PLACECALL", PlaceCall},
+    {"VIDEOCALL", PlaceVideoCall},
     {"ACCEPTCALL", [](xEngine& e, NameValues& d) { e.AcceptCall(d["callid"]); }},
+    {"ACCEPTVIDEO", [](xEngine& e, NameValues& d) { e.AcceptCall(d["callid"], kLayout); }},
     {"ENDCALL", [](xEngine& e, NameValues& d) { e.EndSession(d["callid"], true); }},
     {"HOLDCALL", [](xEngine& e, NameValues& d) { e.HoldCall(d["callid"]); }},
     {"UNHOLDCALL", [](xEngine& e, NameValues& d) { e.UnholdCall(d["callid"]); }},
@@ -68,9 +87,14 @@ const std::map<std::string, Command> kCommands = {
     {"SENDFILE", SendFile},
     {"ACCEPTFILE",
      [](xEngine& e, NameValues& d) { e.AcceptSession(d["callid"], {.Type = CollabType::FileTransfer}, true); }},
-    {"ADDVIDEO", [](xEngine& e, NameValues& d) { e.CallAdd(d["callid"], {}); }},
+    {"ADDVIDEO", [](xEngine& e, NameValues& d) { e.CallAdd(d["callid"], kLayout); }},
     {"REMOVEVIDEO", [](xEngine& e, NameValues& d) { e.RemoveVideoFromCall(d["callid"]); }},
-    {"SHOWVIDEO", [](xEngine& e, NameValues& d) { e.AddVideoToUI(d["callid"], {}); }},
+    {"SHOWVIDEO", [](xEngine& e, NameValues& d) { e.AddVideoToUI(d["callid"], kLayout); }},
+    {"VIEWDESKTOP", ViewDesktop},
+    {"ACCEPTDESKTOP",
+     [](xEngine& e, NameValues& d) {
+         e.AcceptSession(d["callid"], {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly}, true);
+     }},
     {"MEDIAASSIST", [](xEngine& e, NameValues& d) { e.MediaAssist(d["callid"]); }},
     {"DTMF", [](xEngine& e, NameValues& d) { e.SendDTMF(d["callid"], d["digit"].at(0)); }},
     {"DONOTDISTURB", [](xEngine& e, NameValues& d) { e.SetDoNotDisturb(d["on"] == "1"); }},
