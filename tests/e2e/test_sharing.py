@@ -4,6 +4,7 @@ import itertools
 
 import numpy as np
 from rig.desktop import Desktop
+from rig.display import psnr
 from rig.processes import wait_until
 from rig.service import Service
 from rig.web import WebUser
@@ -24,11 +25,6 @@ def users(rig):
     for one, other in itertools.permutations((alice, bob), 2):
         one.see_presence(other, "Online")
     return alice, bob
-
-
-def psnr(one, other):
-    error = np.mean((one.astype(float) - other.astype(float)) ** 2)
-    return 99 if error == 0 else 10 * np.log10(255 ** 2 / error)
 
 
 def shown(window, screen):

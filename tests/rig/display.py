@@ -1,8 +1,15 @@
 """An X display with a window manager, worked with mouse and keyboard."""
 
+import numpy as np
 from PIL import Image
 
 from .processes import PATIENCE, wait_until
+
+
+def psnr(one, other):
+    """How alike two pictures of the same size are, in decibels; 99 when they are equal."""
+    error = np.mean((one.astype(float) - other.astype(float)) ** 2)
+    return 99 if error == 0 else 10 * np.log10(255 ** 2 / error)
 
 
 class Display:

@@ -12,7 +12,7 @@ import pytest
 
 from rig import wait_until
 from rig.capture import Capture
-from rig.display import Display
+from rig.display import Display, psnr
 from rig.engines import ROUTES, Engine, befriend, hosts_on_route
 from rig.service import Service
 from rig.sound import SoundServer
@@ -170,11 +170,6 @@ def test_a_file_arrives_whole_on_each_route(rig, route):
     assert hashlib.sha256(received.read_bytes()).digest() == hashlib.sha256(sent.read_bytes()).digest()
     way.assert_carried(streams=1, least=1_000_000)
     way.quit()
-
-
-def psnr(one, other):
-    error = np.mean((one.astype(float) - other.astype(float)) ** 2)
-    return 99 if error == 0 else 10 * np.log10(255 ** 2 / error)
 
 
 @pytest.mark.parametrize("route", ROUTES)
