@@ -56,7 +56,13 @@ std::optional<Draft> TakeDraft(const std::string& path, FileAccess access) {
     for (int attempt = 0; attempt < kMaxAttempts && number < kMaxDrafts; ++attempt) {
         std::string name = path + ".new" + std::to_string(number);
         FileDescriptor file(open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, PermissionsOf(access)));
-        if (!file) return std::nullopt;
+        if (!file) {
+            // Something that is no draft of ours holds the name (a link, a folder, a file we may not write): pass it
+            // by.
+            if (errno != ELOOP && errno != EACCES && errno != EISDIR) return std::nullopt;
+            ++number;
+            continue;
+        }
         if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK) return std::nullopt;
             ++number;  // A save that is running.

@@ -67,7 +67,8 @@ bool PortAllocator::Remove(const PortRequest& request) {
     std::unique_lock lock(m_Mutex);
     const auto found = m_Workers.find(request.callId);
     if (found == m_Workers.end()) return true;
-    // A replaced worker may have reported just before it was stopped. A request of no serial is not this object's.
+    // A replaced worker may have reported just before it was stopped. A request made without a serial removes whatever
+    // worker the call has.
     if (request.serial != 0 && found->second->Serial() != request.serial) return false;
     const auto removed = m_Workers.extract(found);
     lock.unlock();

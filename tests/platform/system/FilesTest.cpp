@@ -51,6 +51,14 @@ TEST_F(AtomicWrites, TheDraftOfAKilledWriterIsTakenOverAndOneThatIsHeldIsLeftAlo
     EXPECT_TRUE(Drafts().empty());
 }
 
+TEST_F(AtomicWrites, ANameThatIsNoDraftIsPassedBy) {
+    std::filesystem::create_symlink(m_Folder.Path("elsewhere"), m_Folder.Path("file.new0"));
+    std::filesystem::create_directory(m_Folder.Path("file.new1"));
+    ASSERT_TRUE(WriteFileAtomically(m_Path, "saved"));
+    EXPECT_EQ(ReadFile(m_Path), "saved");
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.Path("elsewhere")));
+}
+
 TEST_F(AtomicWrites, SavesAtOnceNeverTearTheFileOrLeaveDrafts) {
     constexpr int kWriters = 4;
     constexpr int kRounds = 300;

@@ -88,7 +88,7 @@ void DropVoicePath(const CallContext& context, CallRecord& call, bool notifyUi) 
 void SetHeld(const CallContext& context, CallRecord& call, bool held) {
     call.State = held ? CallState::Held : CallState::Connected;
     context.Post(CallActionEvent(held ? CallActionCode::HoldChannel : CallActionCode::ResumeChannel, call.CallId));
-    // Resuming a channel reconnects its microphone in place of silence or music.
+    // Holding and resuming both set the channel's microphone anew, so neither mute nor music outlasts them.
     call.Muted = false;
     call.MusicOnHold = false;
 }
