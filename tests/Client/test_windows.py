@@ -69,6 +69,9 @@ def test_a_closing_window_stops_what_it_shows(display, peer):
         peer.open(name)
         display.close(display.wait_for_window(title))
         assert peer.command(command).data.findtext("callid") == call
+    peer.open("VOICEMSG")
+    display.close(display.wait_for_window("Voice Messages"))
+    peer.process.expect("^VOICEMESSAGESSTOPPED$")
 
 
 def test_a_second_chat_leaves_the_keyboard_to_the_first(display, peer):
