@@ -151,6 +151,9 @@ def test_our_http_client_trusts_it_and_lists_come_from_its_folder(service, users
     stations = [{"name": "Ours", "url": "files/ours.pls"}]
     (service.data / "stations.json").write_text(json.dumps(stations))
     assert alice.call("getCatalogue", name="stations") == {"items": stations}
+    for damaged in "[{", "[1]", '{"items": []}':
+        (service.data / "quotes.json").write_text(damaged)
+        assert refusal(alice.call, "getCatalogue", name="quotes") == 409, damaged
 
     (service.data / "files").mkdir()
     (service.data / "files/ours.pls").write_text("[playlist]")
