@@ -50,4 +50,6 @@ def test_the_host_of_a_sharing_conference_takes_a_window_out(desk):
     display.click(window, 25, 188)
     removal = peer.command("REMOVEAPP")
     assert (removal["confid"], removal["appid"]) == ("9", "42")
+    display.close(window)
+    assert peer.command("ENDAPPSHARECONF")["confid"] == "9"
     peer.finish()
