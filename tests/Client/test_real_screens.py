@@ -36,6 +36,11 @@ def test_a_desktop_is_given_only_in_the_way_that_was_chosen(desk):
     for mode in "Full Control", "View Only":
         display.key("Tab", "Return")
         assert peer.command("ACCEPTDESKTOPSHARE")["mode"] == mode
+
+    # A request that is closed unanswered is declined.
+    peer.send("DSREQUEST", "LOADDESKTOPSHAREPARAMS", OFFER.replace(">7<", ">8<"))
+    display.close(display.wait_for_window("Desktop Sharing"))
+    assert peer.command("REJECTDESKTOPSHARE")["callid"] == "8"
     peer.finish()
 
 
