@@ -164,8 +164,14 @@ def test_other_programs_windows_can_be_shared(display, peer):
         display.start("xterm", "-T", title, "-e", "cat")
     shown = display.wait_for_window("^shown$")
     display.xdotool("windowminimize", "--sync", display.wait_for_window("^minimised$"))
-    peer.do("APPS")
-    assert peer.lines("APP") == [[str(shown), "xterm", "shown"]]
+
+    # xdotool may return while the window manager is still at it.
+    def listed():
+        before = len(peer.lines("APP"))
+        peer.do("APPS")
+        return peer.lines("APP")[before:]
+
+    wait_until(lambda: listed() == [[str(shown), "xterm", "shown"]], "only the window that is shown")
 
 
 def post(peer, window, method, **body):
