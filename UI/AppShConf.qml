@@ -30,7 +30,7 @@ ScreenRoot {
             Button {
                 fill: Theme.red
                 text: qsTr("End for all")
-                onClicked: conference.send("ENDAPPSHARECONF")
+                onClicked: conference.end()
             }
         }
         ListPane {

@@ -8,12 +8,23 @@ ScreenRoot {
     id: root
 
     property var request: ({sipid: ""})
+    property bool answered: false
 
     readyCommand: "SENDDESKTOPSHAREPARAMSNOWRECVER"
     models: [root, book]
 
-    function handleLOADDESKTOPSHAREPARAMS(data) { request = data }
-    function answer(command, mode) { Host.send(command, {sipid: request.sipid, callid: request.callid, mode}) }
+    function handleLOADDESKTOPSHAREPARAMS(data) {
+        request = data
+        answered = false
+    }
+
+    function answer(command, mode) {
+        answered = true
+        Host.send(command, {sipid: request.sipid, callid: request.callid, mode})
+    }
+
+    // Closing the window declines, so that the contact is not left waiting.
+    Component.onDestruction: if (request.callid && !answered) answer("REJECTDESKTOPSHARE")
 
     ContactBook { id: book }
     ColumnLayout {

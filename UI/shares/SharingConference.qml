@@ -10,8 +10,15 @@ QtObject {
     property var applications: []  // {appid, name}, the name in base64.
     property var shared: []        // Application ids.
 
+    property bool ended: false
+
     function refresh() { Host.send("LISTAPPS") }
     function send(command, appid) { Host.send(command, {confid: details.confid, appid}) }
+
+    function end() {
+        ended = true
+        send("ENDAPPSHARECONF")
+    }
 
     function toggle(appid) {
         const was = shared.includes(appid)
@@ -29,4 +36,7 @@ QtObject {
 
     function handleLISTAPPS(data) { applications = Format.list(data.app) }
     function handleCONFLEFT2(data) { gone = gone.concat(data.callid ?? []) }
+
+    // Closing the window ends the conference: nothing else would show that the windows are still shared.
+    Component.onDestruction: if (details.confid && !ended) end()
 }

@@ -194,6 +194,41 @@ TEST_F(Renderings, NoticesAboutContactsReachTheMainWindow) {
     EXPECT_THAT(Show(BuddyListMessage("group", {})), IsEmpty());
 }
 
+TEST_F(Renderings, NoticesOfRecordingsAndPicturesReachTheWindowsThatListThem) {
+    for (const char* window : {"VOICEMSG", "VIDEOMSGS", "APPSHCONF"})
+        windows.OpenWindow(window);
+    Take();
+    const std::tuple<BuddyDataEvent, Lines, std::string> cases[] = {
+        {{"bob", "add", "VoiceMessage", ""},
+         {"MAIN VOICEMESSAGEUPDATE", "VOICEMSG VOICEMESSAGEUPDATE"},
+         "New Voice Message"},
+        {{"bob", "add", "VideoMessage", ""},
+         {"MAIN VIDEOMESSAGEUPDATE", "VIDEOMSGS VIDEOMESSAGEUPDATE"},
+         "New Video Message"},
+        {{"bob", "delete", "VideoProfile", ""},
+         {"MAIN VIDEOPROFILEUPDATE <sipid>bob</sipid><action>delete</action>"},
+         ""},
+        {{"bob", "add", "Avatar", ""}, {"MAIN GETBUDDYCUSTOMPICS <sipid0>bob</sipid0>"}, ""},
+        {{"bob", "delete", "Avatar", ""}, {"MAIN BUDDYCUSTOMPICPATH <sipid>bob</sipid><path></path>"}, ""},
+        {{"bob", "left", "AppShare", "cy"}, {"APPSHCONF CONFLEFT2 <dinfo>cy</dinfo>"}, ""},
+    };
+    for (const auto& [event, expected, toast] : cases) {
+        EXPECT_EQ(Show(event), expected) << event.TypeInfo;
+        if (!toast.empty()) {
+            EXPECT_THAT(Toasts(), testing::Contains(toast));
+        }
+    }
+
+    // The host of an application-sharing conference sees its parties go, and its end.
+    for (const SessionCode code : {PartyLeft, ConferenceEnded}) {
+        SessionEvent notice(code, "7", CollabType::AppShare);
+        notice.ConfSession = ConferenceKind::AppShare;
+        EXPECT_THAT(Show(notice),
+                    ElementsAre(code == PartyLeft ? "APPSHCONF CONFLEFT2 <callid>7</callid>" : "-APPSHCONF"));
+    }
+    EXPECT_THAT(Toasts(), testing::Contains("The sharing conference has ended."));
+}
+
 TEST_F(Renderings, EveryFailedSignInLeavesAFreshSignedOutClient) {
     const std::pair<SignInResult, std::string> cases[] = {{SignInResult::NoNetwork, "nonetwork"},
                                                           {SignInResult::SipFailed, "sipfailed:403"},

@@ -72,7 +72,7 @@ private:
     void OnScreenFailed(const std::string& window, const std::string& why) override { Print({"BROKEN", window, why}); }
     void OnMainWindowClosed() override {}
     bool IsSessionActive(CloseGuard guard) override { return guard == CloseGuard::Call; }
-    void StopAllVoiceMessages() override {}
+    void StopAllVoiceMessages() override { Print({"VOICEMESSAGESSTOPPED"}); }
     void PlayOnlineTone() override { Print({"TONE"}); }
     std::optional<IdlePresence> GetIdlePresence() override { return std::nullopt; }
     void ChangePresence(const std::string&) override {}

@@ -39,6 +39,11 @@ def test_a_desktop_is_given_only_in_the_way_that_was_chosen(desk):
     for mode in "Full Control", "View Only":
         display.key("Tab", "Return")
         assert peer.command("ACCEPTDESKTOPSHARE")["mode"] == mode
+
+    # A request that is closed unanswered is declined.
+    peer.send("DSREQUEST", "LOADDESKTOPSHAREPARAMS", OFFER.replace(">7<", ">8<"))
+    display.close(display.wait_for_window("Desktop Sharing"))
+    assert peer.command("REJECTDESKTOPSHARE")["callid"] == "8"
     peer.finish()
 
 
@@ -53,6 +58,8 @@ def test_the_host_of_a_sharing_conference_takes_a_window_out(desk):
     display.click(window, 25, 188)
     removal = peer.command("REMOVEAPP")
     assert (removal["confid"], removal["appid"]) == ("9", "42")
+    display.close(window)
+    assert peer.command("ENDAPPSHARECONF")["confid"] == "9"
     peer.finish()
 
 

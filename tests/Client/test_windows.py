@@ -60,10 +60,18 @@ def test_size_rules_and_closing(display, peer):
 
 def test_a_closing_window_stops_what_it_shows(display, peer):
     for name, title, command, call in (("VSTREAM.7", "Video Streaming", "STOPVIDEOSTREAMING", "7"),
+                                       ("ASTREAM.7", "Audio Streaming", "STOPAUDIOSTREAMING", "7"),
+                                       ("ALBUM.7", "Album Sharing", "STOPALBUMSHARING", "7"),
+                                       ("VIEWVIDEO", "Video Profile", "CLOSEVIDEOWINDOW", None),
+                                       ("IPTV", "Internet TV", "STOPIPTV", None),
+                                       ("IRADIO", "Internet Radio", "STOPINTERNETRADIO", None),
                                        ("APPS.7", "Application Sharing", r"CLOSEAPPSHARE\.[1-9]\d*", None)):
         peer.open(name)
         display.close(display.wait_for_window(title))
         assert peer.command(command).data.findtext("callid") == call
+    peer.open("VOICEMSG")
+    display.close(display.wait_for_window("Voice Messages"))
+    peer.process.expect("^VOICEMESSAGESSTOPPED$")
 
 
 def test_a_second_chat_leaves_the_keyboard_to_the_first(display, peer):

@@ -76,7 +76,8 @@ def test_the_catalogues_are_empty_until_the_service_has_them_and_then_play(rig):
     radio.click("Stop")
     alice.sound.wait_for_silence()
 
-    television = show("Internet TV", "channels", film)
+    # The players take "https:" for "http:", here on the service's plain port.
+    television = show("Internet TV", "channels", [{"name": "The sea", "url": f"https://{service.address}:{service.media_port}/files/film.asf"}])
     television.click("The sea")
     see_colour(television, (500, 300), BLUE)
     television.close()

@@ -25,6 +25,7 @@ class Service:
 
     tunnel_port = 4001
     web_port = 8443
+    media_port = 8444
 
     def __init__(self, host, *options, listen=True):
         self.host = host

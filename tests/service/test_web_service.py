@@ -1,6 +1,7 @@
 import base64
 import json
 import random
+import re
 import urllib.parse
 
 import pytest
@@ -118,15 +119,28 @@ def test_recordings_are_taken_only_from_the_senders_session(service, users):
     stranger = WebUser(service, alice.host, "alice", create=False)
     assert [refusal(post, user, "sendMessage", recType=3, **message) for user in (eve, neighbour)] == [403, 403]
     assert refusal(post, stranger, "sendMessage", recType=3, **(message | {"msgdata": "AAAA"})) == 401
+    profile = {"aid": alice.session["aid"], "login": "alice", "file": coded, "format": "asf"}
+    for method, fields, status in [("sendMessage", message | {"recType": 1}, 400),
+                                   ("sendMessage", message | {"recType": 2, "msgdata": "AA<>"}, 400),
+                                   ("sendMessage", message | {"recType": 2, "contactloginid": "eve"}, 403),
+                                   ("saveVideoProfile", profile | {"aid": bob.session["aid"]}, 403),
+                                   ("saveVideoProfile", profile | {"login": "bob"}, 403)]:
+        assert refusal(post, alice, method, **fields) == status, fields
     assert b">OK<" in post(alice, "sendMessage", recType=3, **message)
     post(alice, "sendMessage", recType=2, **message)
-    post(alice, "saveVideoProfile", aid=alice.session["aid"], login="alice", file=coded, format="asf")
+    post(alice, "saveVideoProfile", **profile)
 
     [voice], [video] = (bob.call("listMessages", kind=kind)["messages"] for kind in ("voice", "video"))
     assert voice["text"] == "A & B" and bob.call("getVoiceMessage", id=voice["id"])["data"] == coded
     assert refusal(eve.call, "getVoiceMessage", id=voice["id"]) == 404
-    for url in video["url"], contacts(bob)["alice"]["videoProfileUrl"]:
+    urls = video["url"], contacts(bob)["alice"]["videoProfileUrl"]
+    for url in urls:
+        # The player speaks no TLS, and nobody may find a video by counting.
+        parts = urllib.parse.urlsplit(url)
+        assert parts.scheme == "http" and parts.netloc != urllib.parse.urlsplit(service.url).netloc
+        assert re.fullmatch(r"/media/[A-Za-z0-9]{32,}", parts.path), url
         assert bob.host.run("curl", "-sf", url, text=False).stdout == recording
+    assert urls[0] != urls[1]
     assert bob.host.run("curl", "-sf", "-r", "10-19", video["url"], text=False).stdout == recording[10:20]
 
 
@@ -137,6 +151,9 @@ def test_our_http_client_trusts_it_and_lists_come_from_its_folder(service, users
     stations = [{"name": "Ours", "url": "files/ours.pls"}]
     (service.data / "stations.json").write_text(json.dumps(stations))
     assert alice.call("getCatalogue", name="stations") == {"items": stations}
+    for damaged in "[{", "[1]", '{"items": []}':
+        (service.data / "quotes.json").write_text(damaged)
+        assert refusal(alice.call, "getCatalogue", name="quotes") == 409, damaged
 
     (service.data / "files").mkdir()
     (service.data / "files/ours.pls").write_text("[playlist]")

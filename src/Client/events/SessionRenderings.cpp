@@ -128,6 +128,8 @@ void RenderAlbumShare(const RenderContext& ui, const SessionEvent& event) {
 }  // namespace
 
 void Render(const RenderContext& ui, const SessionEvent& event) {
+    // The notices of an application-sharing conference name its service too, yet they are about the conference.
+    if (event.ConfSession != ConferenceKind::None) return RenderCall(ui, event);
     switch (event.Service) {
     case CollabType::Call:
         return RenderCall(ui, event);

@@ -2,7 +2,9 @@
 
 import base64
 import hashlib
+import io
 import os
+import wave
 
 import pytest
 
@@ -75,6 +77,8 @@ def test_a_voice_message_goes_through_the_service(pair):
     recording, = alice.folder.glob("pics/*")
     wav = recording.read_bytes()
     assert likeness(decode(recording), spoken) > 0.6
+    with wave.open(io.BytesIO(wav)) as sound:  # What every other client expects of a voice message.
+        assert (sound.getframerate(), sound.getnchannels(), sound.getsampwidth()) == (8000, 1, 2)
     # A second request while the first is under way is refused, and the message is posted once.
     for _ in range(2):
         alice.send("MAIN", "SENDVOICERECORDINGDATA", to=bob.id, subject=subject, **{"from": alice.id})
