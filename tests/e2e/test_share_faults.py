@@ -1,21 +1,12 @@
 """Faults during a desktop share: each side is told what happened, nothing hangs, and both sign in and share again."""
 
 import numpy as np
-from rig.desktop import PEER_GONE, friends
+from rig.desktop import PEER_GONE, friends, view_desktop
 from rig.processes import wait_until
 
 VIEWING = "You are viewing their desktop"
 VIEWED = "Alice sees your desktop"
 STRIP_HEIGHT = 90  # Of the viewer's window, above the pane.
-
-
-def view_desktop(alice, bob):
-    alice.act(bob, "View desktop")
-    bob.window("DSREQUEST").click("Allow viewing")
-    view = alice.window("DSHARE.*")
-    view.see(VIEWING)
-    bob.main.see(VIEWED)
-    return view
 
 
 def stop_viewing(alice, bob, view):

@@ -237,6 +237,16 @@ class Desktop:
             assert not warnings, "\n".join(warnings)
 
 
+def view_desktop(viewer, sharer, answer="Allow viewing"):
+    """The viewer asks to see the sharer's desktop, and the sharer answers so; returns the viewer's window."""
+    viewer.act(sharer, "View desktop")
+    sharer.window("DSREQUEST").click(answer)
+    view = viewer.window("DSHARE.*")
+    view.see("You are viewing their desktop")
+    sharer.main.see(f"{viewer.name} sees your desktop")
+    return view
+
+
 def friends(rig, *names, options=None, **keywords):
     """A service, and a signed-in `Desktop` for each name; all are each other's contacts and see each other online.
 
