@@ -5,6 +5,7 @@ from rig.processes import ROOT
 from rig.sound import RATE, decode, speech
 
 WORDS = speech("hello, how nice to hear from you")
+HERS = speech("good morning, this is alice speaking")
 MUSIC = decode(ROOT / "Tones" / "musiconhold.wav")[:4 * RATE]
 
 
@@ -98,8 +99,12 @@ def test_a_third_is_invited_into_a_call(rig):
 
     bob.sound.say(WORDS, repeat=100)
     carol.sound.wait_to_hear(WORDS)
+    talking = alice.sound.say(HERS, repeat=100)
+    bob.sound.wait_to_hear(HERS)
     hers.click("Mute")  # Silences only her own voice.
     hers.see("Unmute")
+    bob.sound.wait_for_silence()  # Carol says nothing.
+    talking.stop()
     carol.sound.wait_to_hear(WORDS)
     carol.process.kill()
     hers.see("Left", timeout=PEER_GONE)
