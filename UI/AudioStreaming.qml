@@ -21,7 +21,7 @@ ScreenRoot {
 
         ProgressBar {
             width: parent.width
-            visible: stream.accepted
+            visible: stream.accepted && !stream.ending
             value: stream.percent / 100
         }
     }

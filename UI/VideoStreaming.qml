@@ -22,7 +22,8 @@ ScreenRoot {
     VideoFrame {
         id: picture
         x: 80; y: 140; width: 445; height: 305
-        text: stream.ending ? qsTr("Stopped.") : stream.accepted ? qsTr("Waiting for the picture…") : qsTr("Accept to watch it here.")
+        text: stream.ending ? (stream.accepted ? qsTr("Stopped.") : qsTr("Declined."))
+            : stream.accepted ? qsTr("Waiting for the picture…") : qsTr("Accept to watch it here.")
     }
     ProgressBar {
         x: picture.x

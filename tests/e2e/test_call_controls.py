@@ -5,6 +5,8 @@ from rig.processes import ROOT
 from rig.sound import RATE, decode, speech
 
 WORDS = speech("hello, how nice to hear from you")
+HERS = speech("good morning, this is alice speaking")
+MUSIC = decode(ROOT / "Tones" / "musiconhold.wav")[:4 * RATE]
 
 
 def ring(caller, callee):
@@ -12,6 +14,13 @@ def ring(caller, callee):
     theirs = callee.window("CALL")
     theirs.see("Incoming call")
     return caller.window("CALL"), theirs
+
+
+def answered(caller, callee):
+    hers, his = ring(caller, callee)
+    his.click("Answer")
+    hers.see("Connected")
+    return hers, his
 
 
 def test_a_declined_call_and_a_cancelled_one_say_so_on_both_sides(rig):
@@ -80,9 +89,7 @@ def test_a_ringing_call_is_forwarded_to_a_third(rig):
 
 def test_a_third_is_invited_into_a_call(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol")
-    hers, his = ring(alice, bob)
-    his.click("Answer")
-    hers.see("Connected")
+    hers, his = answered(alice, bob)
     for control in ("Invite", "Carol"):
         hers.click(control)
     carols = carol.window("CALL")
@@ -92,8 +99,12 @@ def test_a_third_is_invited_into_a_call(rig):
 
     bob.sound.say(WORDS, repeat=100)
     carol.sound.wait_to_hear(WORDS)
+    talking = alice.sound.say(HERS, repeat=100)
+    bob.sound.wait_to_hear(HERS)
     hers.click("Mute")  # Silences only her own voice.
     hers.see("Unmute")
+    bob.sound.wait_for_silence()  # Carol says nothing.
+    talking.stop()
     carol.sound.wait_to_hear(WORDS)
     carol.process.kill()
     hers.see("Left", timeout=PEER_GONE)
@@ -125,29 +136,30 @@ def test_an_invitation_that_is_declined_or_called_off_leaves_the_call_as_it_was(
 
 def test_the_other_hears_music_in_place_of_the_voice(rig):
     alice, bob = friends(rig, "alice", "bob")
-    hers, his = ring(alice, bob)
-    his.click("Answer")
-    hers.see("Connected")
+    hers, his = answered(alice, bob)
     alice.sound.say(WORDS, repeat=100)
     bob.sound.wait_to_hear(WORDS)
 
-    music = decode(ROOT / "Tones" / "musiconhold.wav")
     hers.click("Sound")
     hers.click("Play music in place of my voice")
-    bob.sound.wait_to_hear(music[:4 * RATE])
+    bob.sound.wait_to_hear(MUSIC)
     hers.click("Play music in place of my voice")
     bob.sound.wait_to_hear(WORDS)
 
 
 def test_a_hold_ends_mute_and_music_and_the_window_says_so(rig):
     alice, bob = friends(rig, "alice", "bob")
-    hers, his = ring(alice, bob)
-    his.click("Answer")
-    hers.see("Connected")
+    hers, his = answered(alice, bob)
     alice.sound.say(WORDS, repeat=100)
-    for start in (("Mute",), ("Sound", "Play music in place of my voice", "Sound")):
-        for control in start + ("Hold", "Resume"):
+    bob.sound.wait_to_hear(WORDS)
+    starts = [(("Mute",), bob.sound.wait_for_silence),
+              (("Sound", "Play music in place of my voice", "Sound"), lambda: bob.sound.wait_to_hear(MUSIC))]
+    for start, took_effect in starts:
+        for control in start:
             hers.click(control)
+        took_effect()
+        hers.click("Hold")
+        hers.click("Resume")
         bob.sound.wait_to_hear(WORDS)
         hers.see("Mute")
         hers.click("Sound")

@@ -81,19 +81,12 @@ def test_a_cut_link_is_told_and_the_client_signs_in_again_when_it_is_back(rig):
 
 def test_the_service_killed_during_a_call(rig):
     alice, bob = friends(rig, "alice", "bob")
-    service = alice.service
     hers, his = call(alice, bob)
-    service.process.kill()
+    alice.service.process.kill()
 
     hang_up(hers)  # Peers need no service for a call of their own.
     his.see_no("Hang up")
-    alice.go("Menu", "Sign out")
-    alice.main.fill("Password", "correct horse\n")
-    alice.main.see("The service cannot be reached.")
-
-    service.start()
-    alice.main.click("Sign in")
-    alice.main.see("Add a contact")
+    alice.sign_in_past_a_dead_service()
     alice.see_presence(bob, "Online")
     bob.see_presence(alice, "Online")
     call(alice, bob)

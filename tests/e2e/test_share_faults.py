@@ -1,21 +1,12 @@
 """Faults during a desktop share: each side is told what happened, nothing hangs, and both sign in and share again."""
 
-from rig.desktop import friends
+import numpy as np
+from rig.desktop import PEER_GONE, friends, view_desktop
 from rig.processes import wait_until
 
-# A peer that vanishes is declared offline, and its sessions end, once a keep-alive has gone unanswered for 48 s.
-PEER_GONE = 48 + 8 + 30
 VIEWING = "You are viewing their desktop"
 VIEWED = "Alice sees your desktop"
-
-
-def view_desktop(alice, bob):
-    alice.act(bob, "View desktop")
-    bob.window("DSREQUEST").click("Allow viewing")
-    view = alice.window("DSHARE.*")
-    view.see(VIEWING)
-    bob.main.see(VIEWED)
-    return view
+STRIP_HEIGHT = 90  # Of the viewer's window, above the pane.
 
 
 def stop_viewing(alice, bob, view):
@@ -63,30 +54,30 @@ def test_a_cut_link_ends_the_share_on_both_sides_and_both_sign_in_again(rig):
 
 def test_the_service_killed_during_a_share(rig):
     alice, bob = friends(rig, "alice", "bob", sound=False)
-    service = alice.service
     view = view_desktop(alice, bob)
-    service.process.kill()
+    alice.service.process.kill()
 
     view.see(VIEWING)  # Peers need no service for a share of their own.
     stop_viewing(alice, bob, view)
-    alice.go("Menu", "Sign out")
-    alice.main.fill("Password", "correct horse\n")
-    alice.main.see("The service cannot be reached.")
-
-    service.start()
-    alice.main.click("Sign in")
-    alice.main.see("Add a contact")
+    alice.sign_in_past_a_dead_service()
     share_again(alice, bob)
+
+
+def white_in(view):
+    """How many pixels of the share pane, below the strip, are white."""
+    pane = np.asarray(view.screenshot())[STRIP_HEIGHT:]
+    return np.count_nonzero(np.all(pane > 230, axis=-1))
 
 
 def test_a_share_goes_on_through_loss(rig):
     alice, bob = friends(rig, "alice", "bob", sound=False)
     view = view_desktop(alice, bob)
     bob.host.lose(5)
-    before = view.screenshot()
+    before = white_in(view)
     bob.display.start("xterm", "-T", "terminal", "-geometry", "60x20+100+100", "-bg", "white")
     bob.display.wait_for_window("^terminal$")
-    wait_until(lambda: view.screenshot() != before, "the terminal in Alice's window")
+    # Bob's desktop is dark: the terminal is the only white there, some ten thousand pixels even if drawn smaller.
+    wait_until(lambda: white_in(view) > before + 10_000, "the terminal in Alice's window")
     stop_viewing(alice, bob, view)
     bob.host.heal()
 

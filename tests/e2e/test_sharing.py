@@ -3,7 +3,7 @@
 import itertools
 
 import numpy as np
-from rig.desktop import Desktop
+from rig.desktop import Desktop, view_desktop
 from rig.display import psnr
 from rig.processes import wait_until
 from rig.service import Service
@@ -48,15 +48,6 @@ def see_screen(window, bob):
 
     bob.display.xdotool("mousemove", SHARED_SIZE[0] - 1, SHARED_SIZE[1] - 1)
     wait_until(seen, "Bob's screen in Alice's window")
-
-
-def view_desktop(alice, bob, answer):
-    alice.act(bob, "View desktop")
-    bob.window("DSREQUEST").click(answer)
-    view = alice.window("DSHARE.*")
-    view.see("You are viewing their desktop")
-    bob.main.see("Alice sees your desktop")
-    return view
 
 
 def terminal(bob, geometry):

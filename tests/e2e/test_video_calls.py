@@ -30,6 +30,20 @@ def video_call(caller, callee):
     return caller.window("CALL"), callee.window("CALL")
 
 
+def invite(alice, bob, carol):
+    """Alice starts a video conference with the two; returns the three windows, hers first."""
+    alice.act_on_group([bob, carol], "Video")
+    return tuple(one.window("VIDEOCONF") for one in (alice, bob, carol))
+
+
+def conference(alice, bob, carol):
+    """The same, once both have joined."""
+    host, bobs, carols = invite(alice, bob, carol)
+    bobs.click("Join")
+    carols.click("Join")
+    return host, bobs, carols
+
+
 def test_each_pane_has_the_right_picture_also_after_video_was_dropped_and_added(rig):
     hers, his = video_call(*friends(rig, "alice", "bob", options=CAMERAS))
     see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
@@ -61,10 +75,7 @@ def test_without_a_camera_one_is_told_and_still_sees_the_other(rig):
 
 def test_three_see_each_other_in_a_conference(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
-    alice.act_on_group([bob, carol], "Video")
-    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
-    bobs.click("Join")
-    carols.click("Join")
+    host, bobs, carols = conference(alice, bob, carol)
     for window in (host, bobs, carols):
         see_cameras(window, dict(zip(TILES, COLOURS)))
 
@@ -80,11 +91,10 @@ def test_three_see_each_other_in_a_conference(rig):
 
 def test_a_declined_invitation_is_shown_to_the_host(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
-    alice.act_on_group([bob, carol], "Video")
-    host = alice.window("VIDEOCONF")
-    bob.window("VIDEOCONF").click("Decline")
+    host, bobs, carols = invite(alice, bob, carol)
+    bobs.click("Decline")
     host.see("Did not join")
-    carol.window("VIDEOCONF").click("Join")
+    carols.click("Join")
     see_cameras(host, {TILES[0]: "alice", TILES[2]: "carol"})
     assert [item["text"] for item in host.items()].count("Did not join") == 1
 
@@ -116,10 +126,7 @@ def test_a_recorded_call_is_exported_also_after_a_failed_attempt(rig):
 
 def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hear_each_other(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
-    alice.act_on_group([bob, carol], "Video")
-    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
-    bobs.click("Join")
-    carols.click("Join")
+    host, bobs, carols = conference(alice, bob, carol)
     for window in (host, bobs, carols):
         window.see("Joined")
     hers, his = speech("good morning, this is alice speaking"), speech("hello, how nice to hear from you")
@@ -144,10 +151,7 @@ def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hea
 
 def test_a_vanished_guest_is_shown_as_gone_and_a_vanished_host_ends_the_conference(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
-    alice.act_on_group([bob, carol], "Video")
-    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
-    bobs.click("Join")
-    carols.click("Join")
+    host, bobs, carols = conference(alice, bob, carol)
     see_cameras(host, dict(zip(TILES, COLOURS)))
 
     carol.process.kill()
@@ -161,8 +165,7 @@ def test_a_vanished_guest_is_shown_as_gone_and_a_vanished_host_ends_the_conferen
 
 def test_an_invitation_that_the_host_calls_off_closes(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
-    alice.act_on_group([bob, carol], "Video")
-    host, bobs, carols = (one.window("VIDEOCONF") for one in (alice, bob, carol))
+    host, bobs, carols = invite(alice, bob, carol)
     carols.click("Join")
     bobs.see("Join")
     bob.hold_toasts()

@@ -94,6 +94,7 @@ def test_a_silent_server_holds_nothing_up(host):
         probe.send(f"play {url}\nstop\nplay {url}")
     probe.close_input()
     assert probe.wait() == 0
+    assert 58 not in reports(probe), "a stop, or the player's end, was told as a failure"
 
 
 @pytest.mark.parametrize("name", ["film.avi", "film.mpg", "film.mov", "film.wmv", "tiny.avi"])

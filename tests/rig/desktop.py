@@ -162,6 +162,15 @@ class Desktop:
     def stop(self):
         assert self.process.stop(PATIENCE) == 0, self.process.errors()
 
+    def sign_in_past_a_dead_service(self):
+        """With the service killed: signs out, is told that the service cannot be reached, starts it and signs in."""
+        self.go("Menu", "Sign out")
+        self.main.fill("Password", PASSWORD + "\n")
+        self.main.see("The service cannot be reached.")
+        self.service.start()
+        self.main.click("Sign in")
+        self.main.see("Add a contact")
+
     def screen(self, name):
         """The driver's description of a screen; None while it is not shown."""
         self._check_warnings()
@@ -226,6 +235,16 @@ class Desktop:
         for process in self._processes:
             warnings = [line for line in process.errors().splitlines() if QT_WARNING.search(line)]
             assert not warnings, "\n".join(warnings)
+
+
+def view_desktop(viewer, sharer, answer="Allow viewing"):
+    """The viewer asks to see the sharer's desktop, and the sharer answers so; returns the viewer's window."""
+    viewer.act(sharer, "View desktop")
+    sharer.window("DSREQUEST").click(answer)
+    view = viewer.window("DSHARE.*")
+    view.see("You are viewing their desktop")
+    sharer.main.see(f"{viewer.name} sees your desktop")
+    return view
 
 
 def friends(rig, *names, options=None, **keywords):
