@@ -171,6 +171,21 @@ def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hea
     carol.sound.wait_to_hear(his)
 
 
+def test_a_guest_who_mutes_as_it_joins_is_muted_once_its_call_is_up(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs = alice.window("VIDEOCONF"), bob.window("VIDEOCONF")
+    words = speech("hello, how nice to hear from you")
+    bob.sound.say(words, repeat=1000)
+    bobs.click("Join")
+    bobs.click("Mute")
+    bobs.see("Unmute")
+    see_cameras(host, {TILES[0]: "alice", TILES[1]: "bob"})
+    alice.sound.wait_for_silence()
+    bobs.click("Unmute")
+    alice.sound.wait_to_hear(words)
+
+
 def test_a_vanished_guest_is_shown_as_gone_and_a_vanished_host_ends_the_conference(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
     alice.act_on_group([bob, carol], "Video")
