@@ -98,7 +98,7 @@ ScreenRoot {
                 visible: root.panel in prompts
                 prompt: prompts[root.panel] ?? ""
                 book: contacts
-                excluded: calls.all.map(line => line.sipId)
+                excluded: calls.all.map(line => line.sipId).concat(calls.soleParty ? [calls.soleParty.sipId] : [])
                 onPicked: sipId => {
                     const act = {invite: calls.addParty, dial: calls.place, transfer: calls.transfer}[root.panel]
                     root.panel = ""

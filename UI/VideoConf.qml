@@ -69,6 +69,7 @@ ScreenRoot {
             Layout.leftMargin: 4 * Theme.unit
             Layout.preferredWidth: 15 * Theme.unit
             visible: !conference.ringing
+            enabled: conference.canMute
             fill: conference.muted ? Theme.accent : Theme.raised
             text: conference.muted ? qsTr("Unmute") : qsTr("Mute")
             iconName: conference.muted ? "mic_off" : "mic"

@@ -60,7 +60,7 @@ Grid {
         onClicked: root.lines.send(root.line.video ? "REMOVEVIDEOFROMCALL" : "ADDVIDEOTOCALL")
     }
     RoundAction {
-        visible: root.voice && root.alone
+        visible: (root.voice || Boolean(root.lines.soleParty)) && root.alone
         enabled: root.live || root.held
         on: root.panel === "invite" || root.panel === "dial"
         text: root.held ? qsTr("New call") : qsTr("Invite")

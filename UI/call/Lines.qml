@@ -21,6 +21,11 @@ QtObject {
     readonly property var others: all.filter(line => line.id !== current.id)
     readonly property var talking: all.find(line => line.phase === "connected")
     readonly property bool isConference: current.parties.length > 0
+    // The one who is still in a conference that the others did not join or have left; one can invite again.
+    readonly property var soleParty: {
+        const present = current.parties.filter(party => party.phase === "joined" || party.phase === "calling")
+        return present.length === 1 && present[0].phase === "joined" ? present[0] : null
+    }
 
     readonly property Timer clock: Timer {
         running: root.all.length > 0
@@ -74,7 +79,14 @@ QtObject {
 
     function send(command, data) { Host.send(command, Object.assign({callid: current.id}, data)) }
     function place(sipId) { Host.send("PLACECALL", {sipid: sipId, source: "CALL", video: "off"}) }
-    function addParty(sipId) { send("ADDPARTYTOCALL", {sipid: current.sipId, party: sipId}) }
+    // From a conference of one, its call goes into a new conference, which takes the old one's place.
+    function addParty(sipId) {
+        const party = soleParty
+        if (!party) return send("ADDPARTYTOCALL", {sipid: current.sipId, party: sipId})
+        if (current.muted) mute(false)
+        all = all.filter(line => line.id !== current.id)
+        Host.send("ADDPARTYTOCALL", {callid: party.id, sipid: party.sipId, party: sipId})
+    }
     function hold(on) { send(on ? "HOLDCALL" : "UNHOLDCALL") }
 
     function answer() {

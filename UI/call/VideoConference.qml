@@ -8,6 +8,9 @@ QtObject {
     property var parties: []
     property bool hosting: false
     property bool ringing: false
+    // A guest's call to the host mutes only once it is up; the host's conference mutes also who joins later.
+    property bool connected: false
+    readonly property bool canMute: hosting || connected
     property bool muted: false
     property int micVolume
     property int speakerVolume
@@ -37,6 +40,7 @@ QtObject {
 
     // A guest has no conference of its own, only its call to the host, whose id the invitation gave.
     function mute(on) {
+        if (!canMute) return
         muted = on
         if (hosting) send(on ? "VIDEOCONFMUTE" : "VIDEOCONFUNMUTE")
         else Host.send(on ? "MUTECALL" : "UNMUTECALL", {callid: conferenceId})
@@ -52,7 +56,11 @@ QtObject {
         load(data)
     }
 
-    function handleVIDEOCONFCONNECTED(data) { mark("callId", data.callid, true) }
+    // For a guest, the conference's id is its own call's.
+    function handleVIDEOCONFCONNECTED(data) {
+        if (data.callid === conferenceId) connected = true
+        else mark("callId", data.callid, true)
+    }
     function handleVIDEOCONFLEFT(data) { mark("callId", data.callid, false) }
     function handleVIDEOCONFCONNECTED2(data) { mark("name", data.dinfo, true) }
     function handleVIDEOCONFLEFT2(data) { mark("name", data.dinfo, false) }

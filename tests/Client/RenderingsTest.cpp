@@ -115,10 +115,18 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     EXPECT_THAT(Toasts(), testing::Contains("The stream has ended."));
 
     // Video calls, conferences and group chats that end.
-    windows.OpenWindow("CALL");
-    Take();
-    EXPECT_THAT(Show(UIHelperMessage("", UIHelperMode::CloseVideoCall)), ElementsAre("-CALL"));
-    EXPECT_THAT(Toasts(), testing::Contains("The video call has ended."));
+    const std::pair<VideoCallEnd, const char*> videoCallEnds[] = {
+        {VideoCallEnd::Ended, "The video call has ended."},
+        {VideoCallEnd::Missed, "You missed a video call."},
+        {VideoCallEnd::NotTaken,
+         "The video call was not taken: it was declined or not answered, or the other person is in a call."},
+    };
+    for (const auto& [end, sentence] : videoCallEnds) {
+        windows.OpenWindow("CALL");
+        Take();
+        EXPECT_THAT(Show(UIHelperMessage("", UIHelperMode::CloseVideoCall, end)), ElementsAre("-CALL"));
+        EXPECT_THAT(Toasts(), testing::Contains(sentence));
+    }
     windows.OpenWindow("VIDEOCONF");
     Take();
     SessionEvent conference(SessionCode::ConferenceEnded, "7", CollabType::Call);

@@ -112,3 +112,31 @@ def test_a_stopped_video_stream_says_so_until_its_window_closes(desk):
     wait_until(lambda: shown() == ("dim", False), "the stream to stop")
     peer.finish()
     assert [line[0] for line in peer.lines("COMMAND")].count("STOPVIDEOSTREAMING") == 1
+
+
+def test_a_guest_mutes_only_once_its_call_to_the_host_is_up(desk):
+    """Before then the engine would refuse, and the window would show a mute that nobody made."""
+    display, peer = desk
+    peer.do("OPEN", "VIDEOCONF")
+    host = "<party0><sipid>alice</sipid><callid>alice</callid><display>Alice</display></party0>"
+    peer.send("VIDEOCONF", "VIDEOCONFPARAMSRX",
+              host + "<confid>9</confid><mic>50</mic><spkr>50</spkr><host>alice</host><display>Alice</display>")
+    window = display.wait_for_window("Video [Cc]onference")
+    join, leave, mute = (588, 598), (538, 585), (405, 585)  # Mute and Leave come after Join, wider.
+    display.activate(window)
+    display.click(window, *join)
+    peer.command("ACCEPTVIDEOCONF")
+
+    def colour(point):
+        return display.screenshot(window).getpixel(point)
+
+    wait_until(lambda: colour(leave)[0] > 180 > 2 * colour(leave)[1], "Leave in place of Join")
+    unmuted = colour(mute)
+    display.click(window, *mute)
+
+    peer.send("VIDEOCONF", "VIDEOCONFCONNECTED", "<callid>9</callid>")
+    display.click(window, *mute)
+    assert peer.command("MUTECALL")["callid"] == "9"
+    wait_until(lambda: colour(mute) != unmuted, "Mute to show that it is on")
+    peer.finish()
+    assert [line[0] for line in peer.lines("COMMAND") if "MUTECALL" in line[0]] == ["MUTECALL"]

@@ -134,6 +134,28 @@ def test_an_invitation_that_is_declined_or_called_off_leaves_the_call_as_it_was(
         his.see("Call ended")
 
 
+def test_after_a_declined_invitation_one_invites_again_and_calls_go_on_afterwards(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol")
+    bob.sound.say(WORDS, repeat=1000)
+    hers, his = ring(alice, bob)
+    his.click("Answer")
+    carols = None
+    for answer in ("Decline", "Answer"):
+        for control in ("Invite", "Carol"):
+            hers.click(control)
+        carols = carols or carol.window("CALL")
+        carols.see("Invites you to a conference")
+        carols.click(answer)
+    carol.sound.wait_to_hear(WORDS)
+    hers.see_no("Did not join")
+    hers.click("Hang up")
+    for window in (his, carols):
+        window.see("Call ended")
+
+    # No conference is left behind to refuse the calls after it.
+    ring(bob, alice)
+
+
 def test_the_other_hears_music_in_place_of_the_voice(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, his = answered(alice, bob)

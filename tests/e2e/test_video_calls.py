@@ -57,14 +57,43 @@ def test_each_pane_has_the_right_picture_also_after_video_was_dropped_and_added(
     hers.wait_closed()
 
 
-def test_a_declined_video_call_closes_saying_that_it_ended(rig):
-    alice, bob = friends(rig, "alice", "bob", options=CAMERAS, sound=False)
+NOT_TAKEN = "The video call was not taken: it was declined or not answered, or the other person is in a call."
+
+
+def test_a_video_call_that_is_declined_or_meets_a_voice_call_closes_saying_that_it_was_not_taken(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
     alice.act(bob, "Video call")
     hers = alice.window("CALL")
     alice.hold_toasts()
     bob.window("CALL").click("Decline")
     hers.wait_closed()
-    alice.see_toast("The video call has ended.")
+    alice.see_toast(NOT_TAKEN)
+
+    # Someone in a voice call cannot take a video call: it does not ring there, and the voice call goes on.
+    carol.act(bob, "Call")
+    his = bob.window("CALL")
+    his.click("Answer")
+    his.see("Connected")
+    alice.act(bob, "Video call")
+    alice.hold_toasts()
+    alice.see_toast(NOT_TAKEN)
+    assert not alice.screen("CALL")
+    assert not any("Incoming" in item["text"] for item in his.items())
+    his.click("Hold")
+    his.see("On hold")
+    his.click("Resume")
+    his.see("Connected")
+    his.click("Hang up")
+    carol.window("CALL").see("Call ended")
+
+    # A video call that the caller gives up closes the callee's window saying so.
+    alice.act(bob, "Video call")
+    his = bob.window("CALL")
+    his.see("Incoming video call")
+    bob.hold_toasts()
+    alice.window("CALL").click("Hang up")
+    his.wait_closed()
+    bob.see_toast("You missed a video call.")
 
 
 def test_without_a_camera_one_is_told_and_still_sees_the_other(rig):
@@ -147,6 +176,21 @@ def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hea
     host.click("Mute")
     bob.sound.say(his, repeat=100)
     carol.sound.wait_to_hear(his)
+
+
+def test_a_guest_who_mutes_as_it_joins_is_muted_once_its_call_is_up(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
+    alice.act_on_group([bob, carol], "Video")
+    host, bobs = alice.window("VIDEOCONF"), bob.window("VIDEOCONF")
+    words = speech("hello, how nice to hear from you")
+    bob.sound.say(words, repeat=1000)
+    bobs.click("Join")
+    bobs.click("Mute")
+    bobs.see("Unmute")
+    see_cameras(host, {TILES[0]: "alice", TILES[1]: "bob"})
+    alice.sound.wait_for_silence()
+    bobs.click("Unmute")
+    alice.sound.wait_to_hear(words)
 
 
 def test_a_vanished_guest_is_shown_as_gone_and_a_vanished_host_ends_the_conference(rig):

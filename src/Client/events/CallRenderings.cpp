@@ -60,6 +60,19 @@ void ShowVideoConferenceOffer(const RenderContext& ui, const SessionEvent& event
     ui.OpenAndSend("VIDEOCONF", params.Add("host", event.From).Add("display", ui.NameOf(event.From)));
 }
 
+const char* VideoCallEnded(VideoCallEnd end) {
+    switch (end) {
+    case VideoCallEnd::Missed:
+        return "You missed a video call.";
+    case VideoCallEnd::NotTaken:
+        // The callee refuses a video call also while it is in a voice call, without ringing.
+        return "The video call was not taken: it was declined or not answered, or the other person is in a call.";
+    case VideoCallEnd::Ended:
+        break;
+    }
+    return "The video call has ended.";
+}
+
 void ShowTransfer(const RenderContext& ui, const SessionEvent& event) {
     SendAboutCall(ui, "CALL", "CALLENDED", event.CallId);
     ui.Send("CALL", NewCall(ui.windows, event.TransferSipId, event.TransferCallId, false));
@@ -140,9 +153,12 @@ void Render(const RenderContext& ui, const UIHelperMessage& event) {
         ui.app.Engine().MediaAssist(event.CallId);
         return;
     case UIHelperMode::CloseVideoCall:
-        // Also a video call that was declined or lost goes with the window, which can then say nothing itself.
         ui.app.Engine().DropVideoPath("");
-        return ui.CloseSaying("CALL", "The video call has ended.");
+        // The engine has forgotten the video call by now. Another call in the window stays in reach, and the
+        // CALLENDED that follows takes the video call out of it.
+        if (ui.app.Engine().IsSessionActive(SessionKind::Call)) return;
+        // Also a video call that was declined or lost goes with the window, which can then say nothing itself.
+        return ui.CloseSaying("CALL", VideoCallEnded(event.End));
     case UIHelperMode::ShowVideo:
         SendAboutCall(ui, "CALL", "SWITCHTOVIDEOMODE", event.CallId);
         return ui.queue.Queue(UiCommand("ADDVIDEOTOUI").Add("callid", event.CallId));

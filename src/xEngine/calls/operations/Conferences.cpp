@@ -76,6 +76,12 @@ StartedConference xEngine::StartAppShareConference(const std::vector<std::string
 
 void xEngine::AddPartyToCall(ConferenceParty current, ConferenceParty added, const std::string& conferenceId) {
     const auto calls = m_Calls.Lock();
+    // A conference whose other parties have gone still holds the call. It goes, or it would outlive the new one and
+    // refuse every call after it.
+    if (const ConferenceEntry* alone = calls->FindConferenceOfCall(current.CallId);
+        alone && alone->Kind == ConferenceKind::Audio && alone->Parties.size() == 1) {
+        calls->Conferences.remove_if([&](const ConferenceEntry& conference) { return &conference == alone; });
+    }
     ConferenceEntry conference{ConferenceKind::Audio, conferenceId};
     current.Joined = true;
     if (calls->Find(current.CallId)) conference.Parties.push_back(std::move(current));

@@ -4,6 +4,7 @@
 #include "xEngine/calls/media/MediaPaths.h"
 #include "xEngine/calls/media/MediaRoute.h"
 #include "xEngine/calls/steps/Answering.h"
+#include "xEngine/calls/steps/ConferenceLegs.h"
 #include "xEngine/xEngine.h"
 #include "xSip/stack/SipStack.h"
 #include "xUtil/Log.h"
@@ -49,7 +50,12 @@ void Accept(const CallContext& context, CallSet& calls, const AcceptSessionEvent
     HoldConnectedCall(context, calls);
     if (event.Layout) CopyPanes(*event.Layout, call->V.Layout);
     AnswerCall(context, *call);
-    if (call->Collab.VideoConference) return;
+    if (call->Collab.VideoConference) {
+        // A guest's controls act on its call to the host, which is up from here on.
+        SessionEvent joined = ConferenceNotice(SessionCode::PartyJoined, ConferenceKind::Video);
+        joined.CallId = call->CallId;
+        return context.Show(std::move(joined));
+    }
     context.Show(
         SessionEvent(call->HasVideo ? SessionCode::VideoConnected : SessionCode::AudioConnected, call->CallId));
 }
