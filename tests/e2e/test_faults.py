@@ -137,3 +137,25 @@ def test_a_full_disk_stops_the_transfer_and_keeps_the_settings(rig):
     bob.host.run("umount", received)
     hers, his = call(alice, bob)
     hang_up(his)
+
+
+def test_a_group_chat_tells_of_a_killed_guest_and_ends_when_the_host_is_cut_off(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol", sound=False)
+    alice.act_on_group([bob, carol], "Group chat")
+    host, bobs, carols = (one.window("CIM.*") for one in (alice, bob, carol))
+    for guest in (bobs, carols):
+        guest.click("Join")
+        host.see(f"{guest.desktop.name} joined")
+
+    carol.process.kill()
+    host.see("Carol left", timeout=PEER_GONE)
+    bobs.see("Carol left")
+    bobs.fill("Message", "Still here\n")
+    host.find("Still here")
+
+    bob.hold_toasts()
+    alice.host.link_down()
+    bobs.wait_closed(timeout=PEER_GONE)
+    bob.see_toast("The host ended the group chat.")
+    alice.host.link_up()
+    alice.main.see("Add a contact")

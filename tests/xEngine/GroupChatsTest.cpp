@@ -81,5 +81,34 @@ TEST_F(GroupChatsTest, AParticipantTalksOnlyToTheHost) {
     EXPECT_THAT(Effects(), IsEmpty());
 }
 
+TEST_F(GroupChatsTest, APeerThatVanishesLeavesTheChatsItWasInAndEndsThoseItHosted) {
+    m_Chats.Start("7", "me", {"a", "b", "c"});
+    Receive("a", {Code::Join, "7"});
+    Receive("c", {Code::Reject, "7"});
+    Receive("host", {.code = Code::Request, .id = "8", .parties = {"me", "a", "host"}});
+    Effects();
+
+    const auto left = [](const std::string& who) {
+        return Document("<Code>Status</Code><Id>7</Id><Who>" + who + "</Who><Status>Left</Status>");
+    };
+    m_Chats.PeerLost("a");  // Joined here, and only a guest in the chat that "host" holds.
+    EXPECT_THAT(Effects(),
+                ElementsAre("GROUPCHATSTATUS <groupchatid>7</groupchatid><sipid>a</sipid><status>Left</status>",
+                            "b " + left("a"), "c " + left("a")));
+    m_Chats.PeerLost("b");  // Never answered.
+    EXPECT_THAT(Effects(),
+                ElementsAre("GROUPCHATSTATUS <groupchatid>7</groupchatid><sipid>b</sipid><status>Left</status>",
+                            "a " + left("b"), "c " + left("b")));
+    for (const std::string gone : {"a", "c", "stranger"}) {
+        m_Chats.PeerLost(gone);
+        EXPECT_THAT(Effects(), IsEmpty()) << gone;
+    }
+
+    m_Chats.PeerLost("host");
+    EXPECT_THAT(Effects(), ElementsAre(" "));
+    m_Chats.SendLine("8", "too late");
+    EXPECT_THAT(Effects(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace ilumerio

@@ -63,7 +63,7 @@ struct EndSessionMessage final : EngineEvent {
     bool Notify;
 };
 
-/// The peer no longer answers: its calls end as if it had hung up.
+/// The peer no longer answers: its calls end as if it had hung up, and its group chats as if it had left.
 struct PeerLostMessage final : EngineEvent {
     explicit PeerLostMessage(std::string sipId) : EngineEvent(EngineEventType::PeerLost), SipId(std::move(sipId)) {}
 

@@ -94,7 +94,7 @@ void GroupChats::Receive(const std::string& ownId, const std::string& sender, co
         OnAnswer(chat, message->id, sender, ParticipantStatus::Left);
         break;
     case Code::End:
-        m_Listener.OnShow({message->id, "", false, ""});
+        ShowEnded(message->id);
         m_Chats.erase(entry);
         break;
     case Code::Data:
@@ -107,6 +107,26 @@ void GroupChats::Receive(const std::string& ownId, const std::string& sender, co
     case Code::Status:
         OnStatus(chat, *message);
         break;
+    }
+}
+
+void GroupChats::PeerLost(const std::string& sipId) {
+    const std::lock_guard lock(m_Mutex);
+    for (auto entry = m_Chats.begin(); entry != m_Chats.end();) {
+        const std::string& id = entry->first;
+        GroupChat& chat = entry->second;
+        if (!chat.iAmHost && chat.host == sipId) {
+            ShowEnded(id);
+            entry = m_Chats.erase(entry);
+            continue;
+        }
+        // Its guests hear of a lost party from the host, who is the only one to relay.
+        const auto party = chat.participants.find(sipId);
+        if (chat.iAmHost && party != chat.participants.end() &&
+            (party->second == ParticipantStatus::Waiting || party->second == ParticipantStatus::Joined)) {
+            OnAnswer(chat, id, sipId, ParticipantStatus::Left);
+        }
+        ++entry;
     }
 }
 
@@ -164,6 +184,10 @@ void GroupChats::ShowStatus(const std::string& id, const std::string& who, std::
 void GroupChats::ShowLine(const std::string& id, const std::string& author, const std::string& line) {
     const auto data = XmlWriter().Element("groupchatid", id).Element("sipid", author).Element("imdata", line).Xml();
     m_Listener.OnShow({id, data, false, "GROUPCHATIMRECEIVED"});
+}
+
+void GroupChats::ShowEnded(const std::string& id) {
+    m_Listener.OnShow({id, "", false, ""});
 }
 
 }  // namespace ilumerio

@@ -42,6 +42,9 @@ public:
 
     void Receive(const std::string& ownId, const std::string& sender, const std::string& body);
 
+    /// The peer no longer answers: it leaves the chats that the user hosts, and the chats that it hosts end.
+    void PeerLost(const std::string& sipId);
+
     void Clear();
 
 private:
@@ -57,6 +60,7 @@ private:
 
     void ShowStatus(const std::string& id, const std::string& who, std::string_view status);
     void ShowLine(const std::string& id, const std::string& author, const std::string& line);
+    void ShowEnded(const std::string& id);
 
     Listener& m_Listener;
     std::mutex m_Mutex;

@@ -56,6 +56,7 @@ void xEngine::EnginePeerLost(const PeerLostMessage& message) {
         if (CallRecord* call = calls->Find(callId)) EndCall(m_CallContext, *calls, *call, EndCause::PeerLost, true);
     }
     UpdateAllowFeature();
+    m_GroupChats.PeerLost(message.SipId);
 }
 
 void xEngine::EndSharingOfApplication(const SessionRequest& request) {
