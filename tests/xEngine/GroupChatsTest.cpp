@@ -52,6 +52,7 @@ TEST_F(GroupChatsTest, TheHostRelaysLinesToThoseWhoJoinedAndStatusToAll) {
 
     for (const Code code : {Code::Request, Code::Join, Code::End, Code::Data})
         EXPECT_THAT(Receive("stranger", {code, "7"}), IsEmpty());
+    EXPECT_THAT(Receive("c", {.code = Code::Data, .id = "7", .data = "declined, yet talking"}), IsEmpty());
     for (const Code code : {Code::Data2, Code::Status})
         EXPECT_THAT(Receive("a", {code, "7", "b"}), IsEmpty());
 

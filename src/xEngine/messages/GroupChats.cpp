@@ -17,6 +17,12 @@ std::string NameOf(ParticipantStatus status) {
     return std::string(kStatusNames.at(static_cast<size_t>(status)));
 }
 
+bool HasQuit(const GroupChat& chat, const std::string& party) {
+    const auto found = chat.participants.find(party);
+    return found != chat.participants.end() &&
+           (found->second == ParticipantStatus::Rejected || found->second == ParticipantStatus::Left);
+}
+
 }  // namespace
 
 void GroupChats::Start(const std::string& id, const std::string& ownId, const std::vector<std::string>& invited) {
@@ -98,6 +104,7 @@ void GroupChats::Receive(const std::string& ownId, const std::string& sender, co
         m_Chats.erase(entry);
         break;
     case Code::Data:
+        if (chat.iAmHost && HasQuit(chat, sender)) break;  // Whoever declined or left has no more say.
         ShowLine(message->id, sender, message->data);
         if (chat.iAmHost) SendToJoined(chat, {Code::Data2, message->id, sender, message->data});
         break;
