@@ -142,5 +142,15 @@ TEST_F(DemuxerTest, EveryPacketArrivesAndAFilmCutShortFails) {
     }
 }
 
+TEST_F(DemuxerTest, AFilmOpensByItsPathOnlyWhereFilesMayBeReached) {
+    const std::string path = m_Folder.Path("named.wmv");
+    ASSERT_TRUE(WriteFileAtomically(path, m_Film));
+    Demuxer demuxer;
+    ASSERT_TRUE(demuxer.Open(path, Demuxer::Reach::Anywhere));
+    ASSERT_TRUE(demuxer.Select(Track::Video));
+    EXPECT_EQ(ReadAll(demuxer, Track::Video), kPictures);
+    EXPECT_FALSE(Demuxer().Open(path, Demuxer::Reach::NetworkOnly));
+}
+
 }  // namespace
 }  // namespace ilumerio::graph

@@ -45,6 +45,12 @@ class Host(Namespace):
         self.env = {key: value for key, value in os.environ.items()
                     if not key.startswith(hidden) and not key.lower().endswith("_proxy")}
         self.env.update(HOME=str(self.folder), LC_ALL="C.UTF-8")
+        # A host has no session bus. Without an address, libdbus would fork a launcher for one on the display, and a
+        # child forked from threads under the address sanitizer may hang before it runs, and its parent with it.
+        self.env.update(DBUS_SESSION_BUS_ADDRESS=f"unix:path={self.folder}/no-session-bus")
+        # Qt draws through the X server's shared memory, whose descriptors libxcb receives and Qt closes; under the
+        # thread sanitizer the next file opened with the same number seems to race with the receipt.
+        self.env.update(QT_XCB_NO_MITSHM="1")
 
         holder = rig.spawn(f"{name}-namespace", ["unshare", "--net", "--mount", "sh", "-c", "echo ready; exec cat"])
         holder.expect("ready")

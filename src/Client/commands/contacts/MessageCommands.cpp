@@ -1,6 +1,7 @@
 #include "Client/commands/contacts/MessageCommands.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Client/common/Conversations.h"
 #include "xEngine/xEngine.h"
@@ -52,7 +53,7 @@ void MessageCommands::AddGroupChatCommands(CommandTable& table) {
     const auto addExit = [&](const char* name, void (xEngine::*exit)(const std::string&)) {
         table.AddWithKey(name, "groupchatid", [this, exit](auto& id) {
             m_Windows.CloseWindow("CIM." + id);
-            (m_Engine.*exit)(id);
+            std::invoke(exit, m_Engine, id);  // GCC's vptr check takes "m_Engine.*exit" here for the lambda itself.
         });
     };
     const auto say = [this](const CommandData& data) { m_Engine.SendGroupChatIM(data["groupchatid"], data["imdata"]); };

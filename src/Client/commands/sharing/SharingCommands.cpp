@@ -1,5 +1,7 @@
 #include "Client/commands/sharing/SharingCommands.h"
 
+#include <functional>
+
 #include "Client/commands/calls/Parties.h"
 #include "platform/desktop/ApplicationList.h"
 #include "xEngine/xEngine.h"
@@ -89,7 +91,8 @@ void SharingCommands::AddConferenceCommands(CommandTable& table) {
     const auto addChange = [&](const char* name, void (xEngine::*change)(const std::string&, WindowHandle)) {
         const auto action = [this, change](const CommandData& data) {
             const WindowHandle window = HandleOf(data["appid"]);
-            if (ShareableApplications().contains(window)) (m_Engine.*change)(data["confid"], window);
+            // GCC's vptr check takes "m_Engine.*change" here for the lambda itself.
+            if (ShareableApplications().contains(window)) std::invoke(change, m_Engine, data["confid"], window);
         };
         table.Add(name, action, {"confid", "appid"});
     };

@@ -135,8 +135,12 @@ bool Demuxer::OpenInput(const std::string& url, const char* container, Reach rea
     input->pb = m_State->io.get();
     if (input->pb) input->probesize = kPeerProbeSize;
 
-    if (avformat_open_input(&input, url.c_str(), container ? av_find_input_format(container) : nullptr, nullptr) < 0)
-        return false;
+    // What the format and the protocols leave of the options, "tls_verify" among them, comes back to be freed here.
+    AVDictionary* unused = nullptr;
+    const int opened =
+        avformat_open_input(&input, url.c_str(), container ? av_find_input_format(container) : nullptr, &unused);
+    av_dict_free(&unused);
+    if (opened < 0) return false;
     m_State->input.reset(input);
     return avformat_find_stream_info(input, nullptr) >= 0 && !m_Aborted;
 }
