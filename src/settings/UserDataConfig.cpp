@@ -85,10 +85,10 @@ std::string UserDataConfig::GetWeather() const {
     return m_WeatherCode;
 }
 
-void UserDataConfig::StoreWeather(const std::string& code) {
+bool UserDataConfig::StoreWeather(const std::string& code) {
     const std::lock_guard lock(m_Mutex);
     m_WeatherCode = code;
-    WriteSettingsFile(Path(kWeatherFile), XmlWriter().Open(kRoot).Open("Weather").Element("Code", code).Xml());
+    return WriteSettingsFile(Path(kWeatherFile), XmlWriter().Open(kRoot).Open("Weather").Element("Code", code).Xml());
 }
 
 std::string UserDataConfig::GetRingTone(const std::string& sipId) const {
@@ -97,11 +97,11 @@ std::string UserDataConfig::GetRingTone(const std::string& sipId) const {
     return found == m_RingTones.end() ? "" : found->second;
 }
 
-void UserDataConfig::SetRingTone(const std::string& sipId, const std::string& path) {
+bool UserDataConfig::SetRingTone(const std::string& sipId, const std::string& path) {
     const std::lock_guard lock(m_Mutex);
     m_RingTones.erase(sipId);
     if (!path.empty()) m_RingTones.emplace(sipId, path);
-    WriteRingTones();
+    return WriteRingTones();
 }
 
 bool UserDataConfig::SaveRingTones() const {

@@ -40,13 +40,14 @@ public:
 
     /// The ICAO code of the station.
     std::string GetWeather() const;
-    void StoreWeather(const std::string& code);
+    /// False when the file could not be written; the station applies all the same. So for the tones below.
+    bool StoreWeather(const std::string& code);
 
     /// Empty when the contact has none.
     std::string GetRingTone(const std::string& sipId) const;
 
     /// An empty path removes the contact's tone.
-    void SetRingTone(const std::string& sipId, const std::string& path);
+    bool SetRingTone(const std::string& sipId, const std::string& path);
     bool SaveRingTones() const;
 
     /// The default of `FileTransferStore`; it ends in "/".

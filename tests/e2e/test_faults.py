@@ -2,7 +2,8 @@
 
 import os
 
-from rig.desktop import PEER_GONE, friends
+from rig import ROOT
+from rig.desktop import PEER_GONE, fill_disk, friends, stored_files
 from rig.sound import speech
 
 STOPPED = "Not completed: cancelled, or the connection to"
@@ -144,3 +145,35 @@ def test_a_full_disk_stops_the_transfer_and_keeps_the_settings(rig):
     bob.host.run("umount", received)
     hers, his = call(alice, bob)
     hang_up(his)
+
+
+def test_changes_that_a_full_disk_refuses_are_told_and_the_old_files_kept(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    bob.go("Explore", "My albums")
+    albums = bob.window("MYALBUMS")
+    albums.click("New album")
+    albums.fill("Name", "Kept\n")
+    albums.see("This album is empty.")
+
+    def stored():
+        return {pattern: stored_files(bob, pattern) for pattern in ("*.c*g", "*.album", "*.ringtone")}
+
+    before = stored()
+    assert before["*.album"]
+    small = fill_disk(bob)
+    albums.click("New album")
+    albums.fill("Name", "Lost\n")
+    albums.see("Your albums could not be saved, and this change lasts only until you quit.")
+    bob.go("Contacts")
+    bob.act(alice, "Ring tone")
+    bob.go("Choose a file")
+    bob.choose(ROOT / "Tones/ringing.mp3")
+    bob.go("Save")
+    bob.main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.stop()
+    assert stored() == before
+
+    bob.host.run("umount", bob.folder)
+    bob.host.run("umount", small)
+    bob.start_signed_in().go("Explore", "My albums")
+    bob.window("MYALBUMS").see("Kept")

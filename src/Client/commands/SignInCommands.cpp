@@ -98,7 +98,7 @@ void SignInCommands::DisableAutoLogin() {
     MasterConfig& config = m_Engine.GetMasterConfig();
     config.SetAutoLogin(false);
     config.SetWriteSip(false);
-    config.Save();
+    SayIfNotSaved(config.Save());
 }
 
 void SignInCommands::SignOut() {
