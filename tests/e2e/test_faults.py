@@ -2,7 +2,7 @@
 
 import os
 
-from rig import ROOT
+from rig import ROOT, wait_until
 from rig.desktop import PEER_GONE, fill_disk, friends, stored_files
 from rig.sound import speech
 
@@ -177,3 +177,24 @@ def test_changes_that_a_full_disk_refuses_are_told_and_the_old_files_kept(rig):
     bob.host.run("umount", small)
     bob.start_signed_in().go("Explore", "My albums")
     bob.window("MYALBUMS").see("Kept")
+
+
+def test_a_call_recording_that_a_full_disk_refuses_is_told_and_may_start_again(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = call(alice, bob)
+    small = fill_disk(bob)
+    his.click("Record")
+    bob.choose(bob.folder / "refused.wav")
+    his.see("The call is not being recorded: its file cannot be written.")
+    his.see("Record")
+    assert not bob.host.run("find", bob.folder, "-name", "refused.wav").stdout  # The disk is inside Bob's host.
+
+    bob.host.run("umount", bob.folder)
+    bob.host.run("umount", small)
+    recording = bob.host.folder / "call.wav"
+    his.click("Record")
+    bob.choose(recording)
+    his.click("Stop")
+    his.see("Record")
+    hang_up(hers)
+    wait_until(lambda: recording.stat().st_size > 44, "the recording")
