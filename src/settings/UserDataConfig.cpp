@@ -52,7 +52,7 @@ UserDataConfig::UserDataConfig(std::string folder) : m_Folder(std::move(folder))
     CreateFolder(ReceivedFilesFolder());
 }
 
-void UserDataConfig::SetUser(const std::string& login) {
+bool UserDataConfig::SetUser(const std::string& login) {
     const std::lock_guard lock(m_Mutex);
     const std::string previous = std::exchange(m_BaseName, BaseNameOfLogin(login));
     if (!previous.empty() && previous != m_BaseName) {
@@ -61,10 +61,13 @@ void UserDataConfig::SetUser(const std::string& login) {
         m_WeatherCode.clear();
         m_RingTones.clear();
     }
-    if (std::exchange(m_SavePending, false)) WritePreferences();
+    const bool pending = std::exchange(m_SavePending, false);
+    const bool written = !pending || WritePreferences();
     LoadWeather();
     LoadRingTones();
-    LoadPreferences();
+    // What is stored would otherwise replace the user's choice that it lacks.
+    if (written) LoadPreferences();
+    return written;
 }
 
 UserPrefsBlock UserDataConfig::GetPreferences() const {

@@ -29,8 +29,9 @@ public:
     /// `folder` ends in "/". Creates "ReceivedFiles" in it.
     explicit UserDataConfig(std::string folder);
 
-    /// Loads that account's files. Preferences saved before the first call replace the stored ones.
-    void SetUser(const std::string& login);
+    /// Loads that account's files. Preferences saved before the first call replace the stored ones; false when they
+    /// could not be written, and then they apply all the same.
+    bool SetUser(const std::string& login);
 
     UserPrefsBlock GetPreferences() const;
 

@@ -24,12 +24,13 @@ void LogAddresses(const MasterConfigP2pSettings& p2p) {
 
 }  // namespace
 
-void xEngine::SignIn(const std::string& login, const std::string& password, bool autoLogin) {
+bool xEngine::SignIn(const std::string& login, const std::string& password, bool autoLogin) {
     const std::string user = ToLower(login);
     m_Config.SetAutoLogin(autoLogin);
     m_Config.SetSipCredentials(user, password);
-    m_UserData.SetUser(user);
+    const bool saved = m_UserData.SetUser(user);
     Post(EngineEventType::SignIn);
+    return saved;
 }
 
 void xEngine::EngineSignIn() {
