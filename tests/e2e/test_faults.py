@@ -172,6 +172,10 @@ def test_changes_that_a_full_disk_refuses_are_told_and_the_old_files_kept(rig):
     bob.main.see("Your preferences could not be saved, and they apply only until you quit.")
     bob.stop()
     assert stored() == before
+    # A sign-in stores the login and the devices.
+    bob.start_signed_in().main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.stop()
+    assert stored() == before
 
     bob.host.run("umount", bob.folder)
     bob.host.run("umount", small)

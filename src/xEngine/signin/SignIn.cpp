@@ -38,7 +38,7 @@ void xEngine::EngineSignIn() {
     m_Config.SetSysCredentials(sip.UserName, sip.Password);
     m_Config.SetSipCredentials(SipIdOfLogin(sip.UserName), sip.Password);
     if (auto av = m_Config.GetAV(); CheckConfiguredDevices(av.Mic, av.Speaker, av.VideoCamera)) m_Config.SetDevices(av);
-    m_Config.Save();
+    if (!m_Config.Save()) PostToUi<SettingsNotSavedMessage>();
 
     // A running stack uses the socket and the tunnel that a new attempt would replace.
     if (m_Components.sipStack.Get()) return;
