@@ -198,7 +198,7 @@ def test_a_call_recording_that_a_full_disk_refuses_is_told_and_may_start_again(r
     recording = bob.host.folder / "call.wav"
     his.click("Record")
     bob.choose(recording)
+    wait_until(lambda: recording.exists() and recording.stat().st_size > 44, "the recording to reach its file")
     his.click("Stop")
     his.see("Record")
     hang_up(hers)
-    wait_until(lambda: recording.stat().st_size > 44, "the recording")
