@@ -207,7 +207,12 @@ QtObject {
     function handleCALLISBEINGTRANSFERRED() { notice = qsTr("You are being transferred to %1.").arg(current.name) }
     function handleSWITCHTOVIDEOMODE(data) { change(data.callid, {video: true}) }
     function handleAUDIOCALLRECORDSTARTED(data) { change(data.callid, {recording: "voice"}) }
-    function handleAUDIOCALLRECORDFAILED() { notice = qsTr("Only one call can be recorded at a time.") }
+    function handleAUDIOCALLRECORDFAILED(data) {
+        if (data.reason !== "notwritten") return notice = qsTr("Only one call can be recorded at a time.")
+        if (current.id === data.callid && current.recording === "video") stopRecording()
+        change(data.callid, {recording: ""})
+        notice = qsTr("The call is not being recorded: its file cannot be written. Make room on the disk, or choose another place.")
+    }
     function handlePLACECALLERROR() { notice = qsTr("You are in a call with them already.") }
     function handleALLOWFEATURE(data) { features = data }
 

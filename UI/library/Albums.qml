@@ -36,4 +36,7 @@ QtObject {
     }
 
     function handleALBUMERROR() { error = qsTr("An album holds at most 100 pictures. Choose fewer.") }
+    function handleALBUMSNOTSAVED() {
+        error = qsTr("Your albums could not be saved, and this change lasts only until you quit. Make room on the disk, then make it again.")
+    }
 }

@@ -45,9 +45,11 @@ History {
         })
     }
 
-    function handleVOICEMSGSTOPPED() {
+    function handleVOICEMSGSTOPPED(data) {
         playing = ""
-        error = qsTr("The message cannot be played. Check the speaker in the preferences.")
+        error = data.reason === "notwritten"
+            ? qsTr("The message cannot be played: there is no room on the disk to keep it. Make room, then play it again.")
+            : qsTr("The message cannot be played. Check the speaker in the preferences.")
     }
 
     function handleVOICEMESSAGEUPDATE() { load() }

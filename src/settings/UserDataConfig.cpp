@@ -52,7 +52,7 @@ UserDataConfig::UserDataConfig(std::string folder) : m_Folder(std::move(folder))
     CreateFolder(ReceivedFilesFolder());
 }
 
-void UserDataConfig::SetUser(const std::string& login) {
+bool UserDataConfig::SetUser(const std::string& login) {
     const std::lock_guard lock(m_Mutex);
     const std::string previous = std::exchange(m_BaseName, BaseNameOfLogin(login));
     if (!previous.empty() && previous != m_BaseName) {
@@ -61,10 +61,13 @@ void UserDataConfig::SetUser(const std::string& login) {
         m_WeatherCode.clear();
         m_RingTones.clear();
     }
-    if (std::exchange(m_SavePending, false)) WritePreferences();
+    const bool pending = std::exchange(m_SavePending, false);
+    const bool written = !pending || WritePreferences();
     LoadWeather();
     LoadRingTones();
-    LoadPreferences();
+    // What is stored would otherwise replace the user's choice that it lacks.
+    if (written) LoadPreferences();
+    return written;
 }
 
 UserPrefsBlock UserDataConfig::GetPreferences() const {
@@ -85,10 +88,10 @@ std::string UserDataConfig::GetWeather() const {
     return m_WeatherCode;
 }
 
-void UserDataConfig::StoreWeather(const std::string& code) {
+bool UserDataConfig::StoreWeather(const std::string& code) {
     const std::lock_guard lock(m_Mutex);
     m_WeatherCode = code;
-    WriteSettingsFile(Path(kWeatherFile), XmlWriter().Open(kRoot).Open("Weather").Element("Code", code).Xml());
+    return WriteSettingsFile(Path(kWeatherFile), XmlWriter().Open(kRoot).Open("Weather").Element("Code", code).Xml());
 }
 
 std::string UserDataConfig::GetRingTone(const std::string& sipId) const {
@@ -97,11 +100,11 @@ std::string UserDataConfig::GetRingTone(const std::string& sipId) const {
     return found == m_RingTones.end() ? "" : found->second;
 }
 
-void UserDataConfig::SetRingTone(const std::string& sipId, const std::string& path) {
+bool UserDataConfig::SetRingTone(const std::string& sipId, const std::string& path) {
     const std::lock_guard lock(m_Mutex);
     m_RingTones.erase(sipId);
     if (!path.empty()) m_RingTones.emplace(sipId, path);
-    WriteRingTones();
+    return WriteRingTones();
 }
 
 bool UserDataConfig::SaveRingTones() const {

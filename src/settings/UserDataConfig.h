@@ -29,8 +29,9 @@ public:
     /// `folder` ends in "/". Creates "ReceivedFiles" in it.
     explicit UserDataConfig(std::string folder);
 
-    /// Loads that account's files. Preferences saved before the first call replace the stored ones.
-    void SetUser(const std::string& login);
+    /// Loads that account's files. Preferences saved before the first call replace the stored ones; false when they
+    /// could not be written, and then they apply all the same.
+    bool SetUser(const std::string& login);
 
     UserPrefsBlock GetPreferences() const;
 
@@ -40,13 +41,14 @@ public:
 
     /// The ICAO code of the station.
     std::string GetWeather() const;
-    void StoreWeather(const std::string& code);
+    /// False when the file could not be written; the station applies all the same. So for the tones below.
+    bool StoreWeather(const std::string& code);
 
     /// Empty when the contact has none.
     std::string GetRingTone(const std::string& sipId) const;
 
     /// An empty path removes the contact's tone.
-    void SetRingTone(const std::string& sipId, const std::string& path);
+    bool SetRingTone(const std::string& sipId, const std::string& path);
     bool SaveRingTones() const;
 
     /// The default of `FileTransferStore`; it ends in "/".

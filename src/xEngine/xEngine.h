@@ -96,8 +96,9 @@ public:
 
     // Signing in and out.
 
-    /// Answers with a `PreloginResponseMessage`, or a `RegisterResponseMessage` when there is no network.
-    void SignIn(const std::string& login, const std::string& password, bool autoLogin);
+    /// Answers with a `PreloginResponseMessage`, or a `RegisterResponseMessage` when there is no network. False when
+    /// the preferences that were saved before it could not be written for the user.
+    bool SignIn(const std::string& login, const std::string& password, bool autoLogin);
 
     /// "P2PSTART", "P2PFAILED" and the "P2P_..." commands about contacts and other instances.
     void PostP2PActivity(const std::string& command, NameValues data);

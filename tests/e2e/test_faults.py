@@ -2,7 +2,8 @@
 
 import os
 
-from rig.desktop import PEER_GONE, friends
+from rig import ROOT, wait_until
+from rig.desktop import PEER_GONE, fill_disk, friends, stored_files
 from rig.sound import speech
 
 STOPPED = "Not completed: cancelled, or the connection to"
@@ -159,3 +160,60 @@ def test_a_group_chat_tells_of_a_killed_guest_and_ends_when_the_host_is_cut_off(
     bob.see_toast("The host ended the group chat.")
     alice.host.link_up()
     alice.main.see("Add a contact")
+
+
+def test_changes_that_a_full_disk_refuses_are_told_and_the_old_files_kept(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    bob.go("Explore", "My albums")
+    albums = bob.window("MYALBUMS")
+    albums.click("New album")
+    albums.fill("Name", "Kept\n")
+    albums.see("This album is empty.")
+
+    def stored():
+        return {pattern: stored_files(bob, pattern) for pattern in ("*.c*g", "*.album", "*.ringtone")}
+
+    before = stored()
+    assert before["*.album"]
+    small = fill_disk(bob)
+    albums.click("New album")
+    albums.fill("Name", "Lost\n")
+    albums.see("Your albums could not be saved, and this change lasts only until you quit.")
+    bob.go("Contacts")
+    bob.act(alice, "Ring tone")
+    bob.go("Choose a file")
+    bob.choose(ROOT / "Tones/ringing.mp3")
+    bob.go("Save")
+    bob.main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.stop()
+    assert stored() == before
+    # A sign-in stores the login and the devices.
+    bob.start_signed_in().main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.stop()
+    assert stored() == before
+
+    bob.host.run("umount", bob.folder)
+    bob.host.run("umount", small)
+    bob.start_signed_in().go("Explore", "My albums")
+    bob.window("MYALBUMS").see("Kept")
+
+
+def test_a_call_recording_that_a_full_disk_refuses_is_told_and_may_start_again(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = call(alice, bob)
+    small = fill_disk(bob)
+    his.click("Record")
+    bob.choose(bob.folder / "refused.wav")
+    his.see("The call is not being recorded: its file cannot be written.")
+    his.see("Record")
+    assert not bob.host.run("find", bob.folder, "-name", "refused.wav").stdout  # The disk is inside Bob's host.
+
+    bob.host.run("umount", bob.folder)
+    bob.host.run("umount", small)
+    recording = bob.host.folder / "call.wav"
+    his.click("Record")
+    bob.choose(recording)
+    wait_until(lambda: recording.exists() and recording.stat().st_size > 44, "the recording to reach its file")
+    his.click("Stop")
+    his.see("Record")
+    hang_up(hers)

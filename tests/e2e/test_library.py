@@ -2,7 +2,7 @@
 
 import json
 
-from rig.desktop import friends
+from rig.desktop import fill_disk, friends
 from rig.films import BLUE, RED, make_film, see_colour
 from rig.radio import Station
 from rig.sound import make_mp3, speech
@@ -31,6 +31,23 @@ def test_a_voice_message_is_left_played_and_deleted(rig):
     bob.sound.wait_to_hear(words)
     messages.click("Delete")
     messages.see("No voice messages")
+
+
+def test_a_voice_message_that_a_full_disk_cannot_keep_is_told_and_played_later(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    words = speech(WORDS)
+    alice.sound.say(words, repeat=50)
+    leave(alice, bob, "Voice message", "0:09")
+    bob.go("Inbox", "Voice messages")
+    messages = bob.window("VOICEMSG")
+    small = fill_disk(bob)
+    messages.click("Play")
+    messages.see("The message cannot be played: there is no room on the disk to keep it.")
+
+    bob.host.run("umount", bob.folder)
+    bob.host.run("umount", small)
+    messages.click("Play")
+    bob.sound.wait_to_hear(words)
 
 
 def test_a_video_message_is_left_and_played(rig):

@@ -1,7 +1,7 @@
 """Faults during a desktop share: each side is told what happened, nothing hangs, and both sign in and share again."""
 
 import numpy as np
-from rig.desktop import PEER_GONE, friends, view_desktop
+from rig.desktop import PEER_GONE, fill_disk, friends, stored_files, view_desktop
 from rig.processes import wait_until
 
 VIEWING = "You are viewing their desktop"
@@ -82,30 +82,13 @@ def test_a_share_goes_on_through_loss(rig):
     bob.host.heal()
 
 
-def fill_disk(desktop):
-    """Moves the user's folder, as it is, onto a small disk of its own, inside the host only, and fills that."""
-    small = desktop.host.folder / "small"
-    small.mkdir()
-    desktop.host.run("mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", small)
-    desktop.host.run("cp", "-a", f"{desktop.folder}/.", small)
-    desktop.host.run("mount", "--bind", small, desktop.folder)
-    desktop.host.run("dd", "if=/dev/zero", f"of={desktop.folder / 'filler'}", "bs=4k", check=False)
-    return small
-
-
-def settings_of(desktop):
-    """As the host sees them."""
-    names = desktop.host.run("find", desktop.folder, "-maxdepth", "1", "-name", "*.c*g").stdout.split()
-    return {name: desktop.host.run("cat", name, text=False).stdout for name in names}
-
-
 def test_a_full_disk_during_a_share_is_told_and_tears_no_settings(rig):
     alice, bob = friends(rig, "alice", "bob", sound=False)
     view = view_desktop(alice, bob)
-    settings = settings_of(bob)
+    settings = stored_files(bob)
     assert len(settings) >= 2  # The client's and the user's.
     small = fill_disk(bob)
-    assert settings_of(bob) == settings
+    assert stored_files(bob) == settings
 
     bob.go("Menu", "Preferences")
     preferences = bob.window("PREFS")
@@ -116,7 +99,7 @@ def test_a_full_disk_during_a_share_is_told_and_tears_no_settings(rig):
     view.see(VIEWING)
     stop_viewing(alice, bob, view)
     bob.stop()
-    assert settings_of(bob) == settings
+    assert stored_files(bob) == settings
 
     bob.host.run("umount", bob.folder)
     bob.host.run("umount", small)

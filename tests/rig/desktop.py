@@ -263,3 +263,22 @@ def friends(rig, *names, options=None, **keywords):
     for one, other in itertools.permutations(desktops, 2):
         one.see_presence(other, "Online")
     return desktops
+
+
+def fill_disk(desktop):
+    """Moves the user's folder, as it is, onto a small disk of its own, inside the host only, and fills that.
+
+    Gives the small disk's mount point; unmount the folder and then that to have the old folder back."""
+    small = desktop.host.folder / "small"
+    small.mkdir()
+    desktop.host.run("mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", small)
+    desktop.host.run("cp", "-a", f"{desktop.folder}/.", small)
+    desktop.host.run("mount", "--bind", small, desktop.folder)
+    desktop.host.run("dd", "if=/dev/zero", f"of={desktop.folder / 'filler'}", "bs=4k", check=False)
+    return small
+
+
+def stored_files(desktop, pattern="*.c*g"):
+    """The user's files of that name, the client's and the user's settings by default, as the host sees them."""
+    names = desktop.host.run("find", desktop.folder, "-maxdepth", "1", "-name", pattern).stdout.split()
+    return {name: desktop.host.run("cat", name, text=False).stdout for name in names}

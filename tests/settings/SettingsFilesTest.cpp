@@ -3,6 +3,7 @@
 #include "platform/system/Files.h"
 #include "settings/MasterConfig.h"
 #include "settings/UserDataConfig.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempFolder.h"
 
 namespace ilumerio {
@@ -113,6 +114,37 @@ TEST_F(SettingsFiles, EachUserHasFilesInsideTheFolder) {
     data.SetUser("dan");
     EXPECT_EQ(std::tuple(data.GetPreferences().FileTransferStore, data.GetPreferences().FunTone),
               std::tuple(m_Folder.Path("ReceivedFiles/"), "1"));
+}
+
+// On a full disk each choice still applies, and the stored files keep what they had.
+TEST_F(SettingsFiles, AChoiceThatCannotBeWrittenAppliesAndSaysSo) {
+    UserDataConfig data(m_Folder.Path());
+    data.SetUser("ann");
+    data.StoreWeather("EGLL");
+    data.SavePreferences({.SetIdlePresenceValue = "Busy"});
+    const std::string stored = Read("ann.config");
+    {
+        const test::FullDisk full;
+        EXPECT_FALSE(data.SavePreferences({.SetIdlePresenceValue = "Away"}));
+        EXPECT_FALSE(data.StoreWeather("BIRK"));
+        EXPECT_FALSE(data.SetRingTone("bob", "/bob.mp3"));
+        EXPECT_FALSE(data.SaveRingTones());
+        EXPECT_FALSE(m_Config.Save());
+    }
+    EXPECT_EQ(std::tuple(data.GetPreferences().SetIdlePresenceValue, data.GetWeather(), data.GetRingTone("bob")),
+              std::tuple("Away", "BIRK", "/bob.mp3"));
+    EXPECT_EQ(Read("ann.config"), stored);
+    EXPECT_THAT(Read("ann.weather"), HasSubstr("EGLL"));
+
+    // Chosen before the sign-in, and written only then.
+    UserDataConfig early(m_Folder.Path());
+    early.SavePreferences({.SetIdlePresenceValue = "Lunch"});
+    {
+        const test::FullDisk full;
+        EXPECT_FALSE(early.SetUser("ann"));
+    }
+    EXPECT_EQ(early.GetPreferences().SetIdlePresenceValue, "Lunch");
+    EXPECT_EQ(Read("ann.config"), stored);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ void CommandFamily::Refuse(std::string_view feature, const std::string& window) 
     Send(window, UiEvent("UNABLETO").Add("feature", feature));
 }
 
+void CommandFamily::SayIfNotSaved(bool saved) const {
+    if (!saved) Send("MAIN", UiEvent("PREFERENCESNOTSAVED"));
+}
+
 CommandTable::Action CommandFamily::ForwardTo(std::string window) const {
     return [this, window = std::move(window)](const CommandData& data) { m_Windows.SendToWindow(window, data.Xml()); };
 }

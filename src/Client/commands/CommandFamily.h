@@ -64,6 +64,10 @@ protected:
     /// Tells the window "UNABLETO".
     void Refuse(std::string_view feature, const std::string& window = "MAIN") const;
 
+    /// Unless `saved`, tells the main window that a choice of the user's could not be written (a full disk), and so
+    /// lasts only until the client quits.
+    void SayIfNotSaved(bool saved) const;
+
     /// An action that hands the command to a window as it came: that is how one screen speaks to another.
     CommandTable::Action ForwardTo(std::string window) const;
 

@@ -91,14 +91,14 @@ void SignInCommands::Prelogin(const CommandData& data) {
 void SignInCommands::SignIn(const std::string& login, const CommandData& data) {
     m_Windows.SetLoginState(LoginState::Busy);
     m_Windows.SetMultipleLogin(false);
-    m_Engine.SignIn(login, data["pwd"], data.Flag("AutoLogin"));
+    SayIfNotSaved(m_Engine.SignIn(login, data["pwd"], data.Flag("AutoLogin")));
 }
 
 void SignInCommands::DisableAutoLogin() {
     MasterConfig& config = m_Engine.GetMasterConfig();
     config.SetAutoLogin(false);
     config.SetWriteSip(false);
-    config.Save();
+    SayIfNotSaved(config.Save());
 }
 
 void SignInCommands::SignOut() {

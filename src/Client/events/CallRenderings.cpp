@@ -118,6 +118,9 @@ void RenderCall(const RenderContext& ui, const SessionEvent& event) {
         return SendAboutCall(ui, "CALL", "CALLTRANSFERFAILED", event.CallId);
     case BeingTransferred:
         return ShowTransfer(ui, event);
+    case RecordingFailed:
+        return ui.Send("CALL",
+                       UiEvent("AUDIOCALLRECORDFAILED").Add("callid", event.CallId).Add("reason", "notwritten"));
     case VideoDropped:
         ui.app.Engine().DropVideoPath("");
         return ui.Send("CALL", UiEvent("VIDEODROPPED").Add("callid", event.CallId).Add("error", event.From));

@@ -33,6 +33,7 @@ const std::map<EngineEventType, Rendering> kRenderings = {
     {EngineEventType::CameraFault, RenderAs<CameraFaultMessage>},
     {EngineEventType::PlaybackFailed, RenderAs<PlaybackFailedMessage>},
     {EngineEventType::SoundFault, RenderAs<SoundFaultMessage>},
+    {EngineEventType::SettingsNotSaved, RenderAs<SettingsNotSavedMessage>},
     {EngineEventType::Session, RenderAs<SessionEvent>},
     {EngineEventType::IMNotice, RenderAs<IMNoticeMessage>},
     {EngineEventType::Watcher, RenderAs<AuthRequestMessage>},

@@ -50,6 +50,7 @@ struct RenderContext {
 // SignInRenderings.cpp
 void Render(const RenderContext& ui, const RegisterResponseMessage& event);
 void Render(const RenderContext& ui, const PreloginResponseMessage& event);
+void Render(const RenderContext& ui, const SettingsNotSavedMessage& event);
 void Render(const RenderContext& ui, const FeatureEvent& event);
 void RenderSignedOut(const RenderContext& ui);
 

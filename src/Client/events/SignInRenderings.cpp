@@ -102,4 +102,8 @@ void RenderSignedOut(const RenderContext& ui) {
     SendLastLogin(ui);
 }
 
+void Render(const RenderContext& ui, const SettingsNotSavedMessage&) {
+    ui.Send("MAIN", UiEvent("PREFERENCESNOTSAVED"));
+}
+
 }  // namespace ilumerio

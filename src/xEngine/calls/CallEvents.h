@@ -32,6 +32,7 @@ enum class SessionCode {
     SessionRejected = 17,
     SessionCancelled = 18,
     VideoDropped = 19,
+    RecordingFailed = 20,  ///< The call's recording could not be started: its file cannot be written.
 };
 
 /// A change in a call, a session or a conference.

@@ -30,6 +30,7 @@ enum class EngineEventType {
     CameraFault = 221,           ///< - / CameraFaultMessage
     PlaybackFailed = 222,        ///< - / PlaybackFailedMessage
     SoundFault = 223,            ///< - / SoundFaultMessage
+    SettingsNotSaved = 224,      ///< - / SettingsNotSavedMessage
     Session = 300,               ///< CallArrivedMessage / SessionEvent
     CallStatus = 301,            ///< CallStatusMessage / -
     CallAction = 302,            ///< CallActionEvent / -

@@ -67,4 +67,10 @@ struct TunnelChannelMessage final : EngineEvent {
     std::optional<uint16_t> SecondChannel;  ///< Of a pair.
 };
 
+/// For the UI: the settings that a sign-in stores (the login, automatic sign-in, the devices) could not be written.
+/// They apply all the same, until the client quits.
+struct SettingsNotSavedMessage final : EngineEvent {
+    SettingsNotSavedMessage() : EngineEvent(EngineEventType::SettingsNotSaved) {}
+};
+
 }  // namespace ilumerio

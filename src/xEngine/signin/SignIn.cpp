@@ -24,12 +24,13 @@ void LogAddresses(const MasterConfigP2pSettings& p2p) {
 
 }  // namespace
 
-void xEngine::SignIn(const std::string& login, const std::string& password, bool autoLogin) {
+bool xEngine::SignIn(const std::string& login, const std::string& password, bool autoLogin) {
     const std::string user = ToLower(login);
     m_Config.SetAutoLogin(autoLogin);
     m_Config.SetSipCredentials(user, password);
-    m_UserData.SetUser(user);
+    const bool saved = m_UserData.SetUser(user);
     Post(EngineEventType::SignIn);
+    return saved;
 }
 
 void xEngine::EngineSignIn() {
@@ -37,7 +38,7 @@ void xEngine::EngineSignIn() {
     m_Config.SetSysCredentials(sip.UserName, sip.Password);
     m_Config.SetSipCredentials(SipIdOfLogin(sip.UserName), sip.Password);
     if (auto av = m_Config.GetAV(); CheckConfiguredDevices(av.Mic, av.Speaker, av.VideoCamera)) m_Config.SetDevices(av);
-    m_Config.Save();
+    if (!m_Config.Save()) PostToUi<SettingsNotSavedMessage>();
 
     // A running stack uses the socket and the tunnel that a new attempt would replace.
     if (m_Components.sipStack.Get()) return;

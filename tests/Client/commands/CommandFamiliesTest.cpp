@@ -1,12 +1,15 @@
 #include "Client/windows/BaseFrame.h"
 #include "tests/Client/ClientFixture.h"
+#include "tests/support/FullDisk.h"
 
 namespace ilumerio {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::Matcher;
+using testing::Not;
 using testing::StartsWith;
 
 using Commands = test::ClientFixture;
@@ -125,6 +128,31 @@ TEST_F(Commands, EachFamilyAnswersInItsWindows) {
             EXPECT_EQ(windows.FindWindowByName("VIEWVIDEO")->windowTitle(), "Bob's");
         }
     }
+}
+
+// Each change still applies; the user hears that it lasts only until the client quits.
+TEST_F(Commands, AChangeThatCannotBeSavedIsToldInTheWindowThatMadeIt) {
+    const std::pair<Envelope, std::string> cases[] = {
+        {UiCommand("CREATEALBUM").Add("name", "Trip"), "MYALBUMS ALBUMSNOTSAVED"},
+        {UiCommand("DELETEALBUM").Add("name", "Trip"), "MYALBUMS ALBUMSNOTSAVED"},
+        {UiCommand("SETRINGTONE").Add("sipid", "bob").Add("ringtonepath", "/tones/bob.wav"),
+         "MAIN PREFERENCESNOTSAVED"},
+        {UiCommand("SETRINGBACKTONE"), "MAIN PREFERENCESNOTSAVED"},
+        {UiCommand("STOREWEATHER").Add("icao", "BIRK"), "MAIN PREFERENCESNOTSAVED"},
+        {UiCommand("SETSKIN").Add("skin", "Dark"), "MAIN PREFERENCESNOTSAVED"},
+        {UiCommand("DISABLEAUTOLOGIN"), "MAIN PREFERENCESNOTSAVED"},
+    };
+    for (const auto& [command, told] : cases) {
+        {
+            const test::FullDisk full;
+            Command(command);
+            EXPECT_THAT(Take(), Contains(told)) << command.Xml();
+        }
+        Command(command);
+        EXPECT_THAT(Take(), Not(Contains(told))) << command.Xml();
+    }
+    Command(UiCommand("GETRINGTONE").Add("sipid", "bob"));
+    EXPECT_THAT(Take(), Contains(StartsWith("MAIN RINGTONE <sipid>bob</sipid><ringtonepath>/tones/bob.wav<")));
 }
 
 TEST_F(Commands, MalformedXmlChangesNothing) {

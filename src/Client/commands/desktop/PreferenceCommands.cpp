@@ -95,7 +95,7 @@ void PreferenceCommands::Save(const CommandData& data) {
     config.SetQos(QosOf(data));
     config.SetDevices(DevicesOf(data));
     config.SetMisc(misc);
-    if (!config.Save() || !savedPreferences) Send("MAIN", UiEvent("PREFERENCESNOTSAVED"));
+    SayIfNotSaved(config.Save() && savedPreferences);
 
     m_Engine.RefreshVideo();
     m_Windows.SetAutoAwayTimer(false);

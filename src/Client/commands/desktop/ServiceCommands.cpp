@@ -11,8 +11,9 @@ void ServiceCommands::AddCommands(CommandTable& table) {
     table.Add("CANCELNETWORKCHECK", [this](const CommandData&) { m_NetworkCheck.reset(); });
 
     table.Add("PARSEWEATHER", this, &ServiceCommands::ParseWeather);
-    table.Add("STOREWEATHER",
-              [this](const CommandData& data) { m_Engine.GetUserDataConfig().StoreWeather(data["icao"]); });
+    table.Add("STOREWEATHER", [this](const CommandData& data) {
+        SayIfNotSaved(m_Engine.GetUserDataConfig().StoreWeather(data["icao"]));
+    });
 
     table.Add("BALANCEINFO", [this](const CommandData& data) {
         m_Engine.RequestBalance(data["header"], data["body"], data["timer"]);

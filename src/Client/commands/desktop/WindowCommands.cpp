@@ -47,7 +47,7 @@ void WindowCommands::SetSkin(const std::string& skin) {
     MasterConfigMiscSettings misc = config.GetMISC();
     misc.Skin = skin;
     config.SetMisc(misc);
-    config.Save();
+    SayIfNotSaved(config.Save());
 }
 
 void WindowCommands::ShowContextMenu(const CommandData& data) {

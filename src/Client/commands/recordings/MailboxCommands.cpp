@@ -57,9 +57,11 @@ void MailboxCommands::StoreVoiceMessage(const CommandData& data) {
     const std::string& id = data["id"];
     m_Decoders.erase(id);
     m_Decoders[id] = std::jthread([this, id, file = CacheFileOf(id), text = data["vmdata"]] {
-        WriteBase64File(file, text);
-        m_Context.ui.Post([this, id] {
-            if (m_Decoders.erase(id) != 0) PlayFromCache(id);
+        const bool written = WriteBase64File(file, text);
+        m_Context.ui.Post([this, id, written] {
+            if (m_Decoders.erase(id) == 0) return;
+            if (written) return PlayFromCache(id);
+            Send(kVoiceWindow, UiEvent("VOICEMSGSTOPPED").Add("id", id).Add("reason", "notwritten"));
         });
     });
 }

@@ -14,7 +14,7 @@ constexpr ViewArea kTelevisionArea{.Top = 200, .Left = 280, .Height = 312, .Widt
 
 void PlayerCommands::AddCommands(CommandTable& table) {
     const auto setRingTone = [this](const CommandData& data) {
-        m_Engine.GetUserDataConfig().SetRingTone(data["sipid"], data["ringtonepath"]);
+        SayIfNotSaved(m_Engine.GetUserDataConfig().SetRingTone(data["sipid"], data["ringtonepath"]));
     };
     table.Add("GETRINGTONEFILE", AskForFile("MAIN", {FileDialogKind::Audio}));
     table.Add("GETRINGTONEFILE_X", [this](const CommandData& data) {
@@ -49,8 +49,8 @@ void PlayerCommands::EnableRingBackTone() {
     UserDataConfig& userData = m_Engine.GetUserDataConfig();
     UserPrefsBlock preferences = userData.GetPreferences();
     preferences.FunTone = "1";
-    userData.SavePreferences(std::move(preferences));
-    userData.SaveRingTones();
+    const bool savedPreferences = userData.SavePreferences(std::move(preferences));
+    SayIfNotSaved(userData.SaveRingTones() && savedPreferences);
 }
 
 void PlayerCommands::PlayTelevision(const std::string& url) {

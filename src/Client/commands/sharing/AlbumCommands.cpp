@@ -29,6 +29,7 @@ void AlbumCommands::AddCommands(CommandTable& table) {
     table.Add("CREATEALBUM", [this](const CommandData& data) {
         Albums().Create(data["name"]);
         OpenAndSend(kWindow, AlbumList());
+        SayIfUnsaved();
     });
     table.Add("DELETEALBUM", [this](const CommandData& data) { Delete(data["name"]); });
     table.Add("ADDFILESTOALBUM", AskForFile(kWindow, {.kind = FileDialogKind::Image, .multiple = true}));
@@ -76,16 +77,25 @@ void AlbumCommands::Delete(const std::string& name) {
     Albums().Delete(name);
     m_Windows.SendToWindow(WindowManager::kThumbnailPane, JoinFileList({}));
     OpenAndSend(kWindow, AlbumList());
+    SayIfUnsaved();
 }
 
 void AlbumCommands::AddFiles(const CommandData& data) {
-    if (Albums().AddFiles(data["name"], SplitFileList(data.DialogResult()))) return ShowAlbum(data["name"]);
-    Send(kWindow, UiEvent("ALBUMERROR"));
+    if (!Albums().AddFiles(data["name"], SplitFileList(data.DialogResult())))
+        return Send(kWindow, UiEvent("ALBUMERROR"));
+    ShowAlbum(data["name"]);
+    SayIfUnsaved();
 }
 
 void AlbumCommands::RemoveFile(const CommandData& data) {
     Albums().RemoveFile(data["name"], PathOfFileUrl(data["file"]));
     ShowAlbum(data["name"]);
+    SayIfUnsaved();
+}
+
+void AlbumCommands::SayIfUnsaved() {
+    // After the list: the window clears what it says when it asks for the chosen album.
+    if (Albums().Unsaved()) Send(kWindow, UiEvent("ALBUMSNOTSAVED"));
 }
 
 void AlbumCommands::Share(const CommandData& data) {

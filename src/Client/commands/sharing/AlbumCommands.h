@@ -22,6 +22,8 @@ private:
     void AddFiles(const CommandData& data);
     void RemoveFile(const CommandData& data);
     void Share(const CommandData& data);
+    /// Tells the window when the change it asked for could not be written.
+    void SayIfUnsaved();
 
     std::optional<AlbumStore> m_Albums;
 };

@@ -74,10 +74,9 @@ void AlbumStore::RemoveFile(const std::string& name, const std::string& file) {
     if (album != m_Albums.end() && album->files.erase(file) != 0) Save();
 }
 
-void AlbumStore::Save() const {
-    if (!m_MaySave || !WriteFileAtomically(m_Path, AlbumsXml(m_Albums))) {
-        Log(LogModule::Ui, "AlbumStore::Save -- %s was not written", m_Path);
-    }
+void AlbumStore::Save() {
+    m_Unsaved = !m_MaySave || !WriteFileAtomically(m_Path, AlbumsXml(m_Albums));
+    if (m_Unsaved) Log(LogModule::Ui, "AlbumStore::Save -- %s was not written", m_Path);
 }
 
 }  // namespace ilumerio

@@ -39,12 +39,17 @@ public:
     bool AddFiles(const std::string& name, const std::vector<std::string>& files);
     void RemoveFile(const std::string& name, const std::string& file);
 
+    /// True while the albums hold a change that the file lacks, because the last save failed (a full disk). The file
+    /// keeps what it had, so such changes last only as long as this store.
+    bool Unsaved() const { return m_Unsaved; }
+
 private:
-    void Save() const;
+    void Save();
 
     const std::string m_Path;
     std::vector<Album> m_Albums;
     bool m_MaySave = true;
+    bool m_Unsaved = false;
 };
 
 }  // namespace ilumerio

@@ -10,7 +10,12 @@ namespace ilumerio {
 
 AudioStatus FileWriterPort::openForWriting(const std::string& path) {
     FileDescriptor file = OpenFile(path, OpenMode::Overwrite);
-    if (!file || !file.WriteAll(WaveFile::Header(info(), std::nullopt))) return LastSystemError();
+    if (!file) return LastSystemError();
+    if (!file.WriteAll(WaveFile::Header(info(), std::nullopt))) {
+        const AudioStatus status = LastSystemError();
+        RemoveFile(path);  // Nothing of a recording reached it.
+        return status;
+    }
     m_File = std::move(file);
     m_Info.name = path;
     return AudioStatus::Ok;

@@ -20,10 +20,20 @@ int32_t PartyIdOf(const std::string& callId) {
     return id;
 }
 
-void Record(Audio& audio, const CallActionEvent& action, int32_t channel) {
+/// A recording that cannot start leaves the call free to be recorded again, and the user is told.
+void StartRecording(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
+    if (audio.StartCallRecording(action.FilePath, channel)) return;
+    if (const auto calls = context.table.Lock(); CallRecord* call = calls->Find(action.CallId)) {
+        call->RecordingState = RecordingState::None;
+        call->RecordingPath.clear();
+    }
+    context.Show(SessionEvent(SessionCode::RecordingFailed, action.CallId));
+}
+
+void Record(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
     switch (action.SubOperation) {
     case RecordingOperation::Start:
-        audio.StartCallRecording(action.FilePath, channel);
+        StartRecording(context, audio, action, channel);
         break;
     case RecordingOperation::Stop:
         audio.StopCallRecording(channel);
@@ -58,7 +68,7 @@ void ActOnChannel(const CallContext& context, Audio& audio, const CallActionEven
     case CallActionCode::JoinCalls:
         return audio.JoinConference(media);
     case CallActionCode::RecordCall:
-        return Record(audio, action, media.Channel);
+        return Record(context, audio, action, media.Channel);
     case CallActionCode::CutCallPath:
         return;  // Needs the whole record: see `OpenVoicePath`.
     }
