@@ -77,7 +77,7 @@ def test_a_video_call_that_is_declined_or_meets_a_voice_call_closes_saying_that_
     alice.act(bob, "Video call")
     alice.hold_toasts()
     alice.see_toast(NOT_TAKEN)
-    assert not alice.screen("CALL")
+    wait_until(lambda: not alice.screen("CALL"), "the window of the refused video call to close")  # It may lag the toast.
     assert not any("Incoming" in item["text"] for item in his.items())
     his.click("Hold")
     his.see("On hold")
