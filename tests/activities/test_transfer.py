@@ -276,9 +276,11 @@ def test_failures_of_the_files_are_reported(hosts):
     missing.stop()
     make_file(sender, 0)
     sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source")
-    start_activity(receiver, "receive", FILE, (sender.address, PORT), "no/such/folder").expect(r"^17 \d+ call$")
+    refusing = start_activity(receiver, "receive", FILE, (sender.address, PORT), "no/such/folder")
+    refusing.expect(r"^17 \d+ call$")
     assert 15 not in codes(sending)
     sending.stop()
+    refusing.stop()  # Or the next receiver may find the port still held.
 
     make_file(sender, 1 << 20)
     small = receiver.folder / "small"
