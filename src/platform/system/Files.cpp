@@ -38,12 +38,20 @@ mode_t PermissionsOf(FileAccess access) {
 constexpr int kMaxDrafts = 16;
 constexpr int kMaxAttempts = 4 * kMaxDrafts;
 
-// Our own, if the name leads to the file we hold and to nothing else.
-bool IsNamedBy(int descriptor, const std::string& name) {
+enum class Claim {
+    Ours,    ///< The name leads to the file we hold, and nothing else does.
+    Moved,   ///< The name leads elsewhere now, or nowhere: the file we hold was renamed meanwhile.
+    Linked,  ///< The file we hold has another name too, so it is no draft of ours.
+};
+
+Claim ClaimOf(int descriptor, const std::string& name) {
     struct stat held {};
     struct stat named {};
-    return fstat(descriptor, &held) == 0 && lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino && named.st_nlink == 1;
+    if (fstat(descriptor, &held) != 0 || lstat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino) {
+        return Claim::Moved;
+    }
+    return named.st_nlink == 1 ? Claim::Ours : Claim::Linked;
 }
 
 struct Draft {
@@ -68,8 +76,13 @@ std::optional<Draft> TakeDraft(const std::string& path, FileAccess access) {
             ++number;  // A save that is running.
             continue;
         }
+        const Claim claim = ClaimOf(file.Get(), name);
+        if (claim == Claim::Linked) {
+            ++number;  // Emptying it would empty that other file.
+            continue;
+        }
         // Between our open and our lock its holder may have renamed it into place; then the name is free again.
-        if (!IsNamedBy(file.Get(), name)) continue;
+        if (claim == Claim::Moved) continue;
         if (ftruncate(file.Get(), 0) != 0) return std::nullopt;
         if (access == FileAccess::OwnerOnly && fchmod(file.Get(), PermissionsOf(access)) != 0) return std::nullopt;
         return Draft{std::move(name), std::move(file)};

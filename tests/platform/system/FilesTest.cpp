@@ -54,9 +54,13 @@ TEST_F(AtomicWrites, TheDraftOfAKilledWriterIsTakenOverAndOneThatIsHeldIsLeftAlo
 TEST_F(AtomicWrites, ANameThatIsNoDraftIsPassedBy) {
     std::filesystem::create_symlink(m_Folder.Path("elsewhere"), m_Folder.Path("file.new0"));
     std::filesystem::create_directory(m_Folder.Path("file.new1"));
+    // A second name of another file: the file is not ours to empty.
+    ASSERT_TRUE(WriteFileAtomically(m_Folder.Path("other"), "another's"));
+    std::filesystem::create_hard_link(m_Folder.Path("other"), m_Folder.Path("file.new2"));
     ASSERT_TRUE(WriteFileAtomically(m_Path, "saved"));
     EXPECT_EQ(ReadFile(m_Path), "saved");
     EXPECT_FALSE(std::filesystem::exists(m_Folder.Path("elsewhere")));
+    EXPECT_EQ(ReadFile(m_Folder.Path("other")), "another's");
 }
 
 TEST_F(AtomicWrites, SavesAtOnceNeverTearTheFileOrLeaveDrafts) {
