@@ -80,7 +80,7 @@ void xEngine::AddPartyToCall(ConferenceParty current, ConferenceParty added, con
     // refuse every call after it.
     if (const ConferenceEntry* alone = calls->FindConferenceOfCall(current.CallId);
         alone && alone->Kind == ConferenceKind::Audio && alone->Parties.size() == 1) {
-        calls->Conferences.remove_if([&](const ConferenceEntry& conference) { return &conference == alone; });
+        calls->RemoveConference(*alone);
     }
     ConferenceEntry conference{ConferenceKind::Audio, conferenceId};
     current.Joined = true;
