@@ -19,6 +19,11 @@ std::string Notice(SessionCode code, const std::string& callId) {
     return "notice " + std::to_string(static_cast<int>(code)) + " " + callId;
 }
 
+/// The call window closing when a video call has gone, and how it had gone.
+std::string VideoOver(VideoCallEnd end) {
+    return "video over " + std::to_string(static_cast<int>(end));
+}
+
 class CallFlow : public testing::Test, protected EngineUnderTest {
 protected:
     /// The notices about calls since the last time, one line each.
@@ -34,6 +39,9 @@ protected:
                 lines.push_back("conference of " + std::to_string(update->Parties.size()));
             } else if (dynamic_cast<const VideoRecordingMessage*>(event.get())) {
                 lines.emplace_back("recording");
+            } else if (const auto* helper = dynamic_cast<const UIHelperMessage*>(event.get());
+                       helper && helper->Mode == UIHelperMode::CloseVideoCall) {
+                lines.push_back(VideoOver(helper->End));
             }
         }
         return lines;
@@ -122,6 +130,39 @@ TEST_F(CallFlow, AMergedConferenceCanBeMutedAndEndsWithItsLastParty) {
     Report("a:1", CallStatusCode::Ended);
     EXPECT_THAT(Shown(), ElementsAre("log Incoming", Notice(ConferenceEnded, "a:1")));
     EXPECT_EQ(engine.QueryAllowFeature().CallBasic, FeatureState::On);
+}
+
+TEST_F(CallFlow, ACallLeftAloneInAConferenceGoesIntoTheNextAndKeepsNoCallerOut) {
+    Connect("a:1");
+    Ring("b", AudioOffer("carol"));
+    engine.MergeCall("b");
+    engine.EndSessionsWithContact("carol");
+    EXPECT_THAT(Shown(),
+                ElementsAre("conference of 2", "log Incoming", Notice(CallEnded, "b"), Notice(PartyLeft, "b")));
+
+    // Without a stack the new leg cannot be placed, so the call is alone again, now in the new conference.
+    engine.AddPartyToCall({.SipId = "bob", .CallId = "a:1"}, {.SipId = "dave", .CallId = "d"}, "second");
+    EXPECT_THAT(Shown(), ElementsAre(Notice(PartyLeft, "d")));
+    Report("a:1", CallStatusCode::Ended);
+    EXPECT_THAT(Shown(), ElementsAre("log Incoming", Notice(ConferenceEnded, "a:1")));
+    Ring("next");
+    EXPECT_TRUE(engine.IsSessionActive(SessionKind::Call));
+}
+
+TEST_F(CallFlow, AVideoCallThatThePeerEndsSaysHowItHadGone) {
+    Ring("missed", VideoOffer());
+    Report("missed", CallStatusCode::Ended);
+    EXPECT_THAT(Shown(), ElementsAre(VideoOver(VideoCallEnd::Missed), Notice(CallEnded, "missed")));
+
+    Connect("answered", VideoOffer());
+    Report("answered", CallStatusCode::Ended);
+    EXPECT_THAT(Shown(), ElementsAre(VideoOver(VideoCallEnd::Ended), Notice(CallEnded, "answered")));
+
+    // A guest's controls act on its call to the host, so the window hears when that is up.
+    Ring("guest", VideoOffer("0:1|bob:2|"));
+    engine.AcceptCall("guest");
+    EXPECT_THAT(Shown(), ElementsAre(Notice(PartyJoined, "guest")));
+    EXPECT_TRUE(engine.MuteCall("guest"));
 }
 
 TEST_F(CallFlow, AConferenceWhoseLegsCannotBePlacedEnds) {
@@ -251,7 +292,7 @@ TEST_F(CallFlow, ARecordingStaysInItsFolderAndIsOfferedAtTheEnd) {
     EXPECT_EQ(std::filesystem::path(sound).parent_path(), RecordingFolder());
     ASSERT_TRUE(WriteFileAtomically(sound, "RIFF"));
     engine.EndSession(callId, false);
-    EXPECT_THAT(Shown(), ElementsAre("recording"));
+    EXPECT_THAT(Shown(), ElementsAre("recording", VideoOver(VideoCallEnd::Ended)));
 }
 
 }  // namespace
