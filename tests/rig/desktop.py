@@ -247,6 +247,16 @@ def view_desktop(viewer, sharer, answer="Allow viewing"):
     return view
 
 
+def group_chat(host, *guests):
+    """The host starts a group chat with the guests, and each joins; returns the chat windows, the host's first."""
+    host.act_on_group(guests, "Group chat")
+    windows = [one.window("CIM.*") for one in (host, *guests)]
+    for guest in windows[1:]:
+        guest.click("Join")
+        windows[0].see(f"{guest.desktop.name} joined")
+    return windows
+
+
 def friends(rig, *names, options=None, **keywords):
     """A service, and a signed-in `Desktop` for each name; all are each other's contacts and see each other online.
 
