@@ -23,6 +23,15 @@ def answered(caller, callee):
     return hers, his
 
 
+def invite(window, third):
+    """Invites the third into the call of that window; returns the third's window, which rings."""
+    for control in ("Invite", third.name):
+        window.click(control)
+    theirs = third.window("CALL")
+    theirs.see("Invites you to a conference")
+    return theirs
+
+
 def test_a_declined_call_and_a_cancelled_one_say_so_on_both_sides(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, his = ring(alice, bob)
@@ -90,10 +99,7 @@ def test_a_ringing_call_is_forwarded_to_a_third(rig):
 def test_a_third_is_invited_into_a_call(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol")
     hers, his = answered(alice, bob)
-    for control in ("Invite", "Carol"):
-        hers.click(control)
-    carols = carol.window("CALL")
-    carols.see("Invites you to a conference")
+    carols = invite(hers, carol)
     carols.click("Answer")
     hers.see("Joined")
 
@@ -119,10 +125,7 @@ def test_an_invitation_that_is_declined_or_called_off_leaves_the_call_as_it_was(
     for declined in (True, False):
         hers, his = ring(alice, bob)
         his.click("Answer")
-        for control in ("Invite", "Carol"):
-            hers.click(control)
-        carols = carol.window("CALL")
-        carols.see("Invites you to a conference")
+        carols = invite(hers, carol)
         if declined:
             carols.click("Decline")
         else:
@@ -139,12 +142,8 @@ def test_after_a_declined_invitation_one_invites_again_and_calls_go_on_afterward
     bob.sound.say(WORDS, repeat=1000)
     hers, his = ring(alice, bob)
     his.click("Answer")
-    carols = None
     for answer in ("Decline", "Answer"):
-        for control in ("Invite", "Carol"):
-            hers.click(control)
-        carols = carols or carol.window("CALL")
-        carols.see("Invites you to a conference")
+        carols = invite(hers, carol)
         carols.click(answer)
     carol.sound.wait_to_hear(WORDS)
     hers.see_no("Did not join")
