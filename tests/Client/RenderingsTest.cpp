@@ -138,6 +138,21 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     EXPECT_THAT(Toasts(), testing::Contains("The host ended the group chat."));
 }
 
+TEST_F(Renderings, AVideoCallThatEndsLeavesTheCallWindowToAnotherCallInIt) {
+    const SessionDescription voice{
+        .Audio = {.MediaValid = true, .Address = "10.0.0.2", .Port = 5004, .CodecId = CodecId::Pcmu},
+        .RemoteSipId = "cy"};
+    app.Engine().GetStackCallback().OnCallArrived("voice", voice);
+    ASSERT_TRUE(RunUntil([&] { return app.Engine().IsSessionActive(SessionKind::Call); }));
+    EXPECT_THAT(Take(), testing::Contains("+CALL"));
+
+    const size_t toasts = Toasts().size();
+    EXPECT_THAT(Show(UIHelperMessage("", UIHelperMode::CloseVideoCall, VideoCallEnd::NotTaken)), IsEmpty());
+    EXPECT_EQ(Toasts().size(), toasts);
+    EXPECT_TRUE(windows.IsOpen("CALL"));
+    app.Engine().EndSession("voice", false);
+}
+
 TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {
     const std::tuple<SessionCode, std::string, std::string, std::string> cases[] = {
         {SessionOffered, "", "Receiving", "<name>Accept</name><name>Reject</name>"},
