@@ -4,7 +4,7 @@ import socket
 
 import pytest
 
-from rig.desktop import friends
+from rig.desktop import friends, start_group_chat
 from rig.processes import wait_until
 
 MARKUP = '<b>bold</b> &amp;  <img src="http://10.99.0.1/a.png"> </font>'
@@ -42,11 +42,7 @@ def test_a_line_that_could_not_be_kept_for_later_is_not_said_to_wait(rig):
 
 def test_a_group_chat_from_the_invitation_to_its_end(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol", sound=False)
-    alice.act_on_group([bob, carol], "Group chat")
-    host, bobs, carols = (one.window("CIM.*") for one in (alice, bob, carol))
-    for guest in (bobs, carols):
-        guest.click("Join")
-        host.see(f"{guest.desktop.name} joined")
+    host, bobs, carols = start_group_chat(alice, [bob, carol])
     bobs.fill("Message", MARKUP + "\n")
     host.find(MARKUP)
     carols.find(MARKUP)

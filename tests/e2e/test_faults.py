@@ -3,7 +3,7 @@
 import os
 
 from rig import ROOT, wait_until
-from rig.desktop import PEER_GONE, fill_disk, friends, stored_files
+from rig.desktop import PEER_GONE, fill_disk, friends, start_group_chat, stored_files
 from rig.sound import speech
 
 STOPPED = "Not completed: cancelled, or the connection to"
@@ -142,11 +142,7 @@ def test_a_full_disk_stops_the_transfer_and_keeps_the_settings(rig):
 
 def test_a_group_chat_tells_of_a_killed_guest_and_ends_when_the_host_is_cut_off(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol", sound=False)
-    alice.act_on_group([bob, carol], "Group chat")
-    host, bobs, carols = (one.window("CIM.*") for one in (alice, bob, carol))
-    for guest in (bobs, carols):
-        guest.click("Join")
-        host.see(f"{guest.desktop.name} joined")
+    host, bobs, carols = start_group_chat(alice, [bob, carol])
 
     carol.process.kill()
     host.see("Carol left", timeout=PEER_GONE)

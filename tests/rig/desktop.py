@@ -247,6 +247,16 @@ def view_desktop(viewer, sharer, answer="Allow viewing"):
     return view
 
 
+def start_group_chat(host, guests):
+    """The host starts a group chat and every guest joins it; gives the host's window and then the guests'."""
+    host.act_on_group(guests, "Group chat")
+    hosts, *theirs = (one.window("CIM.*") for one in (host, *guests))
+    for guest in theirs:
+        guest.click("Join")
+        hosts.see(f"{guest.desktop.name} joined")
+    return hosts, *theirs
+
+
 def friends(rig, *names, options=None, **keywords):
     """A service, and a signed-in `Desktop` for each name; all are each other's contacts and see each other online.
 
