@@ -60,11 +60,14 @@ void Render(const RenderContext& ui, const CallLogEvent& event) {
 }
 
 void Render(const RenderContext& ui, const VideoRecordingMessage& event) {
-    ui.OpenAndSend("SAVEVIDEORECORDING", UiEvent("LOADVRECPARAMS")
-                                             .Add("callid", event.CallId)
-                                             .Add("mysipid", event.MySipId)
-                                             .Add("buddysipid", event.BuddySipId)
-                                             .Add("display", ui.NameOf(event.BuddySipId)));
+    UiEvent offer("LOADVRECPARAMS");
+    offer.Add("callid", event.CallId)
+        .Add("mysipid", event.MySipId)
+        .Add("buddysipid", event.BuddySipId)
+        .Add("display", ui.NameOf(event.BuddySipId));
+    // The window may have been closed meanwhile, and opens again knowing nothing of the attempt.
+    if (event.ExportFailed) offer.AddFlag("failed", true);
+    ui.OpenAndSend("SAVEVIDEORECORDING", offer);
 }
 
 void Render(const RenderContext& ui, const RecordingAddedMessage& event) {
