@@ -2,6 +2,7 @@
 
 #include "Client/events/Renderings.h"
 #include "Client/protocol/FilePaths.h"
+#include "xEngine/playback/PlayerChannels.h"
 #include "xUtil/text/FormatString.h"
 
 namespace ilumerio {
@@ -47,11 +48,11 @@ void Render(const RenderContext& ui, const AlbumShareStatusMessage& event) {
 }
 
 void Render(const RenderContext& ui, const VideoProfileMessage& event) {
-    if (event.Name == "VPROFILE") ui.windows.CloseWindow("VIEWVIDEO");
+    if (event.Name == kVideoProfileChannel) ui.windows.CloseWindow("VIEWVIDEO");
 }
 
 void Render(const RenderContext& ui, const PlaybackFailedMessage& event) {
-    ui.Send(event.Name == "VPROFILE" ? "VIEWVIDEO" : "IPTV", UiEvent("PLAYBACKFAILED"));
+    ui.Send(event.Name == kVideoProfileChannel ? "VIEWVIDEO" : "IPTV", UiEvent("PLAYBACKFAILED"));
 }
 
 void Render(const RenderContext& ui, const CallLogEvent& event) {
