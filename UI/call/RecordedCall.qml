@@ -1,7 +1,8 @@
 import QtQuick
 import iLumerio
 
-// A recorded video call on its way to one file. The client offers a recording again when it could not be saved.
+// A recorded video call on its way to one file. The client offers a recording again, marked as failed, when it could
+// not be saved, also in a window opened anew.
 QtObject {
     property string callId
     property string name
@@ -16,7 +17,7 @@ QtObject {
     }
 
     function handleLOADVRECPARAMS(data) {
-        failed = saving && data.callid === callId
+        failed = data.failed === "true"
         callId = data.callid
         name = data.display
         saving = false

@@ -15,7 +15,13 @@ QtObject {
     property int micVolume
     property int speakerVolume
 
-    function load(data) {
+    // A conference starts afresh, also in a window that an earlier one left open: a guest's window stays when its
+    // call to the host is ended from elsewhere, as by blocking the host.
+    function load(data, host) {
+        hosting = host
+        ringing = !host
+        connected = false
+        muted = false
         conferenceId = data.confid
         micVolume = Number(data.mic)
         speakerVolume = Number(data.spkr)
@@ -46,15 +52,8 @@ QtObject {
         else Host.send(on ? "MUTECALL" : "UNMUTECALL", {callid: conferenceId})
     }
 
-    function handleVIDEOCONFPARAMS(data) {
-        hosting = true
-        load(data)
-    }
-
-    function handleVIDEOCONFPARAMSRX(data) {
-        ringing = true
-        load(data)
-    }
+    function handleVIDEOCONFPARAMS(data) { load(data, true) }
+    function handleVIDEOCONFPARAMSRX(data) { load(data, false) }
 
     // For a guest, the conference's id is its own call's.
     function handleVIDEOCONFCONNECTED(data) {

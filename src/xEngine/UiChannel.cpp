@@ -25,7 +25,9 @@ void UiChannel::OnRecordingNotExported(const std::string& name) {
     m_Offers.Update([&](auto& offers) {
         if (const auto found = offers.find(name); found != offers.end()) offer = found->second;
     });
-    if (offer) Post(std::make_unique<VideoRecordingMessage>(std::move(*offer)));
+    if (!offer) return;
+    offer->ExportFailed = true;
+    Post(std::make_unique<VideoRecordingMessage>(std::move(*offer)));
 }
 
 }  // namespace ilumerio

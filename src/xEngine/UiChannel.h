@@ -12,8 +12,9 @@ namespace ilumerio {
 
 /// The engine's end of the way to the UI. An export that outlives the engine may still hold it, detached.
 ///
-/// It keeps each offer to save a recording that it passes on, and repeats it when an export of that recording fails:
-/// the parts are still there, and the user learns that the saving did not succeed and may try again.
+/// It keeps each offer to save a recording that it passes on, and repeats it, marked as failed, when an export of that
+/// recording fails: the parts are still there, and the user learns that the saving did not succeed and may try again,
+/// also after closing the window while the video was being made.
 class UiChannel final : public RecordingExportListener {
 public:
     /// Null detaches; no event reaches the previous sink afterwards.

@@ -114,29 +114,68 @@ def test_a_stopped_video_stream_says_so_until_its_window_closes(desk):
     assert [line[0] for line in peer.lines("COMMAND")].count("STOPVIDEOSTREAMING") == 1
 
 
+# Where the buttons of "VIDEOCONF" are. Mute and Leave come after Join, wider; a host has Mute where a guest does.
+JOIN, LEAVE, MUTE = (588, 598), (538, 585), (470, 598)
+VOLUMES = "<mic>50</mic><spkr>50</spkr>"
+
+
+def invite_to_conference(display, peer, conference):
+    """Alice invites to her video conference, and the user joins it; gives its window once Leave shows."""
+    host = "<party0><sipid>alice</sipid><callid>alice</callid><display>Alice</display></party0>"
+    peer.send("VIDEOCONF", "VIDEOCONFPARAMSRX",
+              f"{host}<confid>{conference}</confid>{VOLUMES}<host>alice</host><display>Alice</display>")
+    window = display.wait_for_window("Video [Cc]onference")
+    display.activate(window)
+    display.click(window, *JOIN)
+    assert peer.command("ACCEPTVIDEOCONF")["confid"] == conference
+
+    def leave_shows():
+        colour = display.screenshot(window).getpixel(LEAVE)
+        return colour[0] > 180 > 2 * colour[1]
+
+    wait_until(leave_shows, "Leave in place of Join")
+    return window
+
+
+def mutes(peer):
+    return [line[0] for line in peer.lines("COMMAND") if "MUTE" in line[0]]
+
+
 def test_a_guest_mutes_only_once_its_call_to_the_host_is_up(desk):
     """Before then the engine would refuse, and the window would show a mute that nobody made."""
     display, peer = desk
     peer.do("OPEN", "VIDEOCONF")
-    host = "<party0><sipid>alice</sipid><callid>alice</callid><display>Alice</display></party0>"
-    peer.send("VIDEOCONF", "VIDEOCONFPARAMSRX",
-              host + "<confid>9</confid><mic>50</mic><spkr>50</spkr><host>alice</host><display>Alice</display>")
-    window = display.wait_for_window("Video [Cc]onference")
-    join, leave, mute = (588, 598), (538, 585), (405, 585)  # Mute and Leave come after Join, wider.
-    display.activate(window)
-    display.click(window, *join)
-    peer.command("ACCEPTVIDEOCONF")
+    window = invite_to_conference(display, peer, "9")
 
     def colour(point):
         return display.screenshot(window).getpixel(point)
 
-    wait_until(lambda: colour(leave)[0] > 180 > 2 * colour(leave)[1], "Leave in place of Join")
-    unmuted = colour(mute)
-    display.click(window, *mute)
+    unmuted = colour(MUTE)
+    display.click(window, *MUTE)
 
     peer.send("VIDEOCONF", "VIDEOCONFCONNECTED", "<callid>9</callid>")
-    display.click(window, *mute)
+    display.click(window, *MUTE)
     assert peer.command("MUTECALL")["callid"] == "9"
-    wait_until(lambda: colour(mute) != unmuted, "Mute to show that it is on")
+    wait_until(lambda: colour(MUTE) != unmuted, "Mute to show that it is on")
     peer.finish()
-    assert [line[0] for line in peer.lines("COMMAND") if "MUTECALL" in line[0]] == ["MUTECALL"]
+    assert mutes(peer) == ["MUTECALL"]
+
+
+def test_a_conference_in_a_window_that_an_earlier_one_left_open_starts_afresh(desk):
+    """Neither the host's part nor the mute of the one before carries over to an invitation."""
+    display, peer = desk
+    peer.do("OPEN", "VIDEOCONF")
+    own = "<party0><sipid>me</sipid><callid></callid><display>Me</display></party0>"
+    peer.send("VIDEOCONF", "VIDEOCONFPARAMS", f"{own}<party1>{OFFER}</party1><confid>8</confid>{VOLUMES}")
+    window = display.wait_for_window("Video [Cc]onference")
+    display.activate(window)
+    display.click(window, *MUTE)
+    assert peer.command("VIDEOCONFMUTE")["confid"] == "8"
+
+    window = invite_to_conference(display, peer, "9")
+    display.click(window, *MUTE)  # The call to the host is not up yet.
+    peer.send("VIDEOCONF", "VIDEOCONFCONNECTED", "<callid>9</callid>")
+    display.click(window, *MUTE)
+    assert peer.command("MUTECALL")["callid"] == "9"
+    peer.finish()
+    assert mutes(peer) == ["VIDEOCONFMUTE", "MUTECALL"]

@@ -32,6 +32,13 @@ def invite(window, third):
     return theirs
 
 
+def hang_up(window, *others):
+    """Ends the call in that window, and each of the others hears that it has ended."""
+    window.click("Hang up")
+    for other in others:
+        other.see("Call ended")
+
+
 def test_a_declined_call_and_a_cancelled_one_say_so_on_both_sides(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, his = ring(alice, bob)
@@ -92,8 +99,7 @@ def test_a_ringing_call_is_forwarded_to_a_third(rig):
     hers.see("Connected")
     alice.sound.say(WORDS, repeat=100)
     carol.sound.wait_to_hear(WORDS)
-    carols.click("Hang up")
-    hers.see("Call ended")
+    hang_up(carols, hers)
 
 
 def test_a_third_is_invited_into_a_call(rig):
@@ -115,16 +121,14 @@ def test_a_third_is_invited_into_a_call(rig):
     carol.process.kill()
     hers.see("Left", timeout=PEER_GONE)
     alice.sound.wait_to_hear(WORDS)
-    hers.click("Hang up")
-    his.see("Call ended")
+    hang_up(hers, his)
 
 
 def test_an_invitation_that_is_declined_or_called_off_leaves_the_call_as_it_was(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol")
     bob.sound.say(WORDS, repeat=1000)
     for declined in (True, False):
-        hers, his = ring(alice, bob)
-        his.click("Answer")
+        hers, his = answered(alice, bob)
         carols = invite(hers, carol)
         if declined:
             carols.click("Decline")
@@ -133,23 +137,19 @@ def test_an_invitation_that_is_declined_or_called_off_leaves_the_call_as_it_was(
             carols.see("Missed call")
         hers.see("Did not join")
         alice.sound.wait_to_hear(WORDS)
-        hers.click("Hang up")
-        his.see("Call ended")
+        hang_up(hers, his)
 
 
 def test_after_a_declined_invitation_one_invites_again_and_calls_go_on_afterwards(rig):
     alice, bob, carol = friends(rig, "alice", "bob", "carol")
     bob.sound.say(WORDS, repeat=1000)
-    hers, his = ring(alice, bob)
-    his.click("Answer")
+    hers, his = answered(alice, bob)
     for answer in ("Decline", "Answer"):
         carols = invite(hers, carol)
         carols.click(answer)
     carol.sound.wait_to_hear(WORDS)
     hers.see_no("Did not join")
-    hers.click("Hang up")
-    for window in (his, carols):
-        window.see("Call ended")
+    hang_up(hers, his, carols)
 
     # No conference is left behind to refuse the calls after it.
     ring(bob, alice)

@@ -1,6 +1,8 @@
 """Video calls and conferences, through the real windows. Each user's camera shows a colour of its own."""
 
+import errno
 import json
+import os
 
 from rig.desktop import PEER_GONE, friends
 from rig.processes import wait_until
@@ -128,6 +130,17 @@ def test_a_declined_invitation_is_shown_to_the_host(rig):
     assert [item["text"] for item in host.items()].count("Did not join") == 1
 
 
+def end_reading(fifo):
+    """Opens the pipe for writing and closes it, so that a reader meets its end; false while nobody reads."""
+    try:
+        os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+    except OSError as error:
+        if error.errno != errno.ENXIO:
+            raise
+        return False
+    return True
+
+
 def test_a_recorded_call_is_exported_also_after_a_failed_attempt(rig):
     alice, bob = friends(rig, "alice", "bob", options=CAMERAS)
     hers, _ = video_call(alice, bob)
@@ -144,6 +157,20 @@ def test_a_recorded_call_is_exported_also_after_a_failed_attempt(rig):
     export.click("Save the video")
     export.see("The video could not be made.")
     aside.rename(received)
+
+    # Also a failure after the window was closed is told: it opens again, saying so.
+    [sound] = folder.glob("*.wav")
+    kept = sound.rename(sound.with_suffix(".kept"))
+    os.mkfifo(sound)  # The export waits in it until the window has gone.
+    export.click("Try again")
+    export.see("Making the video")
+    export.click("Close")
+    export.wait_closed()
+    wait_until(lambda: end_reading(sound), "the export to read the sound")
+    export = alice.window("SAVEVIDEORECORDING")
+    export.see("The video could not be made.")
+    sound.unlink()
+    kept.rename(sound)
     export.click("Try again")
     export.see("Saved as")
     [video] = folder.iterdir()

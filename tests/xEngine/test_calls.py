@@ -168,12 +168,17 @@ def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
 
     media = Capture(callee, "udp dst port 6000", "rtp.p_type", "rtpevent.event_id",
                     options=("-d", "udp.port==6000,rtp"))
+    # The far end refuses the hold that an attended transfer begins with, as when it is changing the call itself.
     sipp = Sipp(callee, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
-                         receive("ACK"), receive("BYE"), reply("200 OK")])
+                         receive("ACK"), receive("INVITE"), reply("491 Request Pending"), receive("ACK"),
+                         receive("BYE"), reply("200 OK")])
     ann.send("PLACECALL", sipid="5550", callid="out")
     ann.expect("session", 1, "out")
     ann.send("DTMF", callid="out", digit="7")
     wait_until(lambda: ("101", "7") in media.packets(), "the digit")
+    ann.send("TRANSFERCALL2", callid="out", sipid="5552")
+    ann.expect("session", 15, "out")  # The transfer has failed,
+    ann.expect("session", 1, "out")  # and the call goes on.
     ann.send("ENDCALL", callid="out")
     ann.expect("session", 0, "out")
     sipp.finish()

@@ -2,6 +2,7 @@
 
 #include "Client/events/Renderings.h"
 #include "Client/protocol/FilePaths.h"
+#include "xEngine/playback/PlayerChannels.h"
 #include "xUtil/text/FormatString.h"
 
 namespace ilumerio {
@@ -47,11 +48,11 @@ void Render(const RenderContext& ui, const AlbumShareStatusMessage& event) {
 }
 
 void Render(const RenderContext& ui, const VideoProfileMessage& event) {
-    if (event.Name == "VPROFILE") ui.windows.CloseWindow("VIEWVIDEO");
+    if (event.Name == kVideoProfileChannel) ui.windows.CloseWindow("VIEWVIDEO");
 }
 
 void Render(const RenderContext& ui, const PlaybackFailedMessage& event) {
-    ui.Send(event.Name == "VPROFILE" ? "VIEWVIDEO" : "IPTV", UiEvent("PLAYBACKFAILED"));
+    ui.Send(event.Name == kVideoProfileChannel ? "VIEWVIDEO" : "IPTV", UiEvent("PLAYBACKFAILED"));
 }
 
 void Render(const RenderContext& ui, const CallLogEvent& event) {
@@ -60,11 +61,14 @@ void Render(const RenderContext& ui, const CallLogEvent& event) {
 }
 
 void Render(const RenderContext& ui, const VideoRecordingMessage& event) {
-    ui.OpenAndSend("SAVEVIDEORECORDING", UiEvent("LOADVRECPARAMS")
-                                             .Add("callid", event.CallId)
-                                             .Add("mysipid", event.MySipId)
-                                             .Add("buddysipid", event.BuddySipId)
-                                             .Add("display", ui.NameOf(event.BuddySipId)));
+    UiEvent offer("LOADVRECPARAMS");
+    offer.Add("callid", event.CallId)
+        .Add("mysipid", event.MySipId)
+        .Add("buddysipid", event.BuddySipId)
+        .Add("display", ui.NameOf(event.BuddySipId));
+    // The window may have been closed meanwhile, and opens again knowing nothing of the attempt.
+    if (event.ExportFailed) offer.AddFlag("failed", true);
+    ui.OpenAndSend("SAVEVIDEORECORDING", offer);
 }
 
 void Render(const RenderContext& ui, const RecordingAddedMessage& event) {

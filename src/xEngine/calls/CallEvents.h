@@ -162,6 +162,7 @@ struct VideoRecordingMessage final : EngineEvent {
     std::string MySipId;
     std::string CallId;
     std::string BuddySipId;
+    bool ExportFailed = false;  ///< Offered again, since saving it did not succeed.
 };
 
 /// A recording has been exported.

@@ -27,6 +27,8 @@ enum class CallStatusCode {
     Busy = 14,             ///< Made by the engine from `OnCallBusy`.
     PeerUpdate = 15,       ///< With a description. Waits for `HandoffSucceeded` or `RejectUpdate`.
     HandoffAnswered = 16,  ///< With a description.
+    HoldRefused = 17,      ///< Our hold re-INVITE got a final refusal, as when it crossed a change of the peer's.
+    ResumeRefused = 18,    ///< The same for our resume; the call stays held.
 };
 
 enum class DoneReason { SignedOut = 0, LoggedOut = 1, SocketFailed = 2 };

@@ -138,16 +138,17 @@ void InviteClientTransaction::OnFailure(const SipMessage& response) {
         PostEvent(results::VideoAddRejected{callId});
         return Terminate(result_code::kNoCallStatus);
     }
+    const SipStackConfig& config = m_Message->Config();
+    const bool answerable =
+        (code == kProxyAuthenticationRequired || (code == kUnauthorized && config.authenticateOn401)) && !IsOcs(config);
     if (IsHoldOrResume()) {
-        PostEvent(results::HoldResult{code, callId, m_Change == InviteChange::Hold});
+        PostEvent(results::HoldResult{code, callId, m_Change == InviteChange::Hold, answerable});
         PostResult(result_code::kNoCallStatus);
     } else if (first || refusal) {
         PostEvent(results::DialogEnded{callId, response.FromTag(), response.ToTag()});
     }
 
-    const SipStackConfig& config = m_Message->Config();
-    const bool answerable = code == kProxyAuthenticationRequired || (code == kUnauthorized && config.authenticateOn401);
-    if (!answerable || IsOcs(config)) return Terminate(code);
+    if (!answerable) return Terminate(code);
     m_State = TransactionState::Terminated;
     PostEvent(results::Challenge{.serverKind = config.serverKind,
                                  .challenge = response.Challenge(),

@@ -81,7 +81,8 @@ struct IncomingMessage {
 struct HoldResult {
     int code = 0;
     std::string callId;
-    bool hold = false;  ///< Otherwise a resume.
+    bool hold = false;        ///< Otherwise a resume.
+    bool challenged = false;  ///< A `Challenge` follows, and the change is asked again with credentials.
 };
 
 struct DialogConfirmed {

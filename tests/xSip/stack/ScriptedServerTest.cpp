@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <set>
+#include <vector>
 
 #include "tests/support/Sockets.h"
 #include "tests/xSip/stack/StackFixture.h"
@@ -383,6 +384,34 @@ TEST_F(ScriptedServer, ARepeatedAnswerIsAcknowledgedAndAChallengedHoldIsRepeated
         Receive("ACK " + contact, "Route: <sip:proxy;lr>");
     }
     alice.Take("call c HoldConfirmed");
+}
+
+TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
+    Dialout(false);
+    std::string id = "c";
+    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
+    Receive("ACK sip:bob");
+    alice.Take("call c Answered");
+
+    const std::string challenge = "Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n";
+    const struct {
+        bool hold;
+        std::vector<int> answers;
+        std::string report;
+    } cases[] = {{true, {491}, "HoldRefused"},
+                 {false, {480}, "ResumeRefused"},
+                 {true, {407, 407, 407}, "HoldRefused"},  // The third challenge is no longer answered.
+                 {false, {407, 200}, "ResumeConfirmed"}};
+    for (const auto& test : cases) {
+        test.hold ? alice.stack.Hold(id) : alice.stack.Unhold(id);
+        for (const int code : test.answers) {
+            Answer(Receive("INVITE sip:bob"), code, code == 407 ? challenge : "");
+            Receive("ACK sip:bob");
+        }
+        alice.Take("call c " + test.report);
+        EXPECT_FALSE(alice.Has("call")) << test.report;
+    }
 }
 
 TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {

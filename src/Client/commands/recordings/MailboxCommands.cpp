@@ -4,6 +4,7 @@
 #include "Client/protocol/Base64FileCoder.h"
 #include "media/VideoPlayerManager.h"
 #include "platform/system/Files.h"
+#include "xEngine/playback/PlayerChannels.h"
 #include "xEngine/xEngine.h"
 #include "xUtil/crypto/Digests.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char kVoiceWindow[] = "VOICEMSG";
 constexpr char kVideoWindow[] = "VIEWVIDEO";
-constexpr char kVideoChannel[] = "VPROFILE";
 constexpr ViewArea kVideoArea{.Top = 84, .Left = 40, .Height = 208, .Width = 302};
 
 std::string CacheFileOf(const std::string& messageId) {
@@ -43,7 +43,7 @@ void MailboxCommands::AddCommands(CommandTable& table) {
     table.Add("ARCHIVEDVIDEOS", [this](const CommandData&) { ShowVideoList("ARCHIVEDVIDEOS"); });
     table.Add("VIEWVIDEO", this, &MailboxCommands::ViewVideo, {"url"});
     table.Add("CLOSEVIDEOWINDOW", [this](const CommandData&) {
-        m_Engine.StopMediaStream(kVideoChannel);
+        m_Engine.StopMediaStream(kVideoProfileChannel);
         m_Windows.CloseWindow(kVideoWindow);
     });
 }
@@ -89,7 +89,8 @@ void MailboxCommands::ViewVideo(const CommandData& data) {
     m_Windows.OpenWindow(kVideoWindow, true, FramePlacement{.title = data["title"]});
     m_Windows.SendToWindow(kVideoWindow, data.Xml());
     Send(kVideoWindow, UiEvent("DINFO").Add("dinfo", NameOf(data["sipid"])));
-    m_Engine.PlayMediaStream(kVideoChannel, data["url"], {m_Windows.GetScreenHandle(kVideoWindow), kVideoArea}, true);
+    m_Engine.PlayMediaStream(kVideoProfileChannel, data["url"], {m_Windows.GetScreenHandle(kVideoWindow), kVideoArea},
+                             true);
 }
 
 }  // namespace ilumerio

@@ -36,6 +36,8 @@ public:
             return OnHoldConfirmed();
         case CallStatusCode::ResumeConfirmed:
             return OnResumeConfirmed();
+        case CallStatusCode::HoldRefused:
+            return OnHoldRefused();
         case CallStatusCode::TransferRefused:
             return OnTransferRefused();
         case CallStatusCode::TransferRequested:
@@ -138,6 +140,17 @@ private:
         if (!linked) return Notify(SessionCode::AudioConnected);
         SetHeld(m_Context, *linked, false);
         JoinCalls(m_Context, m_Calls, m_Call, *linked);
+    }
+
+    /// The call goes on as it was. An attended transfer that waited for the hold fails, or it would stay shown as
+    /// under way, and its REFER would follow some later hold.
+    void OnHoldRefused() {
+        Log(LogModule::Engine, "xEngine -- the peer did not hold call %s.", m_Call.CallId);
+        if (!m_Call.TransferPending) return;
+        m_Call.TransferTarget.clear();
+        m_Call.TransferPending = false;
+        Notify(SessionCode::TransferFailed);
+        Notify(SessionCode::AudioConnected);
     }
 
     void OnTransferRefused() {

@@ -65,13 +65,25 @@ void CallChanges::SendReInvite(Call& call, InviteChange change, const SipChallen
 
 void CallChanges::OnChallenge(const results::Challenge& challenge) {
     Call* call = m_Calls.FindWithDialog(challenge.callId);
-    if (!call || challenge.challenge.kind == ChallengeKind::None) return;
-    if (++call->challenges <= kMaxAnsweredChallenges) SendReInvite(*call, challenge.action, challenge.challenge);
+    if (!call) return;
+    if (challenge.challenge.kind != ChallengeKind::None && ++call->challenges <= kMaxAnsweredChallenges)
+        return SendReInvite(*call, challenge.action, challenge.challenge);
+    // A change given up is as refused as one answered so.
+    if (challenge.action == InviteChange::Hold || challenge.action == InviteChange::Resume)
+        ReportHold(call->callId, challenge.action == InviteChange::Hold, false);
 }
 
 void CallChanges::OnHoldResult(const results::HoldResult& result) {
-    if (result.code != sip_status::kOk || !m_Calls.Find(result.callId)) return;
-    m_Calls.ReportStatus(result.callId, result.hold ? CallStatusCode::HoldConfirmed : CallStatusCode::ResumeConfirmed);
+    if (!result.challenged && m_Calls.Find(result.callId))
+        ReportHold(result.callId, result.hold, result.code == sip_status::kOk);
+}
+
+/// The caller learns also of a refusal, or it would take the call for held, or an attended transfer would wait for
+/// good.
+void CallChanges::ReportHold(const std::string& callId, bool hold, bool done) {
+    using enum CallStatusCode;
+    m_Calls.ReportStatus(callId,
+                         hold ? (done ? HoldConfirmed : HoldRefused) : (done ? ResumeConfirmed : ResumeRefused));
 }
 
 void CallChanges::OnVideoAdded(const results::VideoAdded& answer) {

@@ -27,6 +27,7 @@ private:
     InviteClientTransaction* OpenHoldChange(const std::string& callId) const;
     InviteClientTransaction* OpenVideoChange(const std::string& callId) const;
     void SendReInvite(Call& call, InviteChange change, const SipChallenge& challenge = {});
+    void ReportHold(const std::string& callId, bool hold, bool done);
 
     void OnAudioOffer(const Call& call, const SipMessage& invite);
     void OnVideoOffer(Call& call, const SipMessage& invite, const SipCall& offer);
