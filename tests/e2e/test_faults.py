@@ -1,6 +1,7 @@
 """Faults during a call and a transfer: the client goes on, says what happened, keeps what it had, and recovers."""
 
 import os
+import struct
 
 from rig import ROOT, wait_until
 from rig.desktop import PEER_GONE, fill_disk, friends, stored_files
@@ -217,3 +218,32 @@ def test_a_call_recording_that_a_full_disk_refuses_is_told_and_may_start_again(r
     his.click("Stop")
     his.see("Record")
     hang_up(hers)
+
+
+def test_a_call_recording_that_fills_the_disk_stops_saying_so_and_keeps_what_it_has(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = call(alice, bob)
+    small = bob.host.folder / "small"
+    small.mkdir()
+    bob.host.run("mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", small)  # Inside Bob's host only.
+    recording = small / "call.wav"
+
+    def size():
+        return int(bob.host.run("stat", "-c", "%s", recording, check=False).stdout or 0)
+
+    his.click("Record")
+    bob.choose(recording)
+    wait_until(lambda: size() > 16000, "a second of the recording to reach its file")
+    bob.host.run("dd", "if=/dev/zero", f"of={small / 'filler'}", "bs=4k", check=False)
+    his.see("The recording stopped because the disk is full. What was recorded until then is kept.")
+    his.see("Record")
+
+    wave = bob.host.run("cat", recording, text=False).stdout
+    riff, data = struct.unpack_from("<I", wave, 4)[0], struct.unpack_from("<I", wave, 40)[0]
+    assert wave[:4] == b"RIFF" and (riff, data) == (len(wave) - 8, len(wave) - 44) and data >= 16000
+    bob.host.run("rm", small / "filler")
+    his.click("Record")
+    bob.choose(small / "again.wav")
+    his.see("Stop")  # A call whose recording stopped may be recorded again.
+    hang_up(hers)
+    bob.host.run("umount", small)

@@ -114,6 +114,10 @@ bool SetAside(const std::string& path) {
     return rename(path.c_str(), target.c_str()) == 0;
 }
 
+bool IsNoRoomError(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 bool FileExists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }

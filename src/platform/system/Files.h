@@ -30,6 +30,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, File
 /// Renames an unreadable file to the first free of "path.damaged", "path.damaged2"..., so that no save destroys it.
 bool SetAside(const std::string& path);
 
+/// Whether a write failed for want of room: the disk or the user's quota is full, or the file may grow no further.
+bool IsNoRoomError(int error);
+
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);
 
