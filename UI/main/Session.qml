@@ -135,6 +135,13 @@ QtObject {
     function handlePREFERENCESNOTSAVED() {
         warn(qsTr("Your preferences could not be saved, and they apply only until you quit. Make room on the disk, then save them again."))
     }
+    // Before a sign-in, where the password is typed.
+    function handleKEYSNOTSAVED(data) {
+        const sentence = data.reason === "diskfull"
+                ? qsTr("Your password cannot be remembered, because the disk is full and the keys that protect it cannot be saved. Make room on the disk, then sign in again.")
+                : qsTr("Your password cannot be remembered, because the keys that protect it cannot be saved in iLumerio's folder.")
+        if (signedIn) warn(sentence); else error = sentence
+    }
     function handleLASTLOGIN(data) { login = login || data.userid }
     function handleTRAYSIGNOUT() { signOut() }
     function handleTRAYEXIT2() { quit() }

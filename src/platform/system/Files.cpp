@@ -103,7 +103,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, File
         rename(draft->name.c_str(), path.c_str()) == 0) {
         return true;
     }
+    const int error = errno;
     RemoveFile(draft->name);
+    errno = error;
     return false;
 }
 

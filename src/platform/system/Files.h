@@ -24,7 +24,8 @@ FileDescriptor OpenFile(const std::string& path, OpenMode mode, FileAccess acces
 std::optional<std::string> ReadFile(const std::string& path);
 
 /// Writes beside `path` and renames, so that a crash leaves either the old file or the new one. The draft that a killed
-/// writer leaves behind ("path.new0"...) is taken over by the next save of `path`. Any thread.
+/// writer leaves behind ("path.new0"...) is taken over by the next save of `path`. On failure `errno` says why. Any
+/// thread.
 bool WriteFileAtomically(const std::string& path, std::string_view content, FileAccess access = FileAccess::Ordinary);
 
 /// Renames an unreadable file to the first free of "path.damaged", "path.damaged2"..., so that no save destroys it.

@@ -1,4 +1,7 @@
 #include "Client/windows/BaseFrame.h"
+#include "platform/system/Files.h"
+#include "platform/system/Folders.h"
+#include "settings/UserKeys.h"
 #include "tests/Client/ClientFixture.h"
 #include "tests/support/FullDisk.h"
 
@@ -153,6 +156,17 @@ TEST_F(Commands, AChangeThatCannotBeSavedIsToldInTheWindowThatMadeIt) {
     }
     Command(UiCommand("GETRINGTONE").Add("sipid", "bob"));
     EXPECT_THAT(Take(), Contains(StartsWith("MAIN RINGTONE <sipid>bob</sipid><ringtonepath>/tones/bob.wav<")));
+}
+
+TEST_F(Commands, TheMainWindowHearsWhileTheKeysCannotBeSaved) {
+    RemoveFile(GetUserFolder() + UserKeys::kFileName);
+    {
+        const test::FullDisk full;
+        Command(UiCommand("MAINREADY"));
+        EXPECT_THAT(Take(), Contains("MAIN KEYSNOTSAVED <reason>diskfull</reason>"));
+    }
+    Command(UiCommand("MAINREADY"));
+    EXPECT_THAT(Take(), Not(Contains(StartsWith("MAIN KEYSNOTSAVED"))));
 }
 
 TEST_F(Commands, MalformedXmlChangesNothing) {
