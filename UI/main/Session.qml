@@ -132,8 +132,10 @@ QtObject {
 
     function handleWS_URL() { Host.send("MAINREADY", {attempts: 0}) }
     function handleCURRENTVERSION(data) { version = data.version }
-    function handlePREFERENCESNOTSAVED() {
-        warn(qsTr("Your preferences could not be saved, and they apply only until you quit. Make room on the disk, then save them again."))
+    function handlePREFERENCESNOTSAVED(data) {
+        warn(data.reason === "diskfull"
+             ? qsTr("Your preferences could not be saved, and they apply only until you quit. Make room on the disk, then save them again.")
+             : qsTr("Your preferences could not be saved, and they apply only until you quit."))
     }
     // Before a sign-in, where the password is typed.
     function handleKEYSNOTSAVED(data) {

@@ -8,6 +8,8 @@ from rig.desktop import PEER_GONE, fill_disk, friends, stored_files
 from rig.sound import speech
 
 STOPPED = "Not completed: cancelled, or the connection to"
+FULL_DISK_PREFERENCES = ("Your preferences could not be saved, and they apply only until you quit. "
+                         "Make room on the disk, then save them again.")
 
 
 def call(caller, callee):
@@ -185,11 +187,11 @@ def test_changes_that_a_full_disk_refuses_are_told_and_the_old_files_kept(rig):
     bob.go("Choose a file")
     bob.choose(ROOT / "Tones/ringing.mp3")
     bob.go("Save")
-    bob.main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.main.see(FULL_DISK_PREFERENCES)
     bob.stop()
     assert stored() == before
     # A sign-in stores the login and the devices.
-    bob.start_signed_in().main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.start_signed_in().main.see(FULL_DISK_PREFERENCES)
     bob.stop()
     assert stored() == before
 

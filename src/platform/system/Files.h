@@ -28,6 +28,10 @@ std::optional<std::string> ReadFile(const std::string& path);
 /// thread.
 bool WriteFileAtomically(const std::string& path, std::string_view content, FileAccess access = FileAccess::Ordinary);
 
+/// Whether the last `WriteFileAtomically` of the calling thread that failed found no room, as `IsNoRoomError` says,
+/// so that a caller that only heard "not saved" may tell the user to make room.
+bool LastFailedWriteFoundNoRoom();
+
 /// Renames an unreadable file to the first free of "path.damaged", "path.damaged2"..., so that no save destroys it.
 bool SetAside(const std::string& path);
 
