@@ -248,4 +248,3 @@ def test_a_call_recording_that_fills_the_disk_stops_saying_so_and_keeps_what_it_
     bob.choose(small / "again.wav")
     his.see("Stop")  # A call whose recording stopped may be recorded again.
     hang_up(hers)
-    bob.host.run("umount", small)
