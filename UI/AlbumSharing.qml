@@ -19,6 +19,7 @@ ScreenRoot {
 
         function handleLOADALBUMSHAREPARAMS(data) { details = data }
         function handleALBUMSHARESTATUS(data) { pictures = pictures.concat(data.file.src) }
+        function handleALBUMSHARESTOPPED(data) { if (data.reason === "diskfull") over = true }
     }
     ColumnLayout {
         anchors.fill: parent
@@ -28,6 +29,12 @@ ScreenRoot {
             offer: album
             question: qsTr("Wants to show you the album %1").arg(album.details.name ?? "")
             status: qsTr("%1 of %2 pictures received").arg(album.pictures.length).arg(album.details.numberoffiles ?? 0)
+        }
+        Banner {
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.unit
+            Layout.rightMargin: Theme.unit
+            text: album.over ? qsTr("No more pictures can be received, because the disk is full. Make room on the disk, then ask %1 to show the album again.").arg(album.name) : ""
         }
         Image {
             id: picture

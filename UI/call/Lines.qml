@@ -208,10 +208,13 @@ QtObject {
     function handleSWITCHTOVIDEOMODE(data) { change(data.callid, {video: true}) }
     function handleAUDIOCALLRECORDSTARTED(data) { change(data.callid, {recording: "voice"}) }
     function handleAUDIOCALLRECORDFAILED(data) {
-        if (data.reason !== "notwritten") return notice = qsTr("Only one call can be recorded at a time.")
+        if (data.reason !== "notwritten" && data.reason !== "diskfull")
+            return notice = qsTr("Only one call can be recorded at a time.")
         if (current.id === data.callid && current.recording === "video") stopRecording()
         change(data.callid, {recording: ""})
-        notice = qsTr("The call is not being recorded: its file cannot be written. Make room on the disk, or choose another place.")
+        notice = data.reason === "diskfull"
+                ? qsTr("The recording stopped because the disk is full. What was recorded until then is kept. Make room on the disk to record again.")
+                : qsTr("The call is not being recorded: its file cannot be written. Make room on the disk, or choose another place.")
     }
     function handlePLACECALLERROR() { notice = qsTr("You are in a call with them already.") }
     function handleALLOWFEATURE(data) { features = data }

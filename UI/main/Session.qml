@@ -132,8 +132,17 @@ QtObject {
 
     function handleWS_URL() { Host.send("MAINREADY", {attempts: 0}) }
     function handleCURRENTVERSION(data) { version = data.version }
-    function handlePREFERENCESNOTSAVED() {
-        warn(qsTr("Your preferences could not be saved, and they apply only until you quit. Make room on the disk, then save them again."))
+    function handlePREFERENCESNOTSAVED(data) {
+        warn(data.reason === "diskfull"
+             ? qsTr("Your preferences could not be saved, and they apply only until you quit. Make room on the disk, then save them again.")
+             : qsTr("Your preferences could not be saved, and they apply only until you quit."))
+    }
+    // Before a sign-in, where the password is typed.
+    function handleKEYSNOTSAVED(data) {
+        const sentence = data.reason === "diskfull"
+                ? qsTr("Your password cannot be remembered, because the disk is full and the keys that protect it cannot be saved. Make room on the disk, then sign in again.")
+                : qsTr("Your password cannot be remembered, because the keys that protect it cannot be saved in iLumerio's folder.")
+        if (signedIn) warn(sentence); else error = sentence
     }
     function handleLASTLOGIN(data) { login = login || data.userid }
     function handleTRAYSIGNOUT() { signOut() }

@@ -1,7 +1,8 @@
 import QtQuick
 import iLumerio
 
-// A session that a contact offers. The client closes its window when it is over.
+// A session that a contact offers. The client closes its window when it is over, unless the window has something left to
+// show: then it is `over`, and ending it closes the window.
 QtObject {
     required property string acceptCommand
     required property string endCommand
@@ -10,6 +11,7 @@ QtObject {
     property bool accepted: false
     // Asked to end, and waiting for the window to close: some sessions end only once the other side has heard.
     property bool ending: false
+    property bool over: false
     readonly property string name: details.display ?? ""
 
     function accept() {

@@ -16,13 +16,13 @@ TopBar {
         name: root.offer.name
         detail: root.offer.ending ? (root.offer.accepted ? qsTr("Stopping…") : qsTr("Declining…"))
                                   : root.offer.accepted ? root.status : root.question
-        lit: root.offer.accepted && !root.offer.ending
+        lit: root.offer.accepted && !root.offer.ending && !root.offer.over
     }
     Button {
         Layout.leftMargin: Theme.unit
         enabled: !root.offer.ending
-        fill: root.offer.accepted ? Theme.red : Theme.raised
-        text: root.offer.accepted ? qsTr("Stop") : qsTr("Decline")
+        fill: root.offer.accepted && !root.offer.over ? Theme.red : Theme.raised
+        text: root.offer.over ? qsTr("Close") : root.offer.accepted ? qsTr("Stop") : qsTr("Decline")
         onClicked: root.offer.end()
     }
     Button {

@@ -17,7 +17,7 @@ std::span<uint8_t> AtMost(Chunk& chunk, uint64_t size) {
 }
 
 CopyResult WriteFailure() {
-    return errno == ENOSPC || errno == EDQUOT ? CopyResult::DiskFull : CopyResult::FileFailed;
+    return IsNoRoomError(errno) ? CopyResult::DiskFull : CopyResult::FileFailed;
 }
 
 }  // namespace

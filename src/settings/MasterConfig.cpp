@@ -86,8 +86,13 @@ bool MasterConfig::Load() {
 
     m_Sys.UserId = SipIdOfLogin(m_Sys.Login);
     if (!m_Sys.Password.empty()) {
-        m_RememberPassword = true;
-        m_Sys.Password = DecryptConfigValue(m_Sys.Password, UserKeys::LoadOrCreate(m_Folder).configurationKey);
+        // Keys that did not come from their file are new, and cannot read what was stored under the lost ones.
+        if (const UserKeys keys = UserKeys::LoadOrCreate(m_Folder); keys.storage == UserKeys::Storage::Read) {
+            m_RememberPassword = true;
+            m_Sys.Password = DecryptConfigValue(m_Sys.Password, keys.configurationKey);
+        } else {
+            m_Sys.Password.clear();
+        }
     }
     Log(LogModule::Engine, "MasterConfig Loaded MasterConfig SYS Username (%s)", m_Sys.UserId);
     return true;
@@ -103,7 +108,9 @@ std::string MasterConfig::ToXml() const {
     Log(LogModule::Engine, "MasterConfig Saving MasterConfig SYS Username (%s)", m_Sys.UserId);
     Sys stored{.Login = m_Sys.Login};
     if (m_RememberPassword && !m_Sys.Password.empty()) {
-        stored.Password = EncryptConfigValue(m_Sys.Password, UserKeys::LoadOrCreate(m_Folder).configurationKey);
+        // Under a key that is not saved it could never be read again.
+        if (const UserKeys keys = UserKeys::LoadOrCreate(m_Folder); keys.Saved())
+            stored.Password = EncryptConfigValue(m_Sys.Password, keys.configurationKey);
     }
 
     XmlWriter writer;

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "settings/UserKeys.h"
+
 namespace ilumerio {
 
 struct MasterConfigSipSettings {
@@ -103,6 +105,10 @@ public:
 
     /// Switching it off forgets the stored password at once.
     void SetAutoLogin(bool on);
+
+    /// Whether the key that the password is stored under is saved. Each call tries again to write it, and until then
+    /// `Save` stores no password, which the next start could not read.
+    UserKeys::Storage KeyStorage() const { return UserKeys::LoadOrCreate(m_Folder).storage; }
 
     /// Whether `Save` writes the SIP section.
     void SetWriteSip(bool on) { Assign(m_WriteSip, on); }

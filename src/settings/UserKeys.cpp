@@ -2,6 +2,10 @@
 
 #include <sys/file.h>
 
+#include <cerrno>
+#include <map>
+#include <mutex>
+
 #include "platform/system/Files.h"
 #include "platform/system/Random.h"
 #include "xUtil/xml/XmlDocument.h"
@@ -12,6 +16,17 @@ namespace {
 
 constexpr size_t kConfigurationKeyLength = 31;
 constexpr size_t kHandOverKeyLength = 16;
+
+/// The keys of each folder that could not be written yet, so that every part of this run uses the same ones.
+struct UnsavedKeys {
+    std::mutex mutex;
+    std::map<std::string, UserKeys> byFolder;
+};
+
+UnsavedKeys& Unsaved() {
+    static UnsavedKeys unsaved;
+    return unsaved;
+}
 
 }  // namespace
 
@@ -30,11 +45,23 @@ UserKeys UserKeys::LoadOrCreate(const std::string& folder) {
     }
     if (!keys.configurationKey.empty() && !keys.handOverKey.empty()) return keys;
 
+    UnsavedKeys& unsaved = Unsaved();
+    const std::lock_guard lock(unsaved.mutex);
+    const UserKeys& earlier = unsaved.byFolder[folder];
+    if (keys.configurationKey.empty()) keys.configurationKey = earlier.configurationKey;
+    if (keys.handOverKey.empty()) keys.handOverKey = earlier.handOverKey;
     if (keys.configurationKey.empty()) keys.configurationKey = RandomText(kConfigurationKeyLength);
     if (keys.handOverKey.empty()) keys.handOverKey = RandomText(kHandOverKeyLength);
+
     XmlWriter writer;
     writer.Open("Keys").Element("ConfigurationKey", keys.configurationKey).Element("HandOverKey", keys.handOverKey);
-    WriteFileAtomically(path, writer.Close().Raw("\n").Xml(), FileAccess::OwnerOnly);
+    if (WriteFileAtomically(path, writer.Close().Raw("\n").Xml(), FileAccess::OwnerOnly)) {
+        keys.storage = Storage::Written;
+        unsaved.byFolder.erase(folder);
+    } else {
+        keys.storage = IsNoRoomError(errno) ? Storage::NoRoom : Storage::NotWritten;
+        unsaved.byFolder[folder] = keys;
+    }
     return keys;
 }
 

@@ -185,9 +185,9 @@ void Audio::SetMicVolume(int percent) {
     if (m_Communicator) m_Communicator->setMicVolume(LevelOf(percent));
 }
 
-bool Audio::StartCallRecording(const std::string& path, int32_t channel) {
+bool Audio::StartCallRecording(const std::string& path, int32_t channel, WriteFailureHandler onFailure) {
     bool started = false;
-    WithChannel(channel, [&](AudioChannel& open) { started = open.startRecording(path); });
+    WithChannel(channel, [&](AudioChannel& open) { started = open.startRecording(path, std::move(onFailure)); });
     return started;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/CallRecord.h"
+#include "xAudio/mediapath/ports/FileWriterPort.h"
 
 namespace ilumerio {
 
@@ -25,7 +26,8 @@ struct AudioSettings {
 /// Called on a thread of the sound device when it stopped working during a call, a tone or a file. It must not block.
 using SoundFailureHandler = std::function<void()>;
 
-/// The engine's one door to call audio. Any thread may call, and nothing calls back but the `SoundFailureHandler`.
+/// The engine's one door to call audio. Any thread may call, and nothing calls back but the `SoundFailureHandler` and
+/// the `WriteFailureHandler` of a call's recording.
 ///
 /// A call's audio is a channel, known by the positive id in `CallMedia::Channel`. An operation on an id that is not
 /// open does nothing, and so does every operation before `Init` has succeeded.
@@ -65,8 +67,10 @@ public:
     void SetSpeakerVolume(int percent);
     void SetMicVolume(int percent);
 
-    /// Writes both sides of the call into a WAV file. A pause is recorded as silence.
-    bool StartCallRecording(const std::string& path, int32_t channel);
+    /// Writes both sides of the call into a WAV file. A pause is recorded as silence. Once the file can be written no
+    /// further, as on a full disk, the recording writes nothing more and tells `onFailure`, on a sound thread; it is
+    /// still to be stopped, which completes the file with what reached it.
+    bool StartCallRecording(const std::string& path, int32_t channel, WriteFailureHandler onFailure = {});
     void StopCallRecording(int32_t channel);
     void PauseCallRecording(int32_t channel, bool pause);
 

@@ -109,6 +109,14 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
         EXPECT_EQ(Toasts().size(), toasts) << window;
     }
 
+    // An album that found no room on the disk keeps its window, and the pictures in it.
+    Show(Session(SessionOffered, CollabType::AlbumShare));
+    SessionEvent full = Session(SessionCancelled, CollabType::AlbumShare);
+    full.DiskFull = true;
+    EXPECT_THAT(Show(full), ElementsAre("MAIN ALBUMSHARESTOPPED <callid>7</callid>",
+                                        "ALBUM.7 ALBUMSHARESTOPPED <callid>7</callid><reason>diskfull</reason>"));
+    windows.CloseWindow("ALBUM.7");
+
     // An end that does not say who.
     Show(Session(SessionOffered, CollabType::VideoStream));
     Show(SessionEvent(SessionEnded, "7", CollabType::VideoStream));

@@ -1,8 +1,11 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
 
 #include "activities/album/AlbumReceiver.h"
 #include "activities/album/AlbumSender.h"
 #include "platform/system/Files.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Waiting.h"
 #include "xUtil/text/Text.h"
@@ -14,7 +17,9 @@ using enum AlbumMessageType;
 
 struct Viewer : AlbumListener, ChannelEventSink, test::Inbox<std::string> {
     using Text = const std::string&;
-    void OnChannelEvent(Text, ChannelEventCode) override {}
+    void OnChannelEvent(Text, ChannelEventCode code) override {
+        if (code == ChannelEventCode::ReceiveFailed) Push("failed");
+    }
     void OnFileReceived(Text, Text, Text path) override { Push("received " + ReadFile(path).value_or("")); }
     void OnListReceived(Text, const std::vector<AlbumFile>& files) override {
         Push("list of " + std::to_string(files.size()));
@@ -57,6 +62,36 @@ TEST(Album, AViewerReachesOnlyWhatIsBelowTheRootFolder) {
         ASSERT_EQ(viewer.Next(), outcome) << request.text;
     }
     EXPECT_EQ(ReadFile(folder.Path("root/secret")), "secret");
+}
+
+TEST(Album, APictureThatFindsNoRoomEndsTheSessionAndLeavesNoPartOfItself) {
+    const test::TempFolder folder;
+    WriteFileAtomically(folder.Path("first.png"), "first");
+    WriteFileAtomically(folder.Path("second.png"), std::string(20000, 'x'));
+
+    Viewer viewer;
+    AlbumListener quiet;
+    const auto session = [&](int port, int peerPort) {
+        return ActivitySession{"call", viewer, {"127.0.0.1", port, "127.0.0.1", peerPort}};
+    };
+    AlbumSender sender(session(5010, 5012), {.files = {folder.Path("first.png"), folder.Path("second.png")}}, quiet);
+    AlbumReceiver receiver(session(5012, 5010), folder.Path("viewer"), viewer);
+    sender.Start();
+    receiver.Start();
+    receiver.Request({GetPicture, folder.Path("first.png")});
+    ASSERT_EQ(viewer.Next(), "received first");
+    EXPECT_FALSE(receiver.DiskFull());
+    {
+        const test::FullDisk full;
+        receiver.Request({GetPicture, folder.Path("second.png")});
+        ASSERT_EQ(viewer.Next(), "failed");
+    }
+    EXPECT_TRUE(receiver.DiskFull());
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("viewer"))) {
+        if (entry.is_regular_file()) kept.push_back(ReadFile(entry.path()).value_or(""));
+    }
+    EXPECT_THAT(kept, testing::ElementsAre("first"));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 """Faults during a call and a transfer: the client goes on, says what happened, keeps what it had, and recovers."""
 
 import os
+import struct
 
 from rig import ROOT, wait_until
 from rig.desktop import PEER_GONE, fill_disk, friends, group_chat, stored_files
 from rig.sound import speech
 
 STOPPED = "Not completed: cancelled, or the connection to"
+FULL_DISK_PREFERENCES = ("Your preferences could not be saved, and they apply only until you quit. "
+                         "Make room on the disk, then save them again.")
 
 
 def call(caller, callee):
@@ -180,11 +183,11 @@ def test_changes_that_a_full_disk_refuses_are_told_and_the_old_files_kept(rig):
     bob.go("Choose a file")
     bob.choose(ROOT / "Tones/ringing.mp3")
     bob.go("Save")
-    bob.main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.main.see(FULL_DISK_PREFERENCES)
     bob.stop()
     assert stored() == before
     # A sign-in stores the login and the devices.
-    bob.start_signed_in().main.see("Your preferences could not be saved, and they apply only until you quit.")
+    bob.start_signed_in().main.see(FULL_DISK_PREFERENCES)
     bob.stop()
     assert stored() == before
 
@@ -212,4 +215,32 @@ def test_a_call_recording_that_a_full_disk_refuses_is_told_and_may_start_again(r
     wait_until(lambda: recording.exists() and recording.stat().st_size > 44, "the recording to reach its file")
     his.click("Stop")
     his.see("Record")
+    hang_up(hers)
+
+
+def test_a_call_recording_that_fills_the_disk_stops_saying_so_and_keeps_what_it_has(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = call(alice, bob)
+    small = bob.host.folder / "small"
+    small.mkdir()
+    bob.host.run("mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", small)  # Inside Bob's host only.
+    recording = small / "call.wav"
+
+    def size():
+        return int(bob.host.run("stat", "-c", "%s", recording, check=False).stdout or 0)
+
+    his.click("Record")
+    bob.choose(recording)
+    wait_until(lambda: size() > 16000, "a second of the recording to reach its file")
+    bob.host.run("dd", "if=/dev/zero", f"of={small / 'filler'}", "bs=4k", check=False)
+    his.see("The recording stopped because the disk is full. What was recorded until then is kept.")
+    his.see("Record")
+
+    wave = bob.host.run("cat", recording, text=False).stdout
+    riff, data = struct.unpack_from("<I", wave, 4)[0], struct.unpack_from("<I", wave, 40)[0]
+    assert wave[:4] == b"RIFF" and (riff, data) == (len(wave) - 8, len(wave) - 44) and data >= 16000
+    bob.host.run("rm", small / "filler")
+    his.click("Record")
+    bob.choose(small / "again.wav")
+    his.see("Stop")  # A call whose recording stopped may be recorded again.
     hang_up(hers)

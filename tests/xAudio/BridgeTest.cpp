@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/system/Files.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempFolder.h"
 #include "tests/xAudio/Signals.h"
 #include "tests/xAudio/TestStream.h"
@@ -174,6 +175,25 @@ TEST_F(Channel, ARecordingHoldsBothSidesAndSilenceForItsPauses) {
     Signal expected(8000, (kMicrophone * 49 + kPeer * 64) / (49 + 64));
     std::ranges::fill(Samples(expected).subspan(20 * 160, 10 * 160), 0);
     EXPECT_TRUE(ReadFile(folder.Path("call.wav")) == Wave(expected));
+}
+
+TEST_F(Channel, ARecordingThatFillsTheDiskStopsAtOnceAndKeepsWhatReachedTheFile) {
+    std::vector<bool> failures;
+    ASSERT_TRUE(channel.startRecording(folder.Path("call.wav"), [&](bool noRoom) { failures.push_back(noRoom); }));
+    const auto exchange = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+            Exchange();
+    };
+    exchange(30);  // 24 frames are in the file, the others wait in its buffer.
+    {
+        const FullDisk full;
+        exchange(20);
+    }
+    exchange(20);  // What would follow the gap.
+    EXPECT_THAT(failures, ElementsAre(true));
+    channel.stopRecording();
+    EXPECT_TRUE(ReadFile(folder.Path("call.wav")) ==
+                Wave(Signal(24 * 160, (kMicrophone * 49 + kPeer * 64) / (49 + 64))));
 }
 
 TEST(Switchboard, PlaysADigitForATenthOfASecondOnItsTwoFrequencies) {

@@ -1,5 +1,8 @@
 #include "Client/commands/CommandFamily.h"
 
+#include "Client/common/SaveNotices.h"
+#include "platform/system/Files.h"
+
 namespace ilumerio {
 
 void CommandFamily::OpenAndSend(const std::string& window, const Envelope& event) const {
@@ -23,7 +26,7 @@ void CommandFamily::Refuse(std::string_view feature, const std::string& window) 
 }
 
 void CommandFamily::SayIfNotSaved(bool saved) const {
-    if (!saved) Send("MAIN", UiEvent("PREFERENCESNOTSAVED"));
+    if (!saved) Send("MAIN", PreferencesNotSaved(LastFailedWriteFoundNoRoom()));
 }
 
 CommandTable::Action CommandFamily::ForwardTo(std::string window) const {

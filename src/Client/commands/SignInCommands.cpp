@@ -34,6 +34,11 @@ void SignInCommands::MainReady(const CommandData& data) {
     m_Windows.SendToWindow("MAIN", UiEvent("P2PMODE").Xml());
 
     const MasterConfig& config = m_Engine.GetMasterConfig();
+    if (const UserKeys::Storage keys = config.KeyStorage(); keys == UserKeys::Storage::NotWritten) {
+        m_Windows.SendToWindow("MAIN", UiEvent("KEYSNOTSAVED").Xml());
+    } else if (keys == UserKeys::Storage::NoRoom) {
+        m_Windows.SendToWindow("MAIN", UiEvent("KEYSNOTSAVED").Add("reason", "diskfull").Xml());
+    }
     const std::optional<Login> given = std::exchange(m_Context.commandLineLogin, {});
     const Login login = given.value_or(Login{config.GetUserId().UserId, config.GetUserId().Password});
     m_Windows.SendToWindow("MAIN", UiEvent("LASTLOGIN").Add("userid", login.userId).Xml());

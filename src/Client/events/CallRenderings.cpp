@@ -119,8 +119,9 @@ void RenderCall(const RenderContext& ui, const SessionEvent& event) {
     case BeingTransferred:
         return ShowTransfer(ui, event);
     case RecordingFailed:
-        return ui.Send("CALL",
-                       UiEvent("AUDIOCALLRECORDFAILED").Add("callid", event.CallId).Add("reason", "notwritten"));
+        return ui.Send("CALL", UiEvent("AUDIOCALLRECORDFAILED")
+                                   .Add("callid", event.CallId)
+                                   .Add("reason", event.DiskFull ? "diskfull" : "notwritten"));
     case VideoDropped:
         ui.app.Engine().DropVideoPath("");
         return ui.Send("CALL", UiEvent("VIDEODROPPED").Add("callid", event.CallId).Add("error", event.From));

@@ -120,7 +120,11 @@ void RenderAlbumShare(const RenderContext& ui, const SessionEvent& event) {
                                    .Add("numberoffiles", share.FileSize)
                                    .Add("display", ui.NameOf(share.From)));
     } else if (IsOver(event.Code)) {
-        ui.Send("MAIN", UiEvent("ALBUMSHARESTOPPED").Add("callid", event.CallId));
+        UiEvent stopped("ALBUMSHARESTOPPED");
+        stopped.Add("callid", event.CallId);
+        ui.Send("MAIN", stopped);
+        // The pictures that did arrive stay in view, with the reason why no more will.
+        if (event.DiskFull) return ui.Send(window, stopped.Add("reason", "diskfull"));
         ui.CloseSaying(window, "The album" + FromWhom(ui, share.From) + " has closed.");
     }
 }

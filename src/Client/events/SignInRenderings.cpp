@@ -1,4 +1,5 @@
 #include "Client/common/Pictures.h"
+#include "Client/common/SaveNotices.h"
 #include "Client/events/Renderings.h"
 #include "xEngine/xEngine.h"
 
@@ -102,8 +103,8 @@ void RenderSignedOut(const RenderContext& ui) {
     SendLastLogin(ui);
 }
 
-void Render(const RenderContext& ui, const SettingsNotSavedMessage&) {
-    ui.Send("MAIN", UiEvent("PREFERENCESNOTSAVED"));
+void Render(const RenderContext& ui, const SettingsNotSavedMessage& event) {
+    ui.Send("MAIN", PreferencesNotSaved(event.DiskFull));
 }
 
 }  // namespace ilumerio

@@ -111,8 +111,19 @@ bool AlbumReceiver::ReceivePicture(const AlbumHeader& header) {
         m_Folder + (thumbnail ? "/thumbs/" : "/") + Md5Hex(m_RemoteFolder + name) + SafeExtension(name);
     thumbnail ? m_Listener.OnThumbnailArriving(CallId(), name, path)
               : m_Listener.OnPictureArriving(CallId(), name, path);
-    if (ReceiveFileBytes(m_Connection, header.value, OpenFile(path, OpenMode::Overwrite)) != CopyResult::Done)
+    FileDescriptor file = OpenFile(path, OpenMode::Overwrite);
+    const CopyResult result = file                   ? ReceiveFileBytes(m_Connection, header.value, std::move(file))
+                              : IsNoRoomError(errno) ? CopyResult::DiskFull
+                                                     : CopyResult::FileFailed;
+    if (result != CopyResult::Done) {
+        // A part of a picture would pass for all of it, and it may be what fills the disk.
+        RemoveFile(path);
+        if (result == CopyResult::DiskFull) {
+            m_DiskFull = true;
+            Report(ChannelEventCode::ReceiveFailed);
+        }
         return false;
+    }
     m_Listener.OnFileReceived(CallId(), name, path);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 
 #include "activities/Activity.h"
@@ -15,7 +16,8 @@ struct AlbumRequest {
 };
 
 /// Connects to an `AlbumSender` and makes requests, one at a time. Pictures go into `folder` and thumbnails into its
-/// "thumbs", under names that the peer cannot choose.
+/// "thumbs", under names that the peer cannot choose. One that finds no room on the disk ends the session, which is
+/// reported as a failed receive; the pictures before it stay.
 class AlbumReceiver final : public Activity {
 public:
     AlbumReceiver(const ActivitySession& session, std::string folder, AlbumListener& listener);
@@ -24,6 +26,7 @@ public:
     /// Any thread may call, also before `Start`.
     void Request(AlbumRequest request);
     void Stop() override;
+    bool DiskFull() const override { return m_DiskFull; }
 
 private:
     void Run() override;
@@ -41,6 +44,7 @@ private:
     std::string m_RemoteFolder = "//";
     Guarded<std::deque<AlbumRequest>> m_Requests;
     Semaphore m_Queued;
+    std::atomic<bool> m_DiskFull = false;
 };
 
 }  // namespace ilumerio

@@ -14,6 +14,8 @@
 namespace ilumerio {
 namespace {
 
+thread_local bool t_LastFailureFoundNoRoom = false;
+
 int FlagsOf(OpenMode mode) {
     switch (mode) {
     case OpenMode::Append:
@@ -110,14 +112,20 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, FileAccess access) {
     auto draft = TakeDraft(path, access);
-    if (!draft) return false;
     // Renamed while it is still locked, so that no other save can take it over meanwhile.
-    if (draft->file.WriteAll(content) && fsync(draft->file.Get()) == 0 &&
+    if (draft && draft->file.WriteAll(content) && fsync(draft->file.Get()) == 0 &&
         rename(draft->name.c_str(), path.c_str()) == 0) {
         return true;
     }
-    RemoveFile(draft->name);
+    const int error = errno;
+    if (draft) RemoveFile(draft->name);
+    t_LastFailureFoundNoRoom = IsNoRoomError(error);
+    errno = error;
     return false;
+}
+
+bool LastFailedWriteFoundNoRoom() {
+    return t_LastFailureFoundNoRoom;
 }
 
 bool SetAside(const std::string& path) {
@@ -125,6 +133,10 @@ bool SetAside(const std::string& path) {
     for (int number = 2; FileExists(target); ++number)
         target = path + ".damaged" + std::to_string(number);
     return rename(path.c_str(), target.c_str()) == 0;
+}
+
+bool IsNoRoomError(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 bool FileExists(const std::string& path) {

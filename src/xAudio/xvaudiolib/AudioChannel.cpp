@@ -70,10 +70,10 @@ void AudioChannel::unmuteChannel() {
     m_Stream->Resume(StreamDirection::Both);
 }
 
-bool AudioChannel::startRecording(const std::string& path) {
+bool AudioChannel::startRecording(const std::string& path, WriteFailureHandler onFailure) {
     if (path.empty() || !m_Slot) return false;
     if (m_Recorder) return true;
-    auto writer = std::make_unique<FileWriterPort>(m_Bridge.info());
+    auto writer = std::make_unique<FileWriterPort>(m_Bridge.info(), std::move(onFailure));
     if (writer->openForWriting(path) != AudioStatus::Ok || !m_Recorder.add(m_Bridge, std::move(writer), kSinkOnly)) {
         return false;
     }

@@ -27,7 +27,8 @@ public:
     bool muteChannel();
     void unmuteChannel();
 
-    bool startRecording(const std::string& path);
+    /// Records both sides into a WAV file. `onFailure` hears when the file can be written no further.
+    bool startRecording(const std::string& path, WriteFailureHandler onFailure = {});
     bool pauseRecording() { return setRecorder(kPortDisabled); }
     bool resumeRecording() { return setRecorder(kSinkOnly); }
     bool stopRecording();

@@ -32,7 +32,7 @@ enum class SessionCode {
     SessionRejected = 17,
     SessionCancelled = 18,
     VideoDropped = 19,
-    RecordingFailed = 20,  ///< The call's recording could not be started: its file cannot be written.
+    RecordingFailed = 20,  ///< The call's recording could not be started, or stopped: its file cannot be written.
 };
 
 /// A change in a call, a session or a conference.
@@ -57,7 +57,7 @@ struct SessionEvent final : EngineEvent {
     bool Flag = false;      ///< The offered call is a leg of the caller's audio conference.
     bool ConfFlag = false;  ///< The video conference asks to be joined without a question.
     bool PeerLost = false;  ///< With an end: the peer stopped answering, or the session's connection to it broke.
-    bool DiskFull = false;  ///< With the end of a file transfer: there was no room for the file.
+    bool DiskFull = false;  ///< With the end of a file transfer or a failed recording: there was no room for the file.
 };
 
 /// The call goes on without video: `failed` unless the user asked for that.

@@ -28,6 +28,9 @@ enum class CallActionCode {
 
 enum class RecordingOperation { Start = 3, Stop = 4, Pause = 5, Resume = 6 };
 
+/// Why a recording stops by itself.
+enum class RecordingFault { None, NotWritten, DiskFull };
+
 /// One operation on the audio engine. They run in the order posted.
 struct CallActionEvent final : EngineEvent {
     explicit CallActionEvent(CallActionCode action, std::string callId = {})
@@ -42,6 +45,7 @@ struct CallActionEvent final : EngineEvent {
     bool MusicOn = false;
     RecordingOperation SubOperation = RecordingOperation::Stop;
     std::string FilePath;
+    RecordingFault Fault = RecordingFault::None;  ///< With a stop: the recording's file could take no more.
 };
 
 /// The user answers an offered call, or with `Request` an offered session.

@@ -70,7 +70,10 @@ struct TunnelChannelMessage final : EngineEvent {
 /// For the UI: the settings that a sign-in stores (the login, automatic sign-in, the devices) could not be written.
 /// They apply all the same, until the client quits.
 struct SettingsNotSavedMessage final : EngineEvent {
-    SettingsNotSavedMessage() : EngineEvent(EngineEventType::SettingsNotSaved) {}
+    explicit SettingsNotSavedMessage(bool diskFull)
+        : EngineEvent(EngineEventType::SettingsNotSaved), DiskFull(diskFull) {}
+
+    bool DiskFull;
 };
 
 }  // namespace ilumerio

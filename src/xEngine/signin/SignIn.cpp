@@ -2,6 +2,7 @@
 
 #include "devices/ConfiguredDevices.h"
 #include "network/transport/UdpSockTimer.h"
+#include "platform/system/Files.h"
 #include "xEngine/components/NetworkAdapter.h"
 #include "xEngine/xEngine.h"
 #include "xTunnel/TunnelClient.h"
@@ -38,7 +39,7 @@ void xEngine::EngineSignIn() {
     m_Config.SetSysCredentials(sip.UserName, sip.Password);
     m_Config.SetSipCredentials(SipIdOfLogin(sip.UserName), sip.Password);
     if (auto av = m_Config.GetAV(); CheckConfiguredDevices(av.Mic, av.Speaker, av.VideoCamera)) m_Config.SetDevices(av);
-    if (!m_Config.Save()) PostToUi<SettingsNotSavedMessage>();
+    if (!m_Config.Save()) PostToUi<SettingsNotSavedMessage>(LastFailedWriteFoundNoRoom());
 
     // A running stack uses the socket and the tunnel that a new attempt would replace.
     if (m_Components.sipStack.Get()) return;

@@ -1,4 +1,9 @@
+#include <filesystem>
+
 #include "Client/windows/BaseFrame.h"
+#include "platform/system/Files.h"
+#include "platform/system/Folders.h"
+#include "settings/UserKeys.h"
 #include "tests/Client/ClientFixture.h"
 #include "tests/support/FullDisk.h"
 
@@ -132,15 +137,15 @@ TEST_F(Commands, EachFamilyAnswersInItsWindows) {
 
 // Each change still applies; the user hears that it lasts only until the client quits.
 TEST_F(Commands, AChangeThatCannotBeSavedIsToldInTheWindowThatMadeIt) {
+    const std::string notSaved = "MAIN PREFERENCESNOTSAVED <reason>diskfull</reason>";
     const std::pair<Envelope, std::string> cases[] = {
         {UiCommand("CREATEALBUM").Add("name", "Trip"), "MYALBUMS ALBUMSNOTSAVED"},
         {UiCommand("DELETEALBUM").Add("name", "Trip"), "MYALBUMS ALBUMSNOTSAVED"},
-        {UiCommand("SETRINGTONE").Add("sipid", "bob").Add("ringtonepath", "/tones/bob.wav"),
-         "MAIN PREFERENCESNOTSAVED"},
-        {UiCommand("SETRINGBACKTONE"), "MAIN PREFERENCESNOTSAVED"},
-        {UiCommand("STOREWEATHER").Add("icao", "BIRK"), "MAIN PREFERENCESNOTSAVED"},
-        {UiCommand("SETSKIN").Add("skin", "Dark"), "MAIN PREFERENCESNOTSAVED"},
-        {UiCommand("DISABLEAUTOLOGIN"), "MAIN PREFERENCESNOTSAVED"},
+        {UiCommand("SETRINGTONE").Add("sipid", "bob").Add("ringtonepath", "/tones/bob.wav"), notSaved},
+        {UiCommand("SETRINGBACKTONE"), notSaved},
+        {UiCommand("STOREWEATHER").Add("icao", "BIRK"), notSaved},
+        {UiCommand("SETSKIN").Add("skin", "Dark"), notSaved},
+        {UiCommand("DISABLEAUTOLOGIN"), notSaved},
     };
     for (const auto& [command, told] : cases) {
         {
@@ -153,6 +158,25 @@ TEST_F(Commands, AChangeThatCannotBeSavedIsToldInTheWindowThatMadeIt) {
     }
     Command(UiCommand("GETRINGTONE").Add("sipid", "bob"));
     EXPECT_THAT(Take(), Contains(StartsWith("MAIN RINGTONE <sipid>bob</sipid><ringtonepath>/tones/bob.wav<")));
+
+    // Only a full disk is worth making room on.
+    const std::string configuration = GetUserFolder() + kApplicationName + ".cfg";
+    RemoveFile(configuration);
+    ASSERT_TRUE(CreateFolder(configuration));
+    Command(UiCommand("SETSKIN").Add("skin", "Dark"));
+    EXPECT_THAT(Take(), Contains("MAIN PREFERENCESNOTSAVED"));
+    std::filesystem::remove(configuration);
+}
+
+TEST_F(Commands, TheMainWindowHearsWhileTheKeysCannotBeSaved) {
+    RemoveFile(GetUserFolder() + UserKeys::kFileName);
+    {
+        const test::FullDisk full;
+        Command(UiCommand("MAINREADY"));
+        EXPECT_THAT(Take(), Contains("MAIN KEYSNOTSAVED <reason>diskfull</reason>"));
+    }
+    Command(UiCommand("MAINREADY"));
+    EXPECT_THAT(Take(), Not(Contains(StartsWith("MAIN KEYSNOTSAVED"))));
 }
 
 TEST_F(Commands, MalformedXmlChangesNothing) {

@@ -33,16 +33,23 @@ FileWriterPort::~FileWriterPort() {
 }
 
 AudioStatus FileWriterPort::putFrame(const AudioFrame& frame) {
-    const AudioStatus status = m_Buffer.Size() + frame.samples.size_bytes() > kBufferSize ? flush() : AudioStatus::Ok;
+    if (m_Failure == AudioStatus::Ok && m_Buffer.Size() + frame.samples.size_bytes() > kBufferSize) {
+        // What a later write might find room for would follow a gap that nobody notices, so none is tried.
+        if (flush() != AudioStatus::Ok && m_OnFailure) m_OnFailure(m_NoRoom);
+    }
+    if (m_Failure != AudioStatus::Ok) return m_Failure;
     for (const int16_t sample : frame.samples)
         m_Buffer.U16Le(static_cast<uint16_t>(sample));
-    return status;
+    return AudioStatus::Ok;
 }
 
 AudioStatus FileWriterPort::flush() {
-    const AudioStatus status = m_File.WriteAll(m_Buffer.View()) ? AudioStatus::Ok : LastSystemError();
+    if (m_Failure == AudioStatus::Ok && !m_File.WriteAll(m_Buffer.View())) {
+        m_NoRoom = IsNoRoomError(errno);
+        m_Failure = LastSystemError();
+    }
     m_Buffer.Clear();
-    return status;
+    return m_Failure;
 }
 
 }  // namespace ilumerio

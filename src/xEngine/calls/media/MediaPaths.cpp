@@ -20,14 +20,34 @@ int32_t PartyIdOf(const std::string& callId) {
     return id;
 }
 
-/// A recording that cannot start leaves the call free to be recorded again, and the user is told.
-void StartRecording(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
-    if (audio.StartCallRecording(action.FilePath, channel)) return;
+/// The call is free to be recorded again, and the user is told.
+void GiveUpRecording(const CallContext& context, const CallActionEvent& action, bool diskFull) {
     if (const auto calls = context.table.Lock(); CallRecord* call = calls->Find(action.CallId)) {
-        call->RecordingState = RecordingState::None;
-        call->RecordingPath.clear();
+        // Unless the user has already stopped it, and started another.
+        if (call->RecordingPath == action.FilePath) {
+            call->RecordingState = RecordingState::None;
+            call->RecordingPath.clear();
+        }
     }
-    context.Show(SessionEvent(SessionCode::RecordingFailed, action.CallId));
+    SessionEvent notice(SessionCode::RecordingFailed, action.CallId);
+    notice.DiskFull = diskFull;
+    context.Show(std::move(notice));
+}
+
+/// Runs on a sound thread, when the recording's file can take no more: the engine stops the recording.
+WriteFailureHandler StopOnWriteFailure(const CallContext& context, const CallActionEvent& action) {
+    return [&host = context.host, callId = action.CallId, path = action.FilePath](bool noRoom) {
+        auto stop = std::make_unique<CallActionEvent>(CallActionCode::RecordCall, callId);
+        stop->SubOperation = RecordingOperation::Stop;
+        stop->FilePath = path;
+        stop->Fault = noRoom ? RecordingFault::DiskFull : RecordingFault::NotWritten;
+        host.Post(std::move(stop));
+    };
+}
+
+void StartRecording(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
+    if (!audio.StartCallRecording(action.FilePath, channel, StopOnWriteFailure(context, action)))
+        GiveUpRecording(context, action, false);
 }
 
 void Record(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
@@ -36,7 +56,10 @@ void Record(const CallContext& context, Audio& audio, const CallActionEvent& act
         StartRecording(context, audio, action, channel);
         break;
     case RecordingOperation::Stop:
+        // Also one that failed: that completes its file with what reached it.
         audio.StopCallRecording(channel);
+        if (action.Fault != RecordingFault::None)
+            GiveUpRecording(context, action, action.Fault == RecordingFault::DiskFull);
         break;
     case RecordingOperation::Pause:
     case RecordingOperation::Resume:
