@@ -9,7 +9,9 @@ Button {
     flat: true
 
     T.ToolTip {
-        visible: control.hovered || control.visualFocus
+        // A button may leave its window still hovered, as when its list row goes, and live on a moment. A tip whose
+        // delay ran out then would have no window to open in.
+        visible: control.Window.window !== null && (control.hovered || control.visualFocus)
         delay: 500
         x: (control.width - implicitWidth) / 2
         y: control.height + Theme.unit / 2

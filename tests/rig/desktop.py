@@ -69,29 +69,21 @@ class Window:
     def fill(self, name, text):
         """Replaces what a field holds; a final line break then presses Return.
 
-        xdotool types a character that no key of the keyboard gives through a spare key that it maps to it just
+        xdotool would type a character that no key of the keyboard gives through a spare key that it maps to it just
         before, and a busy client may look that key up only after it has been mapped to the next character, or back
-        to none. So such text is typed again until the field holds it whole.
+        to none. So such text is pasted, and waited for.
         """
         body, submit = (text[:-1], True) if text.endswith("\n") else (text, False)
-        checkable = not body.isascii() and "\n" not in body
-        for _ in range(5):
-            self.click(name)
-            self.display.key("ctrl+a", "BackSpace")
+        self.click(name)
+        self.display.key("ctrl+a", "BackSpace")
+        if body.isascii():
             self.display.type(body)
-            if not checkable or self._holds(name, body):
-                break
         else:
-            raise AssertionError(f"{name} in {self.name} of {self.desktop.host.name} never took {body!r}")
+            self.display.paste(body)
+            self._wait(lambda: any(item["name"] == name and item["text"] == body for item in self.items()),
+                       f"{body!r} in {name}")
         if submit:
             self.display.key("Return")
-
-    def _holds(self, name, text):
-        try:
-            return wait_until(lambda: any(item["name"] == name and item["text"] == text for item in self.items()),
-                              timeout=5, interval=0.05)
-        except AssertionError:
-            return False
 
     def key(self, *keys):
         self.activate()

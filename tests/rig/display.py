@@ -63,6 +63,15 @@ class Display:
     def key(self, *keys):
         self.xdotool("key", *keys)
 
+    def paste(self, text):
+        """Presses ctrl+v once `text` is on the clipboard, which xclip serves until another program takes it."""
+        clipping = self.host.folder / "clipping.txt"
+        clipping.write_text(text)
+        self.start("xclip", "-quiet", "-selection", "clipboard", "-in", clipping)
+        wait_until(lambda: self.run("xclip", "-selection", "clipboard", "-out", check=False).stdout == text,
+                   "the clipboard")
+        self.key("ctrl+v")
+
     def close(self, window, gone=None):
         """As with the button in the window's frame; returns once it has gone, or `gone()` holds.
 

@@ -53,13 +53,25 @@ void WebService::call(QObject* owner, const QString& method, const QJSValue& bod
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (!m_Token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + m_Token.toUtf8());
 
-    if (!m_Network) m_Network = std::make_unique<QNetworkAccessManager>(this).release();
+    // Nothing of ours is connected to a reply: Qt may free a reply's connections on the manager's network thread,
+    // when the reply's worker there goes at the same time, under locks that the thread sanitizer cannot see. A
+    // connection that we allocated would then look raced. The manager's own signal tells of each answer instead.
+    if (!m_Network) {
+        m_Network = std::make_unique<QNetworkAccessManager>(this).release();
+        connect(m_Network, &QNetworkAccessManager::finished, this, &WebService::Answered);
+    }
     const QByteArray json = body.isObject() ? Json(m_Engine, "stringify", body).toString().toUtf8() : "{}";
-    QNetworkReply* reply = m_Network->post(request, json);
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    if (!done.isCallable()) return;
-    connect(reply, &QNetworkReply::finished, owner ? owner : this,
-            [this, reply, done] { WarnIfThrown(done.call(Outcome(m_Engine, *reply))); });
+    const QNetworkReply* reply = m_Network->post(request, json);
+    m_Calls.emplace(reply, PendingCall{owner ? owner : this, done});
+}
+
+void WebService::Answered(QNetworkReply* reply) {
+    reply->deleteLater();
+    const auto found = m_Calls.find(reply);
+    if (found == m_Calls.end()) return;
+    const PendingCall call = std::move(found->second);
+    m_Calls.erase(found);
+    if (call.owner && call.done.isCallable()) WarnIfThrown(call.done.call(Outcome(m_Engine, *reply)));
 }
 
 }  // namespace ilumerio

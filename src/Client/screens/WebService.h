@@ -4,8 +4,11 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QPointer>
+#include <map>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QQmlEngine;
 
 namespace ilumerio {
@@ -37,9 +40,17 @@ Q_SIGNALS:
     void tokenChanged();
 
 private:
+    struct PendingCall {
+        QPointer<QObject> owner;
+        QJSValue done;
+    };
+
+    void Answered(QNetworkReply* reply);
+
     QQmlEngine& m_Engine;
     const WebAccess& m_Web;
-    QNetworkAccessManager* m_Network = nullptr;  ///< A child, made at the first call.
+    QNetworkAccessManager* m_Network = nullptr;           ///< A child, made at the first call.
+    std::map<const QNetworkReply*, PendingCall> m_Calls;  ///< Until the manager tells of their answers.
     QString m_Url;
     QString m_Token;
 };

@@ -83,17 +83,24 @@ bool UpgradeDownloader::Download(const std::stop_token& stop) {
     qint64 reported = -1;
     bool written = true;
     const std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
+    const auto take = [&] {
         const QByteArray chunk = reply->readAll();
         if (!CarriesTheFile(*reply)) return;
-        written = written && file.WriteAll(std::string_view(chunk.data(), chunk.size()));
-        if (!written) return loop.quit();
+        written = file.WriteAll(std::string_view(chunk.data(), chunk.size()));
+        if (!written) return;
         received += chunk.size();
         const qint64 percent = LengthOf(*reply) > 0 ? received * 100 / LengthOf(*reply) : -1;
         if (percent != std::exchange(reported, percent)) m_Listener.OnUpgradeProgress(static_cast<double>(percent));
-    });
-    loop.exec();
+    };
+    // The loop only wakes for each chunk and at the end. Qt may free a reply's connections on the manager's network
+    // thread, under locks that the thread sanitizer cannot see, so these are made by name and allocated by Qt alone;
+    // a functor of ours that Qt freed there would look raced.
+    QObject::connect(reply.get(), SIGNAL(readyRead()), &loop, SLOT(quit()));
+    QObject::connect(reply.get(), SIGNAL(finished()), &loop, SLOT(quit()));
+    while (written && !stop.stop_requested() && !reply->isFinished()) {
+        loop.exec();
+        take();
+    }
 
     return reply->isFinished() && reply->error() == QNetworkReply::NoError && CarriesTheFile(*reply) &&
            received >= LengthOf(*reply) && written && file.Close();
