@@ -209,7 +209,7 @@ QtObject {
     function handleAUDIOCALLRECORDSTARTED(data) { change(data.callid, {recording: "voice"}) }
     function handleAUDIOCALLRECORDFAILED(data) {
         if (data.reason !== "notwritten") return notice = qsTr("Only one call can be recorded at a time.")
-        if (current.id === data.callid && current.recording === "video") stopRecording()
+        // The engine has stopped both halves of a video call's recording, whichever line is shown.
         change(data.callid, {recording: ""})
         notice = qsTr("The call is not being recorded: its file cannot be written. Make room on the disk, or choose another place.")
     }

@@ -8,6 +8,8 @@
 #include "xAudio/Audio.h"
 #include "xEngine/calls/CallEvents.h"
 #include "xEngine/calls/media/MediaRoute.h"
+#include "xEngine/calls/media/Recordings.h"
+#include "xEngine/recording/RecordingExporter.h"
 #include "xVideo/Video.h"
 
 namespace ilumerio {
@@ -20,12 +22,18 @@ int32_t PartyIdOf(const std::string& callId) {
     return id;
 }
 
-/// A recording that cannot start leaves the call free to be recorded again, and the user is told.
+/// A recording that cannot start leaves the call free to be recorded again, and the user is told. The video of a
+/// video call's recording, which started first, stops with it, and its parts go: without the sound they are no
+/// recording, and would never be offered or cleared away.
 void StartRecording(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
     if (audio.StartCallRecording(action.FilePath, channel)) return;
     if (const auto calls = context.table.Lock(); CallRecord* call = calls->Find(action.CallId)) {
         call->RecordingState = RecordingState::None;
         call->RecordingPath.clear();
+    }
+    if (const std::string base = RecordingBasePath(action.CallId); action.FilePath == base + ".wav") {
+        if (const auto video = context.components.video.Get()) video->RecordCallEnd();
+        RemoveRecordingParts(base);
     }
     context.Show(SessionEvent(SessionCode::RecordingFailed, action.CallId));
 }
