@@ -55,7 +55,7 @@ UserDataConfig::UserDataConfig(std::string folder) : m_Folder(std::move(folder))
 bool UserDataConfig::SetUser(const std::string& login) {
     const std::lock_guard lock(m_Mutex);
     std::string baseName = BaseNameOfLogin(login);
-    if (baseName == m_BaseName) {
+    if (!m_BaseName.empty() && baseName == m_BaseName) {
         // The same account signs in again (each sign-in sets it, and so does the start of the peers' one). What is
         // held is newer than the files, which lack any choice that could not be written.
         if (m_SavePending) m_SavePending = !WritePreferences();
