@@ -210,7 +210,7 @@ QtObject {
     function handleAUDIOCALLRECORDFAILED(data) {
         if (data.reason !== "notwritten" && data.reason !== "diskfull")
             return notice = qsTr("Only one call can be recorded at a time.")
-        if (current.id === data.callid && current.recording === "video") stopRecording()
+        // The engine has stopped both halves of a video call's recording, whichever line is shown.
         change(data.callid, {recording: ""})
         notice = data.reason === "diskfull"
                 ? qsTr("The recording stopped because the disk is full. What was recorded until then is kept. Make room on the disk to record again.")

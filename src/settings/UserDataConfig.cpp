@@ -54,20 +54,26 @@ UserDataConfig::UserDataConfig(std::string folder) : m_Folder(std::move(folder))
 
 bool UserDataConfig::SetUser(const std::string& login) {
     const std::lock_guard lock(m_Mutex);
-    const std::string previous = std::exchange(m_BaseName, BaseNameOfLogin(login));
-    if (!previous.empty() && previous != m_BaseName) {
+    std::string baseName = BaseNameOfLogin(login);
+    if (!m_BaseName.empty() && baseName == m_BaseName) {
+        // The same account signs in again (each sign-in sets it, and so does the start of the peers' one). What is
+        // held is newer than the files, which lack any choice that could not be written.
+        if (m_SavePending) m_SavePending = !WritePreferences();
+        return !m_SavePending;
+    }
+    if (!std::exchange(m_BaseName, std::move(baseName)).empty()) {
         // After a refused login another account may sign in, and must not inherit the first one's choices.
         m_Preferences = {.FileTransferStore = ReceivedFilesFolder()};
+        m_SavePending = false;
         m_WeatherCode.clear();
         m_RingTones.clear();
     }
-    const bool pending = std::exchange(m_SavePending, false);
-    const bool written = !pending || WritePreferences();
+    if (m_SavePending) m_SavePending = !WritePreferences();
     LoadWeather();
     LoadRingTones();
     // What is stored would otherwise replace the user's choice that it lacks.
-    if (written) LoadPreferences();
-    return written;
+    if (!m_SavePending) LoadPreferences();
+    return !m_SavePending;
 }
 
 UserPrefsBlock UserDataConfig::GetPreferences() const {
@@ -79,8 +85,9 @@ bool UserDataConfig::SavePreferences(UserPrefsBlock preferences) {
     if (preferences.FileTransferStore.empty()) preferences.FileTransferStore = ReceivedFilesFolder();
     const std::lock_guard lock(m_Mutex);
     m_Preferences = std::move(preferences);
-    m_SavePending = m_BaseName.empty();
-    return m_SavePending || WritePreferences();
+    // Before the sign-in there is no file yet: the account's own is written when it is known.
+    m_SavePending = m_BaseName.empty() || !WritePreferences();
+    return m_BaseName.empty() || !m_SavePending;
 }
 
 std::string UserDataConfig::GetWeather() const {

@@ -30,7 +30,8 @@ public:
     explicit UserDataConfig(std::string folder);
 
     /// Loads that account's files. Preferences saved before the first call replace the stored ones; false when they
-    /// could not be written, and then they apply all the same.
+    /// could not be written, and then they apply all the same. The account that is set already keeps what it holds,
+    /// and only has preferences that could not be written tried again.
     bool SetUser(const std::string& login);
 
     UserPrefsBlock GetPreferences() const;
@@ -67,7 +68,7 @@ private:
     mutable std::mutex m_Mutex;
     std::string m_BaseName;
     UserPrefsBlock m_Preferences;
-    bool m_SavePending = false;
+    bool m_SavePending = false;  ///< The preferences held are not those in the file, which could not be written.
     std::string m_WeatherCode;
     std::map<std::string, std::string> m_RingTones;
 };

@@ -9,10 +9,12 @@ namespace {
 
 using testing::_;
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 using enum SessionCode;
 
@@ -144,6 +146,24 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     Show(GroupChatUiMessage("g", "<host>bob</host>", true, "LOADGROUPCHATPARAMSRECVER"));
     EXPECT_THAT(Show(GroupChatUiMessage("g", "", false, "")), ElementsAre("-CIM.g"));
     EXPECT_THAT(Toasts(), testing::Contains("The host ended the group chat."));
+}
+
+// A second request for the desktop takes the window's place. Closing the window declines what it shows, so the answer
+// to the first, and the first's end, leave the second's window alone.
+TEST_F(Renderings, OnlyItsOwnAnswerOrEndClosesTheWindowOfARequestForTheDesktop) {
+    SessionEvent second = Session(SessionOffered, CollabType::DesktopShare);
+    second.CallId = "8";
+    Show(Session(SessionOffered, CollabType::DesktopShare));
+    Show(second);
+    for (const char* answer : {"REJECTDESKTOPSHARE", "ACCEPTDESKTOPSHARE"}) {
+        Command(UiCommand(answer).Add("sipid", "bob").Add("callid", "7"));
+        EXPECT_THAT(Take(), Not(Contains("-DSREQUEST"))) << answer;
+    }
+    EXPECT_THAT(Show(Session(SessionEnded, CollabType::DesktopShare)), Not(Contains("-DSREQUEST")));
+    EXPECT_TRUE(windows.IsOpen("DSREQUEST"));
+
+    Command(UiCommand("REJECTDESKTOPSHARE").Add("callid", "8"));
+    EXPECT_THAT(Take(), Contains("-DSREQUEST"));
 }
 
 TEST_F(Renderings, AVideoCallThatEndsLeavesTheCallWindowToAnotherCallInIt) {

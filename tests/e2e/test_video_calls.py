@@ -180,6 +180,23 @@ def test_a_recorded_call_is_exported_also_after_a_failed_attempt(rig):
     assert float(found["format"]["duration"]) > 1.5
 
 
+def test_a_recording_whose_sound_cannot_be_written_leaves_no_video_behind(rig):
+    alice, bob = friends(rig, "alice", "bob", options=CAMERAS)
+    hers, _ = video_call(alice, bob)
+    see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
+    # A full disk for the recordings only, inside Alice's host.
+    folder = alice.folder / "VideoRecording"
+    folder.mkdir(exist_ok=True)
+    alice.host.run("mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder)
+    alice.host.run("dd", "if=/dev/zero", f"of={folder / 'filler'}", "bs=4k", check=False)
+
+    hers.click("Record")
+    hers.see("The call is not being recorded: its file cannot be written.")
+    hers.see("Record")
+    assert alice.host.run("ls", "-A", folder).stdout.split() == ["filler"]
+    alice.host.run("umount", folder)
+
+
 def test_whoever_mutes_in_a_conference_is_heard_no_more_and_the_others_still_hear_each_other(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS)
     host, bobs, carols = conference(alice, bob, carol)

@@ -130,6 +130,7 @@ TEST_F(SettingsFiles, AChoiceThatCannotBeWrittenAppliesAndSaysSo) {
         EXPECT_FALSE(data.SetRingTone("bob", "/bob.mp3"));
         EXPECT_FALSE(data.SaveRingTones());
         EXPECT_FALSE(m_Config.Save());
+        EXPECT_FALSE(data.SetUser("ann"));  // Signing in again does not bring back what the files hold.
     }
     EXPECT_EQ(std::tuple(data.GetPreferences().SetIdlePresenceValue, data.GetWeather(), data.GetRingTone("bob")),
               std::tuple("Away", "BIRK", "/bob.mp3"));
@@ -142,9 +143,13 @@ TEST_F(SettingsFiles, AChoiceThatCannotBeWrittenAppliesAndSaysSo) {
     {
         const test::FullDisk full;
         EXPECT_FALSE(early.SetUser("ann"));
+        EXPECT_FALSE(early.SetUser("ann"));
     }
     EXPECT_EQ(early.GetPreferences().SetIdlePresenceValue, "Lunch");
     EXPECT_EQ(Read("ann.config"), stored);
+    // Once there is room, the next sign-in writes it.
+    EXPECT_TRUE(early.SetUser("ann"));
+    EXPECT_THAT(Read("ann.config"), HasSubstr("<SetIdlePresenceValue>Lunch<"));
 }
 
 }  // namespace

@@ -199,6 +199,30 @@ def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
     ann.quit()
 
 
+def test_a_link_that_the_held_peer_refuses_gives_the_connected_call_its_sound_back(rig):
+    (ann, bob, eve), sounds = three_friends(rig)
+    connect(ann, bob, "first")
+    ann.send("HOLDCALL", callid="first")
+    ann.expect("session", 3, "first")
+    connect(ann, eve, "second")
+    talking = sounds[0].say(ANN, repeat=300)
+    sounds[2].wait_to_hear(ANN)
+
+    # Bob's own change of the call is on its way, kept from Ann, when her resume comes: he refuses it.
+    resume = Capture(bob.host, f"udp and src port {ann.peer['PORT']} and greater 400", "ip.src")
+    bob.host.drop(f"udp sport {bob.peer['PORT']}")
+    bob.send("HOLDCALL", callid="first")
+    ann.send("LINKCALLS")
+    wait_until(resume.packets, "Ann's resume at Bob's")
+    bob.host.heal()
+    ann.expect("session", 1, "second")
+    sounds[2].wait_to_hear(ANN)
+    talking.stop()
+    assert not any(line.startswith("conference") for line in ann.process.lines)
+    for engine in (ann, bob, eve):
+        engine.quit()
+
+
 def test_a_file_arrives_whole_in_the_received_files(rig):
     service = Service(rig.host("service"))
     ann, bob = (Engine(rig.host(name), service).sign_in() for name in ("ann", "bob"))

@@ -158,8 +158,9 @@ void Render(const RenderContext& ui, const UIHelperMessage& event) {
         return;
     case UIHelperMode::CloseVideoCall:
         ui.app.Engine().DropVideoPath("");
-        // The engine has forgotten the video call by now. Another call in the window stays in reach, and the
-        // CALLENDED that follows takes the video call out of it.
+        // A video call that has ended is gone from the engine by now, but the calls of the video conferences that a
+        // sign-out closes are still there, and end later. A call that the engine still has keeps the window, and the
+        // CALLENDED that each ending call brings takes it out.
         if (ui.app.Engine().IsSessionActive(SessionKind::Call)) return;
         // Also a video call that was declined or lost goes with the window, which can then say nothing itself.
         return ui.CloseSaying("CALL", VideoCallEnded(event.End));

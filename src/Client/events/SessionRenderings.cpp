@@ -50,6 +50,7 @@ void RenderDesktopShare(const RenderContext& ui, const SessionEvent& event) {
     const std::string window = "DSHARE." + event.CallId;
     if (event.Code == SessionOffered) {
         ui.OpenAndSend("DSREQUEST", AboutSession("LOADDESKTOPSHAREPARAMS", event.From, event.CallId));
+        ui.windows.SetSubject("DSREQUEST", event.CallId);
     } else if (event.Code == SessionStarted) {
         ui.Send(window, UiEvent("DESKTOPSHARESTARTED").Add("callid", event.CallId).Add("sipid", event.From));
     } else if (event.Code == SessionEnded || event.Code == SessionRejected) {
@@ -58,7 +59,9 @@ void RenderDesktopShare(const RenderContext& ui, const SessionEvent& event) {
         ui.CloseSaying(window,
                        ViewEnded(ui, event, "the desktop share has ended.",
                                  "The desktop share" + FromWhom(ui, event.From) + " was declined or has ended."));
-        ui.CloseSaying("DSREQUEST", "The request for your desktop was withdrawn.");
+        // The request window may show another request by now, which closing it would decline unseen.
+        if (ui.windows.IsAbout("DSREQUEST", event.CallId))
+            ui.CloseSaying("DSREQUEST", "The request for your desktop was withdrawn.");
     }
 }
 

@@ -54,6 +54,10 @@ public:
     /// Ends the oldest dialog, without a continuation. False when there is none.
     bool CancelFileDialog();
 
+    /// What the window shows now, when its kind shows one thing at a time, such as a request.
+    void SetSubject(std::string subject) { m_Subject = std::move(subject); }
+    const std::string& Subject() const { return m_Subject; }
+
 private:
     void CreatePanes();
     void PlaceWindow(WindowSize size);
@@ -70,6 +74,7 @@ private:
     const std::string m_Name;
     const std::function<void()> m_OnClosed;
     const GuardedInbox m_Inbox{m_Context.inbox};
+    std::string m_Subject;
 
     // Children come after their parents, so that they are destroyed first.
     std::unique_ptr<SplitterWnd> m_Splitter;

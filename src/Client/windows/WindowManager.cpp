@@ -89,6 +89,15 @@ BaseFrame* WindowManager::FindWindowByName(const std::string& name) const {
     return entry == m_Windows.end() ? nullptr : entry->second.get();
 }
 
+void WindowManager::SetSubject(const std::string& name, std::string subject) {
+    if (BaseFrame* frame = FindWindowByName(name)) frame->SetSubject(std::move(subject));
+}
+
+bool WindowManager::IsAbout(const std::string& name, const std::string& subject) const {
+    const BaseFrame* frame = FindWindowByName(name);
+    return frame && frame->Subject() == subject;
+}
+
 std::vector<std::string> WindowManager::OpenNames() const {
     const std::lock_guard lock(m_WindowsMutex);
     std::vector<std::string> names;

@@ -64,6 +64,11 @@ public:
     BaseFrame* FindWindowByName(const std::string& name) const;
     bool IsOpen(const std::string& name) const { return FindWindowByName(name) != nullptr; }
 
+    /// For a window that shows one thing at a time, and another in its place: what it shows now, such as the call id
+    /// of a request. It goes with the window.
+    void SetSubject(const std::string& name, std::string subject);
+    bool IsAbout(const std::string& name, const std::string& subject) const;
+
     /// Queues the text for the windows that are open now; an empty name means all of them.
     void SendToWindow(const std::string& name, const std::string& xml, Delivery delivery = Delivery::Exact);
 

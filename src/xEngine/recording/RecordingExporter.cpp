@@ -27,13 +27,16 @@ bool Export(const std::string& folder, const std::string& baseName) {
     const bool exported =
         SaveRecordingProfile(base + ".prx") && ExportCallRecording({folder, baseName, baseName, baseName, baseName});
     RemoveFile(base + ".prx");
-    if (!exported) return false;
-    for (const char* part : {".wav", "_00.xcv", "_01.xcv"})
-        RemoveFile(base + part);
-    return true;
+    if (exported) RemoveRecordingParts(base);
+    return exported;
 }
 
 }  // namespace
+
+void RemoveRecordingParts(const std::string& base) {
+    for (const char* part : {".wav", "_00.xcv", "_01.xcv"})
+        RemoveFile(base + part);
+}
 
 std::string SafeBaseName(std::string_view callId) {
     constexpr size_t kLongest = 128;

@@ -20,6 +20,9 @@ public:
 /// only a harmless one, as our own are, stands for itself. A base name maps to itself.
 std::string SafeBaseName(std::string_view callId);
 
+/// Deletes the parts of a recorded video call, whose paths begin with `base`.
+void RemoveRecordingParts(const std::string& base);
+
 /// Turns the parts of a recorded video call into one ".wmv" file and then deletes them; after a failure they stay.
 /// An export has a thread of its own and outlives the engine that started it; the process waits for it at exit.
 class RecordingExporter {

@@ -159,6 +159,15 @@ TEST_F(Commands, AChangeThatCannotBeSavedIsToldInTheWindowThatMadeIt) {
     Command(UiCommand("GETRINGTONE").Add("sipid", "bob"));
     EXPECT_THAT(Take(), Contains(StartsWith("MAIN RINGTONE <sipid>bob</sipid><ringtonepath>/tones/bob.wav<")));
 
+    // Deleting a contact takes its tone out of the file; one without a tone has nothing to write.
+    {
+        const test::FullDisk full;
+        Command(UiCommand("DELETECONTACT").Add("sipid", "bob"));
+        EXPECT_THAT(Take(), Contains(StartsWith("MAIN PREFERENCESNOTSAVED")));
+        Command(UiCommand("DELETECONTACT").Add("sipid", "eve"));
+        EXPECT_THAT(Take(), Not(Contains(StartsWith("MAIN PREFERENCESNOTSAVED"))));
+    }
+
     // Only a full disk is worth making room on.
     const std::string configuration = GetUserFolder() + kApplicationName + ".cfg";
     RemoveFile(configuration);

@@ -4,6 +4,7 @@
 
 #include "Client/common/Pictures.h"
 #include "platform/system/Files.h"
+#include "settings/UserDataConfig.h"
 #include "xEngine/xEngine.h"
 #include "xUtil/text/Text.h"
 
@@ -134,7 +135,9 @@ void ContactCommands::Delete(const std::string& sipId) {
     m_Windows.CloseWindow("WB." + sipId);
     m_Windows.CloseWindow("IM." + sipId);
     m_Windows.RemoveDisplayInfo(sipId);
-    m_Engine.GetUserDataConfig().SetRingTone(sipId, "");
+    // The tone would come back from the file with the contact, so the user hears when it cannot be taken out.
+    if (UserDataConfig& userData = m_Engine.GetUserDataConfig(); !userData.GetRingTone(sipId).empty())
+        SayIfNotSaved(userData.SetRingTone(sipId, ""));
 }
 
 void ContactCommands::ShowStateInChat(const std::string& sipId, std::string_view state) {

@@ -127,15 +127,21 @@ void SharingCommands::RequestDesktop(const CommandData& data) {
 
 void SharingCommands::AcceptDesktop(const CommandData& data) {
     Send("MAIN", UiEvent("DESKTOPSHARESTARTED").Add("callid", data["callid"]).Add("sipid", data["sipid"]));
-    m_Windows.CloseWindow(kRequestWindow);
+    CloseRequestWindow(data["callid"]);
     m_Engine.AcceptSession(data["callid"], {.Type = CollabType::DesktopShare, .Mode = ModeOf(data)}, true);
 }
 
 void SharingCommands::EndDesktop(const std::string& callId) {
     m_Engine.EndSession(callId, false);
     m_Windows.CloseWindow(kDesktopWindow + callId);
-    m_Windows.CloseWindow(kRequestWindow);
+    CloseRequestWindow(callId);
     Send("MAIN", UiEvent("DESKTOPSHAREENDED").Add("callid", callId));
+}
+
+/// A second request may have taken the window's place since the answer was given, and closing the window would
+/// decline it unseen.
+void SharingCommands::CloseRequestWindow(const std::string& callId) {
+    if (m_Windows.IsAbout(kRequestWindow, callId)) m_Windows.CloseWindow(kRequestWindow);
 }
 
 void SharingCommands::ListApplications(const std::string& window, Envelope event) {

@@ -20,6 +20,8 @@ private:
     void RequestDesktop(const CommandData& data);
     void AcceptDesktop(const CommandData& data);
     void EndDesktop(const std::string& callId);
+    /// Closes the window "DSREQUEST" while it shows that request.
+    void CloseRequestWindow(const std::string& callId);
 
     /// Adds the applications that can be shared to `event`. It is not sent when there are none.
     void ListApplications(const std::string& window, Envelope event);

@@ -8,6 +8,8 @@
 #include "xAudio/Audio.h"
 #include "xEngine/calls/CallEvents.h"
 #include "xEngine/calls/media/MediaRoute.h"
+#include "xEngine/calls/media/Recordings.h"
+#include "xEngine/recording/RecordingExporter.h"
 #include "xVideo/Video.h"
 
 namespace ilumerio {
@@ -20,14 +22,22 @@ int32_t PartyIdOf(const std::string& callId) {
     return id;
 }
 
-/// The call is free to be recorded again, and the user is told.
-void GiveUpRecording(const CallContext& context, const CallActionEvent& action, bool diskFull) {
+/// The call is free to be recorded again, and the user is told. The video of a video call's recording stops with the
+/// sound. After a failed start its parts go: without the sound they are no recording, and would never be offered or
+/// cleared away. After a failure during the recording they stay, and are offered when the call ends.
+void GiveUpRecording(const CallContext& context, const CallActionEvent& action, bool started, bool diskFull) {
+    bool current = false;
     if (const auto calls = context.table.Lock(); CallRecord* call = calls->Find(action.CallId)) {
         // Unless the user has already stopped it, and started another.
-        if (call->RecordingPath == action.FilePath) {
+        current = call->RecordingPath == action.FilePath;
+        if (current) {
             call->RecordingState = RecordingState::None;
             call->RecordingPath.clear();
         }
+    }
+    if (const std::string base = RecordingBasePath(action.CallId); current && action.FilePath == base + ".wav") {
+        if (const auto video = context.components.video.Get()) video->RecordCallEnd();
+        if (!started) RemoveRecordingParts(base);
     }
     SessionEvent notice(SessionCode::RecordingFailed, action.CallId);
     notice.DiskFull = diskFull;
@@ -47,7 +57,7 @@ WriteFailureHandler StopOnWriteFailure(const CallContext& context, const CallAct
 
 void StartRecording(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
     if (!audio.StartCallRecording(action.FilePath, channel, StopOnWriteFailure(context, action)))
-        GiveUpRecording(context, action, false);
+        GiveUpRecording(context, action, false, false);
 }
 
 void Record(const CallContext& context, Audio& audio, const CallActionEvent& action, int32_t channel) {
@@ -59,7 +69,7 @@ void Record(const CallContext& context, Audio& audio, const CallActionEvent& act
         // Also one that failed: that completes its file with what reached it.
         audio.StopCallRecording(channel);
         if (action.Fault != RecordingFault::None)
-            GiveUpRecording(context, action, action.Fault == RecordingFault::DiskFull);
+            GiveUpRecording(context, action, true, action.Fault == RecordingFault::DiskFull);
         break;
     case RecordingOperation::Pause:
     case RecordingOperation::Resume:

@@ -38,6 +38,8 @@ public:
             return OnResumeConfirmed();
         case CallStatusCode::HoldRefused:
             return OnHoldRefused();
+        case CallStatusCode::ResumeRefused:
+            return OnResumeRefused();
         case CallStatusCode::TransferRefused:
             return OnTransferRefused();
         case CallStatusCode::TransferRequested:
@@ -151,6 +153,17 @@ private:
         m_Call.TransferPending = false;
         Notify(SessionCode::TransferFailed);
         Notify(SessionCode::AudioConnected);
+    }
+
+    /// The call stays held. A link that waited for this resume is undone, and the connected call that it had silenced
+    /// speaks again, as muted as it was; otherwise it would stay silent, and join any later resume of this call.
+    void OnResumeRefused() {
+        Log(LogModule::Engine, "xEngine -- the peer did not resume call %s.", m_Call.CallId);
+        CallRecord* linked = m_Calls.Find(std::exchange(m_Call.LinkedCallId, {}));
+        if (!linked || linked->State != CallState::Connected) return;
+        m_Context.Post(CallActionEvent(CallActionCode::ResumeChannel, linked->CallId));
+        RestoreSilence(m_Context, *linked);
+        m_Context.Show(SessionEvent(SessionCode::AudioConnected, linked->CallId));
     }
 
     void OnTransferRefused() {
