@@ -53,7 +53,11 @@ void InviteClientTransaction::SendCancel(const SipStackConfig& config, const Sip
 
 void InviteClientTransaction::OnTimer(TransactionTimer timer) {
     if (m_State != TransactionState::Calling) return;
-    if (timer == TransactionTimer::B) return Terminate(kRequestTimeout);
+    if (timer == TransactionTimer::B) {
+        // A change that nobody answered is as refused as one answered so.
+        if (IsHoldOrResume()) PostEvent(results::HoldResult{kRequestTimeout, CallId(), m_Change == InviteChange::Hold});
+        return Terminate(kRequestTimeout);
+    }
     Send(*m_Message);
     StartRetransmission(TransactionTimer::A);
 }

@@ -412,6 +412,12 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
         alice.Take("call c " + test.report);
         EXPECT_FALSE(alice.Has("call")) << test.report;
     }
+
+    // Nor is a change that nobody answers taken for done.
+    alice.stack.Hold(id);
+    Receive("INVITE sip:bob");
+    alice.Pass(std::chrono::seconds(64));
+    alice.Take("call c HoldRefused");
 }
 
 TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {
