@@ -2,7 +2,6 @@
 
 #include <sys/file.h>
 
-#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -59,7 +58,7 @@ UserKeys UserKeys::LoadOrCreate(const std::string& folder) {
         keys.storage = Storage::Written;
         unsaved.byFolder.erase(folder);
     } else {
-        keys.storage = IsNoRoomError(errno) ? Storage::NoRoom : Storage::NotWritten;
+        keys.storage = LastFailedWriteFoundNoRoom() ? Storage::NoRoom : Storage::NotWritten;
         unsaved.byFolder[folder] = keys;
     }
     return keys;
