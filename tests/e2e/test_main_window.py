@@ -107,3 +107,13 @@ def test_weather_and_upgrades_come_from_the_services_lists(rig):
     wait_until(installed.exists, "the installer")
     [copy] = alice.host.folder.glob("Documents/Temp/*")
     assert installed.read_text() == str(copy) and copy.read_bytes() == (files / "setup").read_bytes()
+
+
+def test_a_visibility_written_apart_from_its_unit_is_no_temperature(rig):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    (service.data / "weather.json").write_text(json.dumps([
+        {"icao": "KSFO", "name": "San Francisco", "metar": "KSFO 261356Z 28004KT 1/4 SM FG OVC002 09/09 A3002"}]))
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    alice.go("Explore", "Weather", "San Francisco", "Choose")
+    alice.main.see("San Francisco: 9 °C")
