@@ -82,8 +82,8 @@ QtObject {
         account = reply
         WebService.token = reply.token
         Site.mediaUrl = reply.mediaUrl
-        call("getDialOut", {}, reply => {
-            dialOut = reply.account
+        call("getDialOut", {}, answer => {
+            dialOut = answer.account
             if (dialOut.Username) Host.send("PSTN", dialOut)
             Host.send("WEBSERVERURLPREFIX", {url: reply.mediaUrl})
             Host.send("P2PSTART", {AID: reply.aid, Desktop: true})
