@@ -2,6 +2,7 @@
 
 import base64
 import json
+import signal
 
 from rig import ROOT, wait_until
 from rig.desktop import Desktop, friends
@@ -45,6 +46,26 @@ def test_messages_and_the_video_profile_are_recorded_and_arrive(rig):
     assert message["text"] == "Lunch & more"
     wav = base64.b64decode(user.call("getVoiceMessage", id=message["id"])["data"].replace("_", "+"))
     assert likeness(decode("-", input=wav), spoken) > 0.6
+
+
+def test_a_message_that_a_silent_service_never_takes_fails(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    alice.act(bob, "Voice message")
+    alice.go("Record")
+    alice.main.see("0:01")
+    service = alice.service.process
+    service.signal(signal.SIGSTOP)  # Its sockets still take connections, and nothing answers on them.
+    try:
+        alice.go("Send")
+
+        def hurried_and_told():
+            alice.process.send("CLOCK\t31000")
+            alice.process.expect("^CLOCK\t")
+            return alice.main.shows("The service did not take the recording.")
+
+        wait_until(hurried_and_told, "the upload to be given up", interval=0.5)
+    finally:
+        service.signal(signal.SIGCONT)
 
 
 def test_the_sender_sees_a_stream_and_stops_it_or_is_told_that_it_was_declined(rig):
