@@ -19,6 +19,7 @@ QtObject {
     property bool noticeIsGood: false
     property string version
     property var account: ({})       // The reply to signIn.
+    property var dialOut: ({})       // The account with a telephone provider, as the service keeps it.
     readonly property string sipId: account.sipId ?? ""
 
     property int attempt: 0          // A reply to an earlier attempt is dropped.
@@ -81,8 +82,9 @@ QtObject {
         account = reply
         WebService.token = reply.token
         Site.mediaUrl = reply.mediaUrl
-        call("getDialOut", {}, dialOut => {
-            if (dialOut.account.Username) Host.send("PSTN", dialOut.account)
+        call("getDialOut", {}, answer => {
+            dialOut = answer.account
+            if (dialOut.Username) Host.send("PSTN", dialOut)
             Host.send("WEBSERVERURLPREFIX", {url: reply.mediaUrl})
             Host.send("P2PSTART", {AID: reply.aid, Desktop: true})
             const previous = reply.previousSession
@@ -164,6 +166,11 @@ QtObject {
     function handleREGISTERRESPONSE() {
         if (phase !== Session.Starting) return
         phase = Session.SignedIn
+        // The provider's balance server answers this, now and at every interval, with the balance.
+        if (dialOut.Username && dialOut.BalanceServer) {
+            Host.send("BALANCEINFO", {header: dialOut.BalanceServer, body: dialOut.BalanceRequest || "balance",
+                                      timer: dialOut.BalanceInterval || "300"})
+        }
         started()
     }
 
