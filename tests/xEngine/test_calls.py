@@ -57,6 +57,29 @@ def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
     bob.quit()
 
 
+def test_a_call_outlasts_a_link_that_is_down_for_a_moment(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+
+    ann.host.link_down()
+    # The engine looks at the adapter every 750 ms; the session lasts through several of those looks.
+    with pytest.raises(AssertionError, match="no line like"):
+        ann.process.expect("^sign-in\t", timeout=4)
+    ann.host.link_up()
+    talking = sounds[0].say(ANN, repeat=60)
+    sounds[1].wait_to_hear(ANN)
+    talking.stop()
+    bob.send("ENDCALL", callid="call")
+    ann.expect("session", 0, "call")
+    assert ann.count("sign-in\t") == 1
+    ann.quit()
+    bob.quit()
+
+
 def three_friends(rig):
     """Ann, Bob and Eve signed in, each with a sound server, and each a contact of the others."""
     service = Service(rig.host("service"))
