@@ -73,6 +73,7 @@ QtObject {
 
     function begin() {
         Host.send("CANCELNETWORKCHECK")
+        WebService.forgetConnections()
         error = ""
         phase = Session.Asking
     }
