@@ -129,6 +129,23 @@ def test_a_silent_reflector_leads_to_the_tunnel_and_then_to_the_local_address(ri
     ann.quit()
 
 
+def test_a_tunnel_that_breaks_after_sign_in_ends_the_session_and_the_next_one_tunnels_again(rig, service):
+    ann, bob = (Engine(rig.host(name), service) for name in ("ann", "bob"))
+    ann.host.drop("meta l4proto udp")
+    ann.sign_in()
+    bob.sign_in()
+    assert ann.peer["NATIP"] == service.address
+    befriend(ann, bob)
+
+    ann.host.run("ss", "-K", "dst", service.address, "dport", "=", str(service.tunnel_port))
+    ann.expect("sign-in", 7)
+    ann.restart()
+    ann.sign_in().load_contacts([bob.peer])
+    assert ann.peer["NATIP"] == service.address
+    ann.expect("presence", "bob", "Online")
+    chat(bob, ann)
+
+
 def test_the_dialout_account_registers_until_signing_out(rig, service):
     kamailio = Kamailio(rig.host("provider"))
     ann = Engine(rig.host("ann"), service)

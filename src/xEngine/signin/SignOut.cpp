@@ -71,8 +71,10 @@ void xEngine::Terminate(EngineEventType reason) {
     if (reason == EngineEventType::SignedOut) {
         PostToUi<SignalMessage>(reason);
     } else {
-        const bool loggedOut = reason == EngineEventType::LoggedOut;
-        PostToUi<RegisterResponseMessage>(loggedOut ? SignInResult::MultipleLogin : SignInResult::NoNetwork);
+        const SignInResult result = reason == EngineEventType::LoggedOut    ? SignInResult::MultipleLogin
+                                    : reason == EngineEventType::TunnelLost ? SignInResult::TunnelFailed
+                                                                            : SignInResult::NoNetwork;
+        PostToUi<RegisterResponseMessage>(result);
     }
     Log(LogModule::Engine, "EXIT CODE: 10");
 }
