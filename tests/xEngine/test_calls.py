@@ -80,6 +80,42 @@ def test_a_call_outlasts_a_link_that_is_down_for_a_moment(rig):
     bob.quit()
 
 
+@pytest.mark.parametrize("route", ["private", "relay"])
+def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(rig, route):
+    service = Service(rig.host("service"))
+    laptop_host, bob_host = hosts_on_route(rig, route, names=("laptop", "bob"))
+    hosts = [rig.host("ann"), bob_host, laptop_host]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts[:2])
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+
+    laptop = Engine(hosts[2], service)
+    laptop.name, laptop.aid = "ann", ann.aid
+    laptop.sign_in().load_contacts([bob.peer])
+    laptop.expect("presence", "bob", "Online")
+    # Each client of the account learns where the other is, as the service tells a second sign-in.
+    laptop.send("P2P_TERMINATEEXISTINGSESSION", **ann.peer, SID="", NEWSID=laptop.aid)
+    ann.send("P2P_TERMINATEEXISTINGSESSION", **laptop.peer, SID="", NEWSID=ann.aid)
+
+    sent = f"udp and src host {laptop.host.address} and not src port {laptop.peer['PORT']} and greater 150"
+    media = Capture(laptop.host, sent, "ip.dst")
+    ann.send("SWEEP")
+    laptop.expect("call-state", 1, "call", "bob")
+    ann.expect("sign-in", 4)
+    for (speaker, words), listener in zip([(sounds[2], ANN), (sounds[1], BOB)], [sounds[1], sounds[2]]):
+        talking = speaker.say(words, repeat=60)
+        listener.wait_to_hear(words)
+        talking.stop()
+
+    bob.send("ENDCALL", callid="call")
+    laptop.expect("session", 0, "call")
+    wanted = {"private": bob.host.address, "relay": service.address}[route]
+    assert wanted in {address for address, in media.packets()}
+    for engine in (ann, bob, laptop):
+        engine.quit()
+
+
 def three_friends(rig):
     """Ann, Bob and Eve signed in, each with a sound server, and each a contact of the others."""
     service = Service(rig.host("service"))
