@@ -190,6 +190,13 @@ def test_a_second_sign_in_and_a_lost_link_end_the_session(rig, service):
     second.prelogin().expect("sign-in", 1)
 
 
+def test_an_adapter_that_comes_back_with_another_address_ends_the_session(rig, service):
+    ann = signed_in(rig, service, "ann")[0]
+    # Every socket of the session is bound to the old address.
+    ann.host.ip("address flush dev eth0", "address add 10.99.254.1/16 dev eth0")
+    ann.expect("sign-in", 1)
+
+
 def test_a_buddy_who_signs_in_again_is_reached_by_one_who_stayed(rig, service):
     ann, bob = signed_in(rig, service, "ann", "bob")
     befriend(ann, bob)
