@@ -90,10 +90,15 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
     befriend(ann, bob)
     connect(ann, bob, "call")
 
+    # Only a client whose presence the dial-out server has is shown busy in a call.
+    kamailio = Kamailio(rig.host("provider"))
     laptop = Engine(hosts[2], service)
     laptop.name, laptop.aid = "ann", ann.aid
+    laptop.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain,
+                ProxyAddress=kamailio.address, Presence="true")
     laptop.sign_in().load_contacts([bob.peer])
     laptop.expect("presence", "bob", "Online")
+    wait_until(lambda: kamailio.published("5551"), "the publication")
     # Each client of the account learns where the other is, as the service tells a second sign-in.
     laptop.send("P2P_TERMINATEEXISTINGSESSION", **ann.peer, SID="", NEWSID=laptop.aid)
     ann.send("P2P_TERMINATEEXISTINGSESSION", **laptop.peer, SID="", NEWSID=ann.aid)
@@ -102,6 +107,7 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
     media = Capture(laptop.host, sent, "ip.dst")
     ann.send("SWEEP")
     laptop.expect("call-state", 1, "call", "bob")
+    laptop.expect("presence", "", "Busy")
     ann.expect("sign-in", 4)
     for (speaker, words), listener in zip([(sounds[2], ANN), (sounds[1], BOB)], [sounds[1], sounds[2]]):
         talking = speaker.say(words, repeat=60)
@@ -110,6 +116,8 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
 
     bob.send("ENDCALL", callid="call")
     laptop.expect("session", 0, "call")
+    laptop.expect("presence", "", "Online")
+    bob.expect("presence", "ann", "Online")
     wanted = {"private": bob.host.address, "relay": service.address}[route]
     assert wanted in {address for address, in media.packets()}
     for engine in (ann, bob, laptop):

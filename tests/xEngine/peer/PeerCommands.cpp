@@ -30,7 +30,8 @@ void SetPstnAccount(xEngine& engine, NameValues& data) {
     engine.SetPstnAccount({.userName = data["Username"],
                            .password = data["Password"],
                            .domain = data["Domain"],
-                           .proxyAddress = data["ProxyAddress"]});
+                           .proxyAddress = data["ProxyAddress"],
+                           .presenceAllowed = data["Presence"] == "true"});
 }
 
 /// By their names in the preferences, as the screens choose them. Signing in saves them for later engines.
