@@ -103,6 +103,12 @@ const std::map<std::string, Command> kCommands = {
      [](xEngine& e, NameValues& d) {
          e.AcceptSession(d["callid"], {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly}, true);
      }},
+    {"HANDOFFDESKTOP",
+     [](xEngine& e, NameValues& d) {
+         e.AcceptSession(d["callid"],
+                         {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly, .WindowId = kShareWindow},
+                         false);
+     }},
     {"MEDIAASSIST", [](xEngine& e, NameValues& d) { e.MediaAssist(d["callid"]); }},
     {"DTMF", [](xEngine& e, NameValues& d) { e.SendDTMF(d["callid"], d["digit"].at(0)); }},
     {"DONOTDISTURB", [](xEngine& e, NameValues& d) { e.SetDoNotDisturb(d["on"] == "1"); }},
