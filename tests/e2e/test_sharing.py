@@ -63,7 +63,7 @@ def terminal(bob, geometry):
 def share_terminal(bob, alice):
     """Bob shares his terminal with Alice, who accepts; returns her window."""
     bob.act(alice, "Share a window")
-    bob.main.click("terminal - {xterm}")
+    bob.main.click("terminal")
     bob.main.click("Share")
     view = alice.window("APPS.*")
     view.click("Accept")
