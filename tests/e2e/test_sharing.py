@@ -4,7 +4,7 @@ import itertools
 
 import numpy as np
 from rig.desktop import Desktop, view_desktop
-from rig.display import psnr
+from rig.display import as_shared, psnr
 from rig.processes import wait_until
 from rig.service import Service
 from rig.web import WebUser
@@ -17,6 +17,7 @@ def users(rig, bobs_screen=SHARED_SIZE):
     service = Service(rig.host("service"))
     alice = Desktop(rig.host("alice"), service, sound=False)
     bob = Desktop(rig.host("bob"), service, sound=False, size="x".join(map(str, bobs_screen)))
+    bob.display.paint_wallpaper()
     accounts = [WebUser(service, one.host, one.id).sign_in() for one in (alice, bob)]
     accounts[0].befriend(accounts[1])
     for account, desktop in zip(accounts, (alice, bob)):
@@ -39,7 +40,7 @@ def see_screen(window, bob):
     """Equal but for JPEG's errors in pictures, and for the pointer, which Bob keeps in the corner."""
 
     def seen():
-        screen = np.asarray(bob.display.screenshot())
+        screen = as_shared(np.asarray(bob.display.screenshot()))
         picture = shown(window, screen)
         pointer = np.zeros(screen.shape[:2], bool)
         pointer[-32:, -32:] = True

@@ -12,7 +12,7 @@ import pytest
 
 from rig import wait_until
 from rig.capture import Capture
-from rig.display import Display, psnr
+from rig.display import Display, as_shared, psnr
 from rig.engines import ROUTES, Engine, befriend, hosts_on_route
 from rig.service import Service
 from rig.sound import SoundServer
@@ -62,6 +62,8 @@ class Route:
         self.service = Service(rig.host("service"))
         hosts = hosts_on_route(rig, route)
         self.display = Display(hosts[1], "x".join(map(str, SCREEN))) if desktop else None
+        if desktop:
+            self.display.paint_wallpaper()
         for host in hosts if cameras else ():
             SoundServer(host)
         # From its start, so that its frames can be told apart.
@@ -189,7 +191,7 @@ def test_the_viewer_gets_the_shared_desktop_on_each_route(rig, route):
 
     def viewed():
         """Equal but for JPEG's errors, and for the pointer in the corner."""
-        screen = np.asarray(display.screenshot())
+        screen = as_shared(np.asarray(display.screenshot()))
         ann.send("VIEW", path=path)
         if ann.expect("view") != "\t".join(map(str, SCREEN)):
             return False
