@@ -41,6 +41,13 @@ void ChooseDevices(xEngine& engine, NameValues& data) {
     engine.GetMasterConfig().SetDevices(av);
 }
 
+/// Callers hear music while the call rings.
+void SetFunTone(xEngine& engine, NameValues& data) {
+    UserPrefsBlock preferences = engine.GetUserDataConfig().GetPreferences();
+    preferences.FunTone = data["on"];
+    engine.GetUserDataConfig().SavePreferences(preferences);
+}
+
 void PlaceCall(xEngine& engine, NameValues& data) {
     engine.PlaceCall(data["sipid"], data["callid"]);
 }
@@ -63,6 +70,7 @@ const std::map<std::string, Command> kCommands = {
     {"PRELOGIN", Prelogin},
     {"PSTN", SetPstnAccount},
     {"DEVICES", ChooseDevices},
+    {"FUNTONE", SetFunTone},
     {"SIGNOUT", [](xEngine& e, NameValues&) { e.SignOut(); }},
     {"FEATURES", [](xEngine& e, NameValues& d) { e.SetFeatureBits(d["bits"]); }},
     {"PRESENCE", [](xEngine& e, NameValues& d) { e.SetPresenceMode(d["state"] == "Offline", d["state"]); }},
