@@ -31,7 +31,7 @@ void Open(Audio& audio, CallRecord& call, Options& options) {
     call.P2P.RelayLinkPort = ToInt(options["relayport"]);
     call.P2P.ARoutingHdr.fill('A');
     call.P2P.VRoutingHdr.fill('V');
-    audio.CutCallPath(call, media, call.P2P, options.contains("session"));
+    audio.CutCallPath(call, media, call.P2P, options.contains("session"), options["heldwith"]);
 }
 
 int Run(Audio& audio, const std::string& command, CallRecord& call, Options& options) {

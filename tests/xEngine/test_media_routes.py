@@ -12,7 +12,7 @@ import pytest
 
 from rig import wait_until
 from rig.capture import Capture
-from rig.display import Display, psnr
+from rig.display import Display, as_shared, psnr
 from rig.engines import ROUTES, Engine, befriend, hosts_on_route
 from rig.service import Service
 from rig.sound import SoundServer
@@ -62,6 +62,8 @@ class Route:
         self.service = Service(rig.host("service"))
         hosts = hosts_on_route(rig, route)
         self.display = Display(hosts[1], "x".join(map(str, SCREEN))) if desktop else None
+        if desktop:
+            self.display.paint_wallpaper()
         for host in hosts if cameras else ():
             SoundServer(host)
         # From its start, so that its frames can be told apart.
@@ -181,7 +183,7 @@ def show_a_terminal(display):
 def views(viewer, display):
     """Whether the viewer shows the display as it is, but for JPEG's errors and for the pointer in the corner."""
     path = viewer.host.folder / "viewed"
-    screen = np.asarray(display.screenshot())
+    screen = as_shared(np.asarray(display.screenshot()))
     viewer.send("VIEW", path=path)
     if viewer.expect("view") != "\t".join(map(str, SCREEN)):
         return False
@@ -214,6 +216,7 @@ def test_a_viewed_desktop_handed_over_to_another_client_of_the_account_is_viewed
     service = Service(rig.host("service"))
     hosts = [rig.host(name) for name in ("ann", "bob", "laptop")]
     display = Display(hosts[1], "x".join(map(str, SCREEN)))
+    display.paint_wallpaper()
     show_a_terminal(display)
     ann, bob = (Engine(host, service).sign_in() for host in hosts[:2])
     befriend(ann, bob)

@@ -42,6 +42,13 @@ void ChooseDevices(xEngine& engine, NameValues& data) {
     engine.GetMasterConfig().SetDevices(av);
 }
 
+/// Callers hear music while the call rings.
+void SetFunTone(xEngine& engine, NameValues& data) {
+    UserPrefsBlock preferences = engine.GetUserDataConfig().GetPreferences();
+    preferences.FunTone = data["on"];
+    engine.GetUserDataConfig().SavePreferences(preferences);
+}
+
 void PlaceCall(xEngine& engine, NameValues& data) {
     engine.PlaceCall(data["sipid"], data["callid"]);
 }
@@ -70,6 +77,7 @@ const std::map<std::string, Command> kCommands = {
     {"PRELOGIN", Prelogin},
     {"PSTN", SetPstnAccount},
     {"DEVICES", ChooseDevices},
+    {"FUNTONE", SetFunTone},
     {"SIGNOUT", [](xEngine& e, NameValues&) { e.SignOut(); }},
     {"SWEEP", Sweep},
     {"FEATURES", [](xEngine& e, NameValues& d) { e.SetFeatureBits(d["bits"]); }},
