@@ -31,11 +31,12 @@ public:
     void Start(SoundInput input, bool loop) {
         m_Thread = std::jthread([this, input = std::move(input), loop] {
             SetThisThreadName("Sound");
-            m_Finished = m_Session.Play(input, loop);
+            m_Session.Play(input, loop);
+            m_Finished = true;
         });
     }
 
-    /// A sound that could not be opened never finishes: it keeps its handle until it is stopped.
+    /// Also when it could not be opened or played, so that its handle and its file are free again.
     bool IsFinished() const { return m_Finished; }
 
     const std::string handle;

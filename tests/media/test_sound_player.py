@@ -80,6 +80,17 @@ def test_sounds_overlap_and_stop_alone(host):
     wait_until(lambda: len(recording.samples()) > RATE and level(recording.samples()[-RATE // 2:]) < 5)
 
 
+def test_a_sound_that_cannot_play_lets_its_handle_and_file_go(host):
+    encode(host, "ring.mp3")
+    probe = host.start(program("sound-player-probe"))
+    # Without a sound server another round of the loop would only fail again.
+    assert ask(probe, "loop ring ring.mp3")
+    wait_until(lambda: not ask(probe, "playing ring"), interval=0.2)
+    for handle in "gone", "again":
+        assert ask(probe, f"play {handle} missing.mp3")
+        wait_until(lambda: not ask(probe, f"playing {handle}"), interval=0.2)
+
+
 def test_a_cut_file_loops_without_noise(host):
     sound = SoundServer(host)
     path = encode(host, "cut.wav", samples=np.full(RATE // 4, 200, np.int16))

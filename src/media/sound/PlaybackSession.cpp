@@ -34,15 +34,17 @@ bool PlaybackSession::Play(const SoundInput& input, bool loop) {
     while (const auto decoder = OpenDecoderFor(input)) {
         accepted = true;
         OnPlaybackEvent(ChannelEventCode::PlaybackStarted);
-        if (!Pump(*decoder)) {
+        const bool played = Pump(*decoder);
+        if (!played) {
             m_Output.reset();
             OnPlaybackEvent(ChannelEventCode::PlaybackFailed);
         } else if (!loop) {
             WaitUntilPending(0);
         }
         OnPlaybackEvent(ChannelEventCode::PlaybackFinished);
-        // The pause keeps an empty sound or a missing device from spinning; what is queued plays on through it.
-        if (!loop || m_Stopped.Wait(kServicePeriod)) break;
+        // Without a device another round would only fail again. The pause keeps an empty sound from spinning; what
+        // is queued plays on through it.
+        if (!played || !loop || m_Stopped.Wait(kServicePeriod)) break;
     }
     m_Output.reset();
     SetSource(nullptr);

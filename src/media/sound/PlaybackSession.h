@@ -35,7 +35,8 @@ public:
     PlaybackSession(PlaybackListener* listener, std::string device)
         : m_Listener(listener), m_Device(std::move(device)) {}
 
-    /// False when no decoder accepts the input. Without an output device it reports started, failed and finished.
+    /// False when no decoder accepts the input. Without an output device it reports started, failed and finished, and
+    /// does not loop.
     bool Play(const SoundInput& input, bool loop);
 
     /// Makes `Play` return soon, and reports `PlaybackStopped` as the last event.
