@@ -4,6 +4,7 @@ import json
 
 from rig.desktop import fill_disk, friends
 from rig.films import BLUE, RED, make_film, see_colour
+from rig.nginx import Nginx
 from rig.radio import Station
 from rig.sound import make_mp3, speech
 
@@ -93,8 +94,13 @@ def test_the_catalogues_are_empty_until_the_service_has_them_and_then_play(rig):
     radio.click("Stop")
     alice.sound.wait_for_silence()
 
-    # The players take "https:" for "http:", here on the service's plain port.
-    television = show("Internet TV", "channels", [{"name": "The sea", "url": f"https://{service.address}:{service.media_port}/files/film.asf"}])
+    # A channel under TLS is played under TLS, with the system's trust; its plain port leads nowhere.
+    nginx = Nginx(rig.host("television"))
+    make_film(nginx.host, nginx.root / "sea.asf", 30)
+    nginx.host.drop("tcp dport 80")
+    bundle = "/etc/ssl/certs/ca-certificates.crt"
+    alice.host.replace_file(bundle, open(bundle).read() + nginx.certificate.read_text())
+    television = show("Internet TV", "channels", [{"name": "The sea", "url": nginx.url("sea.asf", secure=True)}])
     television.click("The sea")
     see_colour(television, (500, 300), BLUE)
     television.close()
