@@ -89,7 +89,8 @@ public:
     }
 
     bool PlayInternetRadio(const std::string& url, PlaybackListener* listener) override {
-        m_RadioClient.CancelRequest(kRadio);
+        // The station that played must not go on under the name of one that may never answer.
+        StopInternetRadio();
         m_RadioListener = listener;
         m_RadioClient.Get(kRadio, url);
         return true;

@@ -1,3 +1,5 @@
+import socket
+
 import numpy as np
 import pytest
 
@@ -116,8 +118,12 @@ def test_radio(rig, host):
     sound = SoundServer(host)
     station = Station(rig.host("station"), encode(host, "a.mp3", "-ar", 44100, "-b:a", "128k").read_bytes())
     nginx = Nginx(rig.host("web"))
+    quiet = rig.host("quiet").socket(socket.SOCK_STREAM)
+    quiet.listen()  # It accepts, and says nothing.
     playlists = {"stalled.pls": station.playlist("stalled"), "good.m3u": f"#EXTM3U\n#EXTINF:-1\n{station.url}moved\n#EXTINF",
-                 "local.pls": f"[playlist]\nn=1\nFile1={host.folder}/a.mp3\n", "bare": station.url}
+                 "local.pls": f"[playlist]\nn=1\nFile1={host.folder}/a.mp3\n", "bare": station.url,
+                 "direct.pls": station.playlist(),
+                 "quiet.pls": "[playlist]\nn=1\nFile1=http://%s:%d/\n" % quiet.getsockname()}
     for name, text in playlists.items():
         (nginx.root / name).write_text(text)
     probe = host.start(program("sound-player-probe"))
@@ -135,6 +141,19 @@ def test_radio(rig, host):
     probe.send(f"radio {nginx.url('good.m3u')}")
     probe.expect("title A song$")
     sound.wait_to_hear(SPOKEN, 0.97)
+    probe.expect("event 53")
+
+    # One connection serves the decoders tried on a station, and a new station stops the old one at once.
+    connections = station.connections
+    probe.send(f"radio {nginx.url('direct.pls')}")
+    assert probe.expect(r"event (\d+)")[1] == "55"
+    assert probe.expect(r"event (\d+)")[1] == "53" and station.connections == connections + 1
+    sound.wait_to_hear(SPOKEN, 0.97)
+    probe.send(f"radio {nginx.url()[:-1]}:9/closed.pls")
+    assert [probe.expect(r"event (\d+)")[1] for _ in range(2)] == ["55", "58"]
+    sound.wait_for_silence()
+    probe.send(f"radio {nginx.url('quiet.pls')}")
+    assert probe.expect(r"event (\d+)")[1] == "58"
     probe.close_input()
     assert probe.wait() == 0
 

@@ -60,10 +60,13 @@ void PlaybackSession::Stop() {
 }
 
 std::unique_ptr<AudioDecoder> PlaybackSession::OpenDecoderFor(const SoundInput& input) {
+    StreamSource* source = nullptr;
     for (const SoundFileType type : input.types) {
         if (IsStopped()) break;
-        SetSource(nullptr);
-        StreamSource* source = SetSource(input.openSource(*this));
+        if (!source || !source->Seek(0)) {
+            SetSource(nullptr);
+            source = SetSource(input.openSource(*this));
+        }
         if (auto decoder = source ? AudioDecoder::Open(type, *source) : nullptr) return decoder;
     }
     if (!input.types.empty()) OnPlaybackEvent(ChannelEventCode::PlaybackFailed);

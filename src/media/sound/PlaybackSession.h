@@ -13,7 +13,7 @@ namespace ilumerio {
 
 /// Where a sound comes from.
 struct SoundInput {
-    /// Tried in turn, each on a source of its own.
+    /// Tried in turn, on one source that is rewound for each, or on a new one where it cannot be.
     std::vector<SoundFileType> types;
 
     /// Makes a source that reports to the given listener; null on failure.
