@@ -54,7 +54,10 @@ void xEngine::EngineRadio(const RadioMessage& message) {
     if (message.Url.empty()) {
         player->StopInternetRadio();
     } else {
-        player->PlayInternetRadio(message.Url, nullptr);
+        // Stopped first, so that nothing the old station says comes after the new one's first word.
+        player->StopInternetRadio();
+        m_RadioReporter.OnTuning();
+        player->PlayInternetRadio(message.Url, &m_RadioReporter);
     }
 }
 
