@@ -69,7 +69,8 @@ public:
         SoundCache::Image image = m_Cache.FindCached(path);
         if (!image && options.cache) image = m_Cache.LoadIntoCache(path);
         if (handle.empty()) handle = MakeUniqueId();
-        m_Records.emplace_back(handle, path, m_RadioListener.load(), m_Device)
+        // The radio's listener hears the station alone, and no tone that plays beside it.
+        m_Records.emplace_back(handle, path, handle == kRadio ? m_RadioListener.load() : nullptr, m_Device)
             .Start(image ? SoundInput::FromMemory(path, image) : SoundInput::FromPath(path), options.loop);
         return true;
     }

@@ -131,10 +131,13 @@ def test_radio(rig, host):
         probe.send(f"radio {nginx.url(name)}")
         assert probe.expect(r"event (\d+)")[1] == "58"
 
+    # A tone plays beside a station that keeps the player waiting, and the station's listener hears nothing of it.
     probe.send(f"radio {nginx.url('stalled.pls')}")
     probe.expect("station Rig FM")
+    recording = sound.listen()
     assert ask(probe, f"play tone {ROOT}/Tones/online.mp3")
-    assert [probe.expect(r"event (\d+)")[1] for _ in range(2)] == ["53", "54"]
+    wait_until(lambda: not ask(probe, "playing tone"), interval=0.2)
+    assert level(recording.stop()) > 50
     probe.send("silence")
     assert probe.expect(r"event (\d+)")[1] == "55"
 
