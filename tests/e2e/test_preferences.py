@@ -78,6 +78,12 @@ def test_only_the_levels_that_the_user_saved_reach_the_system(rig, service):
     window.wait_closed()
     wait_until(lambda: volume("sink", "speaker") == 39322, "the speaker's old level")
 
+    # Saved as it was shown, a level is no choice.
+    window = preferences(alice, "Sound")
+    window.click("Save")
+    window.wait_closed()
+    assert "<SpeakerVolume></SpeakerVolume>" in (alice.folder / "iLumerio.cfg").read_text()
+
     # A saved level is given back at every sign-in; the microphone's, never saved, stays the system's.
     window = preferences(alice, "Sound")
     window.click("Volume: Speaker")
