@@ -102,7 +102,7 @@ void Audio::Configure(const AudioSettings& settings) {
         settings.microphoneVolume, settings.speaker, settings.speakerVolume);
     m_Communicator->setPlaybackDevice(settings.speaker);
     m_Communicator->setCaptureDevice(settings.microphone);
-    m_Communicator->setMicVolume(LevelOf(ToInt(settings.microphoneVolume)));
+    if (!settings.microphoneVolume.empty()) m_Communicator->setMicVolume(LevelOf(ToInt(settings.microphoneVolume)));
 }
 
 void Audio::CutCallPath(const CallRecord& call, CallMedia& media, const CallRelayInfo& relay, bool sessionVoice,

@@ -20,7 +20,7 @@ struct AudioSettings {
     std::string speaker;
     std::string speakerVolume;  ///< Percent.
     std::string microphone;
-    std::string microphoneVolume;  ///< Percent.
+    std::string microphoneVolume;  ///< Percent; empty leaves the system's level as it is.
 };
 
 /// Called on a thread of the sound device when it stopped working during a call, a tone or a file. It must not block.

@@ -53,6 +53,51 @@ def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
     assert window.find("Play a sound when a contact comes online")["checked"]
 
 
+def test_only_the_levels_that_the_user_saved_reach_the_system(rig, service):
+    alice = Desktop(rig.host("alice"), service)
+    sound = alice.sound
+
+    def volume(kind, name):
+        return int(sound.pactl(f"get-{kind}-volume", name).split("/")[0].split()[-1])
+
+    sound.pactl("set-sink-volume", "speaker", "39322")
+    sound.pactl("set-source-volume", "microphone", "26214")
+    window = preferences(alice.start_signed_in(), "Sound")
+    # Nothing saved: the system's levels are shown, and a test leaves them.
+    window.see("60 %")
+    window.see("40 %")
+    heard = sound.listen()
+    window.click("Test: Speaker")
+    wait_until(lambda: heard.samples().max() > 20, "the test sound")
+    assert volume("sink", "speaker") == 39322
+
+    # A level that is tried is heard at once, and a cancel gives back the one there was.
+    window.click("Volume: Speaker")
+    wait_until(lambda: volume("sink", "speaker") != 39322, "the speaker's new level")
+    window.click("Cancel")
+    window.wait_closed()
+    wait_until(lambda: volume("sink", "speaker") == 39322, "the speaker's old level")
+
+    # Saved as it was shown, a level is no choice.
+    window = preferences(alice, "Sound")
+    window.click("Save")
+    window.wait_closed()
+    assert "<SpeakerVolume></SpeakerVolume>" in (alice.folder / "iLumerio.cfg").read_text()
+
+    # A saved level is given back at every sign-in; the microphone's, never saved, stays the system's.
+    window = preferences(alice, "Sound")
+    window.click("Volume: Speaker")
+    window.click("Save")
+    window.wait_closed()
+    saved = volume("sink", "speaker")
+    assert saved != 39322 and volume("source", "microphone") == 26214
+    alice.stop()
+    sound.pactl("set-sink-volume", "speaker", "10000")
+    alice.start_signed_in()
+    wait_until(lambda: volume("sink", "speaker") == saved, "the saved level")
+    assert volume("source", "microphone") == 26214
+
+
 def test_missing_devices_are_named(rig, service):
     alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in("--no-camera")
     window = preferences(alice, "Sound")

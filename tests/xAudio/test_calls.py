@@ -164,6 +164,25 @@ def test_voice_message_and_volumes(rig):
     wait_until(lambda: not microphone_in_use(a), "the microphone's release")
 
 
+def test_a_call_leaves_the_microphone_at_the_level_that_the_user_chose(rig):
+    a, b = Peer(rig, "a", "", "", ""), Peer(rig, "b")
+    a.sound.pactl("set-source-volume", "microphone", "26000")
+    volume = lambda: int(a.sound.pactl("get-source-volume", "microphone").split("/")[0].split()[-1])
+    connect(a, b)
+    a.sound.say(ANNA, repeat=20)
+    b.sound.wait_to_hear(ANNA)
+    assert volume() <= 26000
+    a.do("close")
+    assert volume() == 26000
+
+    # The user's own level is the call's ceiling, and stays.
+    a.do("microphone", percent=30)
+    a.open((b.address, PORT))
+    wait_until(lambda: volume() == 76 * 256, "the user's level")
+    a.do("close")
+    assert volume() == 76 * 256
+
+
 def test_a_missing_or_vanishing_device_gives_silence_and_the_next_call_recovers(rig):
     assert rig.host("mute").run(program("audio-peer"), "", "key", input="open call\n").stdout == "ready 0\ndone 0\n"
 
