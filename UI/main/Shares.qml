@@ -47,18 +47,17 @@ SessionModel {
         add(data, "photo_library", name => qsTr("Showing %1 to %2").arg(data.file).arg(name), "STOPALBUMSHARING",
             name => qsTr("%1 no longer sees %2.").arg(name).arg(data.file))
     }
-    function handleAUDIOSTREAMINGPARAMS(data) {
-        addStream(data, "music_note", "STOPAUDIOSTREAMING", qsTr("only MP3 and WAV sounds can"))
-    }
+    function handleAUDIOSTREAMINGPARAMS(data) { addStream(data, "music_note", "STOPAUDIOSTREAMING") }
     function handleVIDEOSTREAMINGPARAMS(data) {
-        addStream(data, "movie", "STOPVIDEOSTREAMING",
-                  qsTr("only MPEG, AVI, QuickTime, WAVE and Windows Media films can"))
+        addStream(data, "movie", "STOPVIDEOSTREAMING", name => qsTr(
+            "%1 cannot be streamed to %2: only MPEG, AVI, QuickTime, WAVE and Windows Media films can.")
+            .arg(data.file).arg(name))
     }
 
-    function addStream(data, icon, stop, streamable) {
+    // Only a film can be found unplayable.
+    function addStream(data, icon, stop, unplayable) {
         add(data, icon, name => qsTr("Streaming %1 to %2").arg(data.file).arg(name), stop,
-            name => qsTr("The stream of %1 to %2 has ended.").arg(data.file).arg(name), null,
-            name => qsTr("%1 cannot be streamed to %2: %3.").arg(data.file).arg(name).arg(streamable))
+            name => qsTr("The stream of %1 to %2 has ended.").arg(data.file).arg(name), null, unplayable)
     }
 
     function handleAPPSHAREENDED(data) { end(data) }

@@ -25,11 +25,22 @@ QtObject {
         })
     }
 
+    // The balance server is asked at the provider's domain, so only its user name is kept: "sip:balance@domain"
+    // becomes "balance". Undefined for a server at another domain, which cannot be asked.
+    function balanceServerName() {
+        const server = (account.BalanceServer ?? "").trim().replace(/^sips?:/i, "")
+        const at = server.indexOf("@")
+        if (at < 0) return server
+        return server.slice(at + 1).toLowerCase() === account.Domain.trim().toLowerCase() ? server.slice(0, at)
+                                                                                          : undefined
+    }
+
     function completed() {
         if (!account.Username) return {}
         return Object.assign({}, account, {ProxyAddress: account.ProxyAddress || account.Domain,
                                            ProxyPort: account.ProxyPort || "5060",
-                                           ExpirationHeader: account.ExpirationHeader || "3600"})
+                                           ExpirationHeader: account.ExpirationHeader || "3600",
+                                           BalanceServer: balanceServerName()})
     }
 
     // `done` is told whether all is stored.
@@ -37,6 +48,10 @@ QtObject {
         if (!edited) return done(true)
         if (account.Username && !account.Domain) {
             error = qsTr("Enter your provider's domain, or clear the user name.")
+            return done(false)
+        }
+        if (account.Username && balanceServerName() === undefined) {
+            error = qsTr("The balance server must be a user at %1.").arg(account.Domain)
             return done(false)
         }
         saving = true

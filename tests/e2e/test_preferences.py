@@ -150,9 +150,12 @@ def test_the_balance_that_the_providers_balance_server_tells_is_on_the_dial_pad(
     alice = Desktop(rig.host("alice"), service).start_signed_in()
     window = preferences(alice, "Dial-out")
     for field, text in [("User name", "5551"), ("Password", provider.password), ("Domain", provider.domain),
-                        ("Proxy", provider.address), ("Balance server", "balance"),
+                        ("Proxy", provider.address), ("Balance server", "balance@elsewhere.test"),
                         ("Balance request", "what is my balance")]:
         window.fill(field, text)
+    window.click("Save")
+    window.see(f"The balance server must be a user at {provider.domain}.")
+    window.fill("Balance server", f"sip:balance@{provider.domain}")  # Kept as its user name.
     window.click("Save")
     window.wait_closed()
 

@@ -131,3 +131,13 @@ def test_a_film_that_cannot_be_streamed_says_so_on_both_sides(rig):
     player.wait_closed()
     bob.see_toast("The film from Alice is of a kind that cannot be streamed.")
     alice.main.see("film.mp4 cannot be streamed to Bob: only MPEG, AVI, QuickTime, WAVE and Windows Media films can.")
+
+
+def test_a_sound_that_the_receiver_has_no_speaker_for_is_not_called_unstreamable(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    bob.hold_toasts()
+    offer(alice, bob, "Stream audio", make_mp3(alice.host, "talk.mp3", speech("Nobody hears this"), repeat=20))
+    player = bob.window("ASTREAM.*")
+    player.click("Accept")
+    player.wait_closed()
+    bob.see_toast("The stream from Alice has ended.")

@@ -110,10 +110,9 @@ void RenderStream(const RenderContext& ui, const SessionEvent& event, const std:
                             .Add("percent", "0"));
     } else if (IsOver(event.Code)) {
         const std::string from = FromWhom(ui, share.From);
-        // Short enough for a toast; the sender is told which kinds can be streamed.
-        const std::string unplayable =
-            (medium == "VIDEO" ? "The film" : "The sound") + from + " is of a kind that cannot be streamed.";
-        ui.CloseSaying(window, event.Unplayable ? unplayable : "The stream" + from + " has ended.");
+        // Short enough for a toast; the sender is told which kinds can be streamed. Only a film is found unplayable.
+        ui.CloseSaying(window, event.Unplayable ? "The film" + from + " is of a kind that cannot be streamed."
+                                                : "The stream" + from + " has ended.");
         // The sender has no window of its own, and says the same in the main window.
         UiEvent stopped(medium + "STREAMINGSTOPPED");
         stopped.Add("callid", event.CallId);

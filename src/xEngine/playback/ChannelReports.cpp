@@ -69,7 +69,8 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
 bool xEngine::MarkUnplayable(const std::string& callId) {
     const auto calls = m_Calls.Lock();
     CallRecord* call = calls->Find(callId);
-    if (call) call->Collab.Unplayable = true;
+    // A sound fails to play mostly for want of a speaker, which says nothing of the sound itself.
+    if (call && call->Collab.Type == CollabType::VideoStream) call->Collab.Unplayable = true;
     // The sender has told the receiver so, and leaves the end to it, so that both tell their users why.
     return !call || call->Incoming;
 }
