@@ -77,6 +77,9 @@ public:
     int32_t GetMaxForwards() const;  ///< -1 when absent.
     P2PHeaders GetP2PHeaders() const;
     ExpiresInfo GetExpiresInfo() const;
+
+    /// Every value of every Contact line, in their order.
+    std::vector<ContactBinding> GetContacts() const;
     SubscriptionInfo GetSubscriptionInfo() const;
     SubscribeResponseInfo GetSubscribeResponseInfo() const;
     OcsRegistration GetOcsRegistrationHeaders() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /// The small values that go into the builders of `SipMessage` and come out of its accessors.
@@ -29,6 +30,13 @@ struct DialogInfo {
     std::string to;    ///< The To value up to its tag.
     std::string contact;
     std::string fromUser;
+};
+
+/// One address that a Contact header lists, such as each binding in a registrar's answer.
+struct ContactBinding {
+    std::string uri;                 ///< Without the angle brackets.
+    std::string parameters;          ///< Those of the header, from the first ";", as written.
+    std::optional<int32_t> expires;  ///< Its expires parameter.
 };
 
 struct ExpiresInfo {
