@@ -73,6 +73,13 @@ std::vector<ContactBinding> SipMessage::GetContacts() const {
     return bindings;
 }
 
+std::vector<std::string> SipMessage::GetValues(std::string_view name, std::string_view compactName) const {
+    std::vector<std::string> values;
+    for (const std::string_view value : Headers().Values({name, compactName}))
+        values.emplace_back(value);
+    return values;
+}
+
 SubscriptionInfo SipMessage::GetSubscriptionInfo() const {
     return {.state = std::string(Trimmed(Headers().Last({"Subscription-State"}).text, " ")),
             .event = LastValue(Headers(), kEvent),

@@ -52,7 +52,7 @@ std::string WithLineFeeds(std::string_view body) {
 void SipMessage::Parse() {
     const HeaderLines& headers = Headers();
     ParseStartLine(headers.StartLine());
-    int32_t contentLength = 0;
+    std::optional<int32_t> contentLength;
     for (const HeaderLine& line : headers) {
         if (line.Is(kContentLength)) {
             contentLength = ToInt(line.value);
@@ -61,9 +61,12 @@ void SipMessage::Parse() {
         }
     }
 
+    // Without a Content-Length, a datagram's body is all that follows the headers.
+    const bool hasBody = headers.BodyOffset() != std::string_view::npos &&
+                         (contentLength ? *contentLength > 0 : headers.BodyOffset() < m_Text.size());
     if (auto alternative = FirstAlternative(m_Text, m_ContentType)) {
         m_Body = std::move(*alternative);
-    } else if (contentLength > 0 && headers.BodyOffset() != std::string_view::npos) {
+    } else if (hasBody) {
         // Not cut to the length: peers echo a changed body under the Content-Length of the request.
         m_Body = WithLineFeeds(std::string_view(m_Text).substr(headers.BodyOffset()));
     }

@@ -32,6 +32,12 @@ struct DialogInfo {
     std::string fromUser;
 };
 
+/// Why a received request cannot be served: the status to answer it with, and what the answer says besides.
+struct Refusal {
+    int code = 0;             ///< 0 for a text that is no request at all, which gets no answer.
+    std::string headerLines;  ///< Whole lines, each with its CR LF, such as "Unsupported: 100rel".
+};
+
 /// One address that a Contact header lists, such as each binding in a registrar's answer.
 struct ContactBinding {
     std::string uri;                 ///< Without the angle brackets.
