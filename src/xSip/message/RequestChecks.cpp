@@ -15,7 +15,7 @@ using namespace sip_status;
 
 constexpr std::string_view kVersion = "SIP/2.0";
 constexpr int kNotAnswered = 0;
-constexpr int64_t kLargestSequenceNumber = (int64_t{1} << 31) - 1;
+constexpr int64_t kLargestSequenceNumber = (int64_t{1} << 32) - 1;
 
 /// Those that a request must have, each once.
 constexpr std::array kRequiredHeaders = {kVia, kFrom, kTo, kCallId, kCSeq};
@@ -33,7 +33,7 @@ bool IsToken(std::string_view text) {
     });
 }
 
-/// A number that fits a sequence number, which has at most 31 bits.
+/// A number that fits a sequence number, which has 32 bits.
 bool IsSequenceNumber(std::string_view text) {
     return IsDigits(text) && text.size() <= 10 && ToInt64(text) <= kLargestSequenceNumber;
 }
@@ -151,9 +151,10 @@ std::optional<Refusal> SipMessage::CheckRequest(bool bodyIntact) const {
     const bool known =
         EqualsIgnoreCase(scheme, "sip") || EqualsIgnoreCase(scheme, "sips") || EqualsIgnoreCase(scheme, "tel");
     if (!known || line->uri.find(':') == std::string_view::npos) return Refused(kUnsupportedUriScheme);
-    if (known && !EqualsIgnoreCase(scheme, "tel") && line->uri.find('?') != std::string_view::npos) {
-        return Refused(kBadRequest);
-    }
+    // Headers may stand in a URI of a Contact, never in a Request-URI; a user part may hold a "?" of its own.
+    const size_t at = line->uri.rfind('@');
+    const std::string_view host = at == std::string_view::npos ? line->uri : line->uri.substr(at);
+    if (!EqualsIgnoreCase(scheme, "tel") && host.find('?') != std::string_view::npos) return Refused(kBadRequest);
 
     // We support no extension, and an ACK or a CANCEL does not ask for any.
     if (method != SipMethod::Ack && method != SipMethod::Cancel) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/Sockets.h"
+#include "tests/xSip/message/Rfc4475.h"
 #include "tests/xSip/stack/StackFixture.h"
 #include "xSip/message/SipMessage.h"
 #include "xSip/message/auth/ChallengeParameter.h"
@@ -498,6 +499,32 @@ TEST_F(ScriptedServer, RefusesWhatItCannotServeAndDropsAnAnswerWithoutVia) {
     SendText(FormatString("SIP/2.0 487 Request Terminated\r\nVia: SIP/2.0/UDP 127.0.0.2:%d;branch=z9hG4bK9\r\n%s",
                           alice.socket.LocalPort(), late.substr(late.find("\r\n") + 2)));
     Receive("ACK", "CSeq: 5 ACK");
+}
+
+TEST_F(ScriptedServer, AnswersTheTortureMessagesOfTheDialoutServerAsTheRfcSays) {
+    Dialout(false);
+    const std::pair<const char*, int> answers[] = {
+        {"badinv01", 400},   {"clerr", 400},      {"ncl", 400},        {"scalar02", 400}, {"quotbal", 400},
+        {"ltgtruri", 400},   {"lwsruri", 400},    {"lwsstart", 400},   {"trws", 400},     {"escruri", 400},
+        {"badvers", 505},    {"mismatch01", 400}, {"mismatch02", 501}, {"intmeth", 501},  {"esc02", 501},
+        {"insuf", 400},      {"unkscm", 416},     {"novelsc", 416},    {"bext01", 420},   {"invut", 415},
+        {"multi01", 400},    {"mcl01", 400},      {"sdp01", 406},      {"lwsdisp", 200},  {"semiuri", 200},
+        {"transports", 200}, {"badbranch", 200},  {"badaspec", 200},   {"baddn", 200},    {"zeromf", 200},
+        {"mpart01", 200},
+    };
+    for (const auto& [name, status] : answers) {
+        SCOPED_TRACE(name);
+        const std::string text = sample::Rfc4475Message(name);
+        SendText(text);
+        // What tells the answer from the others: insuf has no Call-ID, and multi01 two.
+        const std::string via = TextBetween(text, "\r\nVia: ", "\r\n");
+        const SipMessage answer = Receive("SIP/2.0", via);
+        EXPECT_EQ(answer.StatusCode(), status);
+    }
+    for (const char* name : {"scalarlg", "bigcode", "bcast"})
+        SendText(sample::Rfc4475Message(name));
+    Pass(0s);
+    EXPECT_FALSE(received.Has("ACK"));
 }
 
 TEST_F(ScriptedServer, APeersRequestsAreAnsweredToThePeer) {

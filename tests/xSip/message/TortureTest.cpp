@@ -1,0 +1,165 @@
+// The messages of RFC 4475 that a user agent meets, each read or refused as the RFC says. Those that only a registrar
+// or a proxy acts on (regbadct, unksm2, regaut01, cparam01, cparam02, regescrt) are left out. Where the RFC allows
+// either a refusal or a liberal reading (baddate, badaspec, baddn), we read.
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "tests/xSip/message/Rfc4475.h"
+#include "tests/xSip/message/Samples.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace sample;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+/// What becomes of a message: it is served, refused with this status, or dropped unanswered.
+constexpr int kServed = 0;
+constexpr int kDropped = -1;
+
+int Verdict(const SipMessage& message) {
+    if (!message.IsRequest()) return message.IsReadableResponse() ? kServed : kDropped;
+    const std::optional<Refusal> refusal = message.CheckRequest(true);
+    return !refusal ? kServed : refusal->code == 0 ? kDropped : refusal->code;
+}
+
+size_t Entries(std::string_view list) {
+    return list.empty() ? 0 : Split(list, ',').size();
+}
+
+struct Torture {
+    std::string name;
+    int verdict;
+    std::function<void(const SipMessage&)> check = [](const SipMessage&) {};
+};
+
+TEST(Rfc4475, EveryMessageIsReadOrRefusedAsTheRfcSays) {
+    const Torture tortures[] = {
+        // Valid messages.
+        {"wsinv", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(std::tuple(m.Method(), m.CSeq(), m.CallId()),
+                       std::tuple(SipMethod::Invite, 9, "wsinv.ndaksdj@192.0.2.1"));
+             EXPECT_EQ(std::tuple(m.FromTag(), m.ToTag(), m.ToUser(), m.GetFromUser()),
+                       std::tuple("98asjd8", "1918181833n", "vivekg", "jdrosen"));
+             EXPECT_EQ(m.ViaList(),
+                       "SIP/2.0/UDP 192.0.2.2;branch=390skdjuw, SIP/2.0/TCP spindle.example.com;branch=z9hG4bK9ikj8, "
+                       "SIP/2.0/UDP 192.168.255.111;branch=z9hG4bK30239");
+             EXPECT_EQ(m.RouteSet(), "<sip:services.example.com;lr;unknownwith=value;unknown-no-value>");
+             EXPECT_EQ(std::tuple(m.Contact(), m.GetMaxForwards(), m.ContentType()),
+                       std::tuple("sip:jdrosen@example.com", 68, "application/sdp"));
+             EXPECT_EQ(m.GetContacts().at(0).parameters, "; newparam = newvalue ; secondparam ; q = 0.33");
+             EXPECT_THAT(m.Body(), StartsWith("v=0\no=mhandley"));
+             EXPECT_THAT(m.Body(), HasSubstr("a=rtpmap:31 LPC\n"));
+         }},
+        {"intmeth", sip_status::kNotImplemented,
+         [](const SipMessage& m) {
+             EXPECT_EQ(std::tuple(m.Method(), m.CSeq(), m.Branch()),
+                       std::tuple(SipMethod::None, 139122385, "z9hG4bK-.!%66*_+`'~"));
+             EXPECT_EQ(m.CallId(), "intmeth.word%ZK-!.*_+'@word`~)(><:\\/\"][?}{");
+             EXPECT_EQ(std::tuple(m.FromTag(), m.GetFromUser(), m.ToTag()),
+                       std::tuple("_token~1'+`*%!-.", "mundane", ""));
+             EXPECT_EQ(m.ToUser(), "1_unusual.URI~(to-be!sure)&isn't+it$/crazy?,/;;*");
+         }},
+        {"esc01", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(std::tuple(m.CallId(), m.ContentType(), m.FromTag()),
+                       std::tuple("esc01.239409asdfakjkn23onasd0-3234", "application/sdp", "938"));
+             EXPECT_EQ(m.Contact(), "sip:cal%6Cer@host5.example.net;%6C%72;n%61me=v%61lue%25%34%31");
+         }},
+        {"escnull", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(m.Method(), SipMethod::Register);
+             EXPECT_EQ(m.GetContacts().size(), 2u);
+         }},
+        {"esc02", sip_status::kNotImplemented, [](const SipMessage& m) { EXPECT_EQ(m.GetContacts().size(), 2u); }},
+        {"lwsdisp", kServed,
+         [](const SipMessage& m) { EXPECT_EQ(std::tuple(m.GetFromUser(), m.FromTag()), std::tuple("caller", "323")); }},
+        {"longreq", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(Entries(m.ViaList()), 33u);
+             EXPECT_EQ(m.FromTag(), "12" + std::string(90, '9') + "8");
+             EXPECT_THAT(m.CallId(), StartsWith("longreq.onereally"));
+             EXPECT_THAT(m.Body(), HasSubstr("m=video 3227"));
+         }},
+        {"dblreq", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(std::tuple(m.Method(), m.ToUser(), m.Body()), std::tuple(SipMethod::Register, "j.user", ""));
+         }},
+        {"semiuri", kServed, [](const SipMessage& m) { EXPECT_EQ(m.GetValues("Accept").size(), 6u); }},
+        {"transports", kServed, [](const SipMessage& m) { EXPECT_EQ(Entries(m.ViaList()), 5u); }},
+        {"mpart01", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(m.ContentType(), "multipart/mixed;boundary=7a9cbec02ceef655");
+             EXPECT_THAT(m.Body(), HasSubstr("\nHello\n"));
+         }},
+        {"unreason", kServed, [](const SipMessage& m) { EXPECT_EQ(m.StatusCode(), 200); }},
+        {"noreason", kServed, [](const SipMessage& m) { EXPECT_EQ(m.StatusCode(), 100); }},
+        // Invalid messages.
+        {"badinv01", sip_status::kBadRequest},
+        {"clerr", sip_status::kBadRequest},
+        {"ncl", sip_status::kBadRequest},
+        {"scalar02", sip_status::kBadRequest},
+        {"scalarlg", kDropped},
+        {"quotbal", sip_status::kBadRequest},
+        {"ltgtruri", sip_status::kBadRequest},
+        {"lwsruri", sip_status::kBadRequest},
+        {"lwsstart", sip_status::kBadRequest},
+        {"trws", sip_status::kBadRequest},
+        {"escruri", sip_status::kBadRequest},
+        {"baddate", kServed},
+        {"badaspec", kServed, [](const SipMessage& m) { EXPECT_EQ(m.ToUser(), "t.watson"); }},
+        {"baddn", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(m.GetDialogInfo().from, "Bell, Alexander <sip:a.g.bell@example.com>");
+             EXPECT_EQ(std::tuple(m.GetFromUser(), m.FromTag(), m.ToUser()), std::tuple("a.g.bell", "43", "t.watson"));
+         }},
+        {"badvers", sip_status::kVersionNotSupported},
+        {"mismatch01", sip_status::kBadRequest},
+        {"mismatch02", sip_status::kNotImplemented},
+        {"bigcode", kDropped},
+        // Transaction and application layers.
+        {"badbranch", kServed, [](const SipMessage& m) { EXPECT_EQ(m.Branch(), "z9hG4bK"); }},
+        {"insuf", sip_status::kBadRequest},
+        {"unkscm", sip_status::kUnsupportedUriScheme},
+        {"novelsc", sip_status::kUnsupportedUriScheme},
+        {"bext01", sip_status::kBadExtension,
+         [](const SipMessage& m) {
+             EXPECT_EQ(m.CheckRequest(true)->headerLines, "Unsupported: nothingpeopleknowabout\r\n");
+         }},
+        // What its body is and what it accepts are for the call to judge, as the calls' own tests show.
+        {"invut", kServed},
+        {"sdp01", kServed},
+        {"multi01", sip_status::kBadRequest},
+        {"mcl01", sip_status::kBadRequest},
+        {"bcast", kServed, [](const SipMessage& m) { EXPECT_EQ(Entries(m.ViaList()), 2u); }},
+        {"zeromf", kServed, [](const SipMessage& m) { EXPECT_EQ(m.GetMaxForwards(), 0); }},
+        // Backward compatibility.
+        {"inv2543", kServed,
+         [](const SipMessage& m) {
+             EXPECT_EQ(std::tuple(m.FromTag(), m.Branch(), m.RouteSet()), std::tuple("", "", ""));
+             EXPECT_THAT(m.Body(), HasSubstr("m=audio 49217 RTP/AVP 0\n"));
+         }},
+    };
+    for (const Torture& torture : tortures) {
+        SCOPED_TRACE(torture.name);
+        const std::string text = Rfc4475Message(torture.name);
+        ASSERT_FALSE(text.empty());
+        const SipMessage message = Parsed(text);
+        EXPECT_EQ(Verdict(message), torture.verdict);
+        torture.check(message);
+        if (torture.verdict <= 0) continue;
+
+        // The refusal identifies the request, and gives its To a tag, where it has one that can be read.
+        const SipMessage refusal = Parsed(message.BuildRefusal(*message.CheckRequest(true)));
+        EXPECT_EQ(std::tuple(refusal.StatusCode(), refusal.CallId(), refusal.Branch()),
+                  std::tuple(torture.verdict, message.CallId(), message.Branch()));
+        EXPECT_EQ(refusal.ToTag().empty(), message.ToUser().empty());
+    }
+}
+
+}  // namespace
+}  // namespace ilumerio
