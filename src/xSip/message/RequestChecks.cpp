@@ -114,7 +114,8 @@ std::optional<Refusal> SipMessage::CheckRequest(bool bodyIntact) const {
     const HeaderLines& headers = Headers();
     // What does not end in a version is not meant as a request.
     const std::string_view start = Trimmed(headers.StartLine(), kLinearWhiteSpace);
-    if (!IsSipVersion(start.substr(std::min(start.find_last_of(kLinearWhiteSpace), start.size()) + 1))) {
+    const size_t lastSpace = start.find_last_of(kLinearWhiteSpace);
+    if (!IsSipVersion(lastSpace == std::string_view::npos ? start : start.substr(lastSpace + 1))) {
         return Refused(kNotAnswered);
     }
     const std::optional<RequestLine> line = RequestLineOf(headers.StartLine());

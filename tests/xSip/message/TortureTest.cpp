@@ -161,5 +161,19 @@ TEST(Rfc4475, EveryMessageIsReadOrRefusedAsTheRfcSays) {
     }
 }
 
+TEST(Rfc4475, TheChecksTakeAnyText) {
+    const std::string invite = Rfc4475Message("wsinv");
+    for (size_t size = 0; size < invite.size(); ++size) {
+        const SipMessage message = Parsed(invite.substr(0, size));
+        if (const std::optional<Refusal> refusal = message.CheckRequest(true)) message.BuildRefusal(*refusal);
+        message.IsReadableResponse();
+    }
+    // What is no request gets no answer.
+    for (const char* text : {"", "x", " ", "hello there", "SIP/2.0 2 x"}) {
+        EXPECT_EQ(Parsed(text).CheckRequest(true)->code, 0) << text;
+        EXPECT_FALSE(Parsed(text).IsReadableResponse()) << text;
+    }
+}
+
 }  // namespace
 }  // namespace ilumerio
