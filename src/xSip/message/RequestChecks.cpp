@@ -110,7 +110,8 @@ std::optional<Refusal> Refused(int code, std::string headerLines = {}) {
 
 }  // namespace
 
-std::optional<Refusal> SipMessage::CheckRequest(bool bodyIntact) const {
+std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
+    const bool standard = rules == RequestRules::Standard;
     const HeaderLines& headers = Headers();
     // What does not end in a version is not meant as a request.
     const std::string_view start = Trimmed(headers.StartLine(), kLinearWhiteSpace);
@@ -121,8 +122,8 @@ std::optional<Refusal> SipMessage::CheckRequest(bool bodyIntact) const {
     const std::optional<RequestLine> line = RequestLineOf(headers.StartLine());
     if (!line || !IsToken(line->method) || !IsSipVersion(line->version)) return Refused(kBadRequest);
     if (!EqualsIgnoreCase(line->version, kVersion)) return Refused(kVersionNotSupported);
-    // An address in angle brackets, or one that carries headers, is no Request-URI.
-    if (line->uri.find_first_of("<>\"") != std::string_view::npos) return Refused(kBadRequest);
+    // An address in angle brackets is no Request-URI.
+    if (standard && line->uri.find_first_of("<>\"") != std::string_view::npos) return Refused(kBadRequest);
 
     for (const HeaderName& name : kRequiredHeaders) {
         if (headers.Count(name) == 0) return Refused(kBadRequest);
@@ -145,16 +146,17 @@ std::optional<Refusal> SipMessage::CheckRequest(bool bodyIntact) const {
         if (!IsDigits(length.value)) return Refused(kBadRequest);
         const size_t bodySize =
             headers.BodyOffset() == std::string_view::npos ? 0 : m_Text.size() - headers.BodyOffset();
-        if (bodyIntact && static_cast<uint64_t>(ToInt64(length.value)) > bodySize) return Refused(kBadRequest);
+        if (standard && static_cast<uint64_t>(ToInt64(length.value)) > bodySize) return Refused(kBadRequest);
     }
 
-    const std::string_view scheme = line->uri.substr(0, line->uri.find(':'));
+    const std::string_view uri = Trimmed(line->uri, "<>");
+    const std::string_view scheme = uri.substr(0, uri.find(':'));
     const bool known =
         EqualsIgnoreCase(scheme, "sip") || EqualsIgnoreCase(scheme, "sips") || EqualsIgnoreCase(scheme, "tel");
-    if (!known || line->uri.find(':') == std::string_view::npos) return Refused(kUnsupportedUriScheme);
+    if (!known || uri.find(':') == std::string_view::npos) return Refused(kUnsupportedUriScheme);
     // Headers may stand in a URI of a Contact, never in a Request-URI; a user part may hold a "?" of its own.
-    const size_t at = line->uri.rfind('@');
-    const std::string_view host = at == std::string_view::npos ? line->uri : line->uri.substr(at);
+    const size_t at = uri.rfind('@');
+    const std::string_view host = at == std::string_view::npos ? uri : uri.substr(at);
     if (!EqualsIgnoreCase(scheme, "tel") && host.find('?') != std::string_view::npos) return Refused(kBadRequest);
 
     // We support no extension, and an ACK or a CANCEL does not ask for any.

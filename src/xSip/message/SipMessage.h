@@ -42,10 +42,9 @@ public:
 
     // In RequestChecks.cpp: what a parsed message must be before anything acts on it.
 
-    /// Why this request is malformed or asks for what we lack; empty when it may be served. `bodyIntact` says that the
-    /// body arrived as it was sent, so that Content-Length can be held against it. A refused ACK is dropped, not
-    /// answered.
-    std::optional<Refusal> CheckRequest(bool bodyIntact) const;
+    /// Why this request is malformed or asks for what we lack; empty when it may be served. A refused ACK is dropped,
+    /// not answered.
+    std::optional<Refusal> CheckRequest(RequestRules rules) const;
 
     /// Whether this response may be read: it has a Via, a status code and a CSeq that can be.
     bool IsReadableResponse() const;

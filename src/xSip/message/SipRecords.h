@@ -32,6 +32,11 @@ struct DialogInfo {
     std::string fromUser;
 };
 
+/// What a received request is held to: all of RFC 3261 when it comes from a standard server, whose datagrams arrive as
+/// they were sent; else what our peers and the service's servers always write, since the SBC trims what it deciphers
+/// and an "OCS" form writes the target of an in-dialog request in angle brackets.
+enum class RequestRules { Ours, Standard };
+
 /// Why a received request cannot be served: the status to answer it with, and what the answer says besides.
 struct Refusal {
     int code = 0;             ///< 0 for a text that is no request at all, which gets no answer.

@@ -26,8 +26,7 @@ bool Admits(const std::string& accepted) {
 
 bool RequestScreen::Refuses(const SipMessage& request) const {
     const bool fromDialout = PathOf(request.Config()) == SipPath::Dialout;
-    // Only the dial-out server's datagrams arrive as they were sent; the SBC trims what it deciphers.
-    std::optional<Refusal> refusal = request.CheckRequest(fromDialout);
+    std::optional<Refusal> refusal = request.CheckRequest(fromDialout ? RequestRules::Standard : RequestRules::Ours);
     if (!refusal && fromDialout && request.Method() == SipMethod::Invite) refusal = CheckOffer(request);
     if (!refusal) return false;
 

@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     message.GetContacts();
     message.GetValues("Accept");
     message.IsReadableResponse();
-    if (const std::optional<Refusal> refusal = message.CheckRequest(size % 3 == 0)) message.BuildRefusal(*refusal);
+    if (const std::optional<Refusal> refusal =
+            message.CheckRequest(size % 3 == 0 ? RequestRules::Standard : RequestRules::Ours))
+        message.BuildRefusal(*refusal);
 
     message.BuildResponse(sip_status::kOk);
     message.BuildEmptyResponse(sip_status::kTrying);

@@ -13,6 +13,7 @@ namespace ilumerio {
 namespace {
 
 using namespace sample;
+using namespace std::string_literals;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -22,7 +23,7 @@ constexpr int kDropped = -1;
 
 int Verdict(const SipMessage& message) {
     if (!message.IsRequest()) return message.IsReadableResponse() ? kServed : kDropped;
-    const std::optional<Refusal> refusal = message.CheckRequest(true);
+    const std::optional<Refusal> refusal = message.CheckRequest(RequestRules::Standard);
     return !refusal ? kServed : refusal->code == 0 ? kDropped : refusal->code;
 }
 
@@ -128,7 +129,7 @@ TEST(Rfc4475, EveryMessageIsReadOrRefusedAsTheRfcSays) {
         {"novelsc", sip_status::kUnsupportedUriScheme},
         {"bext01", sip_status::kBadExtension,
          [](const SipMessage& m) {
-             EXPECT_EQ(m.CheckRequest(true)->headerLines, "Unsupported: nothingpeopleknowabout\r\n");
+             EXPECT_EQ(m.CheckRequest(RequestRules::Standard)->headerLines, "Unsupported: nothingpeopleknowabout\r\n");
          }},
         // What its body is and what it accepts are for the call to judge, as the calls' own tests show.
         {"invut", kServed},
@@ -154,23 +155,70 @@ TEST(Rfc4475, EveryMessageIsReadOrRefusedAsTheRfcSays) {
         if (torture.verdict <= 0) continue;
 
         // The refusal identifies the request, and gives its To a tag, where it has one that can be read.
-        const SipMessage refusal = Parsed(message.BuildRefusal(*message.CheckRequest(true)));
+        const SipMessage refusal = Parsed(message.BuildRefusal(*message.CheckRequest(RequestRules::Standard)));
         EXPECT_EQ(std::tuple(refusal.StatusCode(), refusal.CallId(), refusal.Branch()),
                   std::tuple(torture.verdict, message.CallId(), message.Branch()));
         EXPECT_EQ(refusal.ToTag().empty(), message.ToUser().empty());
     }
 }
 
+// Between our own peers nothing changes: whatever one of us sends to another passes the checks of the side that
+// receives it. (Only an "OCS" server is sent a Require, in its batch SUBSCRIBE.)
+TEST(Rfc4475, NoneOfOurOwnRequestsIsRefused) {
+    const std::function<void(SipMessage&)> builds[] = {
+        [](SipMessage& m) { m.BuildRegister({}, ""); },
+        [](SipMessage& m) { m.BuildUnregister({}, "c"); },
+        [](SipMessage& m) {
+            m.BuildMessage({"bob", "text/plain", "hi"});
+        },
+        [](SipMessage& m) { m.BuildPublish(true, {}, ""); },
+        [](SipMessage& m) { m.BuildDialogSubscribe("ext", {}, ""); },
+        [](SipMessage& m) {
+            m.BuildSubscribe({"bob", 900, "presence"}, {});
+        },
+        [](SipMessage& m) { m.BuildOptions("bob", "signedout"); },
+        [](SipMessage& m) { m.BuildKeepAliveOptions("bob"); },
+        [](SipMessage& m) { m.BuildInfo("bob", "P-Subscription: deleted;id=ann\r\n"); },
+        [](SipMessage& m) { m.BuildP2PInfo("bob", "P-P2P: action=Accept\r\n", "<a/>", 3); },
+        [](SipMessage& m) { m.BuildInvite(AudioCall(), {}, {}, "", ""); },
+        [](SipMessage& m) { m.BuildReInviteWithoutVideo(AudioCall(), Dialog(), {}); },
+        [](SipMessage& m) { m.BuildHoldReInvite(AudioCall(), Dialog(), {}); },
+        [](SipMessage& m) { m.BuildResumeReInvite(AudioCall(), Dialog(), {}); },
+        [](SipMessage& m) { m.BuildUpdate(AudioCall(), {}, Dialog(), {}, "Handoff"); },
+        [](SipMessage& m) { m.BuildBye("bob", Dialog(), true); },
+        [](SipMessage& m) { m.BuildBye("bob", Dialog(), false); },
+        [](SipMessage& m) { m.BuildRefer("bob", "carol", Dialog()); },
+        [](SipMessage& m) { m.BuildReferNotify("bob", Dialog(), 200); },
+    };
+    for (const char* serverKind : {"", "IMS", "VCS", "OCS"}) {
+        for (const auto& build : builds) {
+            SipMessage request(Account("ann", serverKind));
+            build(request);
+            const SipMessage received = Parsed(request.Text());
+            // Only the plain forms go to a standard server.
+            const RequestRules rules = serverKind == "OCS"s ? RequestRules::Ours : RequestRules::Standard;
+            EXPECT_FALSE(received.CheckRequest(rules)) << request.Text();
+            if (received.Method() != SipMethod::Invite) continue;
+            SipMessage cancel(Account("ann", serverKind));
+            cancel.BuildCancel(AudioCall(), received);
+            EXPECT_FALSE(Parsed(cancel.Text()).CheckRequest(rules)) << cancel.Text();
+        }
+    }
+    const SipMessage invite = Parsed(Invite());
+    EXPECT_FALSE(Parsed(Parsed(invite.BuildResponse(487)).BuildAck()).CheckRequest(RequestRules::Standard));
+}
+
 TEST(Rfc4475, TheChecksTakeAnyText) {
     const std::string invite = Rfc4475Message("wsinv");
     for (size_t size = 0; size < invite.size(); ++size) {
         const SipMessage message = Parsed(invite.substr(0, size));
-        if (const std::optional<Refusal> refusal = message.CheckRequest(true)) message.BuildRefusal(*refusal);
+        if (const std::optional<Refusal> refusal = message.CheckRequest(RequestRules::Standard))
+            message.BuildRefusal(*refusal);
         message.IsReadableResponse();
     }
     // What is no request gets no answer.
     for (const char* text : {"", "x", " ", "hello there", "SIP/2.0 2 x"}) {
-        EXPECT_EQ(Parsed(text).CheckRequest(true)->code, 0) << text;
+        EXPECT_EQ(Parsed(text).CheckRequest(RequestRules::Standard)->code, 0) << text;
         EXPECT_FALSE(Parsed(text).IsReadableResponse()) << text;
     }
 }
