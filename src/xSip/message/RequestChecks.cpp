@@ -128,8 +128,9 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     for (const HeaderName& name : kRequiredHeaders) {
         if (headers.Count(name) == 0) return Refused(kBadRequest);
     }
+    // The service's servers send methods of their own, such as BENOTIFY, which want no answer.
     const SipMethod method = MethodFromName(ToUpper(line->method));
-    if (method == SipMethod::None) return Refused(kNotImplemented);
+    if (standard && method == SipMethod::None) return Refused(kNotImplemented);
 
     for (const HeaderName& name : kSingleHeaders) {
         if (headers.Count(name) > 1) return Refused(kBadRequest);
@@ -159,8 +160,9 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     const std::string_view host = at == std::string_view::npos ? uri : uri.substr(at);
     if (!EqualsIgnoreCase(scheme, "tel") && host.find('?') != std::string_view::npos) return Refused(kBadRequest);
 
-    // We support no extension, and an ACK or a CANCEL does not ask for any.
-    if (method != SipMethod::Ack && method != SipMethod::Cancel) {
+    // A standard server is offered no extension, and an ACK or a CANCEL asks for none. The service's servers require
+    // those that our requests to them announce.
+    if (standard && method != SipMethod::Ack && method != SipMethod::Cancel) {
         const std::vector<std::string_view> required = headers.Values(kRequire);
         if (!required.empty()) {
             std::string list;

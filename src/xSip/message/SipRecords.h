@@ -33,8 +33,9 @@ struct DialogInfo {
 };
 
 /// What a received request is held to: all of RFC 3261 when it comes from a standard server, whose datagrams arrive as
-/// they were sent; else what our peers and the service's servers always write, since the SBC trims what it deciphers
-/// and an "OCS" form writes the target of an in-dialog request in angle brackets.
+/// they were sent; else what our peers and the service's servers always write, since the SBC trims what it deciphers,
+/// an "OCS" form writes the target of an in-dialog request in angle brackets, and an "OCS" server has methods and
+/// extensions of its own.
 enum class RequestRules { Ours, Standard };
 
 /// Why a received request cannot be served: the status to answer it with, and what the answer says besides.

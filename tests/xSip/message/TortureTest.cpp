@@ -206,6 +206,20 @@ TEST(Rfc4475, NoneOfOurOwnRequestsIsRefused) {
     }
     const SipMessage invite = Parsed(Invite());
     EXPECT_FALSE(Parsed(Parsed(invite.BuildResponse(487)).BuildAck()).CheckRequest(RequestRules::Standard));
+
+    // What an "OCS" server sends in answer to its own extensions.
+    const SipMessage notify = Parsed(Crlf(R"(BENOTIFY sip:ann@10.0.0.5:5062 SIP/2.0
+Via: SIP/2.0/TLS 10.0.0.1:5061;branch=z9hG4bK1
+From: <sip:ann@x.org>;tag=1
+To: <sip:ann@x.org>;tag=2;epid=e1
+Call-ID: c
+CSeq: 3 BENOTIFY
+Require: eventlist
+Content-Length: 0
+
+)"));
+    EXPECT_FALSE(notify.CheckRequest(RequestRules::Ours));
+    EXPECT_EQ(notify.CheckRequest(RequestRules::Standard)->code, sip_status::kNotImplemented);
 }
 
 TEST(Rfc4475, TheChecksTakeAnyText) {
