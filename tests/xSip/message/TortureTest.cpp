@@ -222,6 +222,32 @@ Content-Length: 0
     EXPECT_EQ(notify.CheckRequest(RequestRules::Standard)->code, sip_status::kNotImplemented);
 }
 
+TEST(Rfc4475, NoneOfOurOwnResponsesIsDropped) {
+    const SipMessage invite = Parsed(Invite());
+    const DialogInfo parties = invite.GetDialogInfo();
+    const std::function<void(SipMessage&)> builds[] = {
+        [&](SipMessage& m) { m.BuildTrying(invite, parties); },
+        [&](SipMessage& m) { m.BuildRinging(invite, parties); },
+        [&](SipMessage& m) { m.BuildSessionProgress(invite, parties, AudioCall(), {}); },
+        [&](SipMessage& m) { m.BuildInviteOk(invite, parties, AudioCall()); },
+        [&](SipMessage& m) { m.BuildReInviteOk(invite, parties, AudioCall(), true); },
+        [&](SipMessage& m) { m.BuildRedirect(invite, parties, "carol"); },
+        [&](SipMessage& m) { m.BuildUnsupportedMediaType(invite, parties); },
+        [&](SipMessage& m) { m.BuildTemporarilyUnavailable(invite, parties, ""); },
+        [&](SipMessage& m) { m.BuildRequestTerminated(invite, parties); },
+    };
+    for (const char* serverKind : {"", "OCS"}) {
+        for (const auto& build : builds) {
+            SipMessage response(Account("ann", serverKind));
+            build(response);
+            EXPECT_TRUE(Parsed(response.Text()).IsReadableResponse()) << response.Text();
+        }
+    }
+    for (const std::string& text : {invite.BuildResponse(200), invite.BuildEmptyResponse(481),
+                                    invite.BuildMinimalResponse(489), invite.BuildRefusal({488})})
+        EXPECT_TRUE(Parsed(text).IsReadableResponse()) << text;
+}
+
 TEST(Rfc4475, TheChecksTakeAnyText) {
     const std::string invite = Rfc4475Message("wsinv");
     for (size_t size = 0; size < invite.size(); ++size) {
