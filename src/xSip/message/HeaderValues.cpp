@@ -86,12 +86,15 @@ NameAddress NameAddress::Of(std::string_view value) {
     return {.uri = TrimmedLws(value.substr(0, parameters)), .parameters = value.substr(parameters)};
 }
 
+std::string_view ParameterName(std::string_view parameter) {
+    return TrimmedLws(parameter.substr(0, parameter.find('=')));
+}
+
 std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name) {
     std::optional<std::string> found;
     ForEachItem(parameters, ';', [&](std::string_view parameter) {
-        if (found) return;
+        if (found || !EqualsIgnoreCase(ParameterName(parameter), name)) return;
         const size_t equals = parameter.find('=');
-        if (!EqualsIgnoreCase(TrimmedLws(parameter.substr(0, equals)), name)) return;
         found = equals == kNone ? std::string() : Unquoted(TrimmedLws(parameter.substr(equals + 1)));
     });
     return found;
@@ -103,7 +106,7 @@ std::string_view BeforeParameter(std::string_view value, std::string_view name) 
     bool found = false;
     ForEachItem(address.parameters, ';', [&](std::string_view parameter) {
         if (found) return;
-        if (EqualsIgnoreCase(TrimmedLws(parameter.substr(0, parameter.find('='))), name)) {
+        if (EqualsIgnoreCase(ParameterName(parameter), name)) {
             found = true;
             return;
         }

@@ -34,6 +34,9 @@ struct NameAddress {
 /// Empty when it is absent.
 std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name);
 
+/// "a" of `a = 1` and of `a`.
+std::string_view ParameterName(std::string_view parameter);
+
 /// `value` up to the ";" of its header parameter `name`, trimmed; all of it when it has none.
 std::string_view BeforeParameter(std::string_view value, std::string_view name);
 

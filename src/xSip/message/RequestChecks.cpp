@@ -53,7 +53,7 @@ bool HasNamedParameters(std::string_view parameters) {
     bool named = true;
     bool first = true;
     ForEachItem(parameters, ';', [&](std::string_view parameter) {
-        if (!first) named &= IsToken(Trimmed(parameter.substr(0, parameter.find('=')), kLinearWhiteSpace));
+        if (!first) named &= IsToken(ParameterName(parameter));
         first = false;
     });
     return named;
