@@ -482,6 +482,12 @@ TEST_F(ScriptedServer, RefusesWhatItCannotServeAndDropsAnAnswerWithoutVia) {
         EXPECT_THAT(answer.Text(), HasSubstr("Via: SIP/2.0/UDP 10.0.0.9 ; received=192.0.2.9\r\n"));
         EXPECT_FALSE(answer.ToTag().empty());
     }
+    // As long as one datagram can be.
+    const std::string longest(60'000, 'x');
+    SendText(
+        request("MESSAGE", "long", FormatString("CSeq: 1 MESSAGE\r\nContent-Length: %d\r\n", longest.size()), longest));
+    Receive("SIP/2.0 200", "Call-ID: long");
+
     std::string version = request("OPTIONS", "version", "CSeq: 1 OPTIONS\r\n");
     ReplaceFirst(version, "SIP/2.0\r\n", "SIP/3.0\r\n");
     SendText(version);
