@@ -53,8 +53,9 @@ TEST(UdpSockTimer, BindsTheNextFreePortAndOutlivesOddDatagrams) {
     EXPECT_TRUE(transport.Send("hello"));
     EXPECT_EQ(peer.Next(), "hello");
 
-    const std::string longest(UdpSockTimer::kMaxDatagram, 'x');
-    for (const std::string& text : {longest + "x", std::string(), longest})
+    // The most that one IPv4 datagram carries, as a SIP message may be.
+    const std::string longest(65'535 - 20 - 8, 'x');
+    for (const std::string& text : {std::string(), longest})
         peer.Send(text, peer.LastSender());
     EXPECT_EQ(heard.Next(), " from 5060");
     EXPECT_EQ(heard.Next(), longest + " from 5060");

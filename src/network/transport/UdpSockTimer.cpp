@@ -1,7 +1,7 @@
 #include "network/transport/UdpSockTimer.h"
 
-#include <array>
 #include <cerrno>
+#include <vector>
 
 #include "network/nat/Ports.h"
 #include "platform/system/ThisThread.h"
@@ -73,7 +73,7 @@ bool UdpSockTimer::SendToAddress(Endpoint destination, ByteView data) {
 void UdpSockTimer::Run() {
     SetThisThreadName("UDP transport");
     SetPriorityTimeCritical();
-    std::array<uint8_t, kMaxDatagram> buffer;
+    std::vector<uint8_t> buffer(kMaxDatagram);
     while (!IsStopping()) {
         RunTimers();
         PollItem socket{m_HasSocket ? m_Socket.Descriptor() : -1};

@@ -9,8 +9,8 @@ namespace ilumerio {
 /// The UDP transport of the SIP stack and of reliable UDP. It owns its socket. Without a listener it drops what comes.
 class UdpSockTimer final : public SockTimer {
 public:
-    /// Longer datagrams are dropped.
-    static constexpr size_t kMaxDatagram = 8192;
+    /// The most that a UDP datagram can carry.
+    static constexpr size_t kMaxDatagram = 65'535;
 
     /// Takes a bound socket, or gets one later through `Open` or `Bind`.
     explicit UdpSockTimer(SockTimerListener* listener = nullptr, UdpSocket socket = {});

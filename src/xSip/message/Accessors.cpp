@@ -1,4 +1,5 @@
 #include "xSip/message/HeaderLines.h"
+#include "xSip/message/HeaderValues.h"
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/SipMessage.h"
 
@@ -11,13 +12,8 @@ std::string LastValue(const HeaderLines& headers, const HeaderName& name) {
     return std::string(headers.Last(name).value);
 }
 
-/// An "OCS" server's answers are read by their exact spelling.
-std::string LastValueExactly(const HeaderLines& headers, std::string_view name) {
-    return LastValue(headers, {.full = name, .exactCase = true});
-}
-
 std::string BeforeTag(const HeaderLine& line) {
-    return std::string(Trimmed(line.value.substr(0, line.value.find(";tag")), " "));
+    return std::string(BeforeParameter(line.value, "tag"));
 }
 
 }  // namespace
@@ -39,7 +35,7 @@ std::string SipMessage::GetToUser() const {
 }
 
 std::string SipMessage::GetReferTo() const {
-    return UserOf(Headers().Last({"Refer-To"}).value);
+    return UserOf(Headers().Last(kReferTo).value);
 }
 
 std::string SipMessage::GetEncryptionKey() const {
@@ -47,11 +43,11 @@ std::string SipMessage::GetEncryptionKey() const {
 }
 
 std::string SipMessage::ReadRemoteEpid() const {
-    return std::string(Trimmed(TextBetween(Headers().First(kFrom).value, ";epid=", ";"), " "));
+    return ParameterOf(NameAddress::Of(Headers().First(kFrom).value).parameters, "epid").value_or("");
 }
 
 int32_t SipMessage::GetMaxForwards() const {
-    const HeaderLine line = Headers().First({"Max-Forwards"});
+    const HeaderLine line = Headers().First(kMaxForwards);
     return line ? ToInt(line.value) : -1;
 }
 
@@ -60,30 +56,49 @@ P2PHeaders SipMessage::GetP2PHeaders() const {
 }
 
 ExpiresInfo SipMessage::GetExpiresInfo() const {
-    return {.expires = ToInt(Headers().Last({"Expires"}).value),
+    return {.expires = ToInt(Headers().Last(kExpires).value),
             .minExpires = ToInt(Headers().Last({"Min-Expires"}).value),
             .entityTag = LastValue(Headers(), {"SIP-ETag"})};
 }
 
+std::vector<ContactBinding> SipMessage::GetContacts() const {
+    std::vector<ContactBinding> bindings;
+    for (const std::string_view value : Headers().Values(kContact)) {
+        const NameAddress address = NameAddress::Of(value);
+        const std::optional<std::string> expires = ParameterOf(address.parameters, "expires");
+        bindings.push_back({.uri = std::string(address.uri),
+                            .parameters = std::string(address.parameters),
+                            .expires = expires ? std::optional(ToInt(*expires)) : std::nullopt});
+    }
+    return bindings;
+}
+
+std::vector<std::string> SipMessage::GetValues(std::string_view name, std::string_view compactName) const {
+    std::vector<std::string> values;
+    for (const std::string_view value : Headers().Values({name, compactName}))
+        values.emplace_back(value);
+    return values;
+}
+
 SubscriptionInfo SipMessage::GetSubscriptionInfo() const {
     return {.state = std::string(Trimmed(Headers().Last({"Subscription-State"}).text, " ")),
-            .event = LastValue(Headers(), {"Event"}),
+            .event = LastValue(Headers(), kEvent),
             .fromUser = GetFromUser(),
             .contact = AddressOf(Headers().Last(kContact).value),
-            .contentType = LastValue(Headers(), kContentType)};
+            .contentType = MediaType(Headers().Last(kContentType).value)};
 }
 
 SubscribeResponseInfo SipMessage::GetSubscribeResponseInfo() const {
-    return {.expires = ToInt(LastValueExactly(Headers(), "Expires")),
-            .contentType = LastValueExactly(Headers(), "Content-Type"),
-            .event = LastValueExactly(Headers(), "Event"),
-            .state = LastValueExactly(Headers(), "Subscription-state")};
+    return {.expires = ToInt(LastValue(Headers(), kExpires)),
+            .contentType = MediaType(Headers().Last(kContentType).value),
+            .event = LastValue(Headers(), kEvent),
+            .state = LastValue(Headers(), {"Subscription-State"})};
 }
 
 OcsRegistration SipMessage::GetOcsRegistrationHeaders() const {
-    return {.keepAlive = LastValueExactly(Headers(), "ms-keep-alive"),
-            .authenticationInfo = LastValueExactly(Headers(), "Authentication-Info"),
-            .contact = LastValueExactly(Headers(), "Contact")};
+    return {.keepAlive = LastValue(Headers(), {"ms-keep-alive"}),
+            .authenticationInfo = LastValue(Headers(), kAuthenticationInfo),
+            .contact = LastValue(Headers(), kContact)};
 }
 
 void SipMessage::GetRegistrationInfo(SipStackConfig& config) const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "xSip/message/HeaderValues.h"
+
 namespace ilumerio {
 namespace {
 
@@ -14,41 +16,56 @@ std::string_view WithoutTrailing(std::string_view text, char a, char b) {
     return text;
 }
 
+bool ContinuesTheLineBefore(std::string_view line) {
+    return line.starts_with(' ') || line.starts_with('\t');
+}
+
 }  // namespace
 
 HeaderLine HeaderLine::From(std::string_view text) {
     const size_t colon = text.find(':');
     if (colon == kNone) return {text};
-    std::string_view value = WithoutTrailing(text.substr(colon + 1), ' ', ' ');
-    while (value.starts_with(' '))
-        value.remove_prefix(1);
-    return {text, WithoutTrailing(text.substr(0, colon), ' ', '\t'), value};
+    return {text, WithoutTrailing(text.substr(0, colon), ' ', '\t'),
+            Trimmed(text.substr(colon + 1), kLinearWhiteSpace)};
 }
 
 HeaderLines::HeaderLines(std::string_view message) {
     m_Storage.reserve(message.size());  // It never grows, so the views into it hold.
     m_Lines.reserve(kUsualLineCount);
+    size_t lineStart = 0;  // Of the header line being collected, in `m_Storage`.
+    const auto finishLine = [&] {
+        if (lineStart < m_Storage.size())
+            m_Lines.push_back(HeaderLine::From(std::string_view(m_Storage).substr(lineStart)));
+        lineStart = m_Storage.size();
+    };
+
     for (size_t next = 0; next < message.size();) {
         const size_t end = std::min(message.find('\n', next), message.size());
-        const std::string_view raw = WithoutTrailing(message.substr(next, end - next), '\r', '\r');
-        const size_t start = m_Storage.size();
+        std::string_view raw = WithoutTrailing(message.substr(next, end - next), '\r', '\r');
+        const bool continuation = next > 0 && lineStart < m_Storage.size() && ContinuesTheLineBefore(raw);
+        if (continuation) {
+            // A joined line is shorter than the two that it was, so the storage still holds it.
+            raw = Trimmed(raw, kLinearWhiteSpace);
+            if (!raw.empty()) m_Storage += ' ';
+        } else if (next > 0) {
+            finishLine();
+        }
         if (raw.find('\r') == kNone) {
             m_Storage += raw;
         } else {
             std::ranges::remove_copy(raw, std::back_inserter(m_Storage), '\r');
         }
 
-        const std::string_view line = std::string_view(m_Storage).substr(start);
         if (next == 0) {
-            m_StartLine = line;
-        } else if (!line.empty()) {
-            m_Lines.push_back(HeaderLine::From(line));
-        } else if (end < message.size()) {
+            m_StartLine = m_Storage;
+            lineStart = m_Storage.size();
+        } else if (m_Storage.size() == lineStart && !continuation && end < message.size()) {
             m_BodyOffset = end + 1;
             return;
         }
         next = end + 1;
     }
+    finishLine();
 }
 
 HeaderLine HeaderLines::First(const HeaderName& header) const {
@@ -60,6 +77,20 @@ HeaderLine HeaderLines::Last(const HeaderName& header) const {
     const auto found =
         std::find_if(m_Lines.rbegin(), m_Lines.rend(), [&](const HeaderLine& line) { return line.Is(header); });
     return found == m_Lines.rend() ? HeaderLine{} : *found;
+}
+
+size_t HeaderLines::Count(const HeaderName& header) const {
+    return static_cast<size_t>(std::ranges::count_if(m_Lines, [&](const HeaderLine& line) { return line.Is(header); }));
+}
+
+std::vector<std::string_view> HeaderLines::Values(const HeaderName& header) const {
+    std::vector<std::string_view> values;
+    for (const HeaderLine& line : m_Lines) {
+        if (!line.Is(header)) continue;
+        const std::vector<std::string_view> more = SplitValues(line.value);
+        values.insert(values.end(), more.begin(), more.end());
+    }
+    return values;
 }
 
 }  // namespace ilumerio

@@ -1,5 +1,6 @@
 #include "xSip/message/Fields.h"
 #include "xSip/message/HeaderLines.h"
+#include "xSip/message/HeaderValues.h"
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/SipMessage.h"
 #include "xUtil/Log.h"
@@ -14,8 +15,8 @@ constexpr HeaderName kProxyAuthenticate{"Proxy-Authenticate"};
 constexpr HeaderName kRecordRoute{"Record-Route"};
 constexpr HeaderName kRoute{"Route"};
 
-std::string TagOf(const HeaderLine& line) {
-    return TextBetween(line.value, ";tag=", ";");
+std::string TagOf(const NameAddress& party) {
+    return ParameterOf(party.parameters, "tag").value_or("");
 }
 
 void AppendEntry(std::string& list, std::string_view entry) {
@@ -23,14 +24,11 @@ void AppendEntry(std::string& list, std::string_view entry) {
     list += entry;
 }
 
-std::string_view WithoutLeadingSpaces(std::string_view text) {
-    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
 /// The first part of a multipart/alternative body, with its own headers and the "--" of the next delimiter.
 std::optional<std::string> FirstAlternative(std::string_view message, std::string_view contentType) {
     if (!contentType.starts_with("multipart/alternative")) return std::nullopt;
-    const std::string boundary = TextBetween(contentType, "boundary=\"", "\"");
+    const std::string boundary =
+        ParameterOf(contentType.substr(std::min(contentType.find(';'), contentType.size())), "boundary").value_or("");
     constexpr size_t kLongestBoundary = 70;  // RFC 2046.
     if (boundary.empty() || boundary.size() > kLongestBoundary) return std::nullopt;
 
@@ -54,7 +52,7 @@ std::string WithLineFeeds(std::string_view body) {
 void SipMessage::Parse() {
     const HeaderLines& headers = Headers();
     ParseStartLine(headers.StartLine());
-    int32_t contentLength = 0;
+    std::optional<int32_t> contentLength;
     for (const HeaderLine& line : headers) {
         if (line.Is(kContentLength)) {
             contentLength = ToInt(line.value);
@@ -63,23 +61,30 @@ void SipMessage::Parse() {
         }
     }
 
+    // Without a Content-Length, a datagram's body is all that follows the headers.
+    const bool hasBody = headers.BodyOffset() != std::string_view::npos &&
+                         (contentLength ? *contentLength > 0 : headers.BodyOffset() < m_Text.size());
     if (auto alternative = FirstAlternative(m_Text, m_ContentType)) {
         m_Body = std::move(*alternative);
-    } else if (contentLength > 0 && headers.BodyOffset() != std::string_view::npos) {
+    } else if (hasBody) {
         // Not cut to the length: peers echo a changed body under the Content-Length of the request.
         m_Body = WithLineFeeds(std::string_view(m_Text).substr(headers.BodyOffset()));
     }
 }
 
 void SipMessage::ParseStartLine(std::string_view line) {
-    constexpr std::string_view kVersion = "SIP/2.0 ";
+    constexpr std::string_view kVersion = "SIP/2.0";
     constexpr size_t kCodeDigits = 3;
     if (line.empty()) return;
-    if (line.starts_with(kVersion)) line.remove_prefix(kVersion.size());
+    if (StartsWith(line, kVersion, true) && line.substr(kVersion.size()).starts_with(' ')) {
+        line.remove_prefix(kVersion.size() + 1);
+    }
     if (PrefixHasNoLetters(line, kCodeDigits)) {
         m_IsRequest = false;
-        m_StatusCode = ToInt(line.substr(0, kCodeDigits));
-    } else if (line.ends_with(" SIP/2.0")) {
+        // A code of more digits is not one that we know, not the one that its first three make.
+        m_StatusCode = ToInt(line.substr(0, line.find(' ')));
+    } else if (line.size() > kVersion.size() && line[line.size() - kVersion.size() - 1] == ' ' &&
+               EqualsIgnoreCase(line.substr(line.size() - kVersion.size()), kVersion)) {
         m_Method = MethodFromName(ToUpper(line.substr(0, line.find(' '))));
     }
 }
@@ -88,15 +93,17 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
     if (line.Is(kVia)) {
         ParseVia(line);
     } else if (line.Is(kFrom)) {
-        m_FromTag = TagOf(line);
+        m_FromTag = TagOf(NameAddress::Of(line.value));
     } else if (line.Is(kTo)) {
-        m_ToTag = TagOf(line);
-        m_ToUser = TextBetween(Trimmed(line.value.substr(0, line.value.find(";tag")), " "), ":", "@");
+        const NameAddress to = NameAddress::Of(line.value);
+        m_ToTag = TagOf(to);
+        m_ToUser = TextBetween(to.uri, ":", "@");
     } else if (line.Is(kCallId)) {
         m_CallId = line.value;
     } else if (line.Is(kCSeq)) {
-        m_CSeq = ToInt(line.value);
-        m_Method = MethodFromName(ToUpper(Trimmed(TextAfter(line.value, " "), " ")));
+        const size_t space = std::min(line.value.find_first_of(kLinearWhiteSpace), line.value.size());
+        m_CSeq = ToInt(line.value.substr(0, space));
+        m_Method = MethodFromName(ToUpper(Trimmed(line.value.substr(space), kLinearWhiteSpace)));
     } else if (line.Is(kWwwAuthenticate)) {
         ParseWwwAuthenticate(line);
     } else if (line.Is(kProxyAuthenticate)) {
@@ -109,45 +116,40 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
     } else if (line.Is(kContact)) {
         ParseContact(line);
     } else if (line.Is(kContentType)) {
-        m_ContentType = line.value;
+        m_ContentType = MediaType(line.value);
     }
 }
 
 void SipMessage::ParseVia(const HeaderLine& line) {
     m_ViaLines.append(line.text).append("\r\n");
-    ForEachField(line.value, ',', [&](std::string_view via) {
-        via = WithoutLeadingSpaces(via);
-        std::string entry(via.substr(0, via.find(';')));
-        ForEachField(via.substr(entry.size()), ';', [&](std::string_view parameter) {
-            const std::string_view value = parameter.substr(parameter.find('=') + 1);
-            if (StartsWith(parameter, "branch=", true)) {
-                entry.append(";").append(parameter);
-            } else if (parameter.starts_with("received=") && m_ViaReceived.empty()) {
-                m_ViaReceived = value;
-            } else if (parameter.starts_with("rport=") && m_ViaRport < 1) {
-                m_ViaRport = ToInt(value);
-            }
-        });
-        if (entry.empty()) return;
+    for (const std::string_view via : SplitValues(line.value)) {
+        const std::string_view parameters = via.substr(std::min(via.find(';'), via.size()));
+        std::string entry = SentProtocolAndBy(via);
+        if (const auto branch = ParameterOf(parameters, "branch")) entry.append(";branch=").append(*branch);
+        if (const auto received = ParameterOf(parameters, "received"); received && m_ViaReceived.empty()) {
+            m_ViaReceived = *received;
+        }
+        if (const auto rport = ParameterOf(parameters, "rport"); rport && m_ViaRport < 1) m_ViaRport = ToInt(*rport);
+        if (entry.empty()) continue;
         if (m_Branch.empty()) m_Branch = TextAfter(entry, ";branch=");
         AppendEntry(m_ViaList, entry);
-    });
+    }
 }
 
 void SipMessage::ParseRoute(const HeaderLine& line) {
-    ForEachField(line.value, ',', [&](std::string_view entry) {
-        if (Contains(entry, ";lr")) AppendEntry(m_RouteSet, WithoutLeadingSpaces(entry));
-    });
+    for (const std::string_view entry : SplitValues(line.value)) {
+        const NameAddress route = NameAddress::Of(entry);
+        const std::string_view uriParameters = route.uri.substr(std::min(route.uri.find(';'), route.uri.size()));
+        if (ParameterOf(uriParameters, "lr") || ParameterOf(route.parameters, "lr")) AppendEntry(m_RouteSet, entry);
+    }
 }
 
 void SipMessage::ParseContact(const HeaderLine& line) {
-    m_Contact = AddressOf(line.value);
-    bool found = false;
-    ForEachField(line.text, ';', [&](std::string_view parameter) {
-        if (found || !StartsWith(parameter, "expires", true)) return;
-        m_ContactExpires = TextAfter(parameter, "=");
-        found = true;
-    });
+    const std::vector<std::string_view> values = SplitValues(line.value);
+    if (values.empty()) return;
+    const NameAddress first = NameAddress::Of(values.front());
+    m_Contact = first.uri;
+    m_ContactExpires = ParameterOf(first.parameters, "expires").value_or("");
 }
 
 void SipMessage::ParseWwwAuthenticate(const HeaderLine& line) {

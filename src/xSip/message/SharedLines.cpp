@@ -1,6 +1,7 @@
 #include "xSip/message/SharedLines.h"
 
 #include "xSip/message/Fields.h"
+#include "xSip/message/HeaderValues.h"
 #include "xSip/message/sdp/Codec.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
@@ -41,15 +42,7 @@ std::string AddressOf(std::string_view contact) {
 }
 
 std::string UserOf(std::string_view text) {
-    // The display name is the sender's to choose, and may look like an address.
-    if (const size_t quote = text.find_first_of("\"<;"); quote != text.npos && text[quote] == '"') {
-        size_t end = quote + 1;
-        while (end < text.size() && text[end] != '"')
-            end += text[end] == '\\' ? 2 : 1;
-        text.remove_prefix(std::min(end, text.size()));
-    }
-    if (const size_t at = text.find_first_of("<;"); at != text.npos && text[at] == '<') text.remove_prefix(at);
-    return TextBetween(text, "sip:", "@");
+    return TextBetween(NameAddress::Of(text).uri, "sip:", "@");
 }
 
 std::string ViaHeaderLines(std::string_view viaList) {

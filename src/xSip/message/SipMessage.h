@@ -40,6 +40,15 @@ public:
     /// Whether both belong to one transaction. The method plays no part, and the To tag only when both have one.
     bool Matches(const SipMessage& other) const;
 
+    // In RequestChecks.cpp: what a parsed message must be before anything acts on it.
+
+    /// Why this request is malformed or asks for what we lack; empty when it may be served. A refused ACK is dropped,
+    /// not answered.
+    std::optional<Refusal> CheckRequest(RequestRules rules) const;
+
+    /// Whether this response may be read: it has a Via, a status code and a CSeq that can be.
+    bool IsReadableResponse() const;
+
     const std::string& Text() const { return m_Text; }
     const SipStackConfig& Config() const { return m_Config; }
     bool IsRequest() const { return m_IsRequest; }
@@ -77,6 +86,12 @@ public:
     int32_t GetMaxForwards() const;  ///< -1 when absent.
     P2PHeaders GetP2PHeaders() const;
     ExpiresInfo GetExpiresInfo() const;
+
+    /// Every value of every Contact line, in their order.
+    std::vector<ContactBinding> GetContacts() const;
+
+    /// Every value of every line of a header that is a comma-separated list, such as Accept or Supported.
+    std::vector<std::string> GetValues(std::string_view name, std::string_view compactName = {}) const;
     SubscriptionInfo GetSubscriptionInfo() const;
     SubscribeResponseInfo GetSubscribeResponseInfo() const;
     OcsRegistration GetOcsRegistrationHeaders() const;
@@ -155,6 +170,9 @@ public:
 
     /// Echoes only what identifies the transaction.
     std::string BuildMinimalResponse(int code) const;
+
+    /// The final answer of a stateless refusal: what identifies the transaction, a To tag, and the refusal's lines.
+    std::string BuildRefusal(const Refusal& refusal) const;
 
     /// For a parsed final answer that no transaction took. Without its dialog's route set, the answer's own is used.
     std::string BuildAck(std::string_view routeSet = {}) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /// The small values that go into the builders of `SipMessage` and come out of its accessors.
@@ -30,6 +31,25 @@ struct DialogInfo {
     std::string to;    ///< The To value up to its tag.
     std::string contact;
     std::string fromUser;
+};
+
+/// What a received request is held to: all of RFC 3261 when it comes from a standard server, whose datagrams arrive as
+/// they were sent; else what our peers and the service's servers always write, since the SBC trims what it deciphers,
+/// an "OCS" form writes the target of an in-dialog request in angle brackets, and an "OCS" server has methods and
+/// extensions of its own.
+enum class RequestRules { Ours, Standard };
+
+/// Why a received request cannot be served: the status to answer it with, and what the answer says besides.
+struct Refusal {
+    int code = 0;             ///< 0 for a text that is no request at all, which gets no answer.
+    std::string headerLines;  ///< Whole lines, each with its CR LF, such as "Unsupported: 100rel".
+};
+
+/// One address that a Contact header lists, such as each binding in a registrar's answer.
+struct ContactBinding {
+    std::string uri;                 ///< Without the angle brackets.
+    std::string parameters;          ///< Those of the header, from the first ";", as written.
+    std::optional<int32_t> expires;  ///< Its expires parameter.
 };
 
 struct ExpiresInfo {

@@ -18,16 +18,22 @@ inline constexpr int kBadRequest = 400;  ///< The lowest code that is a failure.
 inline constexpr int kUnauthorized = 401;
 inline constexpr int kNotFound = 404;
 inline constexpr int kMethodNotAllowed = 405;
+inline constexpr int kNotAcceptable = 406;
 inline constexpr int kProxyAuthenticationRequired = 407;
 inline constexpr int kRequestTimeout = 408;
 inline constexpr int kGone = 410;
 inline constexpr int kConditionalRequestFailed = 412;
 inline constexpr int kUnsupportedMediaType = 415;
+inline constexpr int kUnsupportedUriScheme = 416;
+inline constexpr int kBadExtension = 420;
 inline constexpr int kIntervalTooBrief = 423;
 inline constexpr int kTemporarilyUnavailable = 480;
 inline constexpr int kDoesNotExist = 481;
 inline constexpr int kRequestTerminated = 487;
+inline constexpr int kNotAcceptableHere = 488;
 inline constexpr int kBadEvent = 489;
+inline constexpr int kNotImplemented = 501;
+inline constexpr int kVersionNotSupported = 505;
 
 constexpr bool IsSuccess(int code) {
     return code >= kOk && code < kMultipleChoices;

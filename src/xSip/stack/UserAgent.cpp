@@ -43,6 +43,7 @@ void UserAgent::HandleSIPMessage(ReceivedText received) {
     message.Parse();
     Log(LogModule::Sip, "SipStack::HandleSIPMessage(%d) for call ID %s. ", static_cast<int>(message.Method()),
         message.CallId());
+    if (message.IsRequest() ? screen.Refuses(message) : RequestScreen::Drops(message)) return;
 
     if (Transaction* transaction = core.transactions.Match(message)) return HandleInTransaction(*transaction, message);
     Log(LogModule::Sip, "SipStack::HandleSIPMessage   Transaction not found.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xSip/stack/RequestScreen.h"
 #include "xSip/stack/account/Notifications.h"
 #include "xSip/stack/account/Registration.h"
 #include "xSip/stack/calls/CallChanges.h"
@@ -39,6 +40,7 @@ public:
     ExtensionWatch extensions{core};
     RoamingContacts contacts{core};
     CallRegistry calls{core};
+    RequestScreen screen{core, calls};
     Notifications notifications{core, calls, subscriptions, extensions, presence};
     Registration registration{core, publication, subscriptions, contacts};
 

@@ -1,4 +1,4 @@
-// A datagram through the parser, the accessors, and every builder that reads a received message.
+// A datagram through the parser, the accessors, the checks, and every builder that reads a received message.
 
 #include "xSip/message/SipMessage.h"
 #include "xUtil/Bytes.h"
@@ -21,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     message.GetSubscribeResponseInfo();
     message.GetOcsRegistrationHeaders();
     message.GetRegistrationInfo(config);
+    message.GetContacts();
+    message.GetValues("Accept");
+    message.IsReadableResponse();
+    if (const std::optional<Refusal> refusal =
+            message.CheckRequest(size % 3 == 0 ? RequestRules::Standard : RequestRules::Ours))
+        message.BuildRefusal(*refusal);
 
     message.BuildResponse(sip_status::kOk);
     message.BuildEmptyResponse(sip_status::kTrying);

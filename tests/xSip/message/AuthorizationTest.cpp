@@ -13,6 +13,7 @@ namespace {
 using namespace sample;
 using testing::HasSubstr;
 using testing::MatchesRegex;
+using testing::Not;
 
 std::string Hex(std::string_view bytes) {
     return HexEncode(AsBytes(bytes));
@@ -77,7 +78,10 @@ TEST(Digest, AnswersAChallenge) {
     EXPECT_EQ(answer("Digest realm=r,nonce=n,domain=sip:d", 1023 - 16),
               R"(DIGEST username="ann",realm="r",nonce="n",uri="sip:d",algorithm=MD5)");
     EXPECT_EQ(answer("Digest realm=r,nonce=n", 0), "DIGEST");
-    EXPECT_EQ(answer("Digest Realm=r,nonce=n", 1023), "");
+    // Names in any case, white space around "=", and commas in quotes, as servers write them.
+    EXPECT_THAT(answer(R"(Digest REALM = "a, b" ,Nonce="n,1", qop = "auth-int, auth")", 1023),
+                MatchesRegex(R"(DIGEST username="ann",realm="a, b",nonce="n,1",.*,qop=auth,algorithm=MD5)"));
+    EXPECT_THAT(answer(R"(Digest realm="r",nonce="n",qop="auth-int")", 1023), Not(HasSubstr("qop")));
     EXPECT_EQ(answer("Basic realm=r,nonce=n", 1023), "");
 }
 

@@ -45,9 +45,61 @@ m: sip:10.0.0.5;Expires=60)");
               std::tuple("b2", "1", "2", "c"));
     EXPECT_EQ(answer.RouteSet(), "<sip:a;lr>, <sip:b;lr>");
     EXPECT_EQ(answer.ContactExpires(), "60");
+}
 
-    const SipMessage misspelt = WithHeaders("Call-Id: c\nI: c\ncseq: 9 BYE");
-    EXPECT_EQ(std::tuple(misspelt.CallId(), misspelt.CSeq()), std::tuple("", -1));
+TEST(SipParser, ReadsNamesInAnyCaseFoldedLinesAndWhiteSpaceAroundSeparators) {
+    for (const char* lines : {
+             "call-id: c\nCSEQ: 9 bye\nT: <sip:bob@x.org> ; TAG = 2",
+             "I: c\ncseq:\t0009\n  BYE\nto:\n <sip:bob@x.org>\n\t;tag=2",
+             "CALL-ID:\tc \nCSeq : 9\tBye\nTo: \"Bob\" <sip:bob@x.org>;x=\"tag=1\";tag=\"2\"",
+         }) {
+        const SipMessage answer = WithHeaders(lines);
+        EXPECT_EQ(std::tuple(answer.CallId(), answer.CSeq(), answer.Method(), answer.ToTag(), answer.ToUser()),
+                  std::tuple("c", 9, SipMethod::Bye, "2", "bob"))
+            << lines;
+    }
+
+    const SipMessage message = WithHeaders(R"(v: SIP / 2.0 / UDP
+  192.0.2.4 : 5062 ; Branch = z9hG4bK1 ; RECEIVED = 192.0.2.9 ; rport = 7 , SIP/2.0/TCP b;branch=z9hG4bK2
+c: Application / SDP ; charset = x
+o: presence
+r: <sip:carol@x.org>
+Record-Route: <sip:p1;LR>
+Route: sip:p2;lr)");
+    EXPECT_EQ(message.ViaList(), "SIP/2.0/UDP 192.0.2.4:5062;branch=z9hG4bK1, SIP/2.0/TCP b;branch=z9hG4bK2");
+    EXPECT_EQ(std::tuple(message.Branch(), message.ViaReceived(), message.ViaRport()),
+              std::tuple("z9hG4bK1", "192.0.2.9", 7));
+    EXPECT_EQ(message.ContentType(), "application/sdp; charset = x");
+    EXPECT_EQ(std::tuple(message.GetSubscriptionInfo().event, message.GetReferTo()), std::tuple("presence", "carol"));
+    EXPECT_EQ(message.RouteSet(), "<sip:p1;LR>, sip:p2;lr");
+}
+
+TEST(SipParser, QuotedStringsHideTheSeparatorsThatTheyHold) {
+    const SipMessage request = Parsed(Crlf(R"(INVITE sip:ann@x.org SIP/2.0
+From: "Eve;tag=forged, <sip:boss@x>" <sip:eve@y.org>;epid=e9;tag=real
+To: "Ann \" ;tag=no" <sip:ann@x.org>
+Contact: "A, B" <sip:eve@10.0.0.9>;expires=30
+
+)"));
+    EXPECT_EQ(std::tuple(request.FromTag(), request.ToTag(), request.ToUser()), std::tuple("real", "", "ann"));
+    EXPECT_EQ(std::tuple(request.GetFromUser(), request.ReadRemoteEpid()), std::tuple("eve", "e9"));
+    EXPECT_EQ(request.GetDialogInfo().from, R"("Eve;tag=forged, <sip:boss@x>" <sip:eve@y.org>;epid=e9)");
+    EXPECT_EQ(request.GetDialogInfo().to, R"("Ann \" ;tag=no" <sip:ann@x.org>)");
+    EXPECT_EQ(std::tuple(request.Contact(), request.ContactExpires()), std::tuple("sip:eve@10.0.0.9", "30"));
+}
+
+TEST(SipAccessors, ListEveryBindingOfARegistrarsAnswer) {
+    const SipMessage answer = WithHeaders(R"(Contact: <sip:ann@192.0.2.8:5060>;expires=20, "Ann, at home"
+ <sip:ann@10.0.0.5:5062;transport=udp>;q=0.5;EXPIRES=3600
+m: sip:ann@192.0.2.9;expires="5", <sip:ann@192.0.2.10>)");
+    std::vector<std::tuple<std::string, std::string, std::optional<int32_t>>> bindings;
+    for (const ContactBinding& binding : answer.GetContacts())
+        bindings.emplace_back(binding.uri, binding.parameters, binding.expires);
+    EXPECT_EQ(bindings, (decltype(bindings){{"sip:ann@192.0.2.8:5060", ";expires=20", 20},
+                                            {"sip:ann@10.0.0.5:5062;transport=udp", ";q=0.5;EXPIRES=3600", 3600},
+                                            {"sip:ann@192.0.2.9", ";expires=\"5\"", 5},
+                                            {"sip:ann@192.0.2.10", "", std::nullopt}}));
+    EXPECT_TRUE(WithHeaders("Subject: none").GetContacts().empty());
 }
 
 TEST(SipParser, NeitherTheBodyNorALongerNameCanForgeAHeader) {

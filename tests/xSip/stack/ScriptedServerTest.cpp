@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/Sockets.h"
+#include "tests/xSip/message/Rfc4475.h"
 #include "tests/xSip/stack/StackFixture.h"
 #include "xSip/message/SipMessage.h"
 #include "xSip/message/auth/ChallengeParameter.h"
@@ -182,6 +183,9 @@ protected:
         EXPECT_EQ(Notify(subscribe, "active;expires=600"), 200);
         return subscribe;
     }
+
+    /// Sends `text` as it stands.
+    void SendText(const std::string& text) { m_Socket.Send(text); }
 
     TextLog received;
     LoopbackClient alice;
@@ -431,7 +435,7 @@ TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {
     for (const auto& test : cases)
         EXPECT_EQ(StatusOf(Request(test.method, {.toTag = test.toTag}, "", test.body)), test.status) << test.method;
 
-    Receive("SIP/2.0 415", Request("INVITE", {"no-codec"}, "", "c=IN IP4 10.0.0.9\r\nm=audio 6000 RTP/AVP 18\r\n"));
+    Receive("SIP/2.0 488", Request("INVITE", {"no-codec"}, "", "c=IN IP4 10.0.0.9\r\nm=audio 6000 RTP/AVP 18\r\n"));
     const std::string invite = Request("INVITE", {"c"}, "", kSdp);
     EXPECT_EQ(alice.Take("arrived"), "arrived c bob audio=10.0.0.9:6000 server");
     alice.stack.Redirect("c", "carol");
@@ -440,6 +444,93 @@ TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {
 
     Request("OPTIONS", {}, "Content-Type: logout\r\n");
     alice.Take("logged-out");
+}
+
+TEST_F(ScriptedServer, RefusesWhatItCannotServeAndDropsAnAnswerWithoutVia) {
+    Dialout(false);
+    const auto request = [](std::string_view method, std::string_view callId, std::string_view lines,
+                            std::string_view body = "") {
+        return FormatString(
+            "%s sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.9;branch=z9hG4bK%s;rport\r\n"
+            "Via: SIP/2.0/UDP 10.0.0.9 ; received=192.0.2.9\r\nFrom: <sip:bob@peers.test>;tag=server\r\n"
+            "To: <sip:line1@peers.test>\r\nCall-ID: %s\r\n%s\r\n%s",
+            method, callId, callId, lines, body);
+    };
+    const struct {
+        std::string text;
+        int status;
+        std::string lines;
+    } cases[] = {
+        {request("OPTIONS", "no-cseq", "Content-Length: 0\r\n"), 400, ""},
+        {request("OPTIONS", "two-cseq", "CSeq: 1 OPTIONS\r\nCSeq: 2 OPTIONS\r\n"), 400, ""},
+        {request("MESSAGE", "short", "CSeq: 1 MESSAGE\r\nContent-Length: 9\r\n", "hi"), 400, ""},
+        {request("MESSAGE", "negative", "CSeq: 1 MESSAGE\r\nContent-Length: -2\r\n", "hi"), 400, ""},
+        {request("FROB", "method", "CSeq: 1 FROB\r\n"), 501, ""},
+        {request("OPTIONS", "extension", "CSeq: 1 OPTIONS\r\nRequire: 100rel, timer\r\nRequire: foo\r\n"), 420,
+         "Unsupported: 100rel, timer, foo\r\n"},
+        {request("INVITE", "type", "CSeq: 1 INVITE\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n", "v=0\n"), 415,
+         "Accept: application/sdp\r\n"},
+        {request("INVITE", "accept", "CSeq: 1 INVITE\r\nAccept: text/html\r\nc: application/sdp\r\nl: 58\r\n",
+                 kSdp + kSdp),
+         406, "Accept: application/sdp\r\n"},
+    };
+    for (const auto& test : cases) {
+        SendText(test.text);
+        const SipMessage answer =
+            Receive(FormatString("SIP/2.0 %d", test.status), "Call-ID: " + TextBetween(test.text, "Call-ID: ", "\r\n"));
+        EXPECT_THAT(answer.Text(), HasSubstr(test.lines));
+        EXPECT_THAT(answer.Text(), HasSubstr("Via: SIP/2.0/UDP 10.0.0.9 ; received=192.0.2.9\r\n"));
+        EXPECT_FALSE(answer.ToTag().empty());
+    }
+    // As long as one datagram can be.
+    const std::string longest(60'000, 'x');
+    SendText(
+        request("MESSAGE", "long", FormatString("CSeq: 1 MESSAGE\r\nContent-Length: %d\r\n", longest.size()), longest));
+    Receive("SIP/2.0 200", "Call-ID: long");
+
+    std::string version = request("OPTIONS", "version", "CSeq: 1 OPTIONS\r\n");
+    ReplaceFirst(version, "SIP/2.0\r\n", "SIP/3.0\r\n");
+    SendText(version);
+    Receive("SIP/2.0 505", "Call-ID: version");
+
+    // Neither a bad ACK nor a late 487 without Via is answered; the same 487 with its Via gets its ACK.
+    SendText(request("ACK", "ack", "CSeq: 2 INVITE\r\n"));
+    const std::string late =
+        "SIP/2.0 487 Request Terminated\r\nFrom: <sip:line1@peers.test>;tag=ours\r\n"
+        "To: <sip:bob@peers.test>;tag=his\r\nCall-ID: late\r\nCSeq: 5 INVITE\r\n"
+        "Content-Length: 0\r\n\r\n";
+    SendText(late);
+    Pass(0s);
+    EXPECT_FALSE(received.Has("ACK"));
+    SendText(FormatString("SIP/2.0 487 Request Terminated\r\nVia: SIP/2.0/UDP 127.0.0.2:%d;branch=z9hG4bK9\r\n%s",
+                          alice.socket.LocalPort(), late.substr(late.find("\r\n") + 2)));
+    Receive("ACK", "CSeq: 5 ACK");
+}
+
+TEST_F(ScriptedServer, AnswersTheTortureMessagesOfTheDialoutServerAsTheRfcSays) {
+    Dialout(false);
+    const std::pair<const char*, int> answers[] = {
+        {"badinv01", 400},   {"clerr", 400},      {"ncl", 400},        {"scalar02", 400}, {"quotbal", 400},
+        {"ltgtruri", 400},   {"lwsruri", 400},    {"lwsstart", 400},   {"trws", 400},     {"escruri", 400},
+        {"badvers", 505},    {"mismatch01", 400}, {"mismatch02", 501}, {"intmeth", 501},  {"esc02", 501},
+        {"insuf", 400},      {"unkscm", 416},     {"novelsc", 416},    {"bext01", 420},   {"invut", 415},
+        {"multi01", 400},    {"mcl01", 400},      {"sdp01", 406},      {"lwsdisp", 200},  {"semiuri", 200},
+        {"transports", 200}, {"badbranch", 200},  {"badaspec", 200},   {"baddn", 200},    {"zeromf", 200},
+        {"mpart01", 200},
+    };
+    for (const auto& [name, status] : answers) {
+        SCOPED_TRACE(name);
+        const std::string text = sample::Rfc4475Message(name);
+        SendText(text);
+        // What tells the answer from the others: insuf has no Call-ID, and multi01 two.
+        const std::string via = TextBetween(text, "\r\nVia: ", "\r\n");
+        const SipMessage answer = Receive("SIP/2.0", via);
+        EXPECT_EQ(answer.StatusCode(), status);
+    }
+    for (const char* name : {"scalarlg", "bigcode", "bcast"})
+        SendText(sample::Rfc4475Message(name));
+    Pass(0s);
+    EXPECT_FALSE(received.Has("ACK"));
 }
 
 TEST_F(ScriptedServer, APeersRequestsAreAnsweredToThePeer) {

@@ -41,7 +41,7 @@ std::string DigestLine(const SipStackConfig& config, SipMethod method, const Sip
                       .method = std::string(MethodName(method)),
                       .uri = DigestUri(config, method, challenge.text, calledParty),
                       .nonce = ChallengeParameter(challenge.text, "nonce"),
-                      .qop = ChallengeParameter(challenge.text, "qop"),
+                      .qop = DigestQop(challenge.text),
                       .cnonce = MakeUniqueId(),
                       .nonceCount = FormatHex8(static_cast<uint32_t>(SequenceCounter::Current()))};
     std::erase(input.cnonce, '_');

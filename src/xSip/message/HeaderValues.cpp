@@ -1,0 +1,130 @@
+#include "xSip/message/HeaderValues.h"
+
+namespace ilumerio {
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+
+std::string_view TrimmedLws(std::string_view text) {
+    return Trimmed(text, kLinearWhiteSpace);
+}
+
+/// Without the white space on either side of every `mark`.
+std::string Tightened(std::string_view text, std::string_view marks) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (marks.find(c) != kNone) {
+            while (!result.empty() && kLinearWhiteSpace.find(result.back()) != kNone)
+                result.pop_back();
+            result += c;
+            at = std::min(text.find_first_not_of(kLinearWhiteSpace, at + 1), text.size()) - 1;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+std::string Unquoted(std::string_view value) {
+    if (!value.starts_with('"')) return std::string(value);
+    std::string text;
+    const size_t end = EndOfQuotedString(value, 0);
+    const std::string_view inside = value.substr(1, (end == kNone ? value.size() : end - 1) - 1);
+    for (size_t at = 0; at < inside.size(); ++at) {
+        if (inside[at] == '\\' && at + 1 < inside.size()) ++at;
+        text += inside[at];
+    }
+    return text;
+}
+
+}  // namespace
+
+size_t EndOfQuotedString(std::string_view text, size_t open) {
+    for (size_t at = open + 1; at < text.size(); ++at) {
+        if (text[at] == '\\') {
+            ++at;
+        } else if (text[at] == '"') {
+            return at + 1;
+        }
+    }
+    return kNone;
+}
+
+std::vector<std::string_view> SplitValues(std::string_view value) {
+    std::vector<std::string_view> values;
+    ForEachItem(value, ',', [&](std::string_view item) {
+        if (!item.empty()) values.push_back(item);
+    });
+    return values;
+}
+
+NameAddress NameAddress::Of(std::string_view value) {
+    value = TrimmedLws(value);
+    // The display name is the sender's to choose: whatever it holds, in quotes, is neither address nor parameter.
+    size_t at = 0;
+    while (at < value.size() && value[at] != '<' && value[at] != ';') {
+        if (value[at] == '"') {
+            at = EndOfQuotedString(value, at);
+            if (at == kNone)
+                return {
+                    .displayName = value, .uri = value.substr(value.size()), .parameters = value.substr(value.size())};
+        } else {
+            ++at;
+        }
+    }
+    if (at < value.size() && value[at] == '<') {
+        const size_t close = std::min(value.find('>', at), value.size());
+        const size_t parameters = std::min(value.find(';', close), value.size());
+        return {.displayName = TrimmedLws(value.substr(0, at)),
+                .uri = TrimmedLws(value.substr(at + 1, close - at - 1)),
+                .parameters = value.substr(parameters)};
+    }
+    // Without angle brackets every ";" begins a parameter of the header, not of the address.
+    const size_t parameters = std::min(value.find(';'), value.size());
+    return {.uri = TrimmedLws(value.substr(0, parameters)), .parameters = value.substr(parameters)};
+}
+
+std::string_view ParameterName(std::string_view parameter) {
+    return TrimmedLws(parameter.substr(0, parameter.find('=')));
+}
+
+std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name) {
+    std::optional<std::string> found;
+    ForEachItem(parameters, ';', [&](std::string_view parameter) {
+        if (found || !EqualsIgnoreCase(ParameterName(parameter), name)) return;
+        const size_t equals = parameter.find('=');
+        found = equals == kNone ? std::string() : Unquoted(TrimmedLws(parameter.substr(equals + 1)));
+    });
+    return found;
+}
+
+std::string_view BeforeParameter(std::string_view value, std::string_view name) {
+    const NameAddress address = NameAddress::Of(value);
+    size_t offset = static_cast<size_t>(address.parameters.data() - value.data());
+    bool found = false;
+    ForEachItem(address.parameters, ';', [&](std::string_view parameter) {
+        if (found) return;
+        if (EqualsIgnoreCase(ParameterName(parameter), name)) {
+            found = true;
+            return;
+        }
+        offset = static_cast<size_t>(parameter.data() + parameter.size() - value.data());
+    });
+    return found ? TrimmedLws(value.substr(0, offset)) : TrimmedLws(value);
+}
+
+std::string MediaType(std::string_view value) {
+    const size_t parameters = std::min(value.find(';'), value.size());
+    return ToLower(Tightened(TrimmedLws(value.substr(0, parameters)), "/")) + std::string(value.substr(parameters));
+}
+
+std::string SentProtocolAndBy(std::string_view via) {
+    const std::string tight = Tightened(TrimmedLws(via.substr(0, via.find(';'))), "/:");
+    const size_t space = std::min(tight.find_first_of(kLinearWhiteSpace), tight.size());
+    const std::string_view sentBy = TrimmedLws(std::string_view(tight).substr(space));
+    return sentBy.empty() ? tight : tight.substr(0, space) + " " + std::string(sentBy);
+}
+
+}  // namespace ilumerio

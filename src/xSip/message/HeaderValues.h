@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xUtil/text/Text.h"
+
+/// The grammar of header values that all SIP headers share: lists, name-addresses, parameters, quoted strings and the
+/// white space that may stand around ":", ";", "=", "/" and ",". Free functions on views, for any thread.
+namespace ilumerio {
+
+inline constexpr std::string_view kLinearWhiteSpace = " \t";
+
+/// The pieces of `text` between the `separator`s that stand outside quoted strings and angle brackets, each trimmed
+/// of white space. Calls `visit` with each, the empty ones included.
+template <typename Visit>
+void ForEachItem(std::string_view text, char separator, Visit visit);
+
+/// The comma-separated values of one header, as `ForEachItem` finds them, without the empty ones.
+std::vector<std::string_view> SplitValues(std::string_view value);
+
+/// One value of From, To, Contact, Route and the like: `"Name" <uri>;parameters` or `uri;parameters`.
+struct NameAddress {
+    std::string_view displayName;  ///< As written, with any quotes.
+    std::string_view uri;          ///< Without the angle brackets.
+    std::string_view parameters;   ///< From the ";" that follows the address on; empty when none does.
+
+    static NameAddress Of(std::string_view value);
+};
+
+/// The value of the parameter `name` (of any case) in `;a=1 ; b = "x;y" ;c`, unquoted: "1", "x;y" and "" for these.
+/// Empty when it is absent.
+std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name);
+
+/// "a" of `a = 1` and of `a`.
+std::string_view ParameterName(std::string_view parameter);
+
+/// `value` up to the ";" of its header parameter `name`, trimmed; all of it when it has none.
+std::string_view BeforeParameter(std::string_view value, std::string_view name);
+
+/// Where the quoted string that begins at `open` ends, behind its closing quote; `npos` when it does not end.
+size_t EndOfQuotedString(std::string_view text, size_t open);
+
+/// "type/subtype" in lower case, without the white space around "/", followed by the parameters as written.
+std::string MediaType(std::string_view value);
+
+/// "SIP/2.0/UDP host:port" of a Via value, without the white space that may stand around "/" and ":".
+std::string SentProtocolAndBy(std::string_view via);
+
+// Inline, since it takes any callable.
+template <typename Visit>
+void ForEachItem(std::string_view text, char separator, Visit visit) {
+    size_t start = 0;
+    bool inAngles = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            at = EndOfQuotedString(text, at);
+            if (at == std::string_view::npos) break;
+            --at;
+        } else if (c == '<') {
+            inAngles = true;
+        } else if (c == '>') {
+            inAngles = false;
+        } else if (c == separator && !inAngles) {
+            visit(Trimmed(text.substr(start, at - start), kLinearWhiteSpace));
+            start = at + 1;
+        }
+    }
+    visit(Trimmed(text.substr(start), kLinearWhiteSpace));
+}
+
+}  // namespace ilumerio

@@ -1,0 +1,186 @@
+// SipMessage: whether a received message is well-formed enough to be acted on, and what to answer when it is not.
+
+#include <algorithm>
+#include <array>
+
+#include "xSip/message/HeaderLines.h"
+#include "xSip/message/HeaderValues.h"
+#include "xSip/message/SipMessage.h"
+
+namespace ilumerio {
+namespace {
+
+using namespace sip_header;
+using namespace sip_status;
+
+constexpr std::string_view kVersion = "SIP/2.0";
+constexpr int kNotAnswered = 0;
+constexpr int64_t kLargestSequenceNumber = (int64_t{1} << 32) - 1;
+
+/// Those that a request must have, each once.
+constexpr std::array kRequiredHeaders = {kVia, kFrom, kTo, kCallId, kCSeq};
+constexpr std::array kSingleHeaders = {kFrom, kTo, kCallId, kCSeq, kMaxForwards, kContentLength, kContentType};
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, IsDigit);
+}
+
+/// RFC 3261's token.
+bool IsToken(std::string_view text) {
+    constexpr std::string_view kMarks = "-.!%*_+`'~";
+    return !text.empty() && std::ranges::all_of(text, [&](char c) {
+        return IsLetter(c) || IsDigit(c) || kMarks.find(c) != std::string_view::npos;
+    });
+}
+
+/// A number that fits a sequence number, which has 32 bits.
+bool IsSequenceNumber(std::string_view text) {
+    return IsDigits(text) && text.size() <= 10 && ToInt64(text) <= kLargestSequenceNumber;
+}
+
+struct CSeqValue {
+    std::string_view number;
+    std::string_view method;
+};
+
+CSeqValue CSeqOf(std::string_view value) {
+    const size_t space = std::min(value.find_first_of(kLinearWhiteSpace), value.size());
+    return {value.substr(0, space), Trimmed(value.substr(space), kLinearWhiteSpace)};
+}
+
+/// Every parameter after the address has a name: `;;` and a `;` at the end have none.
+bool HasNamedParameters(std::string_view parameters) {
+    bool named = true;
+    bool first = true;
+    ForEachItem(parameters, ';', [&](std::string_view parameter) {
+        if (!first) named &= IsToken(ParameterName(parameter));
+        first = false;
+    });
+    return named;
+}
+
+bool IsAddress(std::string_view value) {
+    const NameAddress address = NameAddress::Of(value);
+    return !address.uri.empty() && HasNamedParameters(address.parameters);
+}
+
+bool IsVia(std::string_view value) {
+    const std::string sentBy = SentProtocolAndBy(value);
+    const size_t parameters = std::min(value.find(';'), value.size());
+    return StartsWith(sentBy, "SIP/", true) && sentBy.find(' ') != std::string::npos &&
+           HasNamedParameters(value.substr(parameters));
+}
+
+/// Each value of each line of a list header, the empty ones included, passes `test`.
+template <typename Test>
+bool EveryValue(const HeaderLines& headers, const HeaderName& name, Test test) {
+    for (const HeaderLine& line : headers) {
+        if (!line.Is(name)) continue;
+        bool good = true;
+        ForEachItem(line.value, ',', [&](std::string_view value) { good &= test(value); });
+        if (!good) return false;
+    }
+    return true;
+}
+
+struct RequestLine {
+    std::string_view method;
+    std::string_view uri;
+    std::string_view version;
+};
+
+/// Empty unless it has three parts, each set off by exactly one space.
+std::optional<RequestLine> RequestLineOf(std::string_view line) {
+    const size_t first = line.find(' ');
+    const size_t second = line.find(' ', first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
+    const RequestLine parts{line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)};
+    if (parts.method.empty() || parts.uri.empty() || parts.version.empty()) return std::nullopt;
+    if (parts.version.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+    return parts;
+}
+
+bool IsSipVersion(std::string_view version) {
+    return StartsWith(version, "SIP/", true) && version.size() > 4;
+}
+
+std::optional<Refusal> Refused(int code, std::string headerLines = {}) {
+    return Refusal{code, std::move(headerLines)};
+}
+
+}  // namespace
+
+std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
+    const bool standard = rules == RequestRules::Standard;
+    const HeaderLines& headers = Headers();
+    // What does not end in a version is not meant as a request.
+    const std::string_view start = Trimmed(headers.StartLine(), kLinearWhiteSpace);
+    const size_t lastSpace = start.find_last_of(kLinearWhiteSpace);
+    if (!IsSipVersion(lastSpace == std::string_view::npos ? start : start.substr(lastSpace + 1))) {
+        return Refused(kNotAnswered);
+    }
+    const std::optional<RequestLine> line = RequestLineOf(headers.StartLine());
+    if (!line || !IsToken(line->method) || !IsSipVersion(line->version)) return Refused(kBadRequest);
+    if (!EqualsIgnoreCase(line->version, kVersion)) return Refused(kVersionNotSupported);
+    // An address in angle brackets is no Request-URI.
+    if (standard && line->uri.find_first_of("<>\"") != std::string_view::npos) return Refused(kBadRequest);
+
+    for (const HeaderName& name : kRequiredHeaders) {
+        if (headers.Count(name) == 0) return Refused(kBadRequest);
+    }
+    // The service's servers send methods of their own, such as BENOTIFY, which want no answer.
+    const SipMethod method = MethodFromName(ToUpper(line->method));
+    if (standard && method == SipMethod::None) return Refused(kNotImplemented);
+
+    for (const HeaderName& name : kSingleHeaders) {
+        if (headers.Count(name) > 1) return Refused(kBadRequest);
+    }
+    const CSeqValue cseq = CSeqOf(headers.First(kCSeq).value);
+    if (!IsSequenceNumber(cseq.number) || !EqualsIgnoreCase(cseq.method, line->method)) return Refused(kBadRequest);
+    if (!IsAddress(headers.First(kFrom).value) || !IsAddress(headers.First(kTo).value)) return Refused(kBadRequest);
+    if (!EveryValue(headers, kVia, IsVia)) return Refused(kBadRequest);
+    if (!EveryValue(headers, kContact, [](std::string_view value) { return value == "*" || IsAddress(value); })) {
+        return Refused(kBadRequest);
+    }
+
+    if (const HeaderLine length = headers.First(kContentLength)) {
+        if (!IsDigits(length.value)) return Refused(kBadRequest);
+        const size_t bodySize =
+            headers.BodyOffset() == std::string_view::npos ? 0 : m_Text.size() - headers.BodyOffset();
+        if (standard && static_cast<uint64_t>(ToInt64(length.value)) > bodySize) return Refused(kBadRequest);
+    }
+
+    const std::string_view uri = Trimmed(line->uri, "<>");
+    const std::string_view scheme = uri.substr(0, uri.find(':'));
+    const bool known =
+        EqualsIgnoreCase(scheme, "sip") || EqualsIgnoreCase(scheme, "sips") || EqualsIgnoreCase(scheme, "tel");
+    if (!known || uri.find(':') == std::string_view::npos) return Refused(kUnsupportedUriScheme);
+    // Headers may stand in a URI of a Contact, never in a Request-URI; a user part may hold a "?" of its own.
+    const size_t at = uri.rfind('@');
+    const std::string_view host = at == std::string_view::npos ? uri : uri.substr(at);
+    if (!EqualsIgnoreCase(scheme, "tel") && host.find('?') != std::string_view::npos) return Refused(kBadRequest);
+
+    // A standard server is offered no extension, and an ACK or a CANCEL asks for none. The service's servers require
+    // those that our requests to them announce.
+    if (standard && method != SipMethod::Ack && method != SipMethod::Cancel) {
+        const std::vector<std::string_view> required = headers.Values(kRequire);
+        if (!required.empty()) {
+            std::string list;
+            for (const std::string_view option : required)
+                list.append(list.empty() ? "" : ", ").append(option);
+            return Refused(kBadExtension, "Unsupported: " + list + "\r\n");
+        }
+    }
+    return std::nullopt;
+}
+
+bool SipMessage::IsReadableResponse() const {
+    const HeaderLines& headers = Headers();
+    const std::string_view code =
+        headers.StartLine().substr(std::min(kVersion.size() + 1, headers.StartLine().size()), 4);
+    const bool threeDigits = code.size() >= 3 && IsDigits(code.substr(0, 3)) && (code.size() == 3 || code[3] == ' ');
+    return threeDigits && m_StatusCode >= kTrying && m_StatusCode < 700 && headers.Count(kVia) > 0 &&
+           IsSequenceNumber(CSeqOf(headers.First(kCSeq).value).number);
+}
+
+}  // namespace ilumerio
