@@ -262,6 +262,20 @@ TEST_F(ScriptedServer, PublicationRecoversFromRefusals) {
                 testing::AllOf(Not(HasSubstr("SIP-If-Match")), HasSubstr("<presence")));
 }
 
+TEST_F(ScriptedServer, APublicationThatIsAcceptedDuringTheSignOutIsWithdrawnAtOnce) {
+    Dialout(true);
+    const SipMessage publish = Receive("PUBLISH", "Expires: 600");
+    alice.stack.StartLogout(DoneReason::SignedOut);
+    Answer(Receive("REGISTER", "Expires: 0"), 200);
+    Answer(publish, 200, "Expires: 600\r\nSIP-ETag: e1\r\n");
+    const SipMessage withdrawal = Receive("PUBLISH", "Expires: 0");
+    EXPECT_THAT(withdrawal.Text(), HasSubstr("SIP-If-Match: e1"));
+    Answer(withdrawal, 200, "Expires: 0\r\n");
+    // Once the server has answered all, and well before the longest wait.
+    alice.Pass(1s);
+    alice.Take("done 0");
+}
+
 TEST_F(ScriptedServer, VoicemailAndExtensionsAreReported) {
     Dialout(true);
     alice.stack.Subscribe("voicemail", "message-summary");
