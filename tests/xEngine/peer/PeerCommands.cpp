@@ -30,7 +30,10 @@ void SetPstnAccount(xEngine& engine, NameValues& data) {
     engine.SetPstnAccount({.userName = data["Username"],
                            .password = data["Password"],
                            .domain = data["Domain"],
-                           .proxyAddress = data["ProxyAddress"]});
+                           .proxyAddress = data["ProxyAddress"],
+                           .expiration = data["Expiration"].empty() ? 3600 : ToInt(data["Expiration"]),
+                           .transport = data["Transport"],
+                           .presenceAllowed = data["Presence"] == "true"});
 }
 
 /// By their names in the preferences, as the screens choose them. Signing in saves them for later engines.
