@@ -598,16 +598,21 @@ TEST_F(ScriptedServer, ARefusedOrUnansweredRegistrationIsTriedAgainLaterAndLater
     EXPECT_EQ(std::set({first.CallId(), unanswered.CallId(), last.CallId()}).size(), 1U);
 }
 
+/// The account "line1" at a server that `server` stands for, over TCP.
+SipStackConfig StreamAccount(const TcpServer& server) {
+    SipStackConfig config = Account("line1", "127.0.0.2");
+    config.proxyAddress = "127.0.0.1";
+    config.proxyPort = server.Port();
+    config.transport = SipTransportKind::Tcp;
+    return config;
+}
+
 TEST(DialoutStream, AloneCarriesTheServersMessages) {
     LoopbackClient alice("alice", 2);
     LoopbackClient bob("bob", 3);
     Befriend(alice, bob);
     TcpServer server;
-    SipStackConfig config = Account("line1", "127.0.0.2");
-    config.proxyAddress = "127.0.0.1";
-    config.proxyPort = server.Port();
-    config.transport = SipTransportKind::Tcp;
-    alice.stack.Dialout(config);
+    alice.stack.Dialout(StreamAccount(server));
     const TcpPeer stream = server.Accept();
 
     const auto message = [](const std::string& body) {
@@ -649,11 +654,7 @@ std::string OkTo(const SipMessage& request) {
 TEST(DialoutStream, ALostStreamIsReportedAndConnectedAgain) {
     LoopbackClient alice("alice", 2);
     TcpServer server;
-    SipStackConfig config = Account("line1", "127.0.0.2");
-    config.proxyAddress = "127.0.0.1";
-    config.proxyPort = server.Port();
-    config.transport = SipTransportKind::Tcp;
-    alice.stack.Dialout(config);
+    alice.stack.Dialout(StreamAccount(server));
 
     TcpPeer stream = server.Accept();
     const SipMessage first = ReadRequest(stream);

@@ -191,6 +191,8 @@ void Registration::OnRegisterOk(const SipMessage& response) {
 void Registration::OnResult(const NonInviteClientTransaction& transaction, int code) {
     const bool ok = code == sip_status::kOk;
     if (!ok && (code < sip_status::kBadRequest || sip_status::IsChallenge(code))) return;
+    // What was sent on a dial-out stream that has broken since: its reconnection is due, and was told.
+    if (!ok && m_Core.dialoutConfig.dialoutActive && !m_DialoutConnected) return;
 
     m_Core.timers.Stop(kRefreshTimer);
     Log(LogModule::Sip, "REGISTRATION STATUS\n\tUnregistering=%s\n\tcode=%d\n\tExpires = %s",
