@@ -34,9 +34,9 @@ SessionModel {
         case "401": case "403": case "407": case "999":
             return qsTr("The dial-out server refuses your user name or password. Check them in the preferences.")
         case "408": case "1111":
-            return qsTr("The dial-out server cannot be reached, so numbers cannot be called. It is tried again by itself.")
+            return qsTr("The dial-out server cannot be reached, so numbers cannot be called. iLumerio keeps trying.")
         default:
-            return qsTr("The dial-out server refused the registration (%1), so numbers cannot be called. It is tried again by itself.").arg(dialOutStatus)
+            return qsTr("The dial-out server refused the registration (%1), so numbers cannot be called. iLumerio keeps trying.").arg(dialOutStatus)
         }
     }
 

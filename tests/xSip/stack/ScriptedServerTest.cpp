@@ -586,7 +586,7 @@ TEST_F(ScriptedServer, ARefusedOrUnansweredRegistrationIsTriedAgainLaterAndLater
     EXPECT_FALSE(received.Has("REGISTER"));
     Pass(16s);
     const SipMessage unanswered = Receive("REGISTER");
-    Pass(33s);
+    Pass(36s);
     alice.Take("registration 408");
 
     Pass(29s);
