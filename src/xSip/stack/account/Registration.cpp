@@ -277,8 +277,8 @@ void Registration::StartLogout(DoneReason reason) {
     m_Core.timers.Stop(kRefreshTimer);
     m_Publication.Withdraw();
     m_Subscriptions.UnsubscribeOwnWatchers();
-    // Behind an SBC only the dial-out account has a binding to end.
-    if (m_DialoutConnected || m_Bound) Unregister();
+    // A binding to end: the dial-out account's, unless its stream is down, or one that the main account made.
+    if (m_DialoutConnected || (m_Bound && !m_Core.dialoutConfig.dialoutActive)) Unregister();
     AwaitPendingRequests();
     m_Core.timers.Start("MASTER.SHUTDOWN", kLongestLogout, [this] { m_Core.Finish(m_DoneReason); });
 }
