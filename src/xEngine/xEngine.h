@@ -381,6 +381,8 @@ private:
     void EngineRadio(const RadioMessage& message);
     void HandleChannelEvent(const ChannelEventMessage& message);
     void MarkActivityDone(const std::string& callId);
+    /// True when it is for the receiving side to end the session.
+    bool MarkUnplayable(const std::string& callId);
     void ReportProgress(const std::string& callId);
     // The peer hears that we ended these sessions, and the UI why.
     void EndSessionForFullDisk(const std::string& callId);

@@ -57,6 +57,73 @@ def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
     bob.quit()
 
 
+def test_a_call_outlasts_a_link_that_is_down_for_a_moment(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+
+    ann.host.link_down()
+    # The engine looks at the adapter every 750 ms; the session lasts through several of those looks.
+    with pytest.raises(AssertionError, match="no line like"):
+        ann.process.expect("^sign-in\t", timeout=4)
+    ann.host.link_up()
+    talking = sounds[0].say(ANN, repeat=60)
+    sounds[1].wait_to_hear(ANN)
+    talking.stop()
+    bob.send("ENDCALL", callid="call")
+    ann.expect("session", 0, "call")
+    assert ann.count("sign-in\t") == 1
+    ann.quit()
+    bob.quit()
+
+
+@pytest.mark.parametrize("route", ["private", "relay"])
+def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(rig, route):
+    service = Service(rig.host("service"))
+    laptop_host, bob_host = hosts_on_route(rig, route, names=("laptop", "bob"))
+    hosts = [rig.host("ann"), bob_host, laptop_host]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts[:2])
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+
+    # Only a client whose presence the dial-out server has is shown busy in a call.
+    kamailio = Kamailio(rig.host("provider"))
+    laptop = Engine(hosts[2], service)
+    laptop.name, laptop.aid = "ann", ann.aid
+    laptop.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain,
+                ProxyAddress=kamailio.address, Presence="true")
+    laptop.sign_in().load_contacts([bob.peer])
+    laptop.expect("presence", "bob", "Online")
+    wait_until(lambda: kamailio.published("5551"), "the publication")
+    # Each client of the account learns where the other is, as the service tells a second sign-in.
+    laptop.send("P2P_TERMINATEEXISTINGSESSION", **ann.peer, SID="", NEWSID=laptop.aid)
+    ann.send("P2P_TERMINATEEXISTINGSESSION", **laptop.peer, SID="", NEWSID=ann.aid)
+
+    sent = f"udp and src host {laptop.host.address} and not src port {laptop.peer['PORT']} and greater 150"
+    media = Capture(laptop.host, sent, "ip.dst")
+    ann.send("SWEEP")
+    laptop.expect("call-state", 1, "call", "bob")
+    laptop.expect("presence", "", "Busy")
+    ann.expect("sign-in", 4)
+    for (speaker, words), listener in zip([(sounds[2], ANN), (sounds[1], BOB)], [sounds[1], sounds[2]]):
+        talking = speaker.say(words, repeat=60)
+        listener.wait_to_hear(words)
+        talking.stop()
+
+    bob.send("ENDCALL", callid="call")
+    laptop.expect("session", 0, "call")
+    laptop.expect("presence", "", "Online")
+    bob.expect("presence", "ann", "Online")
+    wanted = {"private": bob.host.address, "relay": service.address}[route]
+    assert wanted in {address for address, in media.packets()}
+    for engine in (ann, bob, laptop):
+        engine.quit()
+
+
 def three_friends(rig):
     """Ann, Bob and Eve signed in, each with a sound server, and each a contact of the others."""
     service = Service(rig.host("service"))

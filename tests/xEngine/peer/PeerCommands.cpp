@@ -62,11 +62,18 @@ void SendFile(xEngine& engine, NameValues& data) {
     engine.StartCollaboration(data["sipid"], data["callid"], {.Type = CollabType::FileTransfer, .Path = data["path"]});
 }
 
+/// What the SIP stack reports when another client of the account asks for the session. The engine answers the stack
+/// that it may not, so only a test hands calls over.
+void Sweep(xEngine& engine, NameValues&) {
+    engine.GetStackCallback().OnSweeping();
+}
+
 const std::map<std::string, Command> kCommands = {
     {"PRELOGIN", Prelogin},
     {"PSTN", SetPstnAccount},
     {"DEVICES", ChooseDevices},
     {"SIGNOUT", [](xEngine& e, NameValues&) { e.SignOut(); }},
+    {"SWEEP", Sweep},
     {"FEATURES", [](xEngine& e, NameValues& d) { e.SetFeatureBits(d["bits"]); }},
     {"PRESENCE", [](xEngine& e, NameValues& d) { e.SetPresenceMode(d["state"] == "Offline", d["state"]); }},
     {"REFRESHPRESENCE", [](xEngine& e, NameValues& d) { e.RefreshBuddyPresence(d["sipid"]); }},
@@ -97,6 +104,12 @@ const std::map<std::string, Command> kCommands = {
     {"ACCEPTDESKTOP",
      [](xEngine& e, NameValues& d) {
          e.AcceptSession(d["callid"], {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly}, true);
+     }},
+    {"HANDOFFDESKTOP",
+     [](xEngine& e, NameValues& d) {
+         e.AcceptSession(d["callid"],
+                         {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly, .WindowId = kShareWindow},
+                         false);
      }},
     {"MEDIAASSIST", [](xEngine& e, NameValues& d) { e.MediaAssist(d["callid"]); }},
     {"DTMF", [](xEngine& e, NameValues& d) { e.SendDTMF(d["callid"], d["digit"].at(0)); }},
