@@ -11,6 +11,7 @@ SessionModel {
     property var features: ({})     // The last ALLOWFEATURE.
     property bool callOnDoubleClick: false
     property string balance
+    property string dialOutStatus: "200"    // Of the dial-out account's registration, as the last REGISTERRESPONSE says.
     property var parties: []        // Whom the list that was asked for is to be shared with.
 
     readonly property int maxVideoGuests: 3
@@ -23,6 +24,20 @@ SessionModel {
     onEnded: {
         features = {}
         balance = ""
+        dialOutStatus = "200"
+    }
+
+    // Empty while the dial-out account is registered.
+    readonly property string dialOutProblem: {
+        switch (dialOutStatus) {
+        case "200": return ""
+        case "401": case "403": case "407": case "999":
+            return qsTr("The dial-out server refuses your user name or password. Check them in the preferences.")
+        case "408": case "1111":
+            return qsTr("The dial-out server cannot be reached, so numbers cannot be called. iLumerio keeps trying.")
+        default:
+            return qsTr("The dial-out server refused the registration (%1), so numbers cannot be called. iLumerio keeps trying.").arg(dialOutStatus)
+        }
     }
 
     function allows(feature, use = "basic") { return (features[feature]?.[use] ?? "on") === "on" }
@@ -131,6 +146,7 @@ SessionModel {
     function handleALLOWFEATURE(data) { features = data }
     function handleSYSTEMCONFIG(data) { callOnDoubleClick = data.DoubleClickAction === "Call" }
     function handleBALANCE(data) { balance = data.balance }
+    function handleREGISTERRESPONSE(data) { dialOutStatus = data.code }
     function handleOPENSMS(data) { writeSms([data.sipid]) }
     function handleCANPLACECALL(data) { call(data.sipid) }
     function handlePLACECALLERROR() { refuse(qsTr("You are in a call with them already.")) }

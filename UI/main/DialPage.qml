@@ -44,6 +44,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: !root.hasAccount ? qsTr("Enter a dial-out account in the preferences first.")
+                : root.activities.dialOutProblem ? root.activities.dialOutProblem
                 : root.activities.balance ? qsTr("Balance: %1").arg(root.activities.balance) : ""
         }
         Grid {

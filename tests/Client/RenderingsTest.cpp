@@ -307,6 +307,14 @@ TEST_F(Renderings, EveryFailedSignInLeavesAFreshSignedOutClient) {
     EXPECT_THAT(Show(SignalMessage(EngineEventType::SignedOut)), testing::Contains("MAIN SIGNEDOUT"));
 }
 
+TEST_F(Renderings, ARegistrationAfterTheSignInOnlyTellsTheMainWindow) {
+    windows.SetLoginState(LoginState::SignedIn);
+    Take();
+    EXPECT_THAT(Show(RegisterResponseMessage(SignInResult::Registered, 408)),
+                ElementsAre("MAIN REGISTERRESPONSE <code>408</code><status></status>"));
+    EXPECT_EQ(windows.GetLoginState(), LoginState::SignedIn);
+}
+
 TEST_F(Renderings, ALateSignInDoesNotUndoASignOut) {
     windows.SetSigningOut(true);
     EXPECT_THAT(Show(RegisterResponseMessage(SignInResult::Registered, 200)), IsEmpty());

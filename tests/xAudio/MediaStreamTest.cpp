@@ -44,6 +44,46 @@ TEST(MediaStream, SoundAndDigitsCrossUnderEveryProfile) {
     }
 }
 
+// RFC 4733 2.5.1: the packets of one key press share its first timestamp, the first is marked, and each of the three
+// that end it has a sequence number of its own.
+TEST(MediaStream, EachKeyPressKeepsOneTimestampUnderNumbersOfItsOwn) {
+    const TestStream a(PlainInfo()), b(PlainInfo());
+    a.Say(kSampleA, 3);
+    ASSERT_EQ(a.stream->SendDtmf("55"), AudioStatus::Ok);
+    a.Say(kSampleA, 2 * 11 + 1);
+
+    struct Sent {
+        uint16_t sequence;
+        uint32_t timestamp;
+        bool marker, event;
+    };
+    std::vector<Sent> sent;
+    for (const Bytes& datagram : a.wire->rtp) {
+        const RtpHeader header = RtpPacket::Decode(datagram).value().header;
+        sent.push_back({header.sequence, header.timestamp, header.marker, header.payloadType == 101});
+    }
+    ASSERT_EQ(sent.size(), 3 + 2 * 13 + 1U);
+    for (size_t i = 1; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].sequence, static_cast<uint16_t>(sent[0].sequence + i));
+
+    // Eleven frames of a key press, and thirteen packets.
+    const uint32_t frame = sent[1].timestamp - sent[0].timestamp;
+    for (const uint32_t press : {0U, 1U}) {
+        const size_t first = 3 + 13 * press;
+        const uint32_t began = sent[0].timestamp + (3 + 11 * press) * frame;
+        for (size_t i = first; i < first + 13; ++i) {
+            EXPECT_TRUE(sent[i].event);
+            EXPECT_EQ(sent[i].timestamp, began) << i;
+            EXPECT_EQ(sent[i].marker, i == first) << i;
+        }
+    }
+    EXPECT_FALSE(sent.back().event);
+    EXPECT_EQ(sent.back().timestamp, sent[0].timestamp + 25 * frame);
+
+    a.DeliverTo(b);
+    EXPECT_EQ(b.stream->GetDtmf(), "55");
+}
+
 TEST(MediaStream, RefusesBadDigitsAndAMissingKey) {
     const TestStream a(PlainInfo());
     EXPECT_EQ(a.stream->SendDtmf("12x"), AudioStatus::BadDigit);

@@ -91,6 +91,11 @@ def test_tshark_reads_our_reports_and_digits(rig, peer):
             events.append(packet)
     assert dissect(other, events, "rtp", "rtpevent.event_id", "rtpevent.end_of_event", "rtpevent.duration") == \
         [["11", "0", str(160 * n)] for n in range(10)] + [["11", "1", "1600"]] * 3
+    # RFC 4733 2.5.1: one timestamp, a marker on the first packet only, and a sequence number for each.
+    headers = dissect(other, events, "rtp", "rtp.timestamp", "rtp.marker", "rtp.seq")
+    assert {timestamp for timestamp, _, _ in headers} == {headers[0][0]}
+    assert [marker for _, marker, _ in headers] == ["1"] + ["0"] * 12
+    assert [int(sequence) for _, _, sequence in headers] == [int(headers[0][2]) + n for n in range(13)]
 
     while (report := rtcp.recv(2000))[36:40] != struct.pack("!I", 6):
         pass

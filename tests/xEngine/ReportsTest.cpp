@@ -94,6 +94,13 @@ TEST_F(ReportsTest, AStrangerCannotAuthorizeItself) {
     EXPECT_EQ(Shown(), "buddy|mallory|2;buddy|mallory|1");
 }
 
+// The sign-in told the user that all is registered: then each change of the dial-out account's state is told.
+TEST_F(ReportsTest, TheDialOutAccountsStateIsShownWhenItChanges) {
+    for (const int code : {200, 200, 408, 408, 1111, 200, 200, 999})
+        m_Stack.OnRegistrationStatus(code);
+    EXPECT_EQ(Shown(), "sign-in|2|408;sign-in|2|1111;sign-in|2|200;sign-in|2|999");
+}
+
 TEST_F(ReportsTest, OnlyTheUsersOtherClientMayHandItsCallsOver) {
     m_Engine.GetMasterConfig().SetSipCredentials("ann", "");
     const std::string handedOver =

@@ -149,13 +149,19 @@ def test_a_tunnel_that_breaks_after_sign_in_ends_the_session_and_the_next_one_tu
 def test_the_dialout_account_registers_until_signing_out(rig, service):
     kamailio = Kamailio(rig.host("provider"))
     ann = Engine(rig.host("ann"), service)
-    ann.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain, ProxyAddress=kamailio.address)
+    ann.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain, ProxyAddress=kamailio.address,
+             Presence="true")
     ann.sign_in()
     wait_until(lambda: kamailio.registered() == ["5551"], "the binding")
+    wait_until(lambda: kamailio.count("accepted PUBLISH from 5551 expires 600"), "the publication")
+    wait_until(lambda: kamailio.count("accepted SUBSCRIBE from 5551 expires 900"), "the subscription")
 
     ann.send("SIGNOUT")
     ann.expect("signed-out")
-    wait_until(lambda: not kamailio.registered(), "the end of the binding")
+    # What the server holds of us ended before the session did.
+    for text in ("PUBLISH from 5551 expires 0", "SUBSCRIBE from 5551 expires 0"):
+        assert kamailio.count("accepted " + text)
+    assert not kamailio.registered()
 
 
 def test_a_group_chat_line_reaches_the_others_once(rig, service):

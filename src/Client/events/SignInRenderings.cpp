@@ -33,6 +33,8 @@ void ShowRegistered(const RenderContext& ui, int status) {
     const UserPrefsBlock preferences = engine.GetUserDataConfig().GetPreferences();
 
     ui.Send("MAIN", UiEvent("REGISTERRESPONSE").Add("code", status).Add("status", ""));
+    // Later ones tell of the dial-out account, and the session goes on as it was.
+    if (ui.windows.GetLoginState() == LoginState::SignedIn) return;
     if (const auto url = PictureUrlOf(engine.GetOwnSipId()))
         ui.Send("MAIN", UiEvent("SHOWCUSTOMPICTURE").Add("path", *url));
     ui.Send("MAIN",

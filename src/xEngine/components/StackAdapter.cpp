@@ -13,6 +13,9 @@ void xEngine::StackAdapter::OnDone(DoneReason reason) {
 
 void xEngine::StackAdapter::OnRegistrationStatus(int code) {
     Log(LogModule::Engine, "REGISTRATION STATUS: %d", code);
+    // Only the dial-out account registers: the user hears when it stops being reachable, and when it is again.
+    if (m_ShownRegistration.exchange(code) != code)
+        m_Engine.PostToUi<RegisterResponseMessage>(SignInResult::Registered, code);
 }
 
 void xEngine::StackAdapter::OnLoggedOut() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
+
 #include "xEngine/xEngine.h"
 #include "xSip/stack/StackCallback.h"
 
 namespace ilumerio {
+
+inline constexpr int kRegisteredStatus = 200;
 
 /// Turns the SIP stack's reports into events. It takes only leaf locks, so the stack never waits for the engine.
 class xEngine::StackAdapter final : public StackCallback {
@@ -43,6 +47,9 @@ public:
 
 private:
     xEngine& m_Engine;
+
+    /// What the user was last told of the dial-out account: registered, as the sign-in says, until a REGISTER fails.
+    std::atomic<int> m_ShownRegistration = kRegisteredStatus;
 };
 
 }  // namespace ilumerio

@@ -26,7 +26,8 @@ void xEngine::EngineSignout() {
         stack->Options(buddy.sipId, "signedout");
     }
     Log(LogModule::Engine, "xEngine::EngineSignout -- Calling stack close.");
-    stack->SignOut();
+    // Ends the publication, the subscriptions and the binding, and waits a while for the server to confirm each.
+    stack->StartLogout(DoneReason::SignedOut);
     Log(LogModule::Engine, "xEngine::EngineSignout -- completed.");
 }
 

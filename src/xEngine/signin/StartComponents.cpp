@@ -19,8 +19,6 @@
 namespace ilumerio {
 namespace {
 
-constexpr int kRegistered = 200;
-
 AudioSettings AudioSettingsOf(const MasterConfigAvSettings& av) {
     return {av.Speaker, av.SpeakerVolume, av.Mic, av.MicVolume};
 }
@@ -86,7 +84,7 @@ void xEngine::StartSipStack() {
     stack->SetPresenceText(m_Presence.Chosen());
     if (const auto monitor = m_Components.networkMonitor.Get()) monitor->Start(m_NetworkAdapter.get());
     Post(EngineEventType::Dialout);
-    PostToUi<RegisterResponseMessage>(SignInResult::Registered, kRegistered);
+    PostToUi<RegisterResponseMessage>(SignInResult::Registered, kRegisteredStatus);
 }
 
 void xEngine::ConfigureDialout() {

@@ -21,6 +21,15 @@ std::string OwnAddress(const SipStackConfig& config) {
     return config.userName + "@" + config.domain;
 }
 
+std::string ContactUri(const SipStackConfig& config) {
+    const std::string user = IsOcs(config) ? "" : config.userName + "@";
+    return FormatString("sip:%s%s:%d", user, config.localAddress, config.localPort);
+}
+
+std::string RegisterUri(const SipStackConfig& config) {
+    return "sip:" + config.domain + (IsIms(config) ? "" : TransportParameter(config));
+}
+
 std::string PartyAddress(const SipStackConfig& config, std::string_view party) {
     const auto [user, host] = SplitAtFirst(party, "@");
     return user + "@" + (host.empty() ? config.domain : host);

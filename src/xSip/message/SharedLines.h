@@ -31,6 +31,12 @@ std::string TransportParameter(const SipStackConfig& config);
 /// "user@domain".
 std::string OwnAddress(const SipStackConfig& config);
 
+/// "sip:user@address:port", where we take requests; an "OCS" account has no user there.
+std::string ContactUri(const SipStackConfig& config);
+
+/// The Request-URI of REGISTER, which its credentials name too.
+std::string RegisterUri(const SipStackConfig& config);
+
 /// "user@host" of a party that is given with or without a host.
 std::string PartyAddress(const SipStackConfig& config, std::string_view party);
 

@@ -99,10 +99,16 @@ public:
     /// Stores what an "IMS" registrar answered.
     void GetRegistrationInfo(SipStackConfig& config) const;
 
-    // Requests outside a call. An empty Call-ID stands for a new one.
+    // Bindings.cpp
 
-    void BuildRegister(const SipChallenge& challenge, std::string_view callId);
-    void BuildUnregister(const SipChallenge& challenge, std::string_view callId);
+    /// How long a registrar's 200 keeps the binding of `ownContact` ("sip:user@host:port"): its "expires" parameter
+    /// among all the bindings listed, else the Expires header; the text as it stands, empty when neither is there.
+    std::string GrantedExpiry(std::string_view ownContact) const;
+
+    // Requests outside a call. An empty Call-ID or From tag stands for a new one.
+
+    void BuildRegister(const SipChallenge& challenge, std::string_view callId, std::string_view fromTag = {});
+    void BuildUnregister(const SipChallenge& challenge, std::string_view callId, std::string_view fromTag = {});
     void BuildMessage(const InstantMessage& message);
     void BuildMessageWithAuth(const InstantMessage& message, const SipChallenge& challenge, std::string_view callId);
     void BuildPublish(bool withDocument, const SipChallenge& challenge, std::string_view callId);

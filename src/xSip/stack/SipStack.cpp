@@ -38,10 +38,10 @@ void SipStack::SignOut() {
     m_Agent->Lock()->registration.SignOut();
 }
 
-void SipStack::StartLogout() {
+void SipStack::StartLogout(DoneReason reason) {
     const auto agent = m_Agent->Lock();
     if (agent->registration.IsRegistered()) agent->messaging.RequestBalance();
-    agent->registration.StartLogout();
+    agent->registration.StartLogout(reason);
 }
 
 void SipStack::ScheduleAlternateLogin() {

@@ -48,8 +48,9 @@ public:
     /// Un-registers the dial-out account; `OnDone` follows after 1.5 s.
     void SignOut();
 
-    /// Ends the subscriptions, the publication and the registration; `OnDone` follows when the server has answered.
-    void StartLogout();
+    /// Ends the subscriptions, the publication and the registration; `OnDone(reason)` follows when the server has
+    /// answered, or at the latest after 20 s.
+    void StartLogout(DoneReason reason = DoneReason::LoggedOut);
 
     /// `OnLoggedOut` follows after 1.5 s.
     void ScheduleAlternateLogin();

@@ -32,8 +32,8 @@ void UserAgent::OnConnect(bool ok) {
     core.Post([this, ok] { registration.OnConnect(ok); });
 }
 
-void UserAgent::OnSocketError(SocketErrorCode code) {
-    core.Post([this, code] { registration.OnSocketError(code); }, true);
+void UserAgent::OnSocketError(SocketErrorCode code, SipPath path) {
+    core.Post([this, code, path] { registration.OnSocketError(code, path); }, true);
 }
 
 void UserAgent::HandleSIPMessage(ReceivedText received) {

@@ -59,7 +59,7 @@ private:
     void OnText(ReceivedText received) override;
     void OnAlarm() override;
     void OnConnect(bool ok) override;
-    void OnSocketError(SocketErrorCode code) override;
+    void OnSocketError(SocketErrorCode code, SipPath path) override;
 
     // In UserAgent.cpp.
     void HandleInTransaction(Transaction& transaction, const SipMessage& message);

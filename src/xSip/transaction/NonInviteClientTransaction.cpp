@@ -145,7 +145,7 @@ void NonInviteClientTransaction::OnOk(const SipMessage& response) {
     } else if (m_Method == SipMethod::Subscribe) {
         PostSubscribeAccepted(response);
     } else if (m_Method == SipMethod::Register) {
-        m_RegisterExpires = response.ContactExpires();
+        m_RegisterExpires = response.GrantedExpiry(ContactUri(m_Message->Config()));
         if (ocs) m_OcsRegistration = response.GetOcsRegistrationHeaders();
     }
     PostResult(kOk);

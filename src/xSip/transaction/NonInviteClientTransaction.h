@@ -11,8 +11,11 @@ public:
     explicit NonInviteClientTransaction(TransactionUser& user) : Transaction(user, TransactionState::Trying) {}
 
     /// Leaves the NTLM session of an "OCS" account in `config`.
-    void SendRegister(SipStackConfig& config, const SipChallenge& challenge = {}, std::string_view callId = {});
-    void SendUnregister(const SipStackConfig& config, const SipChallenge& challenge = {}, std::string_view callId = {});
+    /// An empty Call-ID or From tag stands for a new one.
+    void SendRegister(SipStackConfig& config, const SipChallenge& challenge = {}, std::string_view callId = {},
+                      std::string_view fromTag = {});
+    void SendUnregister(const SipStackConfig& config, const SipChallenge& challenge = {}, std::string_view callId = {},
+                        std::string_view fromTag = {});
 
     void SendMessage(const SipStackConfig& config, InstantMessage message);
     void SendMessageWithAuth(const SipStackConfig& config, InstantMessage message, const SipChallenge& challenge,
@@ -45,7 +48,8 @@ public:
     bool IsTextMessage() const { return m_InstantMessage.isTextMessage; }
     const SipSubscription& Subscription() const { return m_Subscription; }
 
-    /// From the 200 to a REGISTER: the expires parameter of its Contact, and what an "OCS" server added.
+    /// From the 200 to a REGISTER: how long it keeps our binding (empty when it does not say), and what an "OCS"
+    /// server added.
     const std::string& RegisterExpires() const { return m_RegisterExpires; }
     const std::optional<OcsRegistration>& GetOcsRegistration() const { return m_OcsRegistration; }
 

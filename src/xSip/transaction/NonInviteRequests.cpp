@@ -10,16 +10,16 @@ constexpr std::chrono::milliseconds kP2PInfoTimeout{72'000};
 }  // namespace
 
 void NonInviteClientTransaction::SendRegister(SipStackConfig& config, const SipChallenge& challenge,
-                                              std::string_view callId) {
-    m_Message.emplace(config).BuildRegister(challenge, callId);
+                                              std::string_view callId, std::string_view fromTag) {
+    m_Message.emplace(config).BuildRegister(challenge, callId, fromTag);
     if (IsOcs(config)) config.options.ntlm = m_Message->Config().options.ntlm;
     Start();
 }
 
 void NonInviteClientTransaction::SendUnregister(const SipStackConfig& config, const SipChallenge& challenge,
-                                                std::string_view callId) {
+                                                std::string_view callId, std::string_view fromTag) {
     m_Unregistering = true;
-    m_Message.emplace(config).BuildUnregister(challenge, callId);
+    m_Message.emplace(config).BuildUnregister(challenge, callId, fromTag);
     Start();
 }
 

@@ -31,6 +31,8 @@ void SetPstnAccount(xEngine& engine, NameValues& data) {
                            .password = data["Password"],
                            .domain = data["Domain"],
                            .proxyAddress = data["ProxyAddress"],
+                           .expiration = data["Expiration"].empty() ? 3600 : ToInt(data["Expiration"]),
+                           .transport = data["Transport"],
                            .presenceAllowed = data["Presence"] == "true"});
 }
 

@@ -75,8 +75,9 @@ TEST(Digest, AnswersAChallenge) {
         request.BuildRegister({ChallengeKind::WwwAuthenticate, challenge}, "");
         return AuthorizationOf(request);
     };
+    // RFC 3261 22.4: the uri is the Request-URI, whatever domain the challenge names.
     EXPECT_EQ(answer("Digest realm=r,nonce=n,domain=sip:d", 1023 - 16),
-              R"(DIGEST username="ann",realm="r",nonce="n",uri="sip:d",algorithm=MD5)");
+              R"(DIGEST username="ann",realm="r",nonce="n",uri="sip:x.org;transport=UDP",algorithm=MD5)");
     EXPECT_EQ(answer("Digest realm=r,nonce=n", 0), "DIGEST");
     // Names in any case, white space around "=", and commas in quotes, as servers write them.
     EXPECT_THAT(answer(R"(Digest REALM = "a, b" ,Nonce="n,1", qop = "auth-int, auth")", 1023),

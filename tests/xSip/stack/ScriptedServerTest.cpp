@@ -7,6 +7,7 @@
 #include "tests/support/Sockets.h"
 #include "tests/xSip/message/Rfc4475.h"
 #include "tests/xSip/stack/StackFixture.h"
+#include "xSip/message/SharedLines.h"
 #include "xSip/message/SipMessage.h"
 #include "xSip/message/auth/ChallengeParameter.h"
 #include "xSip/message/auth/NtlmCiphers.h"
@@ -263,6 +264,20 @@ TEST_F(ScriptedServer, PublicationRecoversFromRefusals) {
     Answer(refresh, 412);
     EXPECT_THAT(After(1500ms, "PUBLISH").Text(),
                 testing::AllOf(Not(HasSubstr("SIP-If-Match")), HasSubstr("<presence")));
+}
+
+TEST_F(ScriptedServer, APublicationThatIsAcceptedDuringTheSignOutIsWithdrawnAtOnce) {
+    Dialout(true);
+    const SipMessage publish = Receive("PUBLISH", "Expires: 600");
+    alice.stack.StartLogout(DoneReason::SignedOut);
+    Answer(Receive("REGISTER", "Expires: 0"), 200);
+    Answer(publish, 200, "Expires: 600\r\nSIP-ETag: e1\r\n");
+    const SipMessage withdrawal = Receive("PUBLISH", "Expires: 0");
+    EXPECT_THAT(withdrawal.Text(), HasSubstr("SIP-If-Match: e1"));
+    Answer(withdrawal, 200, "Expires: 0\r\n");
+    // Once the server has answered all, and well before the longest wait.
+    alice.Pass(1s);
+    alice.Take("done 0");
 }
 
 TEST_F(ScriptedServer, VoicemailAndExtensionsAreReported) {
@@ -630,16 +645,65 @@ TEST_F(ScriptedServer, LogoutRefusesNewWorkAndEndsWithoutTheServer) {
     EXPECT_FALSE(alice.Has("message") || alice.Has("arrived"));
 }
 
+// RFC 3261 10.2: refreshes and answers to challenges keep the Call-ID and From tag, and count up the CSeq.
+TEST_F(ScriptedServer, RegistrationKeepsOneCallIdAndRefreshesAsOurOwnBindingIsGranted) {
+    alice.stack.Dialout(ServerAccount(false, ""));
+    const SipMessage first = Receive("REGISTER");
+    Answer(first, 401, "WWW-Authenticate: Digest realm=\"peers.test\", nonce=\"n1\", qop=\"auth\"\r\n");
+    const SipMessage second = Receive("REGISTER", "Authorization:");
+    const std::string requestUri = TextBetween(second.Text(), "REGISTER ", " SIP/2.0");
+    EXPECT_EQ(ChallengeParameter(TextBetween(second.Text(), "Authorization: ", "\r\n"), "uri"), requestUri);
+
+    // Another device of the account is listed first, and for longer.
+    const std::string ours = "<" + AddressOf(second.GetDialogInfo().contact) + ">";
+    Answer(second, 200, "Contact: <sip:line1@192.0.2.7:5070>;expires=3600, " + ours + ";expires=60\r\n");
+    alice.Take("registration 200");
+    const SipMessage refresh = After(53'100ms, "REGISTER");
+
+    for (const SipMessage* later : {&second, &refresh}) {
+        EXPECT_EQ(std::tuple(later->CallId(), later->FromTag()), std::tuple(first.CallId(), first.FromTag()));
+        EXPECT_GT(later->CSeq(), first.CSeq());
+    }
+    EXPECT_GT(refresh.CSeq(), second.CSeq());
+}
+
+// RFC 5626 4.5: after each failure in a row it waits twice as long, a random half of it less.
+TEST_F(ScriptedServer, ARefusedOrUnansweredRegistrationIsTriedAgainLaterAndLater) {
+    alice.stack.Dialout(ServerAccount(false, ""));
+    const SipMessage first = Receive("REGISTER");
+    Answer(first, 503);
+    alice.Take("registration 503");
+    Pass(14s);
+    EXPECT_FALSE(received.Has("REGISTER"));
+    Pass(16s);
+    const SipMessage unanswered = Receive("REGISTER");
+    Pass(36s);
+    alice.Take("registration 408");
+
+    Pass(29s);
+    EXPECT_FALSE(received.Has("REGISTER"));
+    Pass(31s);
+    const SipMessage last = Receive("REGISTER");
+    Answer(last, 200, "Expires: 60\r\n");
+    alice.Take("registration 200");
+    EXPECT_EQ(std::set({first.CallId(), unanswered.CallId(), last.CallId()}).size(), 1U);
+}
+
+/// The account "line1" at a server that `server` stands for, over TCP.
+SipStackConfig StreamAccount(const TcpServer& server) {
+    SipStackConfig config = Account("line1", "127.0.0.2");
+    config.proxyAddress = "127.0.0.1";
+    config.proxyPort = server.Port();
+    config.transport = SipTransportKind::Tcp;
+    return config;
+}
+
 TEST(DialoutStream, AloneCarriesTheServersMessages) {
     LoopbackClient alice("alice", 2);
     LoopbackClient bob("bob", 3);
     Befriend(alice, bob);
     TcpServer server;
-    SipStackConfig config = Account("line1", "127.0.0.2");
-    config.proxyAddress = "127.0.0.1";
-    config.proxyPort = server.Port();
-    config.transport = SipTransportKind::Tcp;
-    alice.stack.Dialout(config);
+    alice.stack.Dialout(StreamAccount(server));
     const TcpPeer stream = server.Accept();
 
     const auto message = [](const std::string& body) {
@@ -655,6 +719,48 @@ TEST(DialoutStream, AloneCarriesTheServersMessages) {
     Flush(bob, alice);
     stream.Send(message("by-stream"));
     EXPECT_EQ(alice.Take("message server"), "message server text/plain by-stream");
+}
+
+/// One request from a stream, which carries no body.
+SipMessage ReadRequest(const TcpPeer& stream) {
+    std::string text;
+    while (!text.ends_with("\r\n\r\n")) {
+        const std::string next = stream.Read(1);
+        if (next.empty()) break;
+        text += next;
+    }
+    SipMessage message(text);
+    message.Parse();
+    return message;
+}
+
+std::string OkTo(const SipMessage& request) {
+    const DialogInfo parties = request.GetDialogInfo();
+    return FormatString(
+        "SIP/2.0 200 OK\r\nVia: %s\r\nFrom: %s;tag=%s\r\nTo: %s;tag=s\r\nCall-ID: %s\r\nCSeq: %d REGISTER\r\n"
+        "Expires: 600\r\nContent-Length: 0\r\n\r\n",
+        request.ViaList(), parties.from, request.FromTag(), parties.to, request.CallId(), request.CSeq());
+}
+
+TEST(DialoutStream, ALostStreamIsReportedAndConnectedAgain) {
+    LoopbackClient alice("alice", 2);
+    TcpServer server;
+    alice.stack.Dialout(StreamAccount(server));
+
+    TcpPeer stream = server.Accept();
+    const SipMessage first = ReadRequest(stream);
+    ASSERT_EQ(first.Method(), SipMethod::Register);
+    stream.Send(OkTo(first));
+    alice.Take("registration 200");
+
+    stream.Close();
+    alice.Take("registration 1111");
+    alice.Pass(30s);
+    const TcpPeer again = server.Accept();
+    const SipMessage second = ReadRequest(again);
+    EXPECT_EQ(std::tuple(second.CallId(), second.FromTag()), std::tuple(first.CallId(), first.FromTag()));
+    again.Send(OkTo(second));
+    alice.Take("registration 200");
 }
 
 struct ScriptedServerWithoutPeers : ScriptedServer {

@@ -14,8 +14,11 @@ public:
     void Advance(size_t samples) { m_Timestamp += static_cast<uint32_t>(samples); }
     uint32_t Timestamp() const { return m_Timestamp; }
 
-    RtpHeader NextHeader(int payloadType, bool marker) {
-        return {payloadType, marker, ++m_Sequence, m_Timestamp, m_Ssrc};
+    RtpHeader NextHeader(int payloadType, bool marker) { return NextHeader(payloadType, marker, m_Timestamp); }
+
+    /// For a packet that belongs to an earlier instant, as every packet of a telephone event does.
+    RtpHeader NextHeader(int payloadType, bool marker, uint32_t timestamp) {
+        return {payloadType, marker, ++m_Sequence, timestamp, m_Ssrc};
     }
 
 private:

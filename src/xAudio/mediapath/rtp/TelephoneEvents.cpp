@@ -26,12 +26,15 @@ AudioStatus TelephoneEventSender::Queue(std::string_view digits) {
 
 std::optional<TelephoneEventSender::Payload> TelephoneEventSender::Next(uint32_t timestamp) {
     if (m_Events.empty()) return std::nullopt;
-    if (!m_Start) m_Start = timestamp;
+    const bool first = !m_Start;
+    if (first) m_Start = timestamp;
     const uint32_t duration = timestamp - *m_Start;
     const bool ends = duration >= kEventDuration;
-    const Payload payload{{m_Events.front(), static_cast<uint8_t>(kVolume | (ends ? kEndBit : 0)),
-                           static_cast<uint8_t>(duration >> 8), static_cast<uint8_t>(duration)},
-                          ends};
+    const Payload payload{.bytes = {m_Events.front(), static_cast<uint8_t>(kVolume | (ends ? kEndBit : 0)),
+                                    static_cast<uint8_t>(duration >> 8), static_cast<uint8_t>(duration)},
+                          .timestamp = *m_Start,
+                          .first = first,
+                          .ends = ends};
     if (ends) {
         m_Events.erase(m_Events.begin());
         m_Start.reset();

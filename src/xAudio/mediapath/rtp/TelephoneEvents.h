@@ -8,20 +8,22 @@
 #include "xAudio/mediapath/core/AudioStatus.h"
 #include "xUtil/Bytes.h"
 
-/// Key presses inside RTP (RFC 2833). Each class is for one thread at a time.
+/// Key presses inside RTP (RFC 4733). Each class is for one thread at a time.
 namespace ilumerio {
 
 class TelephoneEventSender {
 public:
     struct Payload {
         std::array<uint8_t, 4> bytes;
-        bool ends = false;
+        uint32_t timestamp = 0;  ///< Where the event began: every packet of one key press carries it.
+        bool first = false;      ///< Carries the marker bit.
+        bool ends = false;       ///< Is sent three times, each under a sequence number of its own.
     };
 
     /// All of the digits or none: 0-9, *, # and A-D.
     AudioStatus Queue(std::string_view digits);
 
-    /// What to send in place of the audio frame that follows `timestamp`, while a digit waits.
+    /// What to send in place of the audio frame of `timestamp`, while a digit waits.
     std::optional<Payload> Next(uint32_t timestamp);
 
 private:

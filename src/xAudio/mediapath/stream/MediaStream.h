@@ -47,9 +47,10 @@ private:
     bool Receive(ByteView packet);
 
     void KeepAlive();
-    void Send(int payloadType, ByteView payload, int times);
+    void SendEvent(const TelephoneEventSender::Payload& event);
+    void Send(const RtpHeader& header, ByteView payload);
     void SendRtcpIfDue(uint32_t timestamp);
-    void Transmit(int times);
+    void Transmit();
 
     const StreamInfo m_Stream;
     FrameRateStepper m_FrameRate;  ///< For the transport's thread, outside the lock.

@@ -16,17 +16,18 @@ AudioStatus MediaStream::putFrame(const AudioFrame& frame) {
         return AudioStatus::Ok;
     }
 
-    const auto event = m_EventsOut.Next(m_Rtp.Timestamp());
     m_Rtp.Advance(m_Silence.size());
+    const auto event = m_EventsOut.Next(m_Rtp.Timestamp());
     if (m_Stream.direction != StreamDirection::Receive) SendRtcpIfDue(m_Rtp.Timestamp());
 
     if (event) {
-        Send(*m_Stream.txEventPayloadType, event->bytes, event->ends ? kEventEndRepeats : 1);
+        SendEvent(*event);
         return AudioStatus::Ok;
     }
     const SampleView samples = frame.type == FrameType::Audio ? SampleView(frame.samples) : m_Silence;
     if (const size_t size = m_Codec->encode(samples, m_Payload)) {
-        Send(m_Stream.sendPayloadType, ByteView(m_Payload).first(size), 1);
+        const bool marker = !std::exchange(m_InTalkspurt, true);
+        Send(m_Rtp.NextHeader(m_Stream.sendPayloadType, marker), ByteView(m_Payload).first(size));
     } else {
         m_InTalkspurt = false;
     }
@@ -41,15 +42,23 @@ void MediaStream::KeepAlive() {
     m_Transport->SendRtp({}, std::array<uint8_t, 1>{});
 }
 
-void MediaStream::Send(int payloadType, ByteView payload, int times) {
+/// RFC 4733 2.5.1: one timestamp for the whole key press, the marker on its first packet, and the end told three times
+/// over, each a packet of its own so that a receiver that counts or checks for replays takes all three.
+void MediaStream::SendEvent(const TelephoneEventSender::Payload& event) {
+    m_InTalkspurt = true;
+    for (int i = 0; i < (event.ends ? kEventEndRepeats : 1); ++i)
+        Send(m_Rtp.NextHeader(*m_Stream.txEventPayloadType, event.first && i == 0, event.timestamp), event.bytes);
+}
+
+void MediaStream::Send(const RtpHeader& header, ByteView payload) {
     m_Writer.Clear();
-    m_Rtp.NextHeader(payloadType, !std::exchange(m_InTalkspurt, true)).Encode(m_Writer);
+    header.Encode(m_Writer);
     const ByteView packet = m_Writer.Append(payload).View();
     if (m_SentTap) m_SentTap->Forward(packet);
 
     m_Packet.assign(packet.begin(), packet.end());
     if (!m_Protection.Protect(m_Packet)) return;
-    Transmit(times);
+    Transmit();
     m_Rtcp.CountSent(payload.size());
 }
 
@@ -63,16 +72,15 @@ void MediaStream::SendRtcpIfDue(uint32_t timestamp) {
         m_Writer.Clear();
         RateFeedbackReport::Encode(*loss, m_Writer);
         m_Packet.assign(m_Writer.View().begin(), m_Writer.View().end());
-        Transmit(1);
+        Transmit();
     }
     m_LastReportTimestamp = timestamp;
     if (const auto report = m_Rtcp.BuildReport()) m_Transport->SendRtcp(*report);
 }
 
-void MediaStream::Transmit(int times) {
+void MediaStream::Transmit() {
     m_Protection.EncryptHeader(m_Packet);
-    for (int i = 0; i < times; ++i)
-        m_Transport->SendRtp(m_Stream.protection.sendPrefix, m_Packet);
+    m_Transport->SendRtp(m_Stream.protection.sendPrefix, m_Packet);
 }
 
 }  // namespace ilumerio

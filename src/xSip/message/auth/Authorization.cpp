@@ -17,6 +17,7 @@ std::string DigestUri(const SipStackConfig& config, SipMethod method, std::strin
                       std::string_view calledParty) {
     switch (method) {
     case SipMethod::Register:
+        return RegisterUri(config);
     case SipMethod::Message:
     case SipMethod::Update: {
         const std::string domain = config.digestUri ? "" : ChallengeParameter(challenge, "domain");

@@ -4,24 +4,24 @@
 
 namespace ilumerio {
 
-void SipMessage::BuildRegister(const SipChallenge& challenge, std::string_view callId) {
+void SipMessage::BuildRegister(const SipChallenge& challenge, std::string_view callId, std::string_view fromTag) {
     m_Method = SipMethod::Register;
     std::string authorization = BuildAuthorization(challenge);
     if (challenge.text.empty() && IsIms(m_Config)) {
         // An IMS registrar wants to know who is to be challenged.
         const std::string& domain = m_Config.domain;
         authorization = FormatString(
-            "Authorization: Digest username=\"%s@%s\",realm=\"%s\",nonce=\"\",uri=\"sip:%s\",response=\"\"\r\n",
-            m_Config.credentials.imsIdentity, domain, domain, domain);
+            "Authorization: Digest username=\"%s@%s\",realm=\"%s\",nonce=\"\",uri=\"%s\",response=\"\"\r\n",
+            m_Config.credentials.imsIdentity, domain, domain, RegisterUri(m_Config));
     }
-    BeginRequest(m_Method, callId);
+    BeginRequest(m_Method, callId, fromTag);
     WriteRegister(authorization, m_Config.expiry, IsIms(m_Config) ? ";+g.oma.sip-im" : "");
 }
 
-void SipMessage::BuildUnregister(const SipChallenge& challenge, std::string_view callId) {
+void SipMessage::BuildUnregister(const SipChallenge& challenge, std::string_view callId, std::string_view fromTag) {
     m_Method = SipMethod::Register;
     std::string authorization = IsOcs(m_Config) ? "" : BuildAuthorization(challenge);
-    BeginRequest(m_Method, callId);
+    BeginRequest(m_Method, callId, fromTag);
     if (IsOcs(m_Config)) {
         authorization = "Authorization: " + NtlmSignedAuthorization(*this, OwnAddress(m_Config), 0) + "\r\n";
     }
@@ -31,7 +31,7 @@ void SipMessage::BuildUnregister(const SipChallenge& challenge, std::string_view
 void SipMessage::WriteRegister(std::string_view authorization, int32_t expiry, std::string_view contactParameter) {
     const std::string transport = TransportParameter(m_Config);
     MessageWriter writer(*this);
-    writer.RequestLine("sip:" + m_Config.domain + (IsIms(m_Config) ? "" : transport))
+    writer.RequestLine(RegisterUri(m_Config))
         .To(m_Config.displayName, OwnAddress(m_Config))
         .From(EpidParameter(m_Config))
         .Via()

@@ -26,9 +26,15 @@ void Publication::Publish(bool withDocument) {
 
 void Publication::Withdraw() {
     StopTimers();
+    const auto isPublishing = [](const Transaction& open) {
+        return open.Method() == SipMethod::Publish && !open.IsCompleted();
+    };
     if (m_Account.publicationAccepted) {
         m_Account.presence.publicationExpiry = 0;
         Publish();
+    } else if (m_Core.transactions.FindIf(isPublishing)) {
+        // Its answer brings the entity tag that a withdrawal needs (RFC 3903 4.5); without one it would stay.
+        m_WithdrawOnAnswer = true;
     } else {
         m_Core.transactions.RemoveIf([](const Transaction& open) { return open.Method() == SipMethod::Publish; });
     }
@@ -54,6 +60,7 @@ void Publication::OnAnswer(const results::PublishResult& answer) {
         return;
     }
     m_Account.publicationAccepted = true;
+    if (std::exchange(m_WithdrawOnAnswer, false)) return Withdraw();
     m_Core.timers.Start(kRefreshTimer, RefreshPeriod(answer.expiry), [this] { Publish(false); });
 }
 

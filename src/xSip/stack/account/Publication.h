@@ -24,7 +24,8 @@ private:
 
     StackCore& m_Core;
     SipStackConfig& m_Account;
-    bool m_Challenged = false;  ///< A second challenge in a row ends the attempt.
+    bool m_Challenged = false;        ///< A second challenge in a row ends the attempt.
+    bool m_WithdrawOnAnswer = false;  ///< Withdrawn while it was still being published.
 };
 
 }  // namespace ilumerio::sip_stack

@@ -1,5 +1,6 @@
 #include "xSip/stack/account/Registration.h"
 
+#include "platform/system/Random.h"
 #include "xSip/message/SharedLines.h"
 #include "xUtil/Log.h"
 #include "xUtil/crypto/Digests.h"
@@ -19,6 +20,8 @@ constexpr auto kLongestLogout = 19'752ms;
 constexpr int32_t kPublicationExpiry = 600;
 constexpr int kMaxDigestAttempts = 2;
 constexpr int kMaxNtlmAttempts = 3;
+constexpr auto kRetryBase = 30s;
+constexpr auto kLongestRetry = 1800s;
 
 const std::string kConnectTimer = "TLS.CONNECT.TIMEOUT";
 const std::string kRefreshTimer = "REGISTRATION";
@@ -49,6 +52,14 @@ void TakeOcsValues(const OcsRegistration& answer, SipStackConfig& account) {
         if (name == "version") options.version = value;
         if (name == "opaque") options.opaque = value;
     }
+}
+
+/// RFC 5626 4.5: twice as long after each failure in a row, at most half an hour, and a random half of that less, so
+/// that the clients of a server that has come back do not all register at once.
+Clock::duration RetryDelay(int failures) {
+    const std::chrono::seconds longest = std::min(kLongestRetry, kRetryBase * (1 << std::min(failures, 6)));
+    const double share = RandomUInt32() / 4294967296.0;
+    return std::chrono::duration_cast<Clock::duration>(longest / 2 + longest / 2 * share);
 }
 
 }  // namespace
@@ -86,6 +97,10 @@ void Registration::Dialout(const SipStackConfig& config, Endpoint server) {
     }
 
     Log(LogModule::Sip, "SipStack::HandleDialout Entry -- %d", static_cast<int>(account.transport));
+    m_CallId.clear();
+    m_FromTag.clear();
+    m_Failures = 0;
+    m_DialoutServer = server;
     m_Core.transport.OpenDialout(account, server);
     m_DialoutConnected = account.transport == SipTransportKind::Udp;
     m_DialoutConnected ? Register() : AwaitConnection();
@@ -103,16 +118,21 @@ void Registration::OnConnect(bool ok) {
         return Register();
     }
     Log(LogModule::Sip, "TLS Connect Failed");
-    if (!m_Core.signingOut) m_Core.Report(&StackCallback::OnRegistrationStatus, kRegistrationConnectFailed);
+    if (!m_Core.signingOut) Fail(kRegistrationConnectFailed);
 }
 
-void Registration::OnSocketError(SocketErrorCode code) {
+void Registration::OnSocketError(SocketErrorCode code, SipPath path) {
     if (code == SocketErrorCode::Udp) {
         Log(LogModule::Sip, "Socket Failed. Shutdown sip stack...\n");
         return m_Core.Finish(DoneReason::SocketFailed);
     }
     m_Core.timers.Stop(kConnectTimer);
     Log(LogModule::Sip, "TLS Socket Error: Reconnecting");
+    // The main stream connects again by itself; the dial-out stream has gone, and with it our binding.
+    if (path != SipPath::Dialout || !m_DialoutConnected || m_Core.signingOut) return;
+    m_DialoutConnected = false;
+    m_Core.timers.Stop(kRefreshTimer);
+    Fail(kRegistrationConnectFailed);
 }
 
 void Registration::KeepNatOpen() {
@@ -126,30 +146,34 @@ void Registration::SendPinholes() {
 
 void Registration::Register() {
     m_RegisterAttempts = 1;
-    m_Core.Open<NonInviteClientTransaction>(
-        [&](auto& request) { request.SendRegister(Account(), m_Core.challenges[SipMethod::Register]); });
+    Send(m_Core.challenges[SipMethod::Register], false);
 }
 
 void Registration::Unregister() {
     m_UnregisterAttempts = 1;
-    m_Core.Open<NonInviteClientTransaction>(
-        [&](auto& request) { request.SendUnregister(Account(), m_Core.challenges[SipMethod::Register]); });
+    Send(m_Core.challenges[SipMethod::Register], true);
+}
+
+/// RFC 3261 10.2: a registrar tells our requests apart from those of the account's other devices by Call-ID.
+void Registration::Send(const SipChallenge& challenge, bool unregistering) {
+    const auto& transaction = m_Core.Open<NonInviteClientTransaction>([&](auto& request) {
+        if (unregistering) return request.SendUnregister(Account(), challenge, m_CallId, m_FromTag);
+        request.SendRegister(Account(), challenge, m_CallId, m_FromTag);
+    });
+    m_CallId = transaction.Message().CallId();
+    m_FromTag = transaction.Message().FromTag();
 }
 
 void Registration::OnChallenge(const results::Challenge& challenge) {
     int& attempts = challenge.unregistering ? m_UnregisterAttempts : m_RegisterAttempts;
     if (attempts >= (IsOcs(Account()) ? kMaxNtlmAttempts : kMaxDigestAttempts)) {
-        if (!challenge.unregistering)
-            m_Core.Report(&StackCallback::OnRegistrationStatus, kRegistrationRefusedCredentials);
+        if (!challenge.unregistering) Fail(kRegistrationRefusedCredentials);
         return;
     }
 
     ++attempts;
-    m_Core.Open<NonInviteClientTransaction>([&](auto& request) {
-        if (challenge.unregistering) return request.SendUnregister(Account(), challenge.challenge, challenge.callId);
-        m_Core.challenges[SipMethod::Register] = challenge.challenge;
-        request.SendRegister(Account(), challenge.challenge, challenge.callId);
-    });
+    if (!challenge.unregistering) m_Core.challenges[SipMethod::Register] = challenge.challenge;
+    Send(challenge.challenge, challenge.unregistering);
 }
 
 void Registration::OnRegisterOk(const SipMessage& response) {
@@ -167,6 +191,8 @@ void Registration::OnRegisterOk(const SipMessage& response) {
 void Registration::OnResult(const NonInviteClientTransaction& transaction, int code) {
     const bool ok = code == sip_status::kOk;
     if (!ok && (code < sip_status::kBadRequest || sip_status::IsChallenge(code))) return;
+    // What was sent on a dial-out stream that has broken since: its reconnection is due, and was told.
+    if (!ok && m_Core.dialoutConfig.dialoutActive && !m_DialoutConnected) return;
 
     m_Core.timers.Stop(kRefreshTimer);
     Log(LogModule::Sip, "REGISTRATION STATUS\n\tUnregistering=%s\n\tcode=%d\n\tExpires = %s",
@@ -175,12 +201,18 @@ void Registration::OnResult(const NonInviteClientTransaction& transaction, int c
 
     // Peers stay reachable whatever the server says.
     const bool needsServer = !m_Core.config.p2pMode;
-    if (m_Registered || needsServer) m_Core.Report(&StackCallback::OnRegistrationStatus, code);
+    if (!ok && needsServer) {
+        m_Core.Report(&StackCallback::OnRegistrationStatus, code);
+        return m_Core.Halt();
+    }
     if (!ok) {
-        if (needsServer) m_Core.Halt();
+        if (m_Registered) Fail(code);
         return;
     }
 
+    if (m_Registered || needsServer) m_Core.Report(&StackCallback::OnRegistrationStatus, code);
+    m_Failures = 0;
+    m_Bound = true;
     ScheduleRefresh(transaction.RegisterExpires());
     if (m_Registered) return OnRegistered(transaction);
     m_Registered = needsServer;
@@ -197,6 +229,22 @@ void Registration::ScheduleRefresh(const std::string& grantedExpiry) {
         };
         if (!m_Core.transactions.FindIf(isRegistering)) Register();
     });
+}
+
+/// Tells the engine, and tries again later while the dial-out account is in use.
+void Registration::Fail(int code) {
+    m_Core.Report(&StackCallback::OnRegistrationStatus, code);
+    if (!m_Core.dialoutConfig.dialoutActive || m_Core.signingOut) return;
+    const Clock::duration delay = RetryDelay(m_Failures++);
+    Log(LogModule::Sip, "REGISTRATION Retry = %d",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()));
+    m_Core.timers.Restart(kRefreshTimer, delay, [this] { TryAgain(); });
+}
+
+void Registration::TryAgain() {
+    if (m_DialoutConnected) return Register();
+    m_Core.transport.OpenDialout(m_Core.dialoutConfig, m_DialoutServer);
+    AwaitConnection();
 }
 
 void Registration::OnRegistered(const NonInviteClientTransaction& transaction) {
@@ -220,8 +268,8 @@ void Registration::SignOut() {
     m_Core.timers.Start("P2P_SHUTDOWN", kSignOutDelay, [this] { m_Core.Finish(m_DoneReason); });
 }
 
-void Registration::StartLogout() {
-    m_DoneReason = DoneReason::LoggedOut;
+void Registration::StartLogout(DoneReason reason) {
+    m_DoneReason = reason;
     m_Subscriptions.EndBuddySubscriptions();
     if (!m_Registered) return;
 
@@ -229,15 +277,20 @@ void Registration::StartLogout() {
     m_Core.timers.Stop(kRefreshTimer);
     m_Publication.Withdraw();
     m_Subscriptions.UnsubscribeOwnWatchers();
-    Unregister();
+    // A binding to end: the dial-out account's, unless its stream is down, or one that the main account made.
+    if (m_DialoutConnected || (m_Bound && !m_Core.dialoutConfig.dialoutActive)) Unregister();
     AwaitPendingRequests();
     m_Core.timers.Start("MASTER.SHUTDOWN", kLongestLogout, [this] { m_Core.Finish(m_DoneReason); });
 }
 
 void Registration::AwaitPendingRequests() {
     m_Core.timers.Start("SHUTDOWN", kLogoutCheckInterval, [this] {
-        const bool transactions =
-            m_Core.transactions.FindIf([](const Transaction& open) { return !open.IsCompleted(); });
+        // What a server is still to answer; a buddy who has gone would hold the sign-out up until the longest wait.
+        const auto isPending = [this](const Transaction& open) {
+            return !open.IsCompleted() &&
+                   (!m_Core.transport.Sbc() || PathOf(open.Message().Config()) == SipPath::Dialout);
+        };
+        const bool transactions = m_Core.transactions.FindIf(isPending);
         const size_t subscriptions = m_Subscriptions.CountPending();
         Log(LogModule::Sip, "%d -- Subscriptions Pending", subscriptions);
         transactions || subscriptions > 0 ? AwaitPendingRequests() : m_Core.Finish(m_DoneReason);

@@ -49,7 +49,7 @@ public:
 private:
     void OnTimer(int) override { m_Listener.OnAlarm(); }
     void OnConnect(bool ok) override { m_Listener.OnConnect(ok); }
-    void OnSocketError(SocketErrorCode code) override { m_Listener.OnSocketError(code); }
+    void OnSocketError(SocketErrorCode code) override { m_Listener.OnSocketError(code, m_Path); }
 
     bool OnReceive(ByteView data, Endpoint from) override {
         m_Server = from;

@@ -30,7 +30,7 @@ public:
     virtual void OnText(ReceivedText received) = 0;
     virtual void OnAlarm() = 0;
     virtual void OnConnect(bool ok) = 0;
-    virtual void OnSocketError(SocketErrorCode code) = 0;
+    virtual void OnSocketError(SocketErrorCode code, SipPath path) = 0;
 };
 
 /// The stack's sockets: the main one, UDP or TLS, and a stream to the dial-out server where that is not reached by UDP.
@@ -62,7 +62,7 @@ private:
 
     void OnTimer(int) override { m_Listener.OnAlarm(); }
     bool OnReceive(ByteView data, Endpoint from) override;
-    void OnSocketError(SocketErrorCode code) override { m_Listener.OnSocketError(code); }
+    void OnSocketError(SocketErrorCode code) override { m_Listener.OnSocketError(code, SipPath::Main); }
 
     SipTransportListener& m_Listener;
     std::unique_ptr<UdpSockTimer> m_OwnSocket;

@@ -1,0 +1,156 @@
+"""The dial-out account at Debian's stock kamailio, plain and with Digest on SQLite: its registration is refreshed,
+regained by itself after the provider restarts, and ended at sign-out; its key presses go out as RFC 4733 events.
+
+What the provider holds and what the wire carries decide.
+"""
+
+import re
+import sqlite3
+from collections import defaultdict
+
+import pytest
+
+from rig import wait_until
+from rig.capture import Capture
+from rig.sipp import SDP, Sipp, receive, reply
+from test_dial_out import OURS, RTP_PORT, THEIRS, alice, far_end, provider  # noqa: F401 (fixtures)
+
+EXPIRY = 60  # The shortest that the stock registrar grants.
+REFRESH = (EXPIRY - 1) * 0.9
+UNREACHABLE = "The dial-out server cannot be reached"
+SDP_WITH_EVENTS = SDP.replace("RTP/AVP 0", "RTP/AVP 0 101") + "\na=rtpmap:101 telephone-event/8000\na=fmtp:101 0-15"
+
+
+class Registrations:
+    """The REGISTER requests of the client and the provider's answers to them, as the provider's wire has them."""
+
+    FIELDS = ("frame.time_epoch", "ip.src", "sip.Method", "sip.Status-Code", "sip.CSeq.method", "sip.Call-ID",
+              "sip.from.tag", "sip.CSeq.seq", "sip.Expires")
+
+    def __init__(self, provider, client):
+        self._client = client
+        self._packets = Capture(provider.host, f"udp port {provider.port}", *self.FIELDS).packets
+
+    def all(self):
+        rows = [dict(zip(self.FIELDS, packet)) for packet in self._packets()]
+        return [row for row in rows if row["sip.CSeq.method"] == "REGISTER"]
+
+    def requests(self):
+        return [row for row in self.all() if row["ip.src"] == self._client and row["sip.Method"] == "REGISTER"]
+
+    def accepted(self):
+        return [row for row in self.all() if row["sip.Status-Code"] == "200"]
+
+
+@pytest.fixture
+def short_lived(rig, provider, alice):
+    """The client of `alice`, signed in again with a registration of EXPIRY seconds, and the wire that it began on."""
+    alice.go("Menu", "Preferences")
+    window = alice.window("PREFS")
+    window.click("Dial-out")
+    window.fill("Registration lasts (seconds)", str(EXPIRY))
+    window.click("Save")
+    window.wait_closed()
+    alice.stop()
+    wait_until(lambda: not bound(provider), "the first session's binding to end")
+
+    registrations = Registrations(provider, alice.host.address)
+    alice.start_signed_in()
+    wait_until(lambda: registrations.accepted(), "the registration")
+    return alice, registrations
+
+
+def test_the_registration_is_refreshed_before_it_runs_out(provider, short_lived):
+    alice, registrations = short_lived
+    first = float(registrations.accepted()[0]["frame.time_epoch"])
+    wait_until(lambda: len(registrations.accepted()) >= 2, "the refresh", timeout=EXPIRY + 15)
+    refreshed = float(registrations.accepted()[1]["frame.time_epoch"])
+    assert REFRESH - 2 < refreshed - first < EXPIRY - 1
+    assert bound(provider)
+
+    # RFC 3261 10.2: one Call-ID and From tag for all, with a CSeq that grows.
+    requests = registrations.requests()
+    assert {(row["sip.Call-ID"], row["sip.from.tag"]) for row in requests} == \
+        {(requests[0]["sip.Call-ID"], requests[0]["sip.from.tag"])}
+    sequence = [int(row["sip.CSeq.seq"]) for row in requests]
+    assert sequence == sorted(set(sequence)) and {row["sip.Expires"] for row in requests} == {str(EXPIRY)}
+
+
+def test_the_client_registers_again_by_itself_after_the_provider_restarts(provider, short_lived):
+    alice, registrations = short_lived
+    alice.go("Dial pad")
+    alice.main.see_no(UNREACHABLE)
+    provider.stop()
+    # The refresh goes unanswered: the user is told, and the client keeps trying.
+    alice.main.see(UNREACHABLE, timeout=REFRESH + 36 + 10)
+    alice.main.screenshot().save(alice.host.folder / "unregistered.png")
+    asked = len(registrations.requests())
+
+    provider.start()
+    wait_until(lambda: bound(provider), "the new binding", timeout=30 + 10)
+    alice.main.see_no(UNREACHABLE)
+    alice.main.screenshot().save(alice.host.folder / "registered.png")
+    assert len(registrations.requests()) > asked and registrations.accepted()[-1]["sip.CSeq.method"] == "REGISTER"
+    assert len({row["sip.Call-ID"] for row in registrations.requests()}) == 1
+
+
+def bound(provider):
+    """Whether our number has a binding that has not ended: with the bindings in SQLite, the stock set-up lists one that
+    was removed as "Expires: deleted" until it writes the table back."""
+    dump = provider.host.run("/usr/sbin/kamcmd", "ul.dump", check=False).stdout
+    ours = re.search(rf"AoR: {OURS}\b(.*?)(?=AoR:|\Z)", dump, re.DOTALL)
+    return bool(ours and re.search(r"Expires: \d+", ours.group(1)))
+
+
+def bindings_in_database(provider):
+    with sqlite3.connect(provider.folder / "kamailio.db") as database:
+        count = database.execute("select count(*) from location where username = ?", (OURS,)).fetchone()[0]
+    database.close()
+    return count
+
+
+def test_signing_out_leaves_the_provider_nothing_of_ours(provider, short_lived):
+    alice, registrations = short_lived
+    if provider.users:
+        wait_until(lambda: bindings_in_database(provider) == 1, "the binding to be stored", timeout=70)
+    alice.go("Menu", "Sign out")
+    alice.main.see("Sign in")
+    wait_until(lambda: not bound(provider), "the binding to end")
+    last = registrations.requests()[-1]
+    assert last["sip.Expires"] == "0" and registrations.accepted()[-1]["sip.CSeq.seq"] == last["sip.CSeq.seq"]
+    assert {row["sip.Call-ID"] for row in registrations.requests()} == {last["sip.Call-ID"]}
+    if provider.users:
+        # The stock set-up writes the table back every minute.
+        wait_until(lambda: bindings_in_database(provider) == 0, "the binding to leave the table", timeout=70)
+
+
+def test_key_presses_reach_the_far_end_as_rfc_4733_events(provider, alice, far_end):
+    sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP_WITH_EVENTS, tag=True),
+                          receive("ACK"), receive("BYE"), reply("200 OK")])
+    fields = ("rtp.p_type", "rtp.seq", "rtp.timestamp", "rtp.marker", "rtpevent.event_id", "rtpevent.end_of_event")
+    events = Capture(far_end, f"udp dst port {RTP_PORT}", *fields, options=("-d", f"udp.port=={RTP_PORT},rtp")).packets
+    alice.go("Dial pad", *THEIRS, "Call the number")
+    window = alice.window("CALL")
+    window.see("Connected")
+    window.click("Keypad")
+    for key in "55#":
+        window.click(key)
+
+    def presses():
+        found = defaultdict(list)
+        for packet in events():
+            row = dict(zip(fields, packet))
+            if row["rtp.p_type"] == "101":
+                found[int(row["rtp.timestamp"])].append(row)
+        return [found[timestamp] for timestamp in sorted(found)]
+
+    wait_until(lambda: [sum(row["rtpevent.end_of_event"] == "1" for row in press) for press in presses()] == [3] * 3,
+               "three whole key presses")
+    window.click("Hang up")
+    sipp.finish()
+
+    for press, key in zip(presses(), ("5", "5", "11")):
+        assert {row["rtpevent.event_id"] for row in press} == {key}
+        assert [row["rtp.marker"] for row in press] == ["1"] + ["0"] * (len(press) - 1)
+        sequence = [int(row["rtp.seq"]) for row in press]
+        assert sequence == list(range(sequence[0], sequence[0] + len(press)))
