@@ -84,6 +84,18 @@ def test_only_the_levels_that_the_user_saved_reach_the_system(rig, service):
     window.wait_closed()
     assert "<SpeakerVolume></SpeakerVolume>" in (alice.folder / "iLumerio.cfg").read_text()
 
+    # Moved and brought back to where it started, it is one: the user chose it.
+    window = preferences(alice, "Sound")
+    window.click("Volume: Speaker")
+    for _ in range(20):
+        if window.shows("60 %"):
+            break
+        window.key("Right" if window.shows("55 %") or not window.shows("65 %") else "Left")
+    window.see("60 %")
+    window.click("Save")
+    window.wait_closed()
+    assert "<SpeakerVolume>60</SpeakerVolume>" in (alice.folder / "iLumerio.cfg").read_text()
+
     # A saved level is given back at every sign-in; the microphone's, never saved, stays the system's.
     window = preferences(alice, "Sound")
     window.click("Volume: Speaker")

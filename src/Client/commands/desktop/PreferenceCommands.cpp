@@ -39,14 +39,21 @@ void PreferenceCommands::AddTestCommands(CommandTable& table) {
         m_Devices->SetMicVolume(data.Number("Volume"));
     };
 
-    addWhileOpen("SPEAKERVOLUMECHANGE", setSpeaker);
+    // A slider that was moved holds the user's choice, also where it is back at the level it started at.
+    addWhileOpen("SPEAKERVOLUMECHANGE", [this, setSpeaker](const CommandData& data) {
+        m_Untouched.speaker.clear();
+        setSpeaker(data);
+    });
     addWhileOpen("STARTSPEAKERTEST", [this, setSpeaker](const CommandData& data) {
         setSpeaker(data);
         m_Devices->StartSpeakerTest(data["SelectedDevice"], GetInstallFolder());
     });
     addWhileOpen("STOPSPEAKERTEST", [this](const CommandData&) { m_Devices->StopSpeakerTest(); });
 
-    addWhileOpen("MICVOLUMECHANGE", setMicrophone);
+    addWhileOpen("MICVOLUMECHANGE", [this, setMicrophone](const CommandData& data) {
+        m_Untouched.microphone.clear();
+        setMicrophone(data);
+    });
     addWhileOpen("STARTMICROPHONETEST", [this, setMicrophone](const CommandData& data) {
         setMicrophone(data);
         m_Devices->StartMicrophoneTest();
@@ -79,9 +86,9 @@ void PreferenceCommands::Show() {
     m_Devices.emplace(listener, m_Engine.GetSoundPlayer());
     m_Devices->EnumerateDevices(true);
     const MasterConfig& config = m_Engine.GetMasterConfig();
-    m_ShownVolumes = ShownVolumesOf(config.GetAV(), *m_Devices);
-    Send(kWindow,
-         LoadPreferencesEvent(config, m_Engine.GetUserDataConfig().GetPreferences(), *m_Devices, m_ShownVolumes));
+    const ShownVolumes shown = ShownVolumesOf(config.GetAV(), *m_Devices);
+    m_Untouched = shown;
+    Send(kWindow, LoadPreferencesEvent(config, m_Engine.GetUserDataConfig().GetPreferences(), *m_Devices, shown));
 }
 
 void PreferenceCommands::Save(const CommandData& data) {
@@ -96,7 +103,7 @@ void PreferenceCommands::Save(const CommandData& data) {
     const UserPrefsBlock preferences = PreferencesOf(data);
     const bool savedPreferences = m_Engine.GetUserDataConfig().SavePreferences(preferences);
     config.SetQos(QosOf(data));
-    config.SetDevices(DevicesOf(data, config.GetAV(), m_ShownVolumes));
+    config.SetDevices(DevicesOf(data, config.GetAV(), m_Untouched));
     config.SetMisc(misc);
     SayIfNotSaved(config.Save() && savedPreferences);
 

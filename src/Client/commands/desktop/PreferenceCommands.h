@@ -41,7 +41,7 @@ private:
 
     std::set<MediaDevice> m_Held;
     std::optional<MediaDeviceManager> m_Devices;  ///< While the window is open.
-    ShownVolumes m_ShownVolumes;
+    ShownVolumes m_Untouched;  ///< As the window showed them; empty for a slider that the user has moved since.
 };
 
 }  // namespace ilumerio
