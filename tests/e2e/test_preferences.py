@@ -109,6 +109,19 @@ def test_only_the_levels_that_the_user_saved_reach_the_system(rig, service):
     wait_until(lambda: volume("sink", "speaker") == saved, "the saved level")
     assert volume("source", "microphone") == 26214
 
+    # A level tried on one speaker and saved for another is the other's alone.
+    window = preferences(alice, "Sound")
+    window.click("Volume: Speaker")
+    window.key("Right")
+    wait_until(lambda: volume("sink", "speaker") != saved, "the tried level")
+    window.click("Speaker")
+    window.click("Room")
+    window.click("Save")
+    window.wait_closed()
+    assert "<Speaker>Room</Speaker>" in (alice.folder / "iLumerio.cfg").read_text()
+    wait_until(lambda: volume("sink", "room") != 65536, "the level saved for the other speaker")
+    assert volume("sink", "speaker") == saved
+
 
 def test_missing_devices_are_named(rig, service):
     alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in("--no-camera")

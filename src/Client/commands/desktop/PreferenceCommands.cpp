@@ -19,7 +19,7 @@ void PreferenceCommands::AddCommands(CommandTable& table) {
     table.Add("SHOWPREFERENCES", this, &PreferenceCommands::Show);
     table.Add("SAVEPREFERENCES", this, &PreferenceCommands::Save);
     table.Add("CANCELPREFERENCES", this, &PreferenceCommands::Close);
-    table.Add("CLOSEPREFERENCES", [this](const CommandData&) { ReleaseDevices(); });
+    table.Add("CLOSEPREFERENCES", this, &PreferenceCommands::ReleaseDevices);
     table.Add("UPDATEDEVICESETTINGS", this, &PreferenceCommands::ApplyDeviceSettings);
     AddTestCommands(table);
 }
@@ -92,7 +92,9 @@ void PreferenceCommands::Show() {
 }
 
 void PreferenceCommands::Save(const CommandData& data) {
-    ReleaseDevices(true);
+    // What was tried goes back, and the saved levels come after, which leaves a device that was tried and then not
+    // chosen as it was.
+    ReleaseDevices();
     m_Windows.CloseWindow(kWindow);
 
     MasterConfig& config = m_Engine.GetMasterConfig();
@@ -151,8 +153,8 @@ void PreferenceCommands::SetBusy(MediaDevice device, bool busy) {
     m_Engine.SetMediaBusy(device, busy, true);
 }
 
-void PreferenceCommands::ReleaseDevices(bool saved) {
-    if (m_Devices && !saved) m_Devices->RestoreVolumes();
+void PreferenceCommands::ReleaseDevices() {
+    if (m_Devices) m_Devices->RestoreVolumes();
     m_Devices.reset();
 
     // A speaker test leaves the player on the device that it tried.

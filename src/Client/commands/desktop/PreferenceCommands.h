@@ -33,9 +33,8 @@ private:
     /// Tells the engine that a test has taken the device, or has given it back.
     void SetBusy(MediaDevice device, bool busy);
 
-    /// Ends every test, and frees what they held. Unless the settings were saved, the volumes go back to what they
-    /// were.
-    void ReleaseDevices(bool saved = false);
+    /// Ends every test, frees what they held, and gives the volumes that they changed back.
+    void ReleaseDevices();
 
     void OnMicLevel(int level) override;
 
