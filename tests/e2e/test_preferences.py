@@ -84,6 +84,18 @@ def test_only_the_levels_that_the_user_saved_reach_the_system(rig, service):
     window.wait_closed()
     assert "<SpeakerVolume></SpeakerVolume>" in (alice.folder / "iLumerio.cfg").read_text()
 
+    # Moved and brought back to where it started, it is one: the user chose it.
+    window = preferences(alice, "Sound")
+    window.click("Volume: Speaker")
+    for _ in range(20):
+        if window.shows("60 %"):
+            break
+        window.key("Right" if window.shows("55 %") or not window.shows("65 %") else "Left")
+    window.see("60 %")
+    window.click("Save")
+    window.wait_closed()
+    assert "<SpeakerVolume>60</SpeakerVolume>" in (alice.folder / "iLumerio.cfg").read_text()
+
     # A saved level is given back at every sign-in; the microphone's, never saved, stays the system's.
     window = preferences(alice, "Sound")
     window.click("Volume: Speaker")
@@ -96,6 +108,19 @@ def test_only_the_levels_that_the_user_saved_reach_the_system(rig, service):
     alice.start_signed_in()
     wait_until(lambda: volume("sink", "speaker") == saved, "the saved level")
     assert volume("source", "microphone") == 26214
+
+    # A level tried on one speaker and saved for another is the other's alone.
+    window = preferences(alice, "Sound")
+    window.click("Volume: Speaker")
+    window.key("Right")
+    wait_until(lambda: volume("sink", "speaker") != saved, "the tried level")
+    window.click("Speaker")
+    window.click("Room")
+    window.click("Save")
+    window.wait_closed()
+    assert "<Speaker>Room</Speaker>" in (alice.folder / "iLumerio.cfg").read_text()
+    wait_until(lambda: volume("sink", "room") != 65536, "the level saved for the other speaker")
+    assert volume("sink", "speaker") == saved
 
 
 def test_missing_devices_are_named(rig, service):

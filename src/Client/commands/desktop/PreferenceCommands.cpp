@@ -19,7 +19,7 @@ void PreferenceCommands::AddCommands(CommandTable& table) {
     table.Add("SHOWPREFERENCES", this, &PreferenceCommands::Show);
     table.Add("SAVEPREFERENCES", this, &PreferenceCommands::Save);
     table.Add("CANCELPREFERENCES", this, &PreferenceCommands::Close);
-    table.Add("CLOSEPREFERENCES", [this](const CommandData&) { ReleaseDevices(); });
+    table.Add("CLOSEPREFERENCES", this, &PreferenceCommands::ReleaseDevices);
     table.Add("UPDATEDEVICESETTINGS", this, &PreferenceCommands::ApplyDeviceSettings);
     AddTestCommands(table);
 }
@@ -39,14 +39,21 @@ void PreferenceCommands::AddTestCommands(CommandTable& table) {
         m_Devices->SetMicVolume(data.Number("Volume"));
     };
 
-    addWhileOpen("SPEAKERVOLUMECHANGE", setSpeaker);
+    // A slider that was moved holds the user's choice, also where it is back at the level it started at.
+    addWhileOpen("SPEAKERVOLUMECHANGE", [this, setSpeaker](const CommandData& data) {
+        m_Untouched.speaker.clear();
+        setSpeaker(data);
+    });
     addWhileOpen("STARTSPEAKERTEST", [this, setSpeaker](const CommandData& data) {
         setSpeaker(data);
         m_Devices->StartSpeakerTest(data["SelectedDevice"], GetInstallFolder());
     });
     addWhileOpen("STOPSPEAKERTEST", [this](const CommandData&) { m_Devices->StopSpeakerTest(); });
 
-    addWhileOpen("MICVOLUMECHANGE", setMicrophone);
+    addWhileOpen("MICVOLUMECHANGE", [this, setMicrophone](const CommandData& data) {
+        m_Untouched.microphone.clear();
+        setMicrophone(data);
+    });
     addWhileOpen("STARTMICROPHONETEST", [this, setMicrophone](const CommandData& data) {
         setMicrophone(data);
         m_Devices->StartMicrophoneTest();
@@ -79,13 +86,15 @@ void PreferenceCommands::Show() {
     m_Devices.emplace(listener, m_Engine.GetSoundPlayer());
     m_Devices->EnumerateDevices(true);
     const MasterConfig& config = m_Engine.GetMasterConfig();
-    m_ShownVolumes = ShownVolumesOf(config.GetAV(), *m_Devices);
-    Send(kWindow,
-         LoadPreferencesEvent(config, m_Engine.GetUserDataConfig().GetPreferences(), *m_Devices, m_ShownVolumes));
+    const ShownVolumes shown = ShownVolumesOf(config.GetAV(), *m_Devices);
+    m_Untouched = shown;
+    Send(kWindow, LoadPreferencesEvent(config, m_Engine.GetUserDataConfig().GetPreferences(), *m_Devices, shown));
 }
 
 void PreferenceCommands::Save(const CommandData& data) {
-    ReleaseDevices(true);
+    // What was tried goes back, and the saved levels come after, which leaves a device that was tried and then not
+    // chosen as it was.
+    ReleaseDevices();
     m_Windows.CloseWindow(kWindow);
 
     MasterConfig& config = m_Engine.GetMasterConfig();
@@ -96,7 +105,7 @@ void PreferenceCommands::Save(const CommandData& data) {
     const UserPrefsBlock preferences = PreferencesOf(data);
     const bool savedPreferences = m_Engine.GetUserDataConfig().SavePreferences(preferences);
     config.SetQos(QosOf(data));
-    config.SetDevices(DevicesOf(data, config.GetAV(), m_ShownVolumes));
+    config.SetDevices(DevicesOf(data, config.GetAV(), m_Untouched));
     config.SetMisc(misc);
     SayIfNotSaved(config.Save() && savedPreferences);
 
@@ -144,8 +153,8 @@ void PreferenceCommands::SetBusy(MediaDevice device, bool busy) {
     m_Engine.SetMediaBusy(device, busy, true);
 }
 
-void PreferenceCommands::ReleaseDevices(bool saved) {
-    if (m_Devices && !saved) m_Devices->RestoreVolumes();
+void PreferenceCommands::ReleaseDevices() {
+    if (m_Devices) m_Devices->RestoreVolumes();
     m_Devices.reset();
 
     // A speaker test leaves the player on the device that it tried.

@@ -33,15 +33,14 @@ private:
     /// Tells the engine that a test has taken the device, or has given it back.
     void SetBusy(MediaDevice device, bool busy);
 
-    /// Ends every test, and frees what they held. Unless the settings were saved, the volumes go back to what they
-    /// were.
-    void ReleaseDevices(bool saved = false);
+    /// Ends every test, frees what they held, and gives the volumes that they changed back.
+    void ReleaseDevices();
 
     void OnMicLevel(int level) override;
 
     std::set<MediaDevice> m_Held;
     std::optional<MediaDeviceManager> m_Devices;  ///< While the window is open.
-    ShownVolumes m_ShownVolumes;
+    ShownVolumes m_Untouched;  ///< As the window showed them; empty for a slider that the user has moved since.
 };
 
 }  // namespace ilumerio

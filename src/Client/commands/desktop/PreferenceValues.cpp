@@ -83,14 +83,14 @@ UserPrefsBlock PreferencesOf(const CommandData& data) {
 }
 
 MasterConfigAvSettings DevicesOf(const CommandData& data, const MasterConfigAvSettings& saved,
-                                 const ShownVolumes& shown) {
-    const auto chosen = [&](const char* key, const std::string& before, const std::string& shownVolume) {
-        return before.empty() && data[key] == shownVolume ? std::string() : data[key];
+                                 const ShownVolumes& untouched) {
+    const auto chosen = [&](const char* key, const std::string& before, const std::string& untouchedVolume) {
+        return before.empty() && data[key] == untouchedVolume ? std::string() : data[key];
     };
     return {.Speaker = data["SSelectedDevice"],
-            .SpeakerVolume = chosen("SVolume", saved.SpeakerVolume, shown.speaker),
+            .SpeakerVolume = chosen("SVolume", saved.SpeakerVolume, untouched.speaker),
             .Mic = data["MSelectedDevice"],
-            .MicVolume = chosen("MVolume", saved.MicVolume, shown.microphone),
+            .MicVolume = chosen("MVolume", saved.MicVolume, untouched.microphone),
             .MicAttribute = data.Flag("Headset") ? kHeadset : kNoHeadset,
             .VideoCamera = data["CSelectedDevice"]};
 }

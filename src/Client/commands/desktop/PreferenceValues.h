@@ -25,9 +25,9 @@ UiEvent LoadPreferencesEvent(const MasterConfig& config, const UserPrefsBlock& p
 // Of the command "SAVEPREFERENCES".
 UserPrefsBlock PreferencesOf(const CommandData& data);
 
-/// A volume that was never saved, and comes back as it was shown, stays unsaved: the user did not choose it.
+/// A volume that was never saved, and comes back as `untouched` has it, stays unsaved: the user did not choose it.
 MasterConfigAvSettings DevicesOf(const CommandData& data, const MasterConfigAvSettings& saved,
-                                 const ShownVolumes& shown);
+                                 const ShownVolumes& untouched);
 MasterConfigQosSettings QosOf(const CommandData& data);
 
 }  // namespace ilumerio
