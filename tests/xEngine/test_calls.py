@@ -86,8 +86,7 @@ def test_a_call_outlasts_a_link_that_is_down_for_a_moment(rig):
     bob.quit()
 
 
-# The dial-out account needs UDP, which the tunnel's host cannot send.
-@pytest.mark.parametrize("route", ["private", "public", "relay"])
+@pytest.mark.parametrize("route", ROUTES)
 def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(rig, route):
     service = Service(rig.host("service"))
     laptop_host, bob_host = hosts_on_route(rig, route, names=("laptop", "bob"))
@@ -97,20 +96,25 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
     befriend(ann, bob)
     connect(ann, bob, "call")
 
-    # Only a client whose presence the dial-out server has is shown busy in a call.
-    kamailio = Kamailio(rig.host("provider"))
+    # Only a client whose presence the dial-out server has is shown busy in a call. That server needs UDP, which the
+    # tunnel's host cannot send.
+    busy_shown = route != "tunnel"
     laptop = another_client(ann, hosts[2])
-    laptop.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain,
-                ProxyAddress=kamailio.address, Presence="true")
+    if busy_shown:
+        kamailio = Kamailio(rig.host("provider"))
+        laptop.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain,
+                    ProxyAddress=kamailio.address, Presence="true")
     laptop.sign_in().load_contacts([bob.peer])
     laptop.expect("presence", "bob", "Online")
-    wait_until(lambda: kamailio.published("5551"), "the publication")
+    if busy_shown:
+        wait_until(lambda: kamailio.published("5551"), "the publication")
 
     sent = f"udp and src host {laptop.host.address} and not src port {laptop.peer['PORT']} and greater 150"
     media = Capture(laptop.host, sent, "ip.dst")
     hand_over(ann, laptop)
     laptop.expect("call-state", 1, "call", "bob")
-    laptop.expect("presence", "", "Busy")
+    if busy_shown:
+        laptop.expect("presence", "", "Busy")
     ann.expect("sign-in", 4)
     for (speaker, words), listener in zip([(sounds[2], ANN), (sounds[1], BOB)], [sounds[1], sounds[2]]):
         talking = speaker.say(words, repeat=60)
@@ -119,12 +123,13 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
 
     bob.send("ENDCALL", callid="call")
     laptop.expect("session", 0, "call")
-    laptop.expect("presence", "", "Online")
-    bob.expect("presence", "ann", "Online")
+    if busy_shown:
+        laptop.expect("presence", "", "Online")
+        bob.expect("presence", "ann", "Online")
     # Bob's engine chose its end of the media by the account's name, from where Ann's first client was, and may have
-    # told the laptop its public address as well.
-    wanted = {"private": bob.host.address, "public": bob.host.public_address, "relay": service.address}[route]
-    assert wanted in {address for address, in media.packets()}
+    # told the laptop its public address as well. On the tunnel no UDP gets out at all.
+    wanted = {"private": {bob.host.address}, "public": {bob.host.public_address}, "relay": {service.address}}
+    assert wanted.get(route, set()) <= {address for address, in media.packets()}
     for engine in (ann, bob, laptop):
         engine.quit()
 
