@@ -49,6 +49,8 @@ struct CallRecord {
     std::string SdpAttributes;  ///< The extra SDP lines of a conference leg.
     bool CallWaiting = false;
     std::optional<SessionDescription> RemoteSdp;
+    /// The media are moving: the peer's update waits for our ports, or, for a call that this client has taken over,
+    /// our update waits for its ports and then for the peer's answer. The direction of a port request tells them apart.
     bool HandoffInProgress = false;
 };
 

@@ -435,6 +435,7 @@ private:
     std::atomic<bool> m_TunnelMode = false;
     std::atomic<uint16_t> m_TunnelMediaPort = 0;  ///< Where the tunnel takes datagrams, on the local address.
     bool m_AwaitingTunnel = false;                ///< The UI has not had its addresses yet. Engine's thread only.
+    std::atomic<bool> m_SipStackFailed = false;   ///< Its socket broke, and it has stopped for good.
 
     BuddyList m_Buddies;
     OwnPresence m_Presence;

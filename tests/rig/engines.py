@@ -72,6 +72,21 @@ def befriend(*engines):
         engine.expect("presence", other.name, "Online")
 
 
+def another_client(engine, host):
+    """A client of the engine's account on another host, before its sign-in."""
+    other = Engine(host, engine.service)
+    other.name, other.aid = engine.name, engine.aid
+    return other
+
+
+def hand_over(old, new):
+    """Has the old client hand its calls over to the new one, which is signed in, as a sweeping does."""
+    # Each client of the account learns where the other is, as the service tells a second sign-in.
+    new.send("P2P_TERMINATEEXISTINGSESSION", **old.peer, SID="", NEWSID=new.aid)
+    old.send("P2P_TERMINATEEXISTINGSESSION", **new.peer, SID="", NEWSID=old.aid)
+    old.send("SWEEP")
+
+
 ROUTES = ("private", "public", "relay", "tunnel")
 
 

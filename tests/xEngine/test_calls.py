@@ -9,7 +9,7 @@ import pytest
 from rig import wait_until
 from rig.processes import ROOT
 from rig.capture import Capture
-from rig.engines import ROUTES, Engine, befriend, hosts_on_route
+from rig.engines import ROUTES, Engine, another_client, befriend, hand_over, hosts_on_route
 from rig.kamailio import Kamailio
 from rig.service import Service
 from rig.sipp import SDP, Sipp, receive, reply, request
@@ -25,6 +25,17 @@ def connect(caller, callee, callid):
     callee.expect("session", 2, callid)
     callee.send("ACCEPTCALL", callid=callid)
     caller.expect("session", 1, callid)
+
+
+def two_in_a_call(rig):
+    """Ann and Bob signed in, each with a sound server, as buddies in the call "call"."""
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+    return ann, bob, sounds
 
 
 @pytest.mark.parametrize("route", ROUTES)
@@ -60,12 +71,7 @@ def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
 
 
 def test_a_call_outlasts_a_link_that_is_down_for_a_moment(rig):
-    service = Service(rig.host("service"))
-    hosts = [rig.host(name) for name in ("ann", "bob")]
-    sounds = [SoundServer(host) for host in hosts]
-    ann, bob = (Engine(host, service).sign_in() for host in hosts)
-    befriend(ann, bob)
-    connect(ann, bob, "call")
+    ann, bob, sounds = two_in_a_call(rig)
 
     ann.host.link_down()
     # The engine looks at the adapter every 750 ms; the session lasts through several of those looks.
@@ -82,7 +88,7 @@ def test_a_call_outlasts_a_link_that_is_down_for_a_moment(rig):
     bob.quit()
 
 
-@pytest.mark.parametrize("route", ["private", "relay"])
+@pytest.mark.parametrize("route", ROUTES)
 def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(rig, route):
     service = Service(rig.host("service"))
     laptop_host, bob_host = hosts_on_route(rig, route, names=("laptop", "bob"))
@@ -92,24 +98,25 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
     befriend(ann, bob)
     connect(ann, bob, "call")
 
-    # Only a client whose presence the dial-out server has is shown busy in a call.
-    kamailio = Kamailio(rig.host("provider"))
-    laptop = Engine(hosts[2], service)
-    laptop.name, laptop.aid = "ann", ann.aid
-    laptop.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain,
-                ProxyAddress=kamailio.address, Presence="true")
+    # Only a client whose presence the dial-out server has is shown busy in a call. That server needs UDP, which the
+    # tunnel's host cannot send.
+    busy_shown = route != "tunnel"
+    laptop = another_client(ann, hosts[2])
+    if busy_shown:
+        kamailio = Kamailio(rig.host("provider"))
+        laptop.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain,
+                    ProxyAddress=kamailio.address, Presence="true")
     laptop.sign_in().load_contacts([bob.peer])
     laptop.expect("presence", "bob", "Online")
-    wait_until(lambda: kamailio.published("5551"), "the publication")
-    # Each client of the account learns where the other is, as the service tells a second sign-in.
-    laptop.send("P2P_TERMINATEEXISTINGSESSION", **ann.peer, SID="", NEWSID=laptop.aid)
-    ann.send("P2P_TERMINATEEXISTINGSESSION", **laptop.peer, SID="", NEWSID=ann.aid)
+    if busy_shown:
+        wait_until(lambda: kamailio.published("5551"), "the publication")
 
     sent = f"udp and src host {laptop.host.address} and not src port {laptop.peer['PORT']} and greater 150"
     media = Capture(laptop.host, sent, "ip.dst")
-    ann.send("SWEEP")
+    hand_over(ann, laptop)
     laptop.expect("call-state", 1, "call", "bob")
-    laptop.expect("presence", "", "Busy")
+    if busy_shown:
+        laptop.expect("presence", "", "Busy")
     ann.expect("sign-in", 4)
     for (speaker, words), listener in zip([(sounds[2], ANN), (sounds[1], BOB)], [sounds[1], sounds[2]]):
         talking = speaker.say(words, repeat=60)
@@ -118,10 +125,13 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
 
     bob.send("ENDCALL", callid="call")
     laptop.expect("session", 0, "call")
-    laptop.expect("presence", "", "Online")
-    bob.expect("presence", "ann", "Online")
-    wanted = {"private": bob.host.address, "relay": service.address}[route]
-    assert wanted in {address for address, in media.packets()}
+    if busy_shown:
+        laptop.expect("presence", "", "Online")
+        bob.expect("presence", "ann", "Online")
+    # Bob's engine chose its end of the media by the account's name, from where Ann's first client was, and may have
+    # told the laptop its public address as well. On the tunnel no UDP gets out at all.
+    wanted = {"private": {bob.host.address}, "public": {bob.host.public_address}, "relay": {service.address}}
+    assert wanted.get(route, set()) <= {address for address, in media.packets()}
     for engine in (ann, bob, laptop):
         engine.quit()
 
@@ -160,12 +170,7 @@ def test_an_attended_transfer_leaves_the_other_two_talking(rig):
 
 
 def test_mute_and_hold_silence_a_call_until_they_end(rig):
-    service = Service(rig.host("service"))
-    hosts = [rig.host(name) for name in ("ann", "bob")]
-    sounds = [SoundServer(host) for host in hosts]
-    ann, bob = (Engine(host, service).sign_in() for host in hosts)
-    befriend(ann, bob)
-    connect(ann, bob, "call")
+    ann, bob, sounds = two_in_a_call(rig)
     sounds[0].say(ANN, repeat=200)
     sounds[1].wait_to_hear(ANN)
 
@@ -366,13 +371,7 @@ def test_a_file_arrives_whole_in_the_received_files(rig):
 
 
 def test_video_comes_and_goes_while_the_peer_holds_and_resumes(rig):
-    service = Service(rig.host("service"))
-    hosts = [rig.host(name) for name in ("ann", "bob")]
-    for host in hosts:
-        SoundServer(host)
-    ann, bob = (Engine(host, service).sign_in() for host in hosts)
-    befriend(ann, bob)
-    connect(ann, bob, "call")
+    ann, bob, _ = two_in_a_call(rig)
     ann.send("ADDVIDEO", callid="call")
     # As the call windows do: they switch to video, and then have the paths opened.
     for engine in (ann, bob):

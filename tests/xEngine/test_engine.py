@@ -203,6 +203,13 @@ def test_an_adapter_that_comes_back_with_another_address_ends_the_session(rig, s
     ann.expect("sign-in", 1)
 
 
+def test_a_sip_stack_that_stops_on_a_broken_socket_ends_the_session(rig, service):
+    ann = signed_in(rig, service, "ann")[0]
+    # The adapter is as it was, but nothing could reach the user any more.
+    ann.send("SOCKETFAILED")
+    ann.expect("sign-in", 1)
+
+
 def test_a_buddy_who_signs_in_again_is_reached_by_one_who_stayed(rig, service):
     ann, bob = signed_in(rig, service, "ann", "bob")
     befriend(ann, bob)

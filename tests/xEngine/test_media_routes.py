@@ -13,7 +13,7 @@ import pytest
 from rig import wait_until
 from rig.capture import Capture
 from rig.display import Display, as_shared, psnr
-from rig.engines import ROUTES, Engine, befriend, hosts_on_route
+from rig.engines import ROUTES, Engine, another_client, befriend, hand_over, hosts_on_route
 from rig.service import Service
 from rig.sound import SoundServer
 
@@ -228,14 +228,10 @@ def test_a_viewed_desktop_handed_over_to_another_client_of_the_account_is_viewed
         engine.send("MEDIAASSIST", callid="share")
     wait_until(lambda: views(ann, display), "Bob's screen at Ann's", interval=0.3)
 
-    laptop = Engine(hosts[2], service)
-    laptop.name, laptop.aid = "ann", ann.aid
+    laptop = another_client(ann, hosts[2])
     laptop.sign_in().load_contacts([bob.peer])
     laptop.expect("presence", "bob", "Online")
-    # Each client of the account learns where the other is, as the service tells a second sign-in.
-    laptop.send("P2P_TERMINATEEXISTINGSESSION", **ann.peer, SID="", NEWSID=laptop.aid)
-    ann.send("P2P_TERMINATEEXISTINGSESSION", **laptop.peer, SID="", NEWSID=ann.aid)
-    ann.send("SWEEP")
+    hand_over(ann, laptop)
     laptop.expect("call-state", 3, "share", "bob")
     ann.expect("sign-in", 4)
     # As the share window does when it is told that the share was handed over.

@@ -8,7 +8,11 @@ void xEngine::StackAdapter::OnDone(DoneReason reason) {
     Log(LogModule::Engine, "xEngine::OnDone Type = %d.", static_cast<int>(reason));
     if (reason == DoneReason::SignedOut) m_Engine.Post(EngineEventType::SignedOut);
     if (reason == DoneReason::LoggedOut) m_Engine.Post(EngineEventType::LoggedOut);
-    if (reason == DoneReason::SocketFailed) m_Engine.Post(EngineEventType::NetworkCheck);
+    if (reason == DoneReason::SocketFailed) {
+        // The stack has stopped, so the session cannot go on, whatever the adapter's state.
+        m_Engine.m_SipStackFailed = true;
+        m_Engine.Post(EngineEventType::NetworkCheck);
+    }
 }
 
 void xEngine::StackAdapter::OnRegistrationStatus(int code) {

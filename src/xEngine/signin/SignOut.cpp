@@ -54,7 +54,8 @@ bool OutlastsCheck(NetworkMonitor& monitor, const std::string& sessionAddress) {
 }  // namespace
 
 void xEngine::EngineNetworkCheck() {
-    if (const auto monitor = m_Components.networkMonitor.Get(); monitor && OutlastsCheck(*monitor, LocalAddress())) {
+    if (const auto monitor = m_Components.networkMonitor.Get();
+        monitor && !m_SipStackFailed && OutlastsCheck(*monitor, LocalAddress())) {
         monitor->Start(m_NetworkAdapter.get());
         return;
     }

@@ -71,6 +71,7 @@ void xEngine::StartSipStack() {
     config.suppressRinging = SuppressesRinging(m_UserData.GetPreferences());
 
     auto stack = std::make_shared<SipStack>();
+    m_SipStackFailed = false;
     OfferVideoFormats(*stack, config.videoCodecs);
     const bool started =
         stack->Start(config, m_StackAdapter.get(), m_Components.natSocket.Get().get(), m_Components.sbc.Get().get());

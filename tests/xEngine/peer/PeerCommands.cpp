@@ -75,6 +75,11 @@ void Sweep(xEngine& engine, NameValues&) {
     engine.GetStackCallback().OnSweeping();
 }
 
+/// What the SIP stack reports when its socket breaks and it stops, which no test can bring about in the kernel.
+void FailSocket(xEngine& engine, NameValues&) {
+    engine.GetStackCallback().OnDone(DoneReason::SocketFailed);
+}
+
 const std::map<std::string, Command> kCommands = {
     {"PRELOGIN", Prelogin},
     {"PSTN", SetPstnAccount},
@@ -82,6 +87,7 @@ const std::map<std::string, Command> kCommands = {
     {"FUNTONE", SetFunTone},
     {"SIGNOUT", [](xEngine& e, NameValues&) { e.SignOut(); }},
     {"SWEEP", Sweep},
+    {"SOCKETFAILED", FailSocket},
     {"FEATURES", [](xEngine& e, NameValues& d) { e.SetFeatureBits(d["bits"]); }},
     {"PRESENCE", [](xEngine& e, NameValues& d) { e.SetPresenceMode(d["state"] == "Offline", d["state"]); }},
     {"REFRESHPRESENCE", [](xEngine& e, NameValues& d) { e.RefreshBuddyPresence(d["sipid"]); }},
