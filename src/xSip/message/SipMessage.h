@@ -14,6 +14,7 @@
 #include "xSip/message/SipRecords.h"
 #include "xSip/message/SipStatus.h"
 #include "xSip/message/SipSubscription.h"
+#include "xSip/message/sdp/MediaDirection.h"
 #include "xUtil/EngineEvent.h"
 
 namespace ilumerio {
@@ -138,7 +139,9 @@ public:
     void BuildOkWithOffer(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
                           std::string_view routeSet, int code);
     void BuildInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call);
-    void BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, bool held);
+    /// Answers a re-INVITE with the media of the call as they stand, in `direction`.
+    void BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                         MediaDirection direction);
     void BuildRedirect(const SipMessage& request, const DialogInfo& parties, std::string_view target);
     void BuildUnsupportedMediaType(const SipMessage& request, const DialogInfo& parties);
     void BuildTemporarilyUnavailable(const SipMessage& request, const DialogInfo& parties,

@@ -74,8 +74,8 @@ def test_calls_sipp_through_the_proxy(rig):
     sipp = Sipp(callee, [
         receive("INVITE", containing="Record-Route"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
         receive("ACK"),
-        receive("INVITE", containing="IN IP4 0.0.0.0"), reply("200 OK", SDP), receive("ACK"),
-        receive("INVITE", containing="sendrecv"), reply("200 OK", SDP), receive("ACK"),
+        receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
+        receive("INVITE", containing="o=- 0 2 "), reply("200 OK", SDP), receive("ACK"),
         receive("BYE"), reply("200 OK")])
     alice.do("invite", "c1", "sipp")
     alice.expect(f"call c1 Answered audio={callee.address}:6000")

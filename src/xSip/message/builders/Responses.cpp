@@ -101,11 +101,10 @@ void SipMessage::BuildInviteOk(const SipMessage& request, const DialogInfo& part
     WriteOk(request, parties, call, BuildAnswerSdp(m_Config, call));
 }
 
-void SipMessage::BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, bool held) {
+void SipMessage::BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                                 MediaDirection direction) {
     BeginResponse(request, kOk);
-    std::string sdp = BuildSessionAnswerSdp(m_Config, call);
-    if (held) ReplaceAll(sdp, "a=sendrecv", "a=recvonly");
-    WriteOk(request, parties, call, sdp);
+    WriteOk(request, parties, call, BuildSessionAnswerSdp(m_Config, call, direction));
 }
 
 void SipMessage::WriteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
