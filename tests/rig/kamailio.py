@@ -1,6 +1,7 @@
-"""A kamailio registrar, proxy and presence server that challenges everything with Digest (qop=auth)."""
+"""kamailio: a registrar, proxy and presence server of our own set-up, and Debian's stock one as a provider runs it."""
 
 import re
+import shutil
 import sqlite3
 from pathlib import Path
 from string import Template
@@ -8,6 +9,20 @@ from string import Template
 from .processes import wait_until
 
 SCHEMAS = Path("/usr/share/kamailio/db_sqlite")
+STOCK_CONFIG = Path("/etc/kamailio/kamailio.cfg")
+
+
+def _create_database(path, *schemas):
+    with sqlite3.connect(path) as database:
+        database.execute("pragma synchronous = off")
+        for schema in schemas:
+            database.executescript((SCHEMAS / f"{schema}-create.sql").read_text())
+    database.close()
+
+
+def _registered(dump):
+    """The users that have a binding, from the text of "ul.dump"."""
+    return re.findall(r"AoR: (\S+)\s+HashID: \d+\s+Contacts: \{\s+Contact:", dump)
 
 
 class _Config(Template):
@@ -123,11 +138,7 @@ class Kamailio:
     def __init__(self, host, routes=None, nonce_seconds=300, tls=None):
         self.host = host
         self.address = host.address
-        with sqlite3.connect(host.folder / "kamailio.db") as database:
-            database.execute("pragma synchronous = off")
-            for schema in ("standard", "presence"):
-                database.executescript((SCHEMAS / f"{schema}-create.sql").read_text())
-        database.close()
+        _create_database(host.folder / "kamailio.db", "standard", "presence")
 
         config = host.folder / "kamailio.cfg"
         config.write_text(CONFIG.substitute(
@@ -145,8 +156,64 @@ class Kamailio:
 
     def registered(self):
         """The users that have a binding."""
-        return re.findall(r"AoR: (\S+)\s+HashID: \d+\s+Contacts: \{\s+Contact:", self._ask("ul.dump").stdout)
+        return _registered(self._ask("ul.dump").stdout)
 
     def count(self, text):
         """How often the log says "accepted METHOD from USER expires N" or "challenged METHOD from USER"."""
         return self.process.errors().count(text)
+
+
+class StockKamailio:
+    """Debian's /etc/kamailio/kamailio.cfg, copied unchanged, with the `kamailio-local.cfg` that it imports beside it.
+
+    That file only says where to listen (UDP and TCP on port 5060 of the host), and with `users`, {name: password},
+    turns on Digest and keeps subscribers and bindings in SQLite, as a provider would, loading the driver for it.
+    The domain is the host's address, the only name that the stock set-up takes for its own. Without `users` anybody
+    registers as anybody.
+    """
+
+    port = 5060
+
+    def __init__(self, host, users=None):
+        self.host = host
+        self.address = self.domain = host.address
+        self.users = dict(users or {})
+        self.folder = host.folder / "kamailio"
+        self.folder.mkdir()
+        self.config = self.folder / "kamailio.cfg"
+        shutil.copyfile(STOCK_CONFIG, self.config)
+        defines = [f"listen=udp:{self.address}:{self.port}", f"listen=tcp:{self.address}:{self.port}"]
+        if users:
+            database = self.folder / "kamailio.db"
+            _create_database(database, "standard", "auth_db", "usrloc")
+            with sqlite3.connect(database) as connection:
+                connection.executemany("insert into subscriber (username, domain, password) values (?, ?, ?)",
+                                       [(name, self.domain, password) for name, password in self.users.items()])
+            connection.close()
+            # The stock file loads a database driver only for MySQL.
+            defines += ["#!define WITH_AUTH", "#!define WITH_USRLOCDB", f'#!define DBURL "sqlite://{database}"',
+                        'loadmodule "db_sqlite.so"']
+        (self.folder / "kamailio-local.cfg").write_text("\n".join(defines) + "\n")
+        # The stock control socket is in /run/kamailio: each host gets a folder of its own there.
+        host.run("mount", "--bind", self.folder, "/run/kamailio")
+        self.start()
+
+    def start(self):
+        self.process = self.host.start("/usr/sbin/kamailio", "-DD", "-E", "-f", self.config, "-Y", self.folder)
+        wait_until(lambda: self._ask("core.uptime").returncode == 0 or not self.process.running(), "kamailio")
+        assert self.process.running(), self.process.errors()
+
+    def stop(self):
+        self.process.stop()
+
+    def restart(self):
+        """Ends and starts again: bindings outlive it only in SQLite, with `users`."""
+        self.stop()
+        self.start()
+
+    def _ask(self, *words):
+        return self.host.run("/usr/sbin/kamcmd", *words, check=False)
+
+    def registered(self):
+        """The users that have a binding."""
+        return _registered(self._ask("ul.dump").stdout)

@@ -24,15 +24,25 @@ def send(*lines, retransmit=False):
     return f"<send{attributes}><![CDATA[\n{text}\n\n]]></send>"
 
 
-def receive(what, optional=False, containing=None):
-    """`what` is a method or a status code. The call fails unless the message matches the pattern `containing`."""
+def receive(what, optional=False, containing=None, challenge=False):
+    """`what` is a method or a status code. The call fails unless the message matches the pattern `containing`.
+    A `challenge` is answered by the next request that has "[authentication]".
+
+    It keeps the message's route set and Contact for the requests of the dialog, and a request's parties for those
+    that the callee sends.
+    """
     kind = "response" if isinstance(what, int) else "request"
-    check = ""
+    actions = []
     if containing:
         name = f"match{next(_numbers)}"
-        check = (f'<action><ereg regexp="{containing}" search_in="msg" check_it="true" assign_to="{name}"/>'
-                 f'<log message="[${name}]"/></action>')
-    return f'<recv {kind}="{what}" optional="{str(optional).lower()}" rrs="true">{check}</recv>'
+        actions += [f'<ereg regexp="{containing}" search_in="msg" check_it="true" assign_to="{name}"/>',
+                    f'<log message="[${name}]"/>']
+    if kind == "request":
+        actions += [f'<ereg regexp=".*" search_in="hdr" header="{header}:" assign_to="{party}"/>'
+                    for header, party in (("From", "caller"), ("To", "callee"))]
+    check = f"<action>{''.join(actions)}</action>" if actions else ""
+    challenged = ' auth="true"' if challenge else ""
+    return f'<recv {kind}="{what}" optional="{str(optional).lower()}" rrs="true"{challenged}>{check}</recv>'
 
 
 def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):
@@ -41,14 +51,38 @@ def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):
                 "[last_To:]" + (";tag=sipp[call_number]" if tag else ""), "[last_Call-ID:]", cseq, CONTACT, body)
 
 
-def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route=""):
-    """A request of the call that SIPp places to the user that `Sipp` is given as `service`."""
+def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route="", callee=False):
+    """A request of the call that SIPp places to the user that `Sipp` is given as `service`, or with `callee` of the
+    call that it took.
+
+    Within a dialog it goes to the far end's Contact along the route set that SIPp learnt from Record-Route, as RFC
+    3261 12.1 has it: `receive` stores both. `route` adds Route headers of the test's own.
+    """
     target = "[next_url]" if in_dialog else "sip:[service]@[remote_ip]:[remote_port]"
-    tag = "[peer_tag_param]" if in_dialog or method == "ACK" else ""
-    return send(f"{method} {target} SIP/2.0", f"Via: SIP/2.0/UDP [local_ip]:[local_port];branch={branch}", route,
-                "From: <sip:sipp@[local_ip]>;tag=sipp[call_number]", f"To: <sip:[service]@[remote_ip]>{tag}",
-                "Call-ID: [call_id]", f"CSeq: {cseq} {method}", CONTACT, "Max-Forwards: 70", body,
-                retransmit=method != "ACK")
+    if callee:
+        parties = "From:[$callee]", "To:[$caller]"  # As the caller's last request had them, the other way round.
+    else:
+        tag = "[peer_tag_param]" if in_dialog or method == "ACK" else ""
+        parties = "From: <sip:sipp@[local_ip]>;tag=sipp[call_number]", f"To: <sip:[service]@[remote_ip]>{tag}"
+    return send(f"{method} {target} SIP/2.0", f"Via: SIP/2.0/UDP [local_ip]:[local_port];branch={branch}",
+                "[routes]" if in_dialog else "", route, *parties, "Call-ID: [call_id]", f"CSeq: {cseq} {method}",
+                CONTACT, "Max-Forwards: 70", body, retransmit=method != "ACK")
+
+
+def registration(user, domain, password=None, contact_port=5060, expiry=3600):
+    """The steps that bind `user` of `domain` to SIPp on its host's `contact_port`. With a `password` they answer a
+    Digest challenge with the credentials of SIPp's options "-au" and "-ap"."""
+
+    def attempt(cseq, *authorization):
+        return send("REGISTER sip:[remote_ip] SIP/2.0", "Via: SIP/2.0/UDP [local_ip]:[local_port];branch=[branch]",
+                    f"From: <sip:{user}@{domain}>;tag=sipp[call_number]", f"To: <sip:{user}@{domain}>",
+                    "Call-ID: [call_id]", f"CSeq: {cseq} REGISTER", f"Contact: <sip:{user}@[local_ip]:{contact_port}>",
+                    f"Expires: {expiry}", "Max-Forwards: 70", *authorization, NO_BODY, retransmit=True)
+
+    steps = [attempt(1)]
+    if password is not None:
+        steps += [receive(401, challenge=True), attempt(2, "[authentication]")]
+    return steps + [receive(200)]
 
 
 def pause(milliseconds):
@@ -61,8 +95,11 @@ class Sipp:
     def __init__(self, host, steps, port=5060, remote=None, service=None, options=()):
         name = host.folder / f"sipp-{next(_numbers)}"
         scenario, self._trace = name.with_suffix(".xml"), name.with_suffix(".messages")
+        # Only a callee's requests use the parties that every received request sets.
+        parties = any('assign_to="caller"' in step for step in steps)
+        unused = ['<Reference variables="caller,callee"/>'] if parties else []
         scenario.write_text('<?xml version="1.0" encoding="ISO-8859-1"?>\n<scenario name="test">\n'
-                            + "\n".join(steps) + "\n</scenario>\n")
+                            + "\n".join([*steps, *unused]) + "\n</scenario>\n")
         self.process = host.start("sipp", "-sf", scenario, "-i", host.address, "-p", port, "-m", 1, "-nostdin",
                                   "-trace_msg", "-message_file", self._trace, *options,
                                   *(["-s", service, remote] if remote else []))
@@ -76,3 +113,10 @@ class Sipp:
     def finish(self):
         """Waits for the scenario's end, and fails unless every step was as written."""
         assert self.process.wait() == 0, self.process.errors() + self.messages()
+
+
+def register(host, server, user, password=None, contact_port=5060, port=5070):
+    """Binds `user` at `server`, a kamailio, to a SIPp party on `host` that listens on `contact_port`."""
+    credentials = ["-au", user, "-ap", password] if password is not None else []
+    Sipp(host, registration(user, server.domain, password, contact_port), port=port,
+         remote=f"{server.address}:{server.port}", service=user, options=credentials).finish()

@@ -3,8 +3,11 @@
 import pytest
 
 from rig import wait_until
+from rig.capture import Capture
 from rig.display import Display
+from rig.kamailio import StockKamailio
 from rig.proxy import ImpairingProxy
+from rig.sipp import SDP, Sipp, receive, register, reply, request
 from rig.sound import SoundServer, likeness, speech
 
 
@@ -64,3 +67,26 @@ def test_display_shows_a_window(rig):
     display.start("xterm", "-T", "Sample", "-bg", "red")
     window = display.wait_for_window("Sample")
     wait_until(lambda: display.screenshot(window).getpixel((100, 100)) == (255, 0, 0))
+
+
+@pytest.mark.parametrize("users", [None, {"bob": "open sesame"}], ids=["plain", "digest"])
+def test_stock_kamailio_routes_a_dialog_along_its_record_route(rig, users):
+    server = StockKamailio(rig.host("server"), users)
+    callee, caller = rig.host("callee"), rig.host("caller")
+    wire = Capture(server.host, "udp port 5060", "ip.src", "ip.dst", "sip.Method", "sip.Status-Code")
+    answering = Sipp(callee, [receive("INVITE", containing="Record-Route"), reply("180 Ringing", tag=True),
+                              reply("200 OK", SDP, tag=True), receive("ACK"), request("BYE", 1, callee=True),
+                              receive(200)])
+    register(callee, server, "bob", (users or {}).get("bob"))
+    assert server.registered() == ["bob"]
+    calling = Sipp(caller, [request("INVITE", 1, SDP, in_dialog=False), receive(100, optional=True),
+                            receive(180, optional=True), receive(200), request("ACK", 1), receive("BYE"),
+                            reply("200 OK")], remote=f"{server.address}:{server.port}", service="bob")
+    answering.finish()
+    calling.finish()
+
+    packets = wire.packets()
+    for method, sender, receiver in (("ACK", caller, callee), ("BYE", callee, caller)):
+        assert (sender.address, server.address, method, "") in packets
+        assert (server.address, receiver.address, method, "") in packets
+    assert ((server.address, callee.address, "", "401") in packets) == bool(users)
