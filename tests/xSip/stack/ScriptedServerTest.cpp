@@ -355,6 +355,7 @@ TEST_F(ScriptedServer, AnAnswerThatCrossesOurCancelIsHungUp) {
     std::string id;
     alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
     const SipMessage invite = Receive("INVITE");
+    Answer(invite, 100);
     alice.stack.EndCall(id);
     Receive("CANCEL");
     Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\nRecord-Route: <sip:proxy;lr>\r\n", kSdp);

@@ -32,6 +32,9 @@ public:
             return EndCall(m_Context, m_Calls, m_Call, EndCause::Peer, true);
         case CallStatusCode::NoAnswer:
             return EndCall(m_Context, m_Calls, m_Call, EndCause::NoAnswer, true);
+        case CallStatusCode::Unconfirmed:
+            // The user hears that the connection broke; the stack has told the far end already.
+            return EndCall(m_Context, m_Calls, m_Call, EndCause::PeerLost, true);
         case CallStatusCode::HoldConfirmed:
             return OnHoldConfirmed();
         case CallStatusCode::ResumeConfirmed:

@@ -188,7 +188,9 @@ void CallChanges::AnswerPendingInvite(const std::string& callId, const std::opti
 }
 
 void CallChanges::Reply(const SipMessage& invite, std::string answer) {
-    ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
+    // Our peers have always been given the route this way. A provider's proxies keep the dialog's route only from
+    // Record-Route, and without it the caller's ACK and BYE find no way to us.
+    if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
     m_Core.Reply(invite, answer);
 }
 
