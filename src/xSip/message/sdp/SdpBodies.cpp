@@ -125,9 +125,8 @@ std::string Offer(const SipStackConfig& config, const SipCall& call, const Video
            (call.autoEngage ? "a=autoengage\r\n" : "");
 }
 
-/// Through the dial-out account, a hold leaves every medium of the call in its place, and its address: a standard
-/// peer takes a description without one of them, or without an address, for a change of the session (RFC 3264 8.4).
-/// Between peers only the audio changes, and its address is 0.0.0.0.
+/// Through the dial-out account a hold offers every medium of the call again, as any new offer must (RFC 3264 8), and
+/// says so by its direction, not by the address 0.0.0.0 (8.4). Between peers it has the audio alone, at 0.0.0.0.
 std::string HoldOrResume(const SipStackConfig& config, const SipCall& call, bool hold) {
     if (!call.audio.MediaValid) return {};
     if (call.useDialoutConfig) {
