@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import iLumerio
 import "components"
+import "components/Format.js" as Format
 import "shares"
 
 // The window "APPSHCONF".
@@ -71,7 +72,7 @@ ScreenRoot {
                 required property var modelData
 
                 width: ListView.view.width
-                text: Codec.fromBase64(modelData.name)
+                text: Format.windowTitle(Codec.fromBase64(modelData.name))
                 checked: conference.shared.includes(modelData.appid)
                 onToggled: conference.toggle(modelData.appid)
             }

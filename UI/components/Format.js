@@ -17,3 +17,9 @@ function moment(date) {
 function list(value) {
     return [].concat(value ?? [])
 }
+
+// A window's own title, from the name of an application that can be shared: "title - {program}".
+function windowTitle(name) {
+    const program = name.lastIndexOf(" - {")
+    return program > 0 && name.endsWith("}") ? name.slice(0, program) : name
+}

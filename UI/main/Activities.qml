@@ -155,7 +155,7 @@ SessionModel {
 
     function handleAPPSHARECONF(data) {
         raise()
-        applicationsListed(Format.list(data.app).map(app => ({text: Codec.fromBase64(app.name), value: app.appid})))
+        applicationsListed(Format.list(data.app).map(app => ({text: Format.windowTitle(Codec.fromBase64(app.name)), value: app.appid})))
     }
 
     function handleALBUMLIST(data) {

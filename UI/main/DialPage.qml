@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import iLumerio
 import "../components"
 
 // Calls and text messages to telephone numbers.
@@ -19,6 +20,7 @@ Item {
     onVisibleChanged: if (visible) {
         number.forceActiveFocus()
         activities.session.call("getDialOut", {}, reply => hasAccount = Boolean(reply.account.Username), () => {})
+        if (activities.session.dialOut.BalanceServer) Host.send("UPDATEMYBALANCE")
     }
 
     ColumnLayout {

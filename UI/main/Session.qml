@@ -19,9 +19,11 @@ QtObject {
     property bool noticeIsGood: false
     property string version
     property var account: ({})       // The reply to signIn.
+    property var dialOut: ({})       // The account with a telephone provider, as the service keeps it.
     readonly property string sipId: account.sipId ?? ""
 
     property int attempt: 0          // A reply to an earlier attempt is dropped.
+    property bool rejoining: false   // The attempt began by itself, after the session broke.
     property string leavingCommand
     readonly property Timer patience: Timer {
         interval: 2000
@@ -73,7 +75,9 @@ QtObject {
 
     function begin() {
         Host.send("CANCELNETWORKCHECK")
+        WebService.forgetConnections()
         error = ""
+        rejoining = false
         phase = Session.Asking
     }
 
@@ -81,8 +85,9 @@ QtObject {
         account = reply
         WebService.token = reply.token
         Site.mediaUrl = reply.mediaUrl
-        call("getDialOut", {}, dialOut => {
-            if (dialOut.account.Username) Host.send("PSTN", dialOut.account)
+        call("getDialOut", {}, answer => {
+            dialOut = answer.account
+            if (dialOut.Username) Host.send("PSTN", dialOut)
             Host.send("WEBSERVERURLPREFIX", {url: reply.mediaUrl})
             Host.send("P2PSTART", {AID: reply.aid, Desktop: true})
             const previous = reply.previousSession
@@ -164,6 +169,16 @@ QtObject {
     function handleREGISTERRESPONSE() {
         if (phase !== Session.Starting) return
         phase = Session.SignedIn
+        // The provider's balance server answers this, now and at every interval, with the balance.
+        if (dialOut.Username && dialOut.BalanceServer) {
+            Host.send("BALANCEINFO", {header: dialOut.BalanceServer, body: dialOut.BalanceRequest || "balance",
+                                      timer: dialOut.BalanceInterval || "300"})
+        }
+        if (rejoining) {
+            rejoining = false
+            error = ""
+            inform(qsTr("The connection to the service broke, and you have been signed in again."))
+        }
         started()
     }
 
@@ -175,12 +190,18 @@ QtObject {
     function handleSIGNINERROR(data) {
         const sentences = {
             nonetwork: qsTr("The network connection is lost. You will be signed in again as soon as it is back."),
-            tunnelfailed: qsTr("This network lets no connection through to the service. Check your firewall."),
+            tunnelfailed: qsTr("The connection to the service broke. Signing in again…"),
             multilogin: qsTr("You have signed in on another computer, so you were signed out here.")
         }
         end(sentences[data.reason] ?? qsTr("The connection failed (%1). Sign in again.").arg(data.reason))
         if (data.reason === "nonetwork") {
             Host.send("STARTNETWORKCHECK")
+        } else if (data.reason === "tunnelfailed" && password) {
+            // The sentence stays in view while the new attempt runs.
+            const reason = error
+            signIn()
+            error = reason
+            rejoining = true
         } else {
             password = ""
         }

@@ -9,12 +9,14 @@ SessionModel {
     onEnded: running = []
 
     // `over` says that it has ended without the user's Stop: the other side declined or stopped it, or it finished.
-    // `lost`, where given, says that the connection to the other side broke.
-    function add(data, icon, pattern, stop, over, lost) {
+    // `lost`, where given, says that the connection to the other side broke, and `unplayable` that the other side
+    // cannot play what is streamed.
+    function add(data, icon, pattern, stop, over, lost, unplayable) {
         const name = contacts.describe(data.sipid).name
         remove(data)
         running = running.concat({callId: data.callid, icon, stop, text: pattern(name), over: over(name),
-                                  lost: lost ? lost(name) : over(name)})
+                                  lost: lost ? lost(name) : over(name),
+                                  unplayable: unplayable ? unplayable(name) : over(name)})
     }
 
     function remove(data) { running = running.filter(share => share.callId !== data.callid) }
@@ -23,7 +25,7 @@ SessionModel {
         const share = running.find(share => share.callId === data.callid)
         if (!share) return
         remove(data)
-        session.warn(data.reason === "lost" ? share.lost : share.over)
+        session.warn(data.reason === "lost" ? share.lost : data.reason === "unplayable" ? share.unplayable : share.over)
     }
 
     function stop(share) {
@@ -45,12 +47,18 @@ SessionModel {
         add(data, "photo_library", name => qsTr("Showing %1 to %2").arg(data.file).arg(name), "STOPALBUMSHARING",
             name => qsTr("%1 no longer sees %2.").arg(name).arg(data.file))
     }
-    function handleAUDIOSTREAMINGPARAMS(data) { addStream(data, "music_note", "STOPAUDIOSTREAMING") }
-    function handleVIDEOSTREAMINGPARAMS(data) { addStream(data, "movie", "STOPVIDEOSTREAMING") }
+    function handleAUDIOSTREAMINGPARAMS(data) {
+        addStream(data, "music_note", "STOPAUDIOSTREAMING", qsTr("only MP3 and WAV sounds can"))
+    }
+    function handleVIDEOSTREAMINGPARAMS(data) {
+        addStream(data, "movie", "STOPVIDEOSTREAMING",
+                  qsTr("only MPEG, AVI, QuickTime, WAVE and Windows Media films can"))
+    }
 
-    function addStream(data, icon, stop) {
+    function addStream(data, icon, stop, streamable) {
         add(data, icon, name => qsTr("Streaming %1 to %2").arg(data.file).arg(name), stop,
-            name => qsTr("The stream of %1 to %2 has ended.").arg(data.file).arg(name))
+            name => qsTr("The stream of %1 to %2 has ended.").arg(data.file).arg(name), null,
+            name => qsTr("%1 cannot be streamed to %2: %3.").arg(data.file).arg(name).arg(streamable))
     }
 
     function handleAPPSHAREENDED(data) { end(data) }

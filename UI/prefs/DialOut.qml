@@ -1,7 +1,8 @@
 import QtQuick
 import iLumerio
 
-// The account with a telephone provider, which the service keeps. Its keys are those of the command PSTN.
+// The account with a telephone provider, which the service keeps. Its keys are those of the command PSTN, and
+// BalanceServer, BalanceRequest and BalanceInterval, which the command BALANCEINFO is given after sign-in.
 QtObject {
     id: root
 

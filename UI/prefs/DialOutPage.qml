@@ -47,6 +47,18 @@ Page {
             input.placeholderText: "3600"
             input.validator: RegularExpressionValidator { regularExpression: /\d{0,6}/ }
         }
+        Entry {
+            key: "BalanceServer"
+            label: qsTr("Balance server")
+            input.placeholderText: qsTr("None")
+        }
+        Entry { key: "BalanceRequest"; label: qsTr("Balance request"); input.placeholderText: "balance" }
+        Entry {
+            key: "BalanceInterval"
+            label: qsTr("Ask every (seconds)")
+            input.placeholderText: "300"
+            input.validator: RegularExpressionValidator { regularExpression: /\d{0,6}/ }
+        }
     }
     Banner {
         Layout.fillWidth: true

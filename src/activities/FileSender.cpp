@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <array>
+
+#include "media/video/MediaKind.h"
 #include "platform/system/Files.h"
 
 namespace ilumerio {
@@ -15,8 +18,8 @@ void FileSender::Run() {
     const FileDescriptor file = OpenFile(m_Path, OpenMode::Read);
     const uint64_t size = FileSizeOf(m_Path);
     StreamHeader header{.fileSize = static_cast<uint32_t>(size)};
-    if (!file || size != header.fileSize || (m_Describe && !m_Describe(m_Path, header)))
-        return Report(ChannelEventCode::SendFailed);
+    if (!file || size != header.fileSize) return Report(ChannelEventCode::SendFailed);
+    if (m_Describe && !m_Describe(m_Path, header)) return Refuse(header.fileSize);
 
     switch (Transfer(file, header)) {
     case CopyResult::Done:
@@ -50,6 +53,19 @@ CopyResult FileSender::Transfer(const FileDescriptor& file, const StreamHeader& 
             Report(ChannelEventCode::Progress);
     }
     return CompletionMessage::Read(m_Connection) ? CopyResult::Done : CopyResult::ConnectionEnded;
+}
+
+void FileSender::Refuse(uint32_t fileSize) {
+    StreamHeader header{.fileSize = fileSize};
+    header.media[0] = kNoMediaKind;
+    if (!m_Connection.Accept() || !m_Connection.WriteAll(header.Encode()))
+        return ReportLoss(ChannelEventCode::SendFailed);
+    // Before the receiver ends the session, so that the end is told as what it is.
+    Report(ChannelEventCode::PlaybackFailed);
+    std::array<uint8_t, 64> ignored;
+    while (m_Connection.Read(ignored) >= 0) {
+    }
+    ReportLoss(ChannelEventCode::SendFailed);
 }
 
 int64_t FileSender::AckedBytes() const {

@@ -22,6 +22,10 @@ public:
 
 private:
     void Run() override;
+
+    /// Tells the receiver that the file cannot be played, by a header that names no kind of film, and waits for the
+    /// receiver to give up.
+    void Refuse(uint32_t fileSize);
     CopyResult Transfer(const FileDescriptor& file, const StreamHeader& header);
     int64_t AckedBytes() const;
 

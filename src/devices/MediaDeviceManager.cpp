@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "devices/DeviceLevels.h"
 #include "media/SoundPlayer.h"
 #include "platform/sound/MixerControl.h"
 #include "xUtil/text/Text.h"
@@ -79,10 +80,22 @@ void MediaDeviceManager::SelectDevice(std::string_view name) {
     }
 }
 
-bool MediaDeviceManager::SetVolume(SoundDirection kind, int percent) const {
-    const auto device = m_Selected.find(kind);
-    return device != m_Selected.end() && MixerControl(kind, device->second.id)
-                                             .SetVolume(std::clamp(percent, 0, 100) * MixerControl::kMaxVolume / 100);
+bool MediaDeviceManager::SetVolume(SoundDirection kind, int percent) {
+    const auto selected = m_Selected.find(kind);
+    if (selected == m_Selected.end()) return false;
+    const MixerControl mixer(kind, selected->second.id);
+    const auto volume = mixer.Volume();
+    if (!volume) return false;
+    // A slider shows the level rounded, and sending it back must not move it.
+    percent = std::clamp(percent, 0, 100);
+    if (PercentOf(*volume) == percent) return true;
+    m_FormerVolumes.try_emplace({kind, selected->second.id}, *volume);
+    return mixer.SetVolume(percent * MixerControl::kMaxVolume / 100);
+}
+
+void MediaDeviceManager::RestoreVolumes() {
+    for (const auto& [device, volume] : std::exchange(m_FormerVolumes, {}))
+        MixerControl(device.first, device.second).SetVolume(volume);
 }
 
 void MediaDeviceManager::StartSpeakerTest(const std::string& deviceName, const std::string& installFolder) {

@@ -18,7 +18,7 @@ struct DeviceListXml {
 };
 
 /// Serves the device pages of the settings: lists, volumes and the three tests. It never touches a call's audio.
-/// For one thread at a time. Destroying it stops the tests.
+/// For one thread at a time. Destroying it stops the tests, and leaves the volumes as they were set.
 class MediaDeviceManager {
 public:
     /// Either may be null. The listener must outlive the manager.
@@ -35,9 +35,12 @@ public:
     /// defaults.
     void SelectDevice(std::string_view name);
 
-    // The system's volume of the selected device; false without one.
-    bool SetSpeakerVolume(int percent) const { return SetVolume(SoundDirection::Playback, percent); }
-    bool SetMicVolume(int percent) const { return SetVolume(SoundDirection::Capture, percent); }
+    // The system's volume of the selected device; false without one. A volume that it has already is not set again.
+    bool SetSpeakerVolume(int percent) { return SetVolume(SoundDirection::Playback, percent); }
+    bool SetMicVolume(int percent) { return SetVolume(SoundDirection::Capture, percent); }
+
+    /// Gives every device whose volume this has changed the volume it had before.
+    void RestoreVolumes();
 
     void StartSpeakerTest(const std::string& deviceName, const std::string& installFolder);
     void StopSpeakerTest();
@@ -52,13 +55,14 @@ public:
     void StopCameraTest();
 
 private:
-    bool SetVolume(SoundDirection kind, int percent) const;
+    bool SetVolume(SoundDirection kind, int percent);
 
     MicLevelListener* const m_LevelListener;
     const std::shared_ptr<SoundPlayer> m_SoundPlayer;
 
     std::multimap<SoundDirection, SoundDeviceInfo> m_Devices;
     std::map<SoundDirection, SoundDeviceInfo> m_Selected;
+    std::map<std::pair<SoundDirection, std::string>, int> m_FormerVolumes;  ///< By the device's id.
     std::vector<std::string> m_CameraNames;
 
     std::string m_TestSoundHandle;

@@ -13,9 +13,10 @@
 
 namespace ilumerio {
 
-/// An HTTP/1.1 client without redirects, retries or time-outs. Every request has a connection and a thread of its own,
-/// and is known by an id of the caller's choosing. Any thread may call, but not while it holds a lock that the
-/// listener takes.
+/// An HTTP/1.1 client without redirects or retries. Every request has a connection and a thread of its own, and is
+/// known by an id of the caller's choosing. A request that makes no progress for `HttpProtocolHandler::kIdleLimit`
+/// fails: with `OnConnectFailed` while it connects, else with `OnHttpFailure`. Any thread may call, but not while it
+/// holds a lock that the listener takes.
 class HttpClient final : private HttpProtocolHandler::Owner {
 public:
     enum class Mode {

@@ -22,10 +22,10 @@ public:
 
     virtual void OnConnected(const std::string& /*id*/) {}
 
-    /// A bad URL, or a failed lookup, connect or TLS handshake.
+    /// A bad URL, or a failed lookup, connect or TLS handshake, or one that made no progress for too long.
     virtual void OnConnectFailed(const std::string& id) = 0;
 
-    /// The connection broke, the response could not be read, or a stream has ended.
+    /// The connection broke or fell silent for too long, the response could not be read, or a stream has ended.
     virtual void OnHttpFailure(const std::string& id) = 0;
 
     /// A stream comes as many raw blocks, status line and headers included. Only the first has the id.

@@ -29,8 +29,8 @@ void HttpProtocolHandler::Connect(const std::string& authorization) {
     const std::lock_guard lock(m_Mutex);
     if (m_Disposed) return;
     const TlsOptions tls{m_Request.secure ? "SSLV23" : "", m_Request.host, m_Route.trustedCertificate};
-    TCP& connection =
-        *m_Connections.emplace_back(std::make_unique<TCP>(static_cast<ProtocolHandler*>(this), tls, UsesProxy()));
+    TCP& connection = *m_Connections.emplace_back(
+        std::make_unique<TCP>(static_cast<ProtocolHandler*>(this), tls, UsesProxy(), kIdleLimit));
     m_Current = &connection;
     Send(connection, authorization);
     // An unusable URL has no host, and so fails as an unknown host does.

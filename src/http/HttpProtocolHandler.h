@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,10 @@ class HttpProtocolHandler final : private ProtocolHandler {
 public:
     /// A response that is kept in memory may not be larger.
     static constexpr size_t kMaxBodySize = 64 << 20;
+
+    /// A connection that moves nothing for this long fails, so that a server that accepts and then stays silent
+    /// ends a request as one that has gone does. A slow server that keeps sending is waited for.
+    static constexpr std::chrono::seconds kIdleLimit{30};
 
     class Owner {
     public:

@@ -31,11 +31,12 @@ public:
     void Start(SoundInput input, bool loop) {
         m_Thread = std::jthread([this, input = std::move(input), loop] {
             SetThisThreadName("Sound");
-            m_Finished = m_Session.Play(input, loop);
+            m_Session.Play(input, loop);
+            m_Finished = true;
         });
     }
 
-    /// A sound that could not be opened never finishes: it keeps its handle until it is stopped.
+    /// Also when it could not be opened or played, so that its handle and its file are free again.
     bool IsFinished() const { return m_Finished; }
 
     const std::string handle;
@@ -68,7 +69,8 @@ public:
         SoundCache::Image image = m_Cache.FindCached(path);
         if (!image && options.cache) image = m_Cache.LoadIntoCache(path);
         if (handle.empty()) handle = MakeUniqueId();
-        m_Records.emplace_back(handle, path, m_RadioListener.load(), m_Device)
+        // The radio's listener hears the station alone, and no tone that plays beside it.
+        m_Records.emplace_back(handle, path, handle == kRadio ? m_RadioListener.load() : nullptr, m_Device)
             .Start(image ? SoundInput::FromMemory(path, image) : SoundInput::FromPath(path), options.loop);
         return true;
     }
@@ -88,7 +90,8 @@ public:
     }
 
     bool PlayInternetRadio(const std::string& url, PlaybackListener* listener) override {
-        m_RadioClient.CancelRequest(kRadio);
+        // The station that played must not go on under the name of one that may never answer.
+        StopInternetRadio();
         m_RadioListener = listener;
         m_RadioClient.Get(kRadio, url);
         return true;

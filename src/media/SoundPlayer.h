@@ -36,7 +36,8 @@ public:
     virtual void StopByPrefix(const std::string& prefix) = 0;
     virtual bool IsPlaying(const std::string& handle) = 0;
 
-    /// Fetches the playlist at `url` and plays its first entry. `listener` may be null.
+    /// Stops the station that plays, fetches the playlist at `url` and plays its first entry. `listener`, which may be
+    /// null, hears of the station and of nothing else.
     virtual bool PlayInternetRadio(const std::string& url, PlaybackListener* listener) = 0;
     virtual void StopInternetRadio() = 0;
 

@@ -38,6 +38,7 @@ struct CallCollabInfo {
     int32_t FileSize = 0;
     bool ActivityStarted = false;
     bool ActivityDone = false;
+    bool Unplayable = false;  ///< A streamed film that the receiving side cannot play, by either side's finding.
     ViewArea View;
     std::vector<std::string> AlbumFiles;
     int32_t ViewFlags1 = 0;

@@ -29,8 +29,8 @@ constexpr SettingsKey<MasterConfigServer> kServerKeys[] = {
     {"ServerPort", &MasterConfigServer::ServerPort, "0"},
 };
 constexpr SettingsKey<Av> kAvKeys[] = {
-    {"Speaker", &Av::Speaker},           {"SpeakerVolume", &Av::SpeakerVolume, "25"}, {"Mic", &Av::Mic},
-    {"MicVolume", &Av::MicVolume, "75"}, {"MicAttribute", &Av::MicAttribute, "2"},    {"VideoCamera", &Av::VideoCamera},
+    {"Speaker", &Av::Speaker},     {"SpeakerVolume", &Av::SpeakerVolume},    {"Mic", &Av::Mic},
+    {"MicVolume", &Av::MicVolume}, {"MicAttribute", &Av::MicAttribute, "2"}, {"VideoCamera", &Av::VideoCamera},
 };
 constexpr SettingsKey<Sys> kSysKeys[] = {{"Login", &Sys::Login}, {"Password", &Sys::Password}};
 constexpr SettingsKey<Misc> kMiscKeys[] = {{"DebugMode", &Misc::DebugMode}, {"Skin", &Misc::Skin}};

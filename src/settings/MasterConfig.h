@@ -24,12 +24,13 @@ struct MasterConfigSipSettings {
     std::string Voicemail;
 };
 
-/// An empty name is the default device. Volumes go from 0 to 100.
+/// An empty name is the default device. Volumes go from 0 to 100; an empty one is one the user has not saved, and the
+/// system's own level stands.
 struct MasterConfigAvSettings {
     std::string Speaker;
-    std::string SpeakerVolume = "25";
+    std::string SpeakerVolume;
     std::string Mic;
-    std::string MicVolume = "75";
+    std::string MicVolume;
     std::string MicAttribute = "2";
     std::string VideoCamera;
 };

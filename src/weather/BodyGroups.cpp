@@ -1,5 +1,7 @@
 #include "weather/BodyGroups.h"
 
+#include <optional>
+
 #include "weather/Phenomena.h"
 #include "xUtil/text/Text.h"
 
@@ -85,11 +87,30 @@ bool IsReportableMetres(int metres) {
     return metres == 9999 || (metres >= 50 && metres % step == 0);
 }
 
+/// The text before the "SM" of statute miles, which some stations write as a token of its own ("1/4 SM"). Takes
+/// that token too.
+std::string TakeMiles(Token token, TokenCursor& tokens) {
+    if (tokens.Peek() != "SM") return TextBefore(token, "SM");
+    tokens.Take();
+    return std::string(token);
+}
+
+/// "1/2SM", or "1/2" and "SM": the fraction that follows the whole number of a mixed number.
+bool IsFractionOfMiles(TokenCursor& tokens) {
+    return IsFraction(TextBefore(tokens.Peek(), "SM")) || (IsFraction(tokens.Peek()) && tokens.Peek(1) == "SM");
+}
+
 bool VisibilityGroup(TokenCursor& tokens, DecodedMetar& report) {
     Visibility& visibility = report.visibility;
     const Token token = tokens.Take();
-    const std::string miles = TextBefore(token, "SM");
-    if (IsOneOf(token, {"M1/4SM", "<1/4SM"})) {
+    if (token.size() <= 3 && IsNumber(token) && IsFractionOfMiles(tokens)) {
+        const float whole = static_cast<float>(ToInt(token));
+        visibility.statuteMiles = whole + ParseFraction(TakeMiles(tokens.Take(), tokens));
+        return true;
+    }
+    const bool metric = MatchPicture(token, "dddd") && !MatchPicture(token, "ddddd");
+    const std::string miles = metric ? "" : TakeMiles(token, tokens);
+    if (IsOneOf(miles, {"M1/4", "<1/4"})) {
         visibility.statuteMiles = 0;
     } else if (IsNumber(TextBefore(token, "KM"))) {
         visibility.kilometres = static_cast<float>(ToInt(token));
@@ -97,9 +118,7 @@ bool VisibilityGroup(TokenCursor& tokens, DecodedMetar& report) {
         visibility.statuteMiles = ParseFraction(miles);
     } else if (IsNumber(miles)) {
         visibility.statuteMiles = static_cast<float>(ToInt(miles));
-    } else if (token.size() <= 3 && IsNumber(token) && IsFraction(TextBefore(tokens.Peek(), "SM"))) {
-        visibility.statuteMiles = static_cast<float>(ToInt(token)) + ParseFraction(tokens.Take());
-    } else if (MatchPicture(token, "dddd") && !MatchPicture(token, "ddddd") && IsReportableMetres(ToInt(token))) {
+    } else if (metric && IsReportableMetres(ToInt(token))) {
         visibility.metres = static_cast<float>(ToInt(token));
         if (IsDirection(Mid(token, 4))) visibility.direction = Mid(token, 4);
     } else {
@@ -172,32 +191,25 @@ bool SkyCondition(TokenCursor& tokens, DecodedMetar& report) {
     return !layers.empty();
 }
 
-/// "12" or "M12".
-int Degrees(Token text) {
-    if (IsNumber(text)) return ToInt(text);
-    return text.starts_with('M') && IsNumber(text.substr(1)) ? -ToInt(text.substr(1)) : kMissing;
+/// Two digits, with "M" in front for minus, as reports write degrees; `kMissing` for a value that the report marks
+/// as missing ("//" or two letters) and for an empty one where `mayBeEmpty`; nothing for any other text.
+std::optional<int> ReportedDegrees(Token text, bool mayBeEmpty) {
+    if (text.size() == 2 && AllDigits(text)) return ToInt(text);
+    if (text.size() == 3 && MatchPicture(text, "'M'dd")) return -ToInt(text.substr(1));
+    if (text == "//" || (text.size() == 2 && AllLetters(text)) || (mayBeEmpty && text.empty())) return kMissing;
+    return std::nullopt;
 }
 
+/// Only the forms of real reports: a loose fraction such as the "1/4" of "1/4 SM" is no temperature.
 bool TemperatureAndDewPoint(TokenCursor& tokens, DecodedMetar& report) {
     const Token token = tokens.Take();
     if (!Contains(token, "/")) return false;
     const auto [left, right] = SplitAtFirst(token, "/");
-    const int temperature = Degrees(left);
-    if (MatchPicture(token, "aa'/'dd")) {
-        report.dewPoint = ToInt(right);
-    } else if (MatchPicture(token, "aa'/M'dd")) {
-        report.dewPoint = -ToInt(right.substr(1));
-    } else if (temperature == kMissing) {
-        return false;
-    } else if (Degrees(right) != kMissing) {
-        report.dewPoint = Degrees(right);
-    } else if (IsNumber(left) && IsNumber(Mid(right, 1))) {
-        report.dewPoint = -ToInt(right.substr(1));
-    } else if (!MatchPicture(token, "dd'/'aa") && !MatchPicture(token, "'M'dd'/'aa") &&
-               token.size() > (IsNumber(left) ? 3u : 4u)) {
-        return false;
-    }
-    report.temperature = temperature;
+    const auto temperature = ReportedDegrees(left, false);
+    const auto dewPoint = ReportedDegrees(right, true);
+    if (!temperature || !dewPoint || (*temperature == kMissing && *dewPoint == kMissing)) return false;
+    report.temperature = *temperature;
+    report.dewPoint = *dewPoint;
     return true;
 }
 

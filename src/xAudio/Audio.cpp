@@ -102,10 +102,11 @@ void Audio::Configure(const AudioSettings& settings) {
         settings.microphoneVolume, settings.speaker, settings.speakerVolume);
     m_Communicator->setPlaybackDevice(settings.speaker);
     m_Communicator->setCaptureDevice(settings.microphone);
-    m_Communicator->setMicVolume(LevelOf(ToInt(settings.microphoneVolume)));
+    if (!settings.microphoneVolume.empty()) m_Communicator->setMicVolume(LevelOf(ToInt(settings.microphoneVolume)));
 }
 
-void Audio::CutCallPath(const CallRecord& call, CallMedia& media, const CallRelayInfo& relay, bool sessionVoice) {
+void Audio::CutCallPath(const CallRecord& call, CallMedia& media, const CallRelayInfo& relay, bool sessionVoice,
+                        const std::string& musicPath) {
     Log(LogModule::Audio, "Audio::CutCallPath, Channel = %d Entry", media.Channel);
     if (media.Channel > 0) {
         Log(LogModule::Audio, "Audio::CutCallPath, Channel = %d Failed End", media.Channel);
@@ -119,7 +120,7 @@ void Audio::CutCallPath(const CallRecord& call, CallMedia& media, const CallRela
     if (AudioChannel* channel = m_Communicator ? m_Communicator->createChannel(params) : nullptr) {
         media.Channel = ++m_LastChannelId;
         m_Channels[media.Channel] = channel;
-        channel->playChannel();
+        musicPath.empty() ? channel->playChannel() : channel->playChannelOnHold(musicPath);
         if (media.ConferenceLeg) channel->joinConference();
     }
     Log(LogModule::Audio, "Audio::CutCallPath, Channel = %d End", media.Channel);

@@ -20,7 +20,7 @@ struct AudioSettings {
     std::string speaker;
     std::string speakerVolume;  ///< Percent.
     std::string microphone;
-    std::string microphoneVolume;  ///< Percent.
+    std::string microphoneVolume;  ///< Percent; empty leaves the system's level as it is.
 };
 
 /// Called on a thread of the sound device when it stopped working during a call, a tone or a file. It must not block.
@@ -45,7 +45,9 @@ public:
 
     /// Opens the channel and stores its id in `media`, or 0 on failure; one that has a channel is left alone.
     /// The local port and the one after it must be free. `sessionVoice` picks stream V's routing header over A's.
-    void CutCallPath(const CallRecord& call, CallMedia& media, const CallRelayInfo& relay, bool sessionVoice);
+    /// With `musicPath` the channel opens as `MusicOnHold` leaves it, and the microphone joins only on `ResumeChannel`.
+    void CutCallPath(const CallRecord& call, CallMedia& media, const CallRelayInfo& relay, bool sessionVoice,
+                     const std::string& musicPath = {});
 
     /// Closes the channel, and leaves `kNoChannel` in `media`.
     void DropMediaPath(CallMedia& media);

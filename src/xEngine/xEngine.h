@@ -28,6 +28,7 @@
 #include "xEngine/events/StackEvents.h"
 #include "xEngine/messages/FeatureBits.h"
 #include "xEngine/messages/GroupChats.h"
+#include "xEngine/playback/RadioReporter.h"
 #include "xEngine/ports/PortTable.h"
 #include "xEngine/signin/Accounts.h"
 #include "xUtil/sync/FifoThread.h"
@@ -381,6 +382,8 @@ private:
     void EngineRadio(const RadioMessage& message);
     void HandleChannelEvent(const ChannelEventMessage& message);
     void MarkActivityDone(const std::string& callId);
+    /// True when it is for the receiving side to end the session.
+    bool MarkUnplayable(const std::string& callId);
     void ReportProgress(const std::string& callId);
     // The peer hears that we ended these sessions, and the UI why.
     void EndSessionForFullDisk(const std::string& callId);
@@ -440,6 +443,7 @@ private:
     CallTable m_Calls;
 
     const std::shared_ptr<UiChannel> m_Ui = std::make_shared<UiChannel>();
+    RadioReporter m_RadioReporter{m_Ui};  ///< Heard by the sound player, which goes before it.
     const std::unique_ptr<StackAdapter> m_StackAdapter;
     const std::unique_ptr<NetworkAdapter> m_NetworkAdapter;
     Components m_Components;

@@ -1,8 +1,10 @@
 #include "xVideo/Video.h"
 
+#include "network/nat/RawUdpSender.h"
 #include "xUtil/Log.h"
 #include "xUtil/text/Text.h"
 #include "xVideo/VideoCallPath.h"
+#include "xVideo/VideoRoute.h"
 #include "xVideo/capture/CaptureDevices.h"
 #include "xVideo/capture/VideoCapabilities.h"
 #include "xVideo/conference/VideoConference.h"
@@ -44,6 +46,7 @@ Video::~Video() {
     Log(LogModule::Video, "VIDEO Destructor begin");
     EndWebcamRecording();
     m_Conference.reset();
+    m_KeepAlive.reset();
     m_VideoApi.reset();
     Log(LogModule::Video, "VIDEO Destructor end");
 }
@@ -76,6 +79,8 @@ bool Video::CutCallPath(const CallMedia& media, const CallRelayInfo& relay, bool
     canPause = false;
     if (m_VideoApi) return false;
     CutPath("CutCallPath", [&] { canPause = OpenCall(media, relay); });
+    m_CallDestination = VideoRoute::Of(media, relay).destination;
+    KeepPortOpenWhileSilent();
     return true;
 }
 
@@ -102,6 +107,15 @@ bool Video::CheckCameraPresent() const {
     return false;
 }
 
+void Video::KeepPortOpenWhileSilent() {
+    if (!m_VideoApi || m_VideoApi->IsSending() || !m_CallDestination.IsSet() || !m_VideoApi->Socket()) {
+        m_KeepAlive.reset();
+    } else if (!m_KeepAlive) {
+        m_KeepAlive = std::make_unique<RawUdpSender>(m_VideoApi->Socket(), m_CallDestination);
+        m_KeepAlive->Start();
+    }
+}
+
 void Video::CutCallPathTX(const CallMedia& media, const std::string& partySipId, const CallRelayInfo& relay) {
     const std::lock_guard lock(m_Mutex);
     CutPath("CutCallPathTX", [&] {
@@ -126,6 +140,7 @@ void Video::DropMediaPath(const std::string& partySipId) {
     if (m_VideoApi) m_VideoApi->stopRecording();
     if (partySipId.empty()) {
         m_Conference = std::make_unique<VideoConference>();
+        m_KeepAlive.reset();
         m_VideoApi.reset();
     } else {
         m_Conference->DropParty(partySipId);
@@ -137,12 +152,14 @@ void Video::PlayTX() {
     const std::lock_guard lock(m_Mutex);
     Log(LogModule::Video, "Calling m_VideoApi->PlayTX.");
     if (m_VideoApi) m_VideoApi->PlayTX();
+    KeepPortOpenWhileSilent();
 }
 
 void Video::PauseTX() {
     const std::lock_guard lock(m_Mutex);
     Log(LogModule::Video, "Calling m_VideoApi->PauseTX.");
     if (m_VideoApi) m_VideoApi->PauseTX();
+    KeepPortOpenWhileSilent();
 }
 
 void Video::RecordCallBegin(const std::string& path) {

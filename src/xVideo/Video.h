@@ -6,11 +6,13 @@
 
 #include "model/CallMedia.h"
 #include "model/CallRelayInfo.h"
+#include "platform/net/Endpoint.h"
 #include "xVideo/CameraRecorder.h"
 #include "xVideo/VideoTypes.h"
 
 namespace ilumerio {
 
+class RawUdpSender;
 class VideoApi;
 class VideoCapabilities;
 class VideoConference;
@@ -63,6 +65,10 @@ public:
 
 private:
     bool OpenCall(const CallMedia& media, const CallRelayInfo& relay);
+
+    /// While the call's own picture is not sent, nothing else would leave its port: a NAT would forget the way in,
+    /// and the peer's picture would stop.
+    void KeepPortOpenWhileSilent();
     bool CheckCameraPresent() const;
     bool EndWebcamRecording();
 
@@ -75,6 +81,8 @@ private:
     std::string m_LastRecordingPath;
     std::unique_ptr<VideoCapabilities> m_Capabilities;
     std::unique_ptr<VideoApi> m_VideoApi;
+    Endpoint m_CallDestination;  ///< Where the call's video goes: the peer, or the relay.
+    std::unique_ptr<RawUdpSender> m_KeepAlive;
     std::unique_ptr<VideoConference> m_Conference;
     std::unique_ptr<CameraRecorder> m_Recorder;
 };

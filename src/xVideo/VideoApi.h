@@ -33,6 +33,7 @@ public:
     /// Binds the socket, which until then has a port of the system's choice. An empty address means any.
     bool setAddressRX(const std::string& address, int port);
     Endpoint LocalEndpoint() const { return m_Socket.LocalEndpoint(); }
+    const UdpSocket& Socket() const { return m_Socket; }
     void setKeys(const VideoKey& send, const VideoKey& receive);
 
     // Sending.
@@ -78,6 +79,7 @@ public:
 
     // For the audio engine's thread. A rate is accepted, but the encoder keeps the one it was configured with.
     int ConfiguredFrameRate() const override { return m_ConfiguredFrameRate; }
+    bool IsSending() const { return m_Sending; }
     bool SetTXFrameRate(int /*framesPerSecond*/) override { return m_Sending; }
 
 private:

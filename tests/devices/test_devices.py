@@ -15,7 +15,7 @@ def test_lists_volumes_and_meter(rig):
     probe.expect(r"checked 1 \[Microphone\] \[\]")
     assert "32767" in server.pactl("get-sink-volume", "room")
     assert "65536" in server.pactl("get-sink-volume", "speaker")
-    assert "65535" in server.pactl("get-source-volume", "microphone")
+    assert "65536" in server.pactl("get-source-volume", "microphone")  # It had that volume already.
 
     server.pactl("set-sink-volume", "room", "100%")
     probe.expect("level 0")

@@ -1,9 +1,11 @@
 """What the service keeps: recorded messages and catalogues, through the real windows."""
 
 import json
+import socket
 
 from rig.desktop import fill_disk, friends
 from rig.films import BLUE, RED, make_film, see_colour
+from rig.nginx import Nginx
 from rig.radio import Station
 from rig.sound import make_mp3, speech
 
@@ -93,14 +95,58 @@ def test_the_catalogues_are_empty_until_the_service_has_them_and_then_play(rig):
     radio.click("Stop")
     alice.sound.wait_for_silence()
 
-    # The players take "https:" for "http:", here on the service's plain port.
-    television = show("Internet TV", "channels", [{"name": "The sea", "url": f"https://{service.address}:{service.media_port}/files/film.asf"}])
+    # A channel under TLS is played under TLS, with the system's trust; its plain port leads nowhere.
+    nginx = Nginx(rig.host("television"))
+    make_film(nginx.host, nginx.root / "sea.asf", 30)
+    nginx.host.drop("tcp dport 80")
+    bundle = "/etc/ssl/certs/ca-certificates.crt"
+    alice.host.replace_file(bundle, open(bundle).read() + nginx.certificate.read_text())
+    television = show("Internet TV", "channels", [{"name": "The sea", "url": nginx.url("sea.asf", secure=True)}])
     television.click("The sea")
     see_colour(television, (500, 300), BLUE)
     television.close()
 
     show("Archived videos", "archive", film).click("The sea")
     see_colour(alice.window("VIEWVIDEO"), VIEWER_CENTRE, BLUE)
+
+
+def test_the_radio_says_how_its_station_is_doing(rig):
+    [alice] = friends(rig, "alice")
+    service, words = alice.service, speech(WORDS)
+    station = Station(service.host, make_mp3(service.host, "talk.mp3", words, repeat=5).read_bytes())
+    nginx = Nginx(rig.host("web"))
+    quiet = rig.host("quiet").socket(socket.SOCK_STREAM)
+    quiet.listen()  # It accepts, and says nothing.
+    playlists = {"talk.pls": station.playlist(), "stalled.pls": station.playlist("stalled"),
+                 "quiet.pls": "[playlist]\nn=1\nFile1=http://%s:%d/\n" % quiet.getsockname()}
+    for name, text in playlists.items():
+        (nginx.root / name).write_text(text)
+    stations = [{"name": "Talk", "url": nginx.url("talk.pls")}, {"name": "Closed", "url": f"{nginx.url()[:-1]}:9/"},
+                {"name": "Stalled", "url": nginx.url("stalled.pls")}, {"name": "Quiet", "url": nginx.url("quiet.pls")}]
+    (service.data / "stations.json").write_text(json.dumps(stations))
+    alice.go("Explore", "Internet radio")
+    radio = alice.window("IRADIO")
+
+    radio.click("Talk")
+    alice.sound.wait_to_hear(words)
+    radio.see("Tuned to Talk")
+    assert station.connections == 1
+
+    # The station that played stops at once, also for one that cannot be reached.
+    radio.click("Closed")
+    radio.see("Closed is not playing")
+    radio.see("The station cannot be reached")
+    alice.sound.wait_for_silence()
+
+    radio.click("Stalled")
+    radio.see("Buffering Stalled")
+    radio.see("The station cannot be reached")
+    radio.click("Quiet")
+    radio.see("Connecting to Quiet")
+    radio.see("Quiet is not playing")
+    radio.click("Stop")
+    radio.see("Choose a station")
+    radio.see_no("cannot be reached")
 
 
 def test_a_film_that_cannot_be_played_says_so(rig):

@@ -2,6 +2,7 @@
 
 import base64
 import json
+import signal
 
 from rig import ROOT, wait_until
 from rig.desktop import Desktop, friends
@@ -45,6 +46,26 @@ def test_messages_and_the_video_profile_are_recorded_and_arrive(rig):
     assert message["text"] == "Lunch & more"
     wav = base64.b64decode(user.call("getVoiceMessage", id=message["id"])["data"].replace("_", "+"))
     assert likeness(decode("-", input=wav), spoken) > 0.6
+
+
+def test_a_message_that_a_silent_service_never_takes_fails(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    alice.act(bob, "Voice message")
+    alice.go("Record")
+    alice.main.see("0:01")
+    service = alice.service.process
+    service.signal(signal.SIGSTOP)  # Its sockets still take connections, and nothing answers on them.
+    try:
+        alice.go("Send")
+
+        def hurried_and_told():
+            alice.process.send("CLOCK\t31000")
+            alice.process.expect("^CLOCK\t")
+            return alice.main.shows("The service did not take the recording.")
+
+        wait_until(hurried_and_told, "the upload to be given up", interval=0.5)
+    finally:
+        service.signal(signal.SIGCONT)
 
 
 def test_the_sender_sees_a_stream_and_stops_it_or_is_told_that_it_was_declined(rig):
@@ -107,3 +128,13 @@ def test_weather_and_upgrades_come_from_the_services_lists(rig):
     wait_until(installed.exists, "the installer")
     [copy] = alice.host.folder.glob("Documents/Temp/*")
     assert installed.read_text() == str(copy) and copy.read_bytes() == (files / "setup").read_bytes()
+
+
+def test_a_visibility_written_apart_from_its_unit_is_no_temperature(rig):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    (service.data / "weather.json").write_text(json.dumps([
+        {"icao": "KSFO", "name": "San Francisco", "metar": "KSFO 261356Z 28004KT 1/4 SM FG OVC002 09/09 A3002"}]))
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    alice.go("Explore", "Weather", "San Francisco", "Choose")
+    alice.main.see("San Francisco: 9 °C")

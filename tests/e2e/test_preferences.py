@@ -6,7 +6,7 @@ from rig import wait_until
 from rig.desktop import Desktop
 from rig.kamailio import Kamailio
 from rig.service import Service
-from rig.sipp import SDP, Sipp, receive, reply
+from rig.sipp import SDP, Sipp, pause, receive, reply, send
 from rig.sound import speech
 from rig.web import WebUser
 
@@ -53,6 +53,51 @@ def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
     assert window.find("Play a sound when a contact comes online")["checked"]
 
 
+def test_only_the_levels_that_the_user_saved_reach_the_system(rig, service):
+    alice = Desktop(rig.host("alice"), service)
+    sound = alice.sound
+
+    def volume(kind, name):
+        return int(sound.pactl(f"get-{kind}-volume", name).split("/")[0].split()[-1])
+
+    sound.pactl("set-sink-volume", "speaker", "39322")
+    sound.pactl("set-source-volume", "microphone", "26214")
+    window = preferences(alice.start_signed_in(), "Sound")
+    # Nothing saved: the system's levels are shown, and a test leaves them.
+    window.see("60 %")
+    window.see("40 %")
+    heard = sound.listen()
+    window.click("Test: Speaker")
+    wait_until(lambda: heard.samples().max() > 20, "the test sound")
+    assert volume("sink", "speaker") == 39322
+
+    # A level that is tried is heard at once, and a cancel gives back the one there was.
+    window.click("Volume: Speaker")
+    wait_until(lambda: volume("sink", "speaker") != 39322, "the speaker's new level")
+    window.click("Cancel")
+    window.wait_closed()
+    wait_until(lambda: volume("sink", "speaker") == 39322, "the speaker's old level")
+
+    # Saved as it was shown, a level is no choice.
+    window = preferences(alice, "Sound")
+    window.click("Save")
+    window.wait_closed()
+    assert "<SpeakerVolume></SpeakerVolume>" in (alice.folder / "iLumerio.cfg").read_text()
+
+    # A saved level is given back at every sign-in; the microphone's, never saved, stays the system's.
+    window = preferences(alice, "Sound")
+    window.click("Volume: Speaker")
+    window.click("Save")
+    window.wait_closed()
+    saved = volume("sink", "speaker")
+    assert saved != 39322 and volume("source", "microphone") == 26214
+    alice.stop()
+    sound.pactl("set-sink-volume", "speaker", "10000")
+    alice.start_signed_in()
+    wait_until(lambda: volume("sink", "speaker") == saved, "the saved level")
+    assert volume("source", "microphone") == 26214
+
+
 def test_missing_devices_are_named(rig, service):
     alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in("--no-camera")
     window = preferences(alice, "Sound")
@@ -88,3 +133,32 @@ def test_a_number_is_called_through_the_dial_out_account(rig, service):
     wait_until(lambda: "ACK sip:" in sipp.messages(), "the call to be answered")
     alice.window("CALL").click("Hang up")
     sipp.finish()
+
+
+def test_the_balance_that_the_providers_balance_server_tells_is_on_the_dial_pad(rig, service):
+    gateway = rig.host("gateway")
+    provider = Kamailio(rig.host("provider"), routes={"balance": f"{gateway.address}:5060"})
+    # The balance server answers the request with a message of its own, through the provider, as a user agent would.
+    balance = Sipp(gateway, [
+        receive("MESSAGE", containing="what is my balance"), reply("200 OK", tag=True),
+        send("MESSAGE sip:5551@sip.test SIP/2.0", "Via: SIP/2.0/UDP [local_ip]:[local_port];branch=[branch]",
+             "From: <sip:balance@[local_ip]>;tag=balance[call_number]", "To: <sip:5551@sip.test>",
+             "Call-ID: balance-[call_id]", "CSeq: 1 MESSAGE", "Max-Forwards: 70", "Content-Type: text/status",
+             "Content-Length: [len]\n\n<status>12.34 EUR;2027-01-31</status>"),
+        pause(3000)])
+
+    alice = Desktop(rig.host("alice"), service).start_signed_in()
+    window = preferences(alice, "Dial-out")
+    for field, text in [("User name", "5551"), ("Password", provider.password), ("Domain", provider.domain),
+                        ("Proxy", provider.address), ("Balance server", "balance"),
+                        ("Balance request", "what is my balance")]:
+        window.fill(field, text)
+    window.click("Save")
+    window.wait_closed()
+
+    alice.stop()
+    alice.start_signed_in()
+    wait_until(lambda: provider.registered() == ["5551"], "the registration")
+    alice.go("Dial pad")
+    alice.main.see("Balance: 12.34 EUR")
+    assert "<sip:balance@sip.test>" in balance.messages()  # Kamailio has sent it on to the balance server.

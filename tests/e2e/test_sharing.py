@@ -4,7 +4,7 @@ import itertools
 
 import numpy as np
 from rig.desktop import Desktop, view_desktop
-from rig.display import psnr
+from rig.display import as_shared, psnr
 from rig.processes import wait_until
 from rig.service import Service
 from rig.web import WebUser
@@ -12,11 +12,12 @@ from rig.web import WebUser
 SHARED_SIZE = 640, 480
 
 
-def users(rig):
+def users(rig, bobs_screen=SHARED_SIZE):
     """Alice, on a large screen, and Bob, whose smaller one fits into her window; each sees the other online."""
     service = Service(rig.host("service"))
     alice = Desktop(rig.host("alice"), service, sound=False)
-    bob = Desktop(rig.host("bob"), service, sound=False, size="x".join(map(str, SHARED_SIZE)))
+    bob = Desktop(rig.host("bob"), service, sound=False, size="x".join(map(str, bobs_screen)))
+    bob.display.paint_wallpaper()
     accounts = [WebUser(service, one.host, one.id).sign_in() for one in (alice, bob)]
     accounts[0].befriend(accounts[1])
     for account, desktop in zip(accounts, (alice, bob)):
@@ -39,7 +40,7 @@ def see_screen(window, bob):
     """Equal but for JPEG's errors in pictures, and for the pointer, which Bob keeps in the corner."""
 
     def seen():
-        screen = np.asarray(bob.display.screenshot())
+        screen = as_shared(np.asarray(bob.display.screenshot()))
         picture = shown(window, screen)
         pointer = np.zeros(screen.shape[:2], bool)
         pointer[-32:, -32:] = True
@@ -63,7 +64,7 @@ def terminal(bob, geometry):
 def share_terminal(bob, alice):
     """Bob shares his terminal with Alice, who accepts; returns her window."""
     bob.act(alice, "Share a window")
-    bob.main.click("terminal - {xterm}")
+    bob.main.click("terminal")
     bob.main.click("Share")
     view = alice.window("APPS.*")
     view.click("Accept")
@@ -124,6 +125,47 @@ def test_a_shared_window_is_all_that_a_contact_sees(rig):
 
     bob.display.xdotool("mousemove", SHARED_SIZE[0] - 1, SHARED_SIZE[1] - 1)
     wait_until(seen, "Bob's window alone in Alice's")
+
+
+def find(picture, part):
+    """Where `part` is most alike in `picture`: (left, top) and how alike, in decibels."""
+    picture, part = (np.asarray(image).astype(float).mean(axis=2) for image in (picture, part))
+    size = tuple(1 << (length - 1).bit_length() for length in picture.shape)
+    products = np.fft.irfft2(np.fft.rfft2(picture, size) * np.fft.rfft2(part[::-1, ::-1], size), size)
+    sums = np.pad(np.cumsum(np.cumsum(picture**2, axis=0), axis=1), ((1, 0), (1, 0)))
+    height, width = part.shape
+    energy = sums[height:, width:] - sums[:-height, width:] - sums[height:, :-width] + sums[:-height, :-width]
+    errors = energy - 2 * products[height - 1:picture.shape[0], width - 1:picture.shape[1]] + np.sum(part**2)
+    top, left = np.unravel_index(np.argmin(errors), errors.shape)
+    return (left, top), psnr(picture[top:top + height, left:left + width], part)
+
+
+def test_a_window_beyond_the_view_is_brought_into_it_and_the_wheel_moves_the_view(rig):
+    alice, bob = users(rig, bobs_screen=(1280, 800))
+    window, _ = terminal(bob, "30x8+900+600")
+    bob.display.type("Far away\n")
+    view = share_terminal(bob, alice)
+    bob.display.xdotool("mousemove", 0, 0)
+    left, top, right, bottom = frame(bob, window)
+    terminal_picture = bob.display.screenshot().crop((left, top, right, bottom))
+
+    def place():
+        (x, y), alike = find(view.display.screenshot(view.id), terminal_picture)
+        return alike > 30 and (x, y)
+
+    wait_until(place, "Bob's window in Alice's view")
+    first = place()
+    view_left, view_top, width, height = view.display.geometry(view.id)
+    view.display.xdotool("mousemove", view_left + width // 2, view_top + height - 60, "click", "4")
+    wait_until(lambda: (moved := place()) and moved[1] > first[1], "the view to scroll up")
+
+
+def frame(sharer, window):
+    """(left, top, right, bottom) of the window with the frame that the window manager gave it."""
+    left, top, width, height = sharer.display.geometry(window)
+    extents = sharer.display.run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout.partition("=")[2]
+    before, after, above, below = map(int, extents.split(","))
+    return left - before, top - above, left + width + after, top + height + below
 
 
 def test_a_declined_request_and_a_shared_window_that_ends_are_explained(rig):

@@ -54,3 +54,13 @@ def test_signing_in_elsewhere_signs_out_here(rig, service):
     first.main.fill("Password", PASSWORD + "\n")
     first.main.see("You have no contacts yet.")
     second.main.see("You have signed in on another computer")
+
+
+def test_a_broken_tunnel_is_reported_and_the_client_signs_in_again(rig, service):
+    host = rig.host("alice")
+    host.drop("meta l4proto udp")
+    alice = Desktop(host, service, sound=False).start_signed_in()
+    host.run("ss", "-K", "dst", service.address, "dport", "=", str(service.tunnel_port))
+    alice.main.see("The connection to the service broke. Signing in again")
+    alice.main.see("you have been signed in again")
+    alice.main.see("Add a contact")

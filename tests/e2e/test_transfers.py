@@ -119,3 +119,15 @@ def test_a_stream_whose_sender_vanishes_closes_and_says_so(rig):
 
     wait_until(hurried_and_closed, "the stream to be given up")
     bob.see_toast("The stream from Alice has ended.")
+
+
+def test_a_film_that_cannot_be_streamed_says_so_on_both_sides(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    alice.hold_toasts()
+    bob.hold_toasts()
+    offer(alice, bob, "Stream video", make_film(alice.host, "film.mp4", 5))
+    player = bob.window("VSTREAM.*")
+    player.click("Accept")
+    player.wait_closed()
+    bob.see_toast("The film from Alice is of a kind that cannot be streamed.")
+    alice.main.see("film.mp4 cannot be streamed to Bob: only MPEG, AVI, QuickTime, WAVE and Windows Media films can.")

@@ -4,7 +4,7 @@ import socket
 
 import pytest
 
-from rig import program
+from rig import program, wait_until
 from rig.nginx import Nginx
 from rig.squid import Squid
 
@@ -18,6 +18,7 @@ LOCATIONS = """
     location /ws/save { return 200 '<ns:saveResponse xmlns:ns="urn:ilumerio:service"><ns:return>&lt;b&gt;</ns:return></ns:saveResponse>'; }
     location /ws/plain { return 200 '<?xml version="1.0" encoding="utf-8"?><string xmlns="urn:ilumerio:default">ok</string>'; }
     location /ws/error { return 500; }
+    location /slow/ { rewrite ^/slow(.*) $1 break; limit_rate 40k; }
 """
 
 
@@ -131,3 +132,53 @@ def test_exact_request_and_a_single_report_for_each_failure(rig):
     assert (probe.folder / "later-blocks").read_bytes() == b"second"
     probe.process.close_input()
     assert probe.process.wait() == 0 and len(probe.process.lines) == 6
+
+
+def test_a_request_that_nothing_moves_for_half_a_minute_fails(rig):
+    host = rig.host("client")
+    probe = Probe(host)
+    server = host.socket(socket.SOCK_STREAM, 8000)
+    server.listen()
+    url = f"http://{host.address}:8000/m"
+
+    probe.send(f"get handshake https://{host.address}:8000/m")
+    with server.accept()[0] as connection:
+        assert connection.recv(1000)  # The client's hello, which nobody answers.
+        probe.send("advance 31")
+        probe.expect("^handshake connect-failed$")
+
+    probe.send(f"post upload {url} 3")
+    with server.accept()[0] as silent:
+        assert silent.recv(1000).startswith(b"POST ")
+        probe.send("advance 29")
+        probe.send(f"get other {url}")
+        with server.accept()[0] as other:
+            other.recv(1000)
+            other.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok")
+        probe.expect("^other 200")
+        assert not any(line.startswith("upload") for line in probe.process.lines)
+        probe.send("advance 2")
+        probe.expect("^upload broken$")
+        probe.send(f"stream radio {url}")
+        with server.accept()[0] as radio:
+            radio.recv(1000)
+            radio.sendall(b"ICY 200 OK\r\n\r\nfirst")
+            probe.expect("^radio 0")
+            probe.send("advance 31")
+            probe.expect("^radio broken$")
+
+
+def test_a_slow_server_that_keeps_sending_is_waited_for(rig, nginx):
+    """Each block that arrives moves the clock on by 25 s, so that the transfer takes minutes by the clock."""
+    probe = Probe(rig.host("client"), nginx)
+    later = probe.folder / "later-blocks"
+    for secure in False, True:
+        later.unlink(missing_ok=True)
+        start = len(probe.process.lines)
+        probe.fetch(f"{nginx.url('slow/body', secure)} 25", "0", "stream")
+        stream = lambda: (probe.folder / "id").read_bytes() + (later.read_bytes() if later.exists() else b"")
+        wait_until(lambda: stream().endswith(b"\r\n\r\n" + BODY), "the whole body")
+        assert sum(line == " 0 unauthenticated" for line in probe.process.lines[start:]) >= 3  # Over a minute.
+        assert not any(line.startswith("id") for line in probe.process.lines[start + 1:])
+        probe.send("advance 31")  # nginx keeps the connection open, and only the time-out ends the stream.
+        probe.expect("^id broken$")

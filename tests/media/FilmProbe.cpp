@@ -2,6 +2,7 @@
 // and each picture shown as "picture RRGGBB DIGEST MILLISECONDS": the colour in its middle, a digest of all its pixels
 // and the time of the monotonic clock.
 //   play URL | open FILE | stop | receive LOCAL:PORT PEER:PORT | export OUTPUT_FOLDER | record FILE MILLISECONDS
+//   [MICROPHONE]
 
 #include <chrono>
 #include <iostream>
@@ -42,9 +43,10 @@ CallRecord IncomingStream(const std::string& local, const std::string& peer) {
         .Collab = {.Type = CollabType::VideoStream, .WindowId = kPlacement.parent, .View = kPlacement.area}};
 }
 
-bool Record(const std::string& path, int milliseconds) {
+bool Record(const std::string& path, int milliseconds, const std::string& microphone) {
     const auto recorder = WebcamRecorder::Create();
-    if (WebcamRecorder::Create() || !recorder->Start({{1, 0, 0, 48, 64}, path}) || !recorder->Run()) return false;
+    if (WebcamRecorder::Create() || !recorder->Start({{1, 0, 0, 48, 64}, path, microphone}) || !recorder->Run())
+        return false;
     SleepMs(milliseconds);
     return recorder->Stop();
 }
@@ -66,12 +68,12 @@ int main() {
     std::cin.tie(nullptr);
     for (std::string line; std::getline(std::cin, line);) {
         auto word = Split(line, ' ');
-        word.resize(3);
+        word.resize(4);
         if (word[0] == "play") players->Play({"IPTV", word[1], kPlacement});
         if (word[0] == "open") players->Play({"IPTV", word[1], kPlacement, VideoSourceKind::FileOrUrl});
         if (word[0] == "stop") players->Stop("IPTV");
         if (word[0] == "receive") activities->StartActivity(IncomingStream(word[1], word[2]));
-        if (word[0] == "record") Print(FormatString("recorded %d", Record(word[1], ToInt(word[2]))));
+        if (word[0] == "record") Print(FormatString("recorded %d", Record(word[1], ToInt(word[2]), word[3])));
         if (word[0] == "export") {
             SaveRecordingProfile("call.prx");
             Print(FormatString("exported %d", ExportCallRecording({"", word[1] + "call", "call", "call", "call"})));

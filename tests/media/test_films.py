@@ -164,9 +164,13 @@ def test_the_webcam_recorder_needs_a_microphone(host):
     deaf.expect("recorded 0")
     assert not (host.folder / "message").exists()
 
-    SoundServer(host).say(SPOKEN, repeat=20)
+    # The configured microphone is gone, and another's name begins with its own: the default one is taken.
+    sound = SoundServer(host)
+    sound.pactl("load-module", "module-remap-source", "master=speaker.monitor", "source_name=desk",
+                "source_properties=\"device.description='Desk microphone'\"")
+    sound.say(SPOKEN, repeat=20)
     probe = host.start(program("film-probe"))
-    probe.send("record message 6000")
+    probe.send("record message 6000 Desk")
     probe.expect("recorded 1")
     assert pictures(probe) and is_colour(colour_at(host, "message", 1, 160, 160), BLUE)
     assert likeness(decode(host.folder / "message"), SPOKEN) > 0.7

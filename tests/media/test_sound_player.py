@@ -1,3 +1,5 @@
+import socket
+
 import numpy as np
 import pytest
 
@@ -80,6 +82,17 @@ def test_sounds_overlap_and_stop_alone(host):
     wait_until(lambda: len(recording.samples()) > RATE and level(recording.samples()[-RATE // 2:]) < 5)
 
 
+def test_a_sound_that_cannot_play_lets_its_handle_and_file_go(host):
+    encode(host, "ring.mp3")
+    probe = host.start(program("sound-player-probe"))
+    # Without a sound server another round of the loop would only fail again.
+    assert ask(probe, "loop ring ring.mp3")
+    wait_until(lambda: not ask(probe, "playing ring"), interval=0.2)
+    for handle in "gone", "again":
+        assert ask(probe, f"play {handle} missing.mp3")
+        wait_until(lambda: not ask(probe, f"playing {handle}"), interval=0.2)
+
+
 def test_a_cut_file_loops_without_noise(host):
     sound = SoundServer(host)
     path = encode(host, "cut.wav", samples=np.full(RATE // 4, 200, np.int16))
@@ -105,8 +118,12 @@ def test_radio(rig, host):
     sound = SoundServer(host)
     station = Station(rig.host("station"), encode(host, "a.mp3", "-ar", 44100, "-b:a", "128k").read_bytes())
     nginx = Nginx(rig.host("web"))
+    quiet = rig.host("quiet").socket(socket.SOCK_STREAM)
+    quiet.listen()  # It accepts, and says nothing.
     playlists = {"stalled.pls": station.playlist("stalled"), "good.m3u": f"#EXTM3U\n#EXTINF:-1\n{station.url}moved\n#EXTINF",
-                 "local.pls": f"[playlist]\nn=1\nFile1={host.folder}/a.mp3\n", "bare": station.url}
+                 "local.pls": f"[playlist]\nn=1\nFile1={host.folder}/a.mp3\n", "bare": station.url,
+                 "direct.pls": station.playlist(),
+                 "quiet.pls": "[playlist]\nn=1\nFile1=http://%s:%d/\n" % quiet.getsockname()}
     for name, text in playlists.items():
         (nginx.root / name).write_text(text)
     probe = host.start(program("sound-player-probe"))
@@ -114,16 +131,32 @@ def test_radio(rig, host):
         probe.send(f"radio {nginx.url(name)}")
         assert probe.expect(r"event (\d+)")[1] == "58"
 
+    # A tone plays beside a station that keeps the player waiting, and the station's listener hears nothing of it.
     probe.send(f"radio {nginx.url('stalled.pls')}")
     probe.expect("station Rig FM")
+    recording = sound.listen()
     assert ask(probe, f"play tone {ROOT}/Tones/online.mp3")
-    assert [probe.expect(r"event (\d+)")[1] for _ in range(2)] == ["53", "54"]
+    wait_until(lambda: not ask(probe, "playing tone"), interval=0.2)
+    assert level(recording.stop()) > 50
     probe.send("silence")
     assert probe.expect(r"event (\d+)")[1] == "55"
 
     probe.send(f"radio {nginx.url('good.m3u')}")
     probe.expect("title A song$")
     sound.wait_to_hear(SPOKEN, 0.97)
+    probe.expect("event 53")
+
+    # One connection serves the decoders tried on a station, and a new station stops the old one at once.
+    connections = station.connections
+    probe.send(f"radio {nginx.url('direct.pls')}")
+    assert probe.expect(r"event (\d+)")[1] == "55"
+    assert probe.expect(r"event (\d+)")[1] == "53" and station.connections == connections + 1
+    sound.wait_to_hear(SPOKEN, 0.97)
+    probe.send(f"radio {nginx.url()[:-1]}:9/closed.pls")
+    assert [probe.expect(r"event (\d+)")[1] for _ in range(2)] == ["55", "58"]
+    sound.wait_for_silence()
+    probe.send(f"radio {nginx.url('quiet.pls')}")
+    assert probe.expect(r"event (\d+)")[1] == "58"
     probe.close_input()
     assert probe.wait() == 0
 

@@ -6,6 +6,16 @@ from PIL import Image
 from .processes import PATIENCE, wait_until
 
 
+# A colour that no window shows, for the root window's background, and what the viewers of a whole desktop get there.
+WALLPAPER = 0x12, 0x34, 0x56
+PLAIN = 0x3A, 0x4A, 0x5C
+
+
+def as_shared(screen):
+    """A screenshot of a desktop with `WALLPAPER`, as the viewers of the whole desktop get it."""
+    return np.where(np.all(screen == WALLPAPER, axis=2, keepdims=True), np.array(PLAIN, np.uint8), screen)
+
+
 def psnr(one, other):
     """How alike two pictures of the same size are, in decibels; 99 when they are equal."""
     error = np.mean((one.astype(float) - other.astype(float)) ** 2)
@@ -29,6 +39,10 @@ class Display:
 
     def start(self, *words):
         return self.host.start(*words, env=self.env)
+
+    def paint_wallpaper(self):
+        """Gives the root window the background `WALLPAPER`."""
+        self.run("xsetroot", "-solid", "#%02x%02x%02x" % WALLPAPER)
 
     def run(self, *words, **options):
         return self.host.run(*words, env=self.env, **options)

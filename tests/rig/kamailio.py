@@ -158,6 +158,13 @@ class Kamailio:
         """The users that have a binding."""
         return _registered(self._ask("ul.dump").stdout)
 
+    def published(self, user):
+        """Whether the user's presence is kept."""
+        with sqlite3.connect(self.host.folder / "kamailio.db") as database:
+            found = database.execute("select count(*) from presentity where username = ?", (user,)).fetchone()[0]
+        database.close()
+        return found > 0
+
     def count(self, text):
         """How often the log says "accepted METHOD from USER expires N" or "challenged METHOD from USER"."""
         return self.process.errors().count(text)

@@ -13,6 +13,7 @@ class Station:
 
     def __init__(self, host, mp3, title="A song"):
         self._mp3, self._title = mp3, title
+        self.connections = 0  # Of listeners, counted as they come.
         self._server = host.socket(socket.SOCK_STREAM)
         self._server.listen()
         self.url = "http://%s:%d/" % self._server.getsockname()
@@ -29,6 +30,7 @@ class Station:
             pass
 
     def _serve(self, connection):
+        self.connections += 1
         with connection:
             try:
                 request = connection.recv(4096)

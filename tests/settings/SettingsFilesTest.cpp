@@ -27,8 +27,8 @@ TEST_F(SettingsFiles, TheConfigurationHasItsLayout) {
     m_Config.SetSysCredentials("ann@x", "secret");
     ASSERT_TRUE(m_Config.Save());
     EXPECT_EQ(Read("iLumerio.cfg"),
-              "<Config>\n\t<AV>\n\t\t<Speaker>A &amp; &lt;B&gt;</Speaker>\n\t\t<SpeakerVolume>25</SpeakerVolume>\n"
-              "\t\t<Mic></Mic>\n\t\t<MicVolume>75</MicVolume>\n\t\t<MicAttribute>2</MicAttribute>\n"
+              "<Config>\n\t<AV>\n\t\t<Speaker>A &amp; &lt;B&gt;</Speaker>\n\t\t<SpeakerVolume></SpeakerVolume>\n"
+              "\t\t<Mic></Mic>\n\t\t<MicVolume></MicVolume>\n\t\t<MicAttribute>2</MicAttribute>\n"
               "\t\t<VideoCamera></VideoCamera>\n\t</AV>\n"
               "\t<SYS>\n\t\t<Login>ann@x</Login>\n\t\t<Password></Password>\n\t</SYS>\n"
               "\t<MISC>\n\t\t<DebugMode>0</DebugMode>\n\t\t<Skin>DEFAULT</Skin>\n\t</MISC>\n"
@@ -62,12 +62,15 @@ TEST_F(SettingsFiles, ARememberedPasswordIsEncipheredAndForgottenWithAutoLogin) 
 
 TEST_F(SettingsFiles, ReadingIsLenientAndSomeSectionsAreOnlyRead) {
     Write("iLumerio.cfg",
-          "<Any><QOS><FT/><SG>7x</SG></QOS><New/><AV><SpeakerVolume/><Mic>a</Mic><Mic> b </Mic><New>1</New></AV>"
+          "<Any><QOS><FT/><SG>7x</SG></QOS><New/><AV><SpeakerVolume/><MicVolume> 40 </MicVolume><Mic>a</Mic><Mic> b "
+          "</Mic><New>1</New></AV>"
           "<P2P><Stun>10.0.0.1</Stun><TunnelPort>443</TunnelPort></P2P><XCAP><ServerAddress>x</ServerAddress></XCAP>"
           "<SIP><Domain>d</Domain></SIP><SYS><Password/></SYS></Any>");
     ASSERT_TRUE(m_Config.Load());
     EXPECT_EQ(std::tuple(m_Config.GetQos().FT, m_Config.GetQos().SG), std::tuple(-1, 7));
-    EXPECT_EQ(std::tuple(m_Config.GetAV().SpeakerVolume, m_Config.GetAV().Mic), std::tuple("25", "b"));
+    // A volume that was never saved stays so.
+    const MasterConfigAvSettings av = m_Config.GetAV();
+    EXPECT_EQ(std::tuple(av.SpeakerVolume, av.MicVolume, av.Mic), std::tuple("", "40", "b"));
     EXPECT_EQ(std::tuple(m_Config.GetP2P().Stun, m_Config.GetP2P().TunnelPort), std::tuple("10.0.0.1", 443));
     EXPECT_EQ(m_Config.GetXcap().ServerAddress, "x");
     EXPECT_FALSE(m_Config.IsAutoLogin());

@@ -5,7 +5,7 @@ import zlib
 
 import numpy as np
 from PIL import Image
-from rig.display import Display
+from rig.display import Display, as_shared
 from rig.processes import program, wait_until
 
 VIEW_ONLY, CONTROL = 1, 2
@@ -52,6 +52,7 @@ class Sharer(Probe):
         host = rig.host("sharer")
         self.display = Display(host, size)
         self.width, self.height = map(int, size.split("x"))
+        self.display.paint_wallpaper()
         super().__init__(host)
 
     def ends(self, party):
@@ -82,6 +83,10 @@ class Sharer(Probe):
 
     def screen(self):
         return np.asarray(self.display.screenshot())
+
+    def shared_screen(self):
+        """The screen as the viewers of the whole desktop get it."""
+        return as_shared(self.screen())
 
 
 class Viewer(Probe):

@@ -12,7 +12,7 @@ def see(viewer, sharer):
     """Near enough, for JPEG: the pointer is in the corner."""
 
     def seen():
-        error = np.mean((viewer.picture().astype(float) - sharer.screen()) ** 2)
+        error = np.mean((viewer.picture().astype(float) - sharer.shared_screen()) ** 2)
         return error < 5
 
     wait_until(seen, "the screen")

@@ -3,6 +3,7 @@
 import numpy as np
 import pytest
 from ends import ScriptedViewer, Sharer, Viewer
+from rig.display import PLAIN
 from rig.processes import wait_until
 
 COMPRESSED, RICH_CURSOR = 1, -239
@@ -123,3 +124,33 @@ def test_a_scripted_viewer_without_a_quality_gets_every_kind_of_piece_exactly(ri
     viewer = ScriptedViewer(sharer, 1, [COMPRESSED, RICH_CURSOR])
     assert (viewer.update() == sharer.screen()).all()
     assert viewer.controls == {0x50, 0x60, 0x00, 0x70, 0x80}
+
+
+def test_viewers_of_the_whole_desktop_get_a_plain_background_and_the_user_keeps_the_wallpaper(rig):
+    sharer = Sharer(rig)
+    sharer.display.run("xsetroot", "-solid", "#d07020")
+    terminal = sharer.open("terminal", "40x10+50+50")
+    sharer.display.type("Over the wallpaper\n")
+    viewer = ScriptedViewer(sharer, 1, [COMPRESSED, RICH_CURSOR])  # The pointer is not drawn into the picture.
+
+    def plain_but_for_the_terminal(wallpaper):
+        window = mask((sharer.height, sharer.width), frame(sharer, terminal))
+        picture, screen = viewer.update(), sharer.screen()
+        return ((picture[window] == screen[window]).all() and (picture[~window] == PLAIN).all()
+                and (screen[~window] == wallpaper[~window]).all())
+
+    wait_until(lambda: plain_but_for_the_terminal(np.full((sharer.height, sharer.width, 3), (0xD0, 0x70, 0x20))),
+               "the root window's background left out")
+    sharer.display.xdotool("windowmove", "--sync", terminal, 300, 200)
+    wait_until(lambda: plain_but_for_the_terminal(np.full((sharer.height, sharer.width, 3), (0xD0, 0x70, 0x20))),
+               "the place that the terminal left")
+
+    # A desktop program draws its wallpaper into a window of its own, below every other.
+    pattern = np.random.default_rng(5).integers(0, 256, (sharer.height, sharer.width, 3)).astype(np.uint8)
+    sharer.show(pattern)
+    desktop = sharer.display.wait_for_window("xwud")
+    sharer.display.xdotool("windowunmap", "--sync", desktop, "set_window", "--overrideredirect", 0, desktop)
+    sharer.display.run("xprop", "-id", desktop, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set", "_NET_WM_WINDOW_TYPE",
+                       "_NET_WM_WINDOW_TYPE_DESKTOP")
+    sharer.display.xdotool("windowmap", "--sync", desktop)
+    wait_until(lambda: plain_but_for_the_terminal(pattern), "the desktop window left out")

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <optional>
 
 #include "weather/MetarDecoder.h"
 
@@ -58,6 +59,10 @@ TEST(Metar, BodyGroups) {
          HOLDS(m.wind.gust == 25 && m.windVariation.lower == 180 && m.windVariation.upper == 240)},
         {"1 1/2SM BR", HOLDS(m.visibility.statuteMiles == 1.5 && m.presentWeather == Strings{"BR"})},
         {"M1/4SM", HOLDS(m.visibility.statuteMiles == 0)},
+        {"1/4 SM FG 09/09", HOLDS(m.visibility.statuteMiles == 0.25f && m.presentWeather == Strings{"FG"} &&
+                                  m.temperature == 9 && m.dewPoint == 9)},
+        {"2 1/2 SM 12/", HOLDS(m.visibility.statuteMiles == 2.5 && m.temperature == 12)},
+        {"3 SM M1/4 SM", HOLDS(m.visibility.statuteMiles == 3 && m.temperature == kMissing)},
         {"12KM", HOLDS(m.visibility.kilometres == 12)},
         {"0800NE", HOLDS(m.visibility.metres == 800 && m.visibility.direction == "NE")},
         {"0850", HOLDS(m.visibility.metres == kMissingReal)},
@@ -151,6 +156,24 @@ TEST(Metar, EveryKindOfRemarkWholeAndCutAtEveryByte) {
         EXPECT_TRUE(holds(report, report.remarks)) << text;
         for (size_t size = 4; size < whole.size(); ++size)
             Decode(whole.substr(0, size));
+    }
+}
+
+TEST(Metar, TheTemperatureOfRealReports) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"KSFO 121656Z 28012KT 1/4 SM FG OVC002 09/09 A2992", 9},
+        {"KBOS 121654Z 36010KT 1 1/2SM BR OVC004 M02/M03 A3012 RMK AO2 T10221033", -2},
+        {"KABC 121656Z AUTO 1/2 SM FG VV002 A2990 RMK AO2", std::nullopt},
+        {"EGLL 121650Z 24015KT 9999 -RA BKN012 12/10 Q1008 NOSIG", 12},
+        {"UUEE 121630Z 00000MPS 0300 R24/0400N FG VV001 M05/M05 Q1020", -5},
+        {"LFPG 121700Z AUTO 22008KT 9999 NCD 15/// Q1015", 15},
+        {"KDEN 121653Z 00000KT 10SM CLR 02/M08 A3015", 2},
+        {"KXYZ 121655Z AUTO 00000KT 10SM CLR ///// A3000 RMK AO2 TSNO", std::nullopt},
+    };
+    for (const auto& [report, wanted] : cases) {
+        int celsius = 99;
+        EXPECT_EQ(MetarDecoder::GetTemperature(report, "", celsius), wanted.has_value()) << report;
+        EXPECT_EQ(celsius, wanted.value_or(99)) << report;
     }
 }
 

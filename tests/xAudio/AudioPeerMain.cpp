@@ -1,4 +1,5 @@
-// The audio engine on a test host: audio-peer ADDRESS MEDIA-KEY [MICROPHONE SPEAKER].
+// The audio engine on a test host: audio-peer ADDRESS MEDIA-KEY [MICROPHONE SPEAKER [MICROPHONE-VOLUME]], the volume
+// 100 unless it is given, and the system's own when it is empty.
 // Each input line is "command call name=value...", and is answered with "done" and a result.
 
 #include <iostream>
@@ -31,7 +32,7 @@ void Open(Audio& audio, CallRecord& call, Options& options) {
     call.P2P.RelayLinkPort = ToInt(options["relayport"]);
     call.P2P.ARoutingHdr.fill('A');
     call.P2P.VRoutingHdr.fill('V');
-    audio.CutCallPath(call, media, call.P2P, options.contains("session"));
+    audio.CutCallPath(call, media, call.P2P, options.contains("session"), options["heldwith"]);
 }
 
 int Run(Audio& audio, const std::string& command, CallRecord& call, Options& options) {
@@ -57,9 +58,11 @@ int Run(Audio& audio, const std::string& command, CallRecord& call, Options& opt
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    arguments.resize(4);
+    const bool volumeGiven = arguments.size() > 4;
+    arguments.resize(5);
     Audio audio(arguments[0], arguments[1]);
-    const bool ready = audio.Init({.speaker = arguments[3], .microphone = arguments[2], .microphoneVolume = "100"});
+    const bool ready = audio.Init(
+        {.speaker = arguments[3], .microphone = arguments[2], .microphoneVolume = volumeGiven ? arguments[4] : "100"});
     std::cout << "ready " << ready << std::endl;
 
     std::map<std::string, CallRecord> calls;

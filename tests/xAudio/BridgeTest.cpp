@@ -224,6 +224,7 @@ TEST(FilePlayerPort, TakesOnlySoundWaveFilesAndEndsWhenNotLooping) {
         {Wave(Signal(199)), AudioStatus::WaveTooShort},
         {changed(36, 8, "junk\xF8\xFF\xFF\xFF"), AudioStatus::WaveTooShort},
         {changed(36, 0, {"LIST\2\0\0\0ab", 10}), AudioStatus::Ok},
+        {changed(36, 0, {"LIST\3\0\0\0abc\0", 12}), AudioStatus::Ok},
     };
     const TempFolder folder;
     FilePlayerPort player;

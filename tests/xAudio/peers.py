@@ -8,11 +8,12 @@ PORT = 20000
 
 
 class Peer:
-    def __init__(self, rig, name, microphone="", speaker=""):
+    def __init__(self, rig, name, microphone="", speaker="", *volume):
+        """`volume` is the microphone's, in percent; an empty one leaves the system's."""
         self.host = rig.host(name)
         self.address = self.host.address
         self.sound = SoundServer(self.host)
-        self.process = self.host.start(program("audio-peer"), self.address, MEDIA_KEY, microphone, speaker)
+        self.process = self.host.start(program("audio-peer"), self.address, MEDIA_KEY, microphone, speaker, *volume)
         self.process.expect("ready 1")
 
     def do(self, command, call="call", **options):

@@ -104,6 +104,29 @@ def test_conference_with_mute_music_and_recording(rig):
     c.sound.wait_to_hear(music, threshold=0.8)
 
 
+def pcmu(datagram):
+    """The samples of a plain RTP datagram of G.711 u-law."""
+    code = ~np.frombuffer(datagram[12:], np.uint8).astype(int) & 0xFF
+    magnitude = (((code & 0x0F) << 3) + 0x84 << (code >> 4 & 7)) - 0x84
+    return np.where(code & 0x80, -magnitude, magnitude)
+
+
+def test_a_call_opened_on_hold_sends_not_one_frame_of_the_microphone_until_it_is_resumed(rig):
+    a, b = Peer(rig, "a"), Peer(rig, "b")
+    connect(a, b)  # The microphone is running, and heard.
+    a.sound.say(ANNA, repeat=60)
+    b.sound.wait_to_hear(ANNA)
+    with wave.open(str(music := a.host.folder / "quiet.wav"), "wb") as quiet:
+        quiet.setnchannels(1), quiet.setsampwidth(2), quiet.setframerate(RATE)
+        quiet.writeframes(bytes(2 * RATE))
+
+    caller = rig.host("caller").socket()
+    a.open(caller.getsockname(), "early", port=PORT + 2, codec="PCMU", plain=1, heldwith=music)
+    assert max(level(pcmu(caller.recv(2048))) for _ in range(150)) < 10
+    a.do("resume", "early")
+    wait_until(lambda: level(pcmu(caller.recv(2048))) > 300, "the microphone")
+
+
 def test_a_loudspeakers_echo_is_not_sent_back(rig):
     a, b = Peer(rig, "a"), Peer(rig, "b", speaker="Room")  # What b plays reaches its own microphone.
     b.do("speaker", percent=70)
@@ -139,6 +162,25 @@ def test_voice_message_and_volumes(rig):
     assert not a.do("voice", path=path)
     a.do("close")
     wait_until(lambda: not microphone_in_use(a), "the microphone's release")
+
+
+def test_a_call_leaves_the_microphone_at_the_level_that_the_user_chose(rig):
+    a, b = Peer(rig, "a", "", "", ""), Peer(rig, "b")
+    a.sound.pactl("set-source-volume", "microphone", "26000")
+    volume = lambda: int(a.sound.pactl("get-source-volume", "microphone").split("/")[0].split()[-1])
+    connect(a, b)
+    a.sound.say(ANNA, repeat=20)
+    b.sound.wait_to_hear(ANNA)
+    assert volume() <= 26000
+    a.do("close")
+    assert volume() == 26000
+
+    # The user's own level is the call's ceiling, and stays.
+    a.do("microphone", percent=30)
+    a.open((b.address, PORT))
+    wait_until(lambda: volume() == 76 * 256, "the user's level")
+    a.do("close")
+    assert volume() == 76 * 256
 
 
 def test_a_missing_or_vanishing_device_gives_silence_and_the_next_call_recovers(rig):

@@ -2,16 +2,18 @@
 
 import os
 import re
+import numpy as np
 
 import pytest
 
 from rig import wait_until
+from rig.processes import ROOT
 from rig.capture import Capture
 from rig.engines import ROUTES, Engine, befriend, hosts_on_route
 from rig.kamailio import Kamailio
 from rig.service import Service
 from rig.sipp import SDP, Sipp, receive, reply, request
-from rig.sound import SoundServer, speech
+from rig.sound import SoundServer, correlation, decode, level, likeness, speech
 
 ANN = speech("Good morning, this is Ann on the line")
 BOB = speech("Hello there, how was your journey", voice="en+f3")
@@ -55,6 +57,73 @@ def test_speech_crosses_each_route_and_the_call_ends_on_both_sides(rig, route):
     assert destinations == wanted.get(route, set())
     ann.quit()
     bob.quit()
+
+
+def test_a_call_outlasts_a_link_that_is_down_for_a_moment(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob")]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts)
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+
+    ann.host.link_down()
+    # The engine looks at the adapter every 750 ms; the session lasts through several of those looks.
+    with pytest.raises(AssertionError, match="no line like"):
+        ann.process.expect("^sign-in\t", timeout=4)
+    ann.host.link_up()
+    talking = sounds[0].say(ANN, repeat=60)
+    sounds[1].wait_to_hear(ANN)
+    talking.stop()
+    bob.send("ENDCALL", callid="call")
+    ann.expect("session", 0, "call")
+    assert ann.count("sign-in\t") == 1
+    ann.quit()
+    bob.quit()
+
+
+@pytest.mark.parametrize("route", ["private", "relay"])
+def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(rig, route):
+    service = Service(rig.host("service"))
+    laptop_host, bob_host = hosts_on_route(rig, route, names=("laptop", "bob"))
+    hosts = [rig.host("ann"), bob_host, laptop_host]
+    sounds = [SoundServer(host) for host in hosts]
+    ann, bob = (Engine(host, service).sign_in() for host in hosts[:2])
+    befriend(ann, bob)
+    connect(ann, bob, "call")
+
+    # Only a client whose presence the dial-out server has is shown busy in a call.
+    kamailio = Kamailio(rig.host("provider"))
+    laptop = Engine(hosts[2], service)
+    laptop.name, laptop.aid = "ann", ann.aid
+    laptop.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain,
+                ProxyAddress=kamailio.address, Presence="true")
+    laptop.sign_in().load_contacts([bob.peer])
+    laptop.expect("presence", "bob", "Online")
+    wait_until(lambda: kamailio.published("5551"), "the publication")
+    # Each client of the account learns where the other is, as the service tells a second sign-in.
+    laptop.send("P2P_TERMINATEEXISTINGSESSION", **ann.peer, SID="", NEWSID=laptop.aid)
+    ann.send("P2P_TERMINATEEXISTINGSESSION", **laptop.peer, SID="", NEWSID=ann.aid)
+
+    sent = f"udp and src host {laptop.host.address} and not src port {laptop.peer['PORT']} and greater 150"
+    media = Capture(laptop.host, sent, "ip.dst")
+    ann.send("SWEEP")
+    laptop.expect("call-state", 1, "call", "bob")
+    laptop.expect("presence", "", "Busy")
+    ann.expect("sign-in", 4)
+    for (speaker, words), listener in zip([(sounds[2], ANN), (sounds[1], BOB)], [sounds[1], sounds[2]]):
+        talking = speaker.say(words, repeat=60)
+        listener.wait_to_hear(words)
+        talking.stop()
+
+    bob.send("ENDCALL", callid="call")
+    laptop.expect("session", 0, "call")
+    laptop.expect("presence", "", "Online")
+    bob.expect("presence", "ann", "Online")
+    wanted = {"private": bob.host.address, "relay": service.address}[route]
+    assert wanted in {address for address, in media.packets()}
+    for engine in (ann, bob, laptop):
+        engine.quit()
 
 
 def three_friends(rig):
@@ -196,6 +265,60 @@ def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
                 remote=kamailio.address, service="5551")
     sipp.finish()
     ann.process.expect("^log\t<sipid>sipp</sipid><status>Missed</status><duration>0<")
+    ann.quit()
+
+
+def pcmu(datagram):
+    """The samples of a plain RTP datagram of G.711 u-law."""
+    code = ~np.frombuffer(datagram[12:], np.uint8).astype(int) & 0xFF
+    magnitude = (((code & 0x0F) << 3) + 0x84 << (code >> 4 & 7)) - 0x84
+    return np.where(code & 0x80, -magnitude, magnitude)
+
+
+def test_a_caller_hears_music_while_the_call_rings_and_nothing_of_the_room_before_the_answer(rig):
+    kamailio = Kamailio(rig.host("provider"))
+    host = rig.host("ann")
+    sound = SoundServer(host)
+    ann = Engine(host, Service(rig.host("service")))
+    ann.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain, ProxyAddress=kamailio.address)
+    ann.sign_in()
+    ann.send("FUNTONE", on=1)
+    wait_until(lambda: kamailio.registered() == ["5551"], "the binding")
+    talking = sound.say(ANN, repeat=300)  # Ann's room, which a caller must not hear before she answers.
+
+    def call(name, *hanging_up):
+        """From a caller of its own, whose sound comes to its port 6000; gives the call id, the socket and SIPp."""
+        caller = rig.host(name)
+        media = caller.socket(port=6000)
+        sipp = Sipp(caller, [request("INVITE", 1, SDP, in_dialog=False), receive(100, optional=True),
+                             receive(180, optional=True), receive(183), receive(200), request("ACK", 1), *hanging_up],
+                    remote=kamailio.address, service="5551")
+        return ann.expect("session", 2).split("\t")[0], media, sipp
+
+    def heard(media, count):
+        return np.concatenate([pcmu(media.recv(2048)) for _ in range(count)])
+
+    # While she talks to one caller, the microphone is open when the next call comes.
+    first, first_media, first_sipp = call("first", receive("BYE"), reply("200 OK"))
+    ann.send("ACCEPTCALL", callid=first)
+    ann.expect("session", 1, first)
+    wait_until(lambda: level(heard(first_media, 25)) > 300, "Ann's voice")
+    second, media, sipp = call("second", request("BYE", 2), receive(200))
+
+    ringing = heard(media, 150)
+    music = decode(ROOT / "Tones/musiconhold.wav")
+    start = np.argmax(np.correlate(ringing[:4000].astype(float), music[:800].astype(float)))
+    assert correlation(ringing[start:start + 8000], music[:800]) > 0.9, "the music"
+    assert level(ringing[:start]) < 10, "the room before the music"
+
+    ann.send("ENDCALL", callid=first)
+    first_sipp.finish()
+    ann.send("ACCEPTCALL", callid=second)
+    answered = []
+    wait_until(lambda: answered.append(heard(media, 50)) or
+               likeness(np.concatenate(answered)[-3 * len(ANN):], ANN) > 0.5, "Ann's voice after her answer")
+    talking.stop()
+    sipp.finish()
     ann.quit()
 
 

@@ -129,6 +129,23 @@ def test_a_silent_reflector_leads_to_the_tunnel_and_then_to_the_local_address(ri
     ann.quit()
 
 
+def test_a_tunnel_that_breaks_after_sign_in_ends_the_session_and_the_next_one_tunnels_again(rig, service):
+    ann, bob = (Engine(rig.host(name), service) for name in ("ann", "bob"))
+    ann.host.drop("meta l4proto udp")
+    ann.sign_in()
+    bob.sign_in()
+    assert ann.peer["NATIP"] == service.address
+    befriend(ann, bob)
+
+    ann.host.run("ss", "-K", "dst", service.address, "dport", "=", str(service.tunnel_port))
+    ann.expect("sign-in", 7)
+    ann.restart()
+    ann.sign_in().load_contacts([bob.peer])
+    assert ann.peer["NATIP"] == service.address
+    ann.expect("presence", "bob", "Online")
+    chat(bob, ann)
+
+
 def test_the_dialout_account_registers_until_signing_out(rig, service):
     kamailio = Kamailio(rig.host("provider"))
     ann = Engine(rig.host("ann"), service)
@@ -171,6 +188,13 @@ def test_a_second_sign_in_and_a_lost_link_end_the_session(rig, service):
     second.expect("sign-in", 1)
     second.restart()
     second.prelogin().expect("sign-in", 1)
+
+
+def test_an_adapter_that_comes_back_with_another_address_ends_the_session(rig, service):
+    ann = signed_in(rig, service, "ann")[0]
+    # Every socket of the session is bound to the old address.
+    ann.host.ip("address flush dev eth0", "address add 10.99.254.1/16 dev eth0")
+    ann.expect("sign-in", 1)
 
 
 def test_a_buddy_who_signs_in_again_is_reached_by_one_who_stayed(rig, service):

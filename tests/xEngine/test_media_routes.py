@@ -12,7 +12,7 @@ import pytest
 
 from rig import wait_until
 from rig.capture import Capture
-from rig.display import Display, psnr
+from rig.display import Display, as_shared, psnr
 from rig.engines import ROUTES, Engine, befriend, hosts_on_route
 from rig.service import Service
 from rig.sound import SoundServer
@@ -62,6 +62,8 @@ class Route:
         self.service = Service(rig.host("service"))
         hosts = hosts_on_route(rig, route)
         self.display = Display(hosts[1], "x".join(map(str, SCREEN))) if desktop else None
+        if desktop:
+            self.display.paint_wallpaper()
         for host in hosts if cameras else ():
             SoundServer(host)
         # From its start, so that its frames can be told apart.
@@ -172,35 +174,77 @@ def test_a_file_arrives_whole_on_each_route(rig, route):
     way.quit()
 
 
+def show_a_terminal(display):
+    display.start("xterm", "-T", "terminal", "-geometry", "40x10+30+40", "-e", "sh", "-c", "ls -l /; exec cat")
+    display.wait_for_window("^terminal$")
+    display.xdotool("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+
+
+def views(viewer, display):
+    """Whether the viewer shows the display as it is, but for JPEG's errors and for the pointer in the corner."""
+    path = viewer.host.folder / "viewed"
+    screen = as_shared(np.asarray(display.screenshot()))
+    viewer.send("VIEW", path=path)
+    if viewer.expect("view") != "\t".join(map(str, SCREEN)):
+        return False
+    picture = np.fromfile(path, np.uint8).reshape(SCREEN[1], SCREEN[0], 4)[..., 2::-1]
+    pointer = np.zeros(SCREEN[::-1], bool)
+    pointer[-32:, -32:] = True
+    return psnr(picture[~pointer], screen[~pointer]) > 35
+
+
 @pytest.mark.parametrize("route", ROUTES)
 def test_the_viewer_gets_the_shared_desktop_on_each_route(rig, route):
     way = Route(rig, route, desktop=True)
     ann, bob, display = way.ann, way.bob, way.display
-    display.start("xterm", "-T", "terminal", "-geometry", "40x10+30+40", "-e", "sh", "-c", "ls -l /; exec cat")
-    display.wait_for_window("^terminal$")
-    display.xdotool("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+    show_a_terminal(display)
 
     ann.send("VIEWDESKTOP", sipid="bob", callid="share")
     bob.expect("session", 7, "share", "ann")
     bob.send("ACCEPTDESKTOP", callid="share")
     way.open_paths("share")
 
-    path = ann.host.folder / "viewed"
-
-    def viewed():
-        """Equal but for JPEG's errors, and for the pointer in the corner."""
-        screen = np.asarray(display.screenshot())
-        ann.send("VIEW", path=path)
-        if ann.expect("view") != "\t".join(map(str, SCREEN)):
-            return False
-        picture = np.fromfile(path, np.uint8).reshape(SCREEN[1], SCREEN[0], 4)[..., 2::-1]
-        pointer = np.zeros(SCREEN[::-1], bool)
-        pointer[-32:, -32:] = True
-        return psnr(picture[~pointer], screen[~pointer]) > 35
-
-    wait_until(viewed, "Bob's screen at Ann's", interval=0.3)
+    wait_until(lambda: views(ann, display), "Bob's screen at Ann's", interval=0.3)
     way.assert_carried(streams=1, least=4_000)
     ann.send("ENDCALL", callid="share")
     for engine in (ann, bob):
         engine.expect("session", 9, "share")
     way.quit()
+
+
+def test_a_viewed_desktop_handed_over_to_another_client_of_the_account_is_viewed_there(rig):
+    service = Service(rig.host("service"))
+    hosts = [rig.host(name) for name in ("ann", "bob", "laptop")]
+    display = Display(hosts[1], "x".join(map(str, SCREEN)))
+    display.paint_wallpaper()
+    show_a_terminal(display)
+    ann, bob = (Engine(host, service).sign_in() for host in hosts[:2])
+    befriend(ann, bob)
+    ann.send("VIEWDESKTOP", sipid="bob", callid="share")
+    bob.expect("session", 7, "share", "ann")
+    bob.send("ACCEPTDESKTOP", callid="share")
+    for engine in (ann, bob):
+        engine.process.expect("^helper\t0\tshare$")
+        engine.send("MEDIAASSIST", callid="share")
+    wait_until(lambda: views(ann, display), "Bob's screen at Ann's", interval=0.3)
+
+    laptop = Engine(hosts[2], service)
+    laptop.name, laptop.aid = "ann", ann.aid
+    laptop.sign_in().load_contacts([bob.peer])
+    laptop.expect("presence", "bob", "Online")
+    # Each client of the account learns where the other is, as the service tells a second sign-in.
+    laptop.send("P2P_TERMINATEEXISTINGSESSION", **ann.peer, SID="", NEWSID=laptop.aid)
+    ann.send("P2P_TERMINATEEXISTINGSESSION", **laptop.peer, SID="", NEWSID=ann.aid)
+    ann.send("SWEEP")
+    laptop.expect("call-state", 3, "share", "bob")
+    ann.expect("sign-in", 4)
+    # As the share window does when it is told that the share was handed over.
+    laptop.send("HANDOFFDESKTOP", callid="share")
+    laptop.process.expect("^helper\t0\tshare$")
+    laptop.send("MEDIAASSIST", callid="share")
+    wait_until(lambda: views(laptop, display), "Bob's screen at the laptop", interval=0.3)
+    laptop.send("ENDCALL", callid="share")
+    for engine in (laptop, bob):
+        engine.expect("session", 9, "share")
+    for engine in (ann, bob, laptop):
+        engine.quit()

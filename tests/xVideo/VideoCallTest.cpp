@@ -156,6 +156,29 @@ TEST_F(VideoCallTest, ARelayedCallStaysWithTheRelay) {
     EXPECT_TRUE(stranger.Drain().empty());
 }
 
+TEST_F(VideoCallTest, ARelayedCallKeepsItsWayThroughTheNatOpenWhileItSendsNoPicture) {
+    const Station relay(4);
+    m_Ann.relay = {
+        .Relay = true, .ViaRelayServer = true, .RelayLinkAddress = "127.0.0.4", .RelayLinkPort = relay.Address().port};
+    const auto probed = [&](std::chrono::milliseconds patience = kPatience) {
+        Clock::Advance(std::chrono::seconds(2));
+        return Eventually([&] { return std::ranges::count(relay.Drain(), ToBytes(AsBytes("0123456789"))) > 0; },
+                          patience);
+    };
+    {
+        const FakeCameras none;
+        ASSERT_FALSE(m_Ann.Connect());
+        EXPECT_TRUE(probed()) << "without a camera";
+        m_Ann.video.DropMediaPath("");
+    }
+    ASSERT_TRUE(m_Ann.ConnectShowing(kRed));
+    m_Ann.video.PauseTX();
+    EXPECT_TRUE(probed()) << "paused";
+    m_Ann.video.PlayTX();
+    relay.Drain();
+    EXPECT_FALSE(probed(std::chrono::seconds(1))) << "sending";
+}
+
 TEST_F(VideoCallTest, RecordsBothDirectionsAndEndsBothAlsoWhilePaused) {
     const TempFolder folder;
     ASSERT_TRUE(m_Ann.ConnectShowing(kRed) && m_Bob.ConnectShowing(kGreen));

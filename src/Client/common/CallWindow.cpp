@@ -1,17 +1,20 @@
 #include "Client/common/CallWindow.h"
 
 #include "Client/windows/WindowManager.h"
+#include "devices/DeviceLevels.h"
 #include "xEngine/xEngine.h"
 
 namespace ilumerio {
 
 std::string CallParams(xEngine& engine) {
+    UiEvent event("CALLPARAMS");
+    return AddCallVolumes(event.Add("whoami", engine.GetOwnSipId()), engine).Xml();
+}
+
+Envelope& AddCallVolumes(Envelope& event, xEngine& engine) {
     const MasterConfigAvSettings av = engine.GetMasterConfig().GetAV();
-    return UiEvent("CALLPARAMS")
-        .Add("whoami", engine.GetOwnSipId())
-        .Add("mic", av.MicVolume)
-        .Add("spkr", av.SpeakerVolume)
-        .Xml();
+    return event.Add("mic", ShownVolume(av.MicVolume, SoundDirection::Capture, av.Mic, kShownMicVolume))
+        .Add("spkr", ShownVolume(av.SpeakerVolume, SoundDirection::Playback, av.Speaker, kShownSpeakerVolume));
 }
 
 void OpenCallWindow(WindowManager& windows, xEngine& engine) {

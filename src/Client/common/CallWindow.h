@@ -14,6 +14,9 @@ class xEngine;
 /// The event "CALLPARAMS".
 std::string CallParams(xEngine& engine);
 
+/// "mic" and "spkr", the levels that the sliders of a call's window start at: the saved ones, else the system's.
+Envelope& AddCallVolumes(Envelope& event, xEngine& engine);
+
 /// Opens or raises it. A new one gets "CALLPARAMS" before anything else.
 void OpenCallWindow(WindowManager& windows, xEngine& engine);
 

@@ -55,8 +55,7 @@ void ShowVideoConferenceOffer(const RenderContext& ui, const SessionEvent& event
         params.Open("party" + std::to_string(position));
         params.Add("sipid", sipId).Add("callid", sipId).Add("display", ui.NameOf(sipId)).Close();
     }
-    const MasterConfigAvSettings av = ui.app.Engine().GetMasterConfig().GetAV();
-    params.Add("confid", event.CallId).Add("mic", av.MicVolume).Add("spkr", av.SpeakerVolume);
+    AddCallVolumes(params.Add("confid", event.CallId), ui.app.Engine());
     ui.OpenAndSend("VIDEOCONF", params.Add("host", event.From).Add("display", ui.NameOf(event.From)));
 }
 

@@ -32,6 +32,7 @@ const std::map<EngineEventType, Rendering> kRenderings = {
     {EngineEventType::RecordingAdded, RenderAs<RecordingAddedMessage>},
     {EngineEventType::CameraFault, RenderAs<CameraFaultMessage>},
     {EngineEventType::PlaybackFailed, RenderAs<PlaybackFailedMessage>},
+    {EngineEventType::RadioState, RenderAs<RadioStateMessage>},
     {EngineEventType::SoundFault, RenderAs<SoundFaultMessage>},
     {EngineEventType::SettingsNotSaved, RenderAs<SettingsNotSavedMessage>},
     {EngineEventType::Session, RenderAs<SessionEvent>},

@@ -55,6 +55,12 @@ void Render(const RenderContext& ui, const PlaybackFailedMessage& event) {
     ui.Send(event.Name == kVideoProfileChannel ? "VIEWVIDEO" : "IPTV", UiEvent("PLAYBACKFAILED"));
 }
 
+void Render(const RenderContext& ui, const RadioStateMessage& event) {
+    static constexpr const char* kStates[] = {"connecting",  "buffering", "playing",
+                                              "unreachable", "nospeaker", "ended"};
+    ui.Send("IRADIO", UiEvent("RADIOSTATE").Add("state", kStates[static_cast<size_t>(event.State)]));
+}
+
 void Render(const RenderContext& ui, const CallLogEvent& event) {
     for (const char* window : {"MAIN", "CALLLOGS"})
         ui.Send(window, UiEvent("CALLLOGS").Raw(event.Entry));

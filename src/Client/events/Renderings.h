@@ -71,6 +71,7 @@ void Render(const RenderContext& ui, const StreamingProgressMessage& event);
 void Render(const RenderContext& ui, const AlbumShareStatusMessage& event);
 void Render(const RenderContext& ui, const VideoProfileMessage& event);
 void Render(const RenderContext& ui, const PlaybackFailedMessage& event);
+void Render(const RenderContext& ui, const RadioStateMessage& event);
 void Render(const RenderContext& ui, const CallLogEvent& event);
 void Render(const RenderContext& ui, const VideoRecordingMessage& event);
 void Render(const RenderContext& ui, const RecordingAddedMessage& event);

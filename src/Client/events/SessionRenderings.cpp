@@ -109,8 +109,16 @@ void RenderStream(const RenderContext& ui, const SessionEvent& event, const std:
                             .Add("status", "Streaming")
                             .Add("percent", "0"));
     } else if (IsOver(event.Code)) {
-        ui.CloseSaying(window, "The stream" + FromWhom(ui, share.From) + " has ended.");
-        ui.Send("MAIN", UiEvent(medium + "STREAMINGSTOPPED").Add("callid", event.CallId));
+        const std::string from = FromWhom(ui, share.From);
+        // Short enough for a toast; the sender is told which kinds can be streamed.
+        const std::string unplayable =
+            (medium == "VIDEO" ? "The film" : "The sound") + from + " is of a kind that cannot be streamed.";
+        ui.CloseSaying(window, event.Unplayable ? unplayable : "The stream" + from + " has ended.");
+        // The sender has no window of its own, and says the same in the main window.
+        UiEvent stopped(medium + "STREAMINGSTOPPED");
+        stopped.Add("callid", event.CallId);
+        if (event.Unplayable) stopped.Add("reason", "unplayable");
+        ui.Send("MAIN", stopped);
     }
 }
 

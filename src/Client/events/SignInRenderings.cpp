@@ -38,6 +38,7 @@ void ShowRegistered(const RenderContext& ui, int status) {
     ui.Send("MAIN",
             UiEvent("SYSTEMCONFIG").Add("DoubleClickAction", preferences.ClickOnContactAction == "0" ? "IM" : "Call"));
     ui.windows.SetAutoAwayTimer(true);
+    ui.queue.Queue(UiCommand("UPDATEDEVICESETTINGS"));
     if (status == kSipOk) {
         ui.Send("MAIN", UiEvent("GETWEATHER").Add("icao", engine.GetUserDataConfig().GetWeather()));
         ui.Send("MAIN", UiEvent("DEBUGMODE").Add("mode", engine.GetMasterConfig().GetMISC().DebugMode));

@@ -65,6 +65,10 @@ void WebService::call(QObject* owner, const QString& method, const QJSValue& bod
     m_Calls.emplace(reply, PendingCall{owner ? owner : this, done});
 }
 
+void WebService::forgetConnections() {
+    if (m_Network) m_Network->clearConnectionCache();
+}
+
 void WebService::Answered(QNetworkReply* reply) {
     reply->deleteLater();
     const auto found = m_Calls.find(reply);

@@ -34,6 +34,10 @@ public:
     Q_INVOKABLE void call(QObject* owner, const QString& method, const QJSValue& body = QJSValue(),
                           const QJSValue& done = QJSValue());
 
+    /// A new sign-in opens new connections. One kept from before a network outage may have been closed by the service
+    /// meanwhile, and a request sent on it would fail.
+    Q_INVOKABLE void forgetConnections();
+
     const QString& Token() const { return m_Token; }
 
 Q_SIGNALS:

@@ -32,6 +32,16 @@ bool OpenCamera(graph::Camera& camera, const std::string& setting, const graph::
                                [&](const CaptureDevice& device) { return camera.Open(device.id, wanted); });
 }
 
+/// The configured microphone, else the first that opens, which is the default one while it works.
+bool OpenMicrophone(SoundDevice& microphone, const std::string& setting, const SoundDevice::CaptureCallback& keep) {
+    std::vector<std::string> names;
+    for (const SoundDeviceInfo& device : SoundApi::ListDevices(SoundDirection::Capture)) {
+        names.insert(device.name == setting ? names.begin() : names.end(), device.name);
+    }
+    return std::ranges::any_of(
+        names, [&](const std::string& name) { return microphone.openInput(name, kSound, keep) == SoundStatus::Ok; });
+}
+
 }  // namespace
 
 class WebcamRecorder::FileWriter final : public graph::Filter {
@@ -67,7 +77,7 @@ bool WebcamRecorder::Start(const CameraRecording& recording) {
     auto& camera = m_Graph.Add<graph::Camera>();
     if (recording.path.empty() ||
         !OpenCamera(camera, recording.camera, {graph::Subtype::I420, encoding.size, encoding.pictureRate}) ||
-        m_Microphone.openInput(recording.microphone, kSound, keep) != SoundStatus::Ok) {
+        !OpenMicrophone(m_Microphone, recording.microphone, keep)) {
         return false;
     }
 

@@ -34,15 +34,17 @@ bool PlaybackSession::Play(const SoundInput& input, bool loop) {
     while (const auto decoder = OpenDecoderFor(input)) {
         accepted = true;
         OnPlaybackEvent(ChannelEventCode::PlaybackStarted);
-        if (!Pump(*decoder)) {
+        const bool played = Pump(*decoder);
+        if (!played) {
             m_Output.reset();
             OnPlaybackEvent(ChannelEventCode::PlaybackFailed);
         } else if (!loop) {
             WaitUntilPending(0);
         }
         OnPlaybackEvent(ChannelEventCode::PlaybackFinished);
-        // The pause keeps an empty sound or a missing device from spinning; what is queued plays on through it.
-        if (!loop || m_Stopped.Wait(kServicePeriod)) break;
+        // Without a device another round would only fail again. The pause keeps an empty sound from spinning; what
+        // is queued plays on through it.
+        if (!played || !loop || m_Stopped.Wait(kServicePeriod)) break;
     }
     m_Output.reset();
     SetSource(nullptr);
@@ -58,10 +60,13 @@ void PlaybackSession::Stop() {
 }
 
 std::unique_ptr<AudioDecoder> PlaybackSession::OpenDecoderFor(const SoundInput& input) {
+    StreamSource* source = nullptr;
     for (const SoundFileType type : input.types) {
         if (IsStopped()) break;
-        SetSource(nullptr);
-        StreamSource* source = SetSource(input.openSource(*this));
+        if (!source || !source->Seek(0)) {
+            SetSource(nullptr);
+            source = SetSource(input.openSource(*this));
+        }
         if (auto decoder = source ? AudioDecoder::Open(type, *source) : nullptr) return decoder;
     }
     if (!input.types.empty()) OnPlaybackEvent(ChannelEventCode::PlaybackFailed);

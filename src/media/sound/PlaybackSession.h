@@ -13,7 +13,7 @@ namespace ilumerio {
 
 /// Where a sound comes from.
 struct SoundInput {
-    /// Tried in turn, each on a source of its own.
+    /// Tried in turn, on one source that is rewound for each, or on a new one where it cannot be.
     std::vector<SoundFileType> types;
 
     /// Makes a source that reports to the given listener; null on failure.
@@ -35,7 +35,8 @@ public:
     PlaybackSession(PlaybackListener* listener, std::string device)
         : m_Listener(listener), m_Device(std::move(device)) {}
 
-    /// False when no decoder accepts the input. Without an output device it reports started, failed and finished.
+    /// False when no decoder accepts the input. Without an output device it reports started, failed and finished, and
+    /// does not loop.
     bool Play(const SoundInput& input, bool loop);
 
     /// Makes `Play` return soon, and reports `PlaybackStopped` as the last event.

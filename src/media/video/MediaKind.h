@@ -18,6 +18,9 @@ enum class MediaKind : uint8_t {
     Asf = 7
 };
 
+/// Sent in place of a kind for a film that cannot be streamed, so that the receiver gives up at once and says why.
+constexpr uint8_t kNoMediaKind = 0xFF;
+
 /// The extension must be all in lower or all in upper case.
 std::optional<MediaKind> MediaKindFromExtension(std::string_view fileName);
 

@@ -23,6 +23,10 @@ bool NetworkMonitor::SelectAdapter(std::string& address, std::string& mac) {
     return true;
 }
 
+std::string NetworkMonitor::Address() const {
+    return FormatIPv4(m_Adapter.address);
+}
+
 bool NetworkMonitor::Select() {
     std::vector<AdapterRecord> adapters = ListAdapters();
     std::erase_if(adapters, [](const AdapterRecord& adapter) { return !adapter.IsUsable(); });

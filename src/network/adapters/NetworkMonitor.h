@@ -37,6 +37,9 @@ public:
     bool SelectAdapter(std::string& address, std::string& mac);
     NetworkStatus CheckNetwork();
 
+    /// Of the adapter chosen last, as `SelectAdapter` gave it.
+    std::string Address() const;
+
     /// Arms one report, due in 750 ms.
     bool Start(NetworkChangeListener* listener);
 

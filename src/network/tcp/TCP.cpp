@@ -10,8 +10,8 @@
 
 namespace ilumerio {
 
-TCP::TCP(ProtocolHandler* notifier, TlsOptions tls, bool deferTls)
-    : m_Tls(std::move(tls)), m_DeferTls(deferTls), m_Notifier(notifier) {
+TCP::TCP(ProtocolHandler* notifier, TlsOptions tls, bool deferTls, std::optional<Clock::duration> idleLimit)
+    : m_Tls(std::move(tls)), m_DeferTls(deferTls), m_IdleLimit(idleLimit), m_Notifier(notifier) {
     Log(LogModule::Tcp, "TCP::TCP [%s :%p]", m_Tls.method, this);
 }
 
@@ -69,6 +69,7 @@ void TCP::Stop() {
 
 void TCP::Run() {
     SetThisThreadName("TCP");
+    m_LastProgress = Clock::now();
     Log(LogModule::Tcp, "Tcp:: Doing first time Connect.\n");
     if (Connect()) {
         Notify(&ProtocolHandler::OnConnected);
@@ -99,7 +100,7 @@ bool TCP::Connect() {
         m_LocalPort = m_Stream.GetSocket().LocalEndpoint().port;
         return !m_Tls.IsEnabled() || m_DeferTls || Handshake();
     case ClientStream::ConnectResult::GivenUp:
-        Log(LogModule::Tcp, "TCP::Connect -- Stopped so failing.");
+        Log(LogModule::Tcp, "TCP::Connect -- Stopped or timed out, so failing.");
         return false;
     case ClientStream::ConnectResult::UnknownHost:
         Log(LogModule::Tcp, "TCP::tcp_connect -- Couldnt get IP for %s.", m_Host);
@@ -136,9 +137,15 @@ bool TCP::WritePending() {
         if (!m_Queue.empty()) Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", m_Queue.size());
         m_Stream.Write(std::exchange(m_Queue, {}));
     }
-    if (m_Stream.Flush()) return true;
-    ReportError();
-    return false;
+    // Taken before the bytes leave, so that the peer cannot see them before the time from which idleness counts.
+    const Clock::time_point start = Clock::now();
+    const size_t unsent = m_Stream.Unsent();
+    if (!m_Stream.Flush()) {
+        ReportError();
+        return false;
+    }
+    if (m_Stream.Unsent() < unsent) m_LastProgress = start;
+    return true;
 }
 
 bool TCP::ReadData(std::span<uint8_t> buffer) {
@@ -155,8 +162,18 @@ bool TCP::ReadData(std::span<uint8_t> buffer) {
     return m_Notifier->OnData(*this, AsText(buffer.first(result.size)), closed) && !closed;
 }
 
-bool TCP::Wait(PollItem& socket) const {
-    return !IsStopping() && m_Poller.Wait({&socket, 1}) && !IsStopping();
+bool TCP::Wait(PollItem& socket) {
+    const Clock::time_point deadline = m_IdleLimit ? m_LastProgress + *m_IdleLimit : Clock::time_point::max();
+    if (IsStopping()) return false;
+    if (Clock::now() >= deadline) {
+        Log(LogModule::Tcp, "TCP: Nothing moved for %d s, so failing.",
+            std::chrono::duration_cast<std::chrono::seconds>(*m_IdleLimit).count());
+        return false;
+    }
+    if (!m_Poller.WaitUntil({&socket, 1}, deadline)) return false;
+    // Readiness is progress: bytes have arrived, or the peer has taken some of ours, or the connection is made.
+    if (socket.readable || socket.writable) m_LastProgress = Clock::now();
+    return !IsStopping();
 }
 
 void TCP::ReportError() {

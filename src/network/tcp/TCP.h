@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "network/tcp/ClientStream.h"
 #include "network/tcp/ProtocolHandler.h"
+#include "platform/system/Clock.h"
 #include "xUtil/sync/CriticalSection.h"
 #include "xUtil/sync/Thread.h"
 
@@ -16,7 +18,10 @@ class TCP final : private Thread {
 public:
     /// With `deferTls` the connection starts in the clear, for a proxy's sake, until `StartTls`.
     /// `tls.serverName` must then name the server behind the proxy.
-    explicit TCP(ProtocolHandler* notifier, TlsOptions tls = {}, bool deferTls = false);
+    /// With `idleLimit`, a connection that is neither made nor moves a byte either way for that long, by `Clock`,
+    /// fails as if the peer had gone: with `OnConnectFailed` before it is made or secured, else `OnSocketError`.
+    explicit TCP(ProtocolHandler* notifier, TlsOptions tls = {}, bool deferTls = false,
+                 std::optional<Clock::duration> idleLimit = {});
 
     /// Waits for the thread, so a notifier call must use `Release` instead.
     ~TCP() override;
@@ -54,13 +59,16 @@ private:
     bool WritePending();
     bool ReadData(std::span<uint8_t> buffer);
 
-    bool Wait(PollItem& socket) const;
+    /// False when the connection is to end: it is stopping, or it has been idle too long.
+    bool Wait(PollItem& socket);
     void ReportError();
     void HandOverIfReleased();
     void Notify(void (ProtocolHandler::*report)(TCP&));
 
     const TlsOptions m_Tls;
     bool m_DeferTls;
+    const std::optional<Clock::duration> m_IdleLimit;
+    Clock::time_point m_LastProgress;  ///< The thread's own.
     std::string m_Host;
     int m_Port = 0;
     std::atomic<int> m_LocalPort = -1;

@@ -129,9 +129,33 @@ bool WindowStack::BelongsTo(WindowId window, WindowId owner) const {
     return window == owner;
 }
 
-bool WindowStack::IsDock(WindowId window) const {
-    return std::ranges::count(m_Connection.Numbers(window, "_NET_WM_WINDOW_TYPE"),
-                              m_Connection.AtomOf("_NET_WM_WINDOW_TYPE_DOCK")) > 0;
+ScreenRegion WindowStack::DesktopRegion(const Rect& screen) const {
+    ScreenRegion desktop;
+    desktop.AddRect(screen);
+    for (const WindowId frame : FamilyOf(m_Connection.Root()).children) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_Connection.Get(), frame, &attributes)) continue;
+        if (attributes.map_state != IsViewable || attributes.c_class == InputOnly) continue;
+        const WindowId client = ClientOf(frame, kMaxFrameDepth);
+        if (!HasType(client != 0 ? client : frame, "_NET_WM_WINDOW_TYPE_DESKTOP")) desktop.Subtract(Outline(frame));
+    }
+    return desktop;
+}
+
+bool WindowStack::HasType(WindowId window, const char* type) const {
+    return std::ranges::count(m_Connection.Numbers(window, "_NET_WM_WINDOW_TYPE"), m_Connection.AtomOf(type)) > 0;
+}
+
+ScreenRegion WindowStack::Outline(WindowId window) const {
+    Display* display = m_Connection.Get();
+    int count = 0;
+    int ordering = 0;
+    const Handle<XRectangle, XFree> parts(XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering));
+    const Point origin = OriginOf(display, window);
+    ScreenRegion outline;
+    for (const XRectangle& part : std::span(parts.get(), count))
+        outline.AddRect(Rect::At(origin.x + part.x, origin.y + part.y, part.width, part.height));
+    return outline;
 }
 
 ScreenRegion WindowStack::OwnPixels(WindowId frame, WindowId client) const {
@@ -143,14 +167,7 @@ ScreenRegion WindowStack::OwnPixels(WindowId frame, WindowId client) const {
     outline = Grown(outline, m_Connection.Numbers(client, "_NET_FRAME_EXTENTS"), 1);
     outline = Grown(outline, m_Connection.Numbers(client, "_GTK_FRAME_EXTENTS"), -1);
 
-    int count = 0;
-    int ordering = 0;
-    const Handle<XRectangle, XFree> parts(XShapeGetRectangles(display, frame, ShapeBounding, &count, &ordering));
-    const Point origin = OriginOf(display, frame);
-    ScreenRegion shape;
-    for (const XRectangle& part : std::span(parts.get(), count))
-        shape.AddRect(Rect::At(origin.x + part.x, origin.y + part.y, part.width, part.height));
-    return shape.Intersect(outline);
+    return Outline(frame).Intersect(outline);
 }
 
 }  // namespace ilumerio::desktop

@@ -22,6 +22,10 @@ public:
     /// Pop-ups, such as menus, neither add nor cover.
     ScreenRegion VisibleRegion(WindowId window) const;
 
+    /// Where `screen` shows the desktop itself: the root window's background, or the window that a desktop program
+    /// draws its wallpaper into.
+    ScreenRegion DesktopRegion(const Rect& screen) const;
+
 private:
     struct Family {
         WindowId parent = 0;
@@ -37,7 +41,11 @@ private:
     WindowId ClientOf(WindowId frame, int depth) const;
 
     bool BelongsTo(WindowId window, WindowId owner) const;
-    bool IsDock(WindowId window) const;
+    bool IsDock(WindowId window) const { return HasType(window, "_NET_WM_WINDOW_TYPE_DOCK"); }
+    bool HasType(WindowId window, const char* type) const;
+
+    /// Where its shape lets the window be seen, on the screen.
+    ScreenRegion Outline(WindowId window) const;
 
     /// With the title bar, but without the shadows and cut-outs through which other windows show.
     ScreenRegion OwnPixels(WindowId frame, WindowId client) const;

@@ -20,6 +20,7 @@ std::unique_ptr<QueuedOutput> QueuedOutput::Open(std::string_view deviceName, Pc
     }
     auto output = std::make_unique<QueuedOutput>(format);
     SoundDevice& device = output->m_Device;
+    device.setPrefixMatch(PrefixMatch::First);
     const SoundFormat period{format.clockRate, format.channelCount,
                              format.clockRate / kPeriodsPerSecond * format.channelCount};
     const auto fill = [self = output.get()](std::span<int16_t> frame) { self->Fill(frame); };

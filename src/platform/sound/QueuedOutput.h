@@ -21,7 +21,8 @@ struct PcmFormat {
 /// Any thread may call. Destroying it cuts the sound off.
 class QueuedOutput {
 public:
-    /// Null when the format is bad or there is no device. An empty or unknown name means the default device.
+    /// Null when the format is bad or there is no device. A name that no device has exactly means the first whose name
+    /// begins with it, and else the default device.
     static std::unique_ptr<QueuedOutput> Open(std::string_view deviceName, PcmFormat format);
 
     /// For `Open`.

@@ -32,14 +32,16 @@ std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction) {
     return devices;
 }
 
-std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name) {
+std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name,
+                                            PrefixMatch match) {
     if (devices.empty()) return std::nullopt;
-    const SoundDeviceInfo* chosen = &devices.front();
+    const SoundDeviceInfo* beginning = nullptr;
     for (const SoundDeviceInfo& device : devices) {
         if (device.name == name) return device;
-        if (!name.empty() && device.name.starts_with(name)) chosen = &device;
+        if (!name.empty() && device.name.starts_with(name) && (!beginning || match == PrefixMatch::Last))
+            beginning = &device;
     }
-    return *chosen;
+    return beginning ? *beginning : devices.front();
 }
 
 }  // namespace ilumerio::SoundApi

@@ -16,16 +16,22 @@ struct SoundDeviceInfo {
     std::string id;    ///< The sound server's name for it.
 };
 
+/// Which device a name that none has exactly stands for, of those whose names begin with it. A call's audio takes the
+/// last, and the players take the first.
+enum class PrefixMatch { First, Last };
+
 namespace SoundApi {
 
 /// The default device comes first. Empty without a sound server.
 std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction);
 
-/// The device of that name, else the last whose name begins with it, else the default one; empty when there is none.
-std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name);
+/// The device of that name, else the first or the last whose name begins with it, else the default one; empty when
+/// there is none.
+std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name,
+                                            PrefixMatch match);
 
-inline std::optional<SoundDeviceInfo> FindDevice(SoundDirection direction, std::string_view name) {
-    return ChooseDevice(ListDevices(direction), name);
+inline std::optional<SoundDeviceInfo> FindDevice(SoundDirection direction, std::string_view name, PrefixMatch match) {
+    return ChooseDevice(ListDevices(direction), name, match);
 }
 
 }  // namespace SoundApi

@@ -260,12 +260,12 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
 
     SoundStreamInfo info;
     if (stream->capture) {
-        const auto device = SoundApi::FindDevice(SoundDirection::Capture, captureName);
+        const auto device = SoundApi::FindDevice(SoundDirection::Capture, captureName, m_PrefixMatch);
         if (!device) return SoundStatus::NoCaptureDevice;
         stream->input.emplace(info.captureDevice = *device, format.channelCount, latency);
     }
     if (stream->playback) {
-        const auto device = SoundApi::FindDevice(SoundDirection::Playback, playbackName);
+        const auto device = SoundApi::FindDevice(SoundDirection::Playback, playbackName, m_PrefixMatch);
         if (!device) return SoundStatus::NoPlaybackDevice;
         stream->output.emplace(info.playbackDevice = *device, format.channelCount, latency);
     }

@@ -38,7 +38,8 @@ struct SoundStreamInfo {
 /// One stream that captures, plays or does both, paced by the device. Several may run at once.
 ///
 /// One thread at a time controls it. The callbacks run on the stream's own thread, must not block, and have ended when
-/// `stop` or `close` returns. Devices are named as for `SoundApi::FindDevice`.
+/// `stop` or `close` returns. Devices are named as for `SoundApi::FindDevice`, by the last match unless
+/// `setPrefixMatch` says otherwise.
 class SoundDevice {
 public:
     using CaptureCallback = std::function<void(std::span<const int16_t> frame)>;
@@ -67,6 +68,9 @@ public:
     /// not be started again, never after `stop`. It must not block, nor call this device.
     void setEndedCallback(EndedCallback ended) { m_Ended = std::move(ended); }
 
+    /// For the streams opened afterwards.
+    void setPrefixMatch(PrefixMatch match) { m_PrefixMatch = match; }
+
     const SoundStreamInfo& streamInfo() const { return m_Info; }
 
 private:
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<Stream> m_Stream;
     SoundStreamInfo m_Info;
     EndedCallback m_Ended;
+    PrefixMatch m_PrefixMatch = PrefixMatch::Last;
 };
 
 }  // namespace ilumerio

@@ -76,6 +76,8 @@ DesktopNews DesktopCapture::Gather(bool first) {
     if (activity.localMouse) m_Control.OnLocalMouse();
 
     SharedWindows& windows = m_Session.windows;
+    if ((first || changes.windows) && !windows.IsApplicationShare())
+        news.changed.Union(m_Wallpaper.Refresh(m_Stack, ScreenRect()));
     const bool rearranged = (first || changes.windows) && !windows.IsEmpty();
     if (rearranged) {
         windows.Refresh(m_Stack);
@@ -92,7 +94,12 @@ ScreenRegion DesktopCapture::Capture(const ScreenRegion& region, Image& target) 
         shared = m_Session.windows.SharedPartOf(region, m_Stack);
         m_Screen->Read(shared, target);
     };
-    m_Session.windows.IsApplicationShare() ? m_Connection->Exclusively(read) : read();
+    if (m_Session.windows.IsApplicationShare()) {
+        m_Connection->Exclusively(read);
+    } else {
+        read();
+        m_Wallpaper.Cover(shared, target);
+    }
     for (const Rect& part : ScreenRegion(region).Subtract(shared).GetRects())
         target.Fill(part, 0);
     Poke();

@@ -9,6 +9,7 @@
 #include "platform/net/Poller.h"
 #include "sharing/server/RemoteControl.h"
 #include "sharing/server/Viewport.h"
+#include "sharing/server/WallpaperGuard.h"
 
 namespace ilumerio::sharing {
 
@@ -42,7 +43,8 @@ public:
     const Rect& ScreenRect() const { return m_Screen->Bounds(); }
 
     /// Copies what is shared of `region` to the same place of `target`, and makes the rest of `region` black. Gives
-    /// the part that was copied, the only one in which anything else may be drawn.
+    /// the part that was copied, the only one in which anything else may be drawn. Of a whole desktop the wallpaper
+    /// is left out.
     ScreenRegion Capture(const ScreenRegion& region, Image& target);
 
     Point Pointer();
@@ -74,6 +76,7 @@ private:
     desktop::InputWatcher m_Input{*m_Connection};
     desktop::Clipboard m_Clipboard{*m_Connection};
     RemoteControl m_Control{*m_Connection, m_Session.windows};
+    WallpaperGuard m_Wallpaper;
     std::shared_ptr<const CursorImage> m_Cursor = std::make_shared<CursorImage>(m_Screen->ReadCursor());
     bool m_CursorChanged = false;
     Point m_Pointer;

@@ -12,19 +12,32 @@ AudioChannel::~AudioChannel() {
     if (m_Slot) m_Bridge.removePort(*m_Slot);
 }
 
+bool AudioChannel::addToBridge() {
+    if (m_Slot) return true;
+    BridgeSlot slot = 0;
+    if (m_Bridge.addPort(*m_Stream, slot) != AudioStatus::Ok) {
+        Log(LogModule::Audio, "Audio::playChannel addPort failed");
+        return false;
+    }
+    m_Slot = slot;
+    return true;
+}
+
 bool AudioChannel::playChannel() {
     Log(LogModule::Audio, "Audio::playChannel Entry");
-    if (!m_Slot) {
-        BridgeSlot slot = 0;
-        if (m_Bridge.addPort(*m_Stream, slot) != AudioStatus::Ok) {
-            Log(LogModule::Audio, "Audio::playChannel addPort failed");
-            return false;
-        }
-        m_Slot = slot;
-    }
+    if (!addToBridge()) return false;
     m_Bridge.connectPort(*m_Slot, kMasterSlot);
     m_Bridge.connectPort(kMasterSlot, *m_Slot);
     Log(LogModule::Audio, "Audio::playChannel Exit");
+    return true;
+}
+
+bool AudioChannel::playChannelOnHold(const std::string& musicPath) {
+    Log(LogModule::Audio, "Audio::playChannelOnHold Entry");
+    if (!addToBridge()) return false;
+    // Held before the stream is wired, so that not one frame of the microphone goes out.
+    holdChannel(musicPath);
+    m_Bridge.connectPort(*m_Slot, kMasterSlot);
     return true;
 }
 

@@ -17,6 +17,10 @@ public:
     /// Connects the call to the microphone and the speaker. Most operations fail before this.
     bool playChannel();
 
+    /// Connects the call as if it had been held with the music at once: until `resumeChannel` the peer hears the file,
+    /// or nothing when it cannot be played, and never the microphone.
+    bool playChannelOnHold(const std::string& musicPath);
+
     /// Pauses both directions.
     void holdChannel();
 
@@ -43,6 +47,7 @@ public:
     void leaveConference();
 
 private:
+    bool addToBridge();
     bool startMusic(const std::string& path);
     bool setRecorder(PortSetting setting);
 

@@ -95,7 +95,7 @@ AudioChannel* AudioCommunicator::createChannel(const ChannelParams& params) {
 
     // Without a device the call goes on in silence.
     if (startSound()) m_Sound->resetProcessing();
-    setMicVolume(m_MicVolume);
+    if (m_MicVolume) setMicVolume(*m_MicVolume);
     return m_Channels.emplace_back(std::make_unique<AudioChannel>(m_Board, std::move(stream))).get();
 }
 

@@ -33,8 +33,9 @@ public:
     /// Tries the sound devices, and lets go of them again. Until it has succeeded nothing is heard.
     bool start();
 
+    /// The user's level, given to every call from then on. Until there is one the system's level stands.
     void setMicVolume(int level);
-    int micVolume() const { return m_MicVolume; }
+    std::optional<int> micVolume() const { return m_MicVolume; }
     void setMixerSpeakerVolume(int level);
     int mixerSpeakerVolume() const { return m_Sound ? m_Sound->getSpeakerVolume() : 0; }
     void setMixerSpeakerMute(bool mute);
@@ -65,7 +66,7 @@ private:
     DeviceNames m_Devices;
     EchoParams m_Echo{EchoMode::Cancel, 220};
     SoundDevice::EndedCallback m_OnSoundFailure;
-    int m_MicVolume = 200;
+    std::optional<int> m_MicVolume;
 
     // Each of these uses those above it.
     CodecManager m_Codecs;

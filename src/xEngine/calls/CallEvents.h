@@ -58,6 +58,7 @@ struct SessionEvent final : EngineEvent {
     bool ConfFlag = false;  ///< The video conference asks to be joined without a question.
     bool PeerLost = false;  ///< With an end: the peer stopped answering, or the session's connection to it broke.
     bool DiskFull = false;  ///< With the end of a file transfer or a failed recording: there was no room for the file.
+    bool Unplayable = false;  ///< With the end of a film's stream: the receiving side could not play it.
 };
 
 /// The call goes on without video: `failed` unless the user asked for that.

@@ -43,10 +43,6 @@ bool OwnPresence::SetBusy(BusyOperation operation) {
     case BusyOperation::Release:
         if (m_BusyReferences > 0 && --m_BusyReferences == 0) m_Publish(m_Chosen, true);
         break;
-    case BusyOperation::Reset:
-        m_BusyReferences = 0;
-        m_Publish(m_Chosen, true);
-        break;
     }
     return true;
 }

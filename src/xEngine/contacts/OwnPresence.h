@@ -15,7 +15,6 @@ inline constexpr char kPresenceBlocked[] = "Blocked";  ///< Only in answers to t
 enum class BusyOperation {
     Take = 0,     ///< A call starts.
     Release = 1,  ///< A call ends.
-    Reset = 2,    ///< A conference ends.
 };
 
 /// The presence that the user chose, and the calls that hold it at "Busy" for a while. Any thread may call.

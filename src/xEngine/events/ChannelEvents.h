@@ -76,6 +76,16 @@ struct VideoProfileMessage final : EngineEvent {
     std::string Name;
 };
 
+/// How the station that the user chose is doing.
+enum class RadioState { Connecting, Buffering, Playing, Unreachable, NoSpeaker, Ended };
+
+/// For the UI.
+struct RadioStateMessage final : EngineEvent {
+    explicit RadioStateMessage(RadioState state) : EngineEvent(EngineEventType::RadioState), State(state) {}
+
+    RadioState State;
+};
+
 /// For the UI: the player of that name could not play what it was given.
 struct PlaybackFailedMessage final : EngineEvent {
     explicit PlaybackFailedMessage(std::string name)

@@ -40,7 +40,7 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
         // The window of a stream player would otherwise wait for a picture for ever.
         if (name == kVideoProfileChannel || name == kIptvChannel) {
             PostToUi<PlaybackFailedMessage>(name);
-        } else {
+        } else if (MarkUnplayable(name)) {
             EndSession(name, true);
         }
         break;
@@ -64,6 +64,14 @@ void xEngine::HandleChannelEvent(const ChannelEventMessage& message) {
     default:
         break;
     }
+}
+
+bool xEngine::MarkUnplayable(const std::string& callId) {
+    const auto calls = m_Calls.Lock();
+    CallRecord* call = calls->Find(callId);
+    if (call) call->Collab.Unplayable = true;
+    // The sender has told the receiver so, and leaves the end to it, so that both tell their users why.
+    return !call || call->Incoming;
 }
 
 void xEngine::MarkActivityDone(const std::string& callId) {

@@ -3,7 +3,6 @@
 #include "media/SoundPlayer.h"
 #include "media/VideoPlayerManager.h"
 #include "xEngine/xEngine.h"
-#include "xUtil/text/Text.h"
 
 namespace ilumerio {
 
@@ -30,7 +29,6 @@ bool xEngine::PlayMediaStream(const std::string& channel, std::string url, const
                               bool streaming) {
     const auto player = m_Components.streamPlayer.Get();
     if (!player) return false;
-    if (streaming) ReplaceFirst(url, "https:", "http:");
     const VideoSourceKind kind = streaming ? VideoSourceKind::Stream : VideoSourceKind::FileOrUrl;
     player->Play({channel, std::move(url), placement, kind, Speaker()});
     return true;
@@ -56,7 +54,10 @@ void xEngine::EngineRadio(const RadioMessage& message) {
     if (message.Url.empty()) {
         player->StopInternetRadio();
     } else {
-        player->PlayInternetRadio(message.Url, nullptr);
+        // Stopped first, so that nothing the old station says comes after the new one's first word.
+        player->StopInternetRadio();
+        m_RadioReporter.OnTuning();
+        player->PlayInternetRadio(message.Url, &m_RadioReporter);
     }
 }
 

@@ -124,8 +124,12 @@ void xEngine::OnTunnelFailed() {
 }
 
 void xEngine::OnTunnelLost() {
-    OnTunnelFailed();
-    m_Components.ReleaseTunnelAndAllocator();
+    if (m_AwaitingTunnel) return OnTunnelFailed();
+    if (!m_TunnelMode) return m_Components.ReleaseTunnelAndAllocator();
+    // Peers outside this network reached us only through the tunnel, so the user would look signed in to contacts
+    // that cannot reach them. Another sign-in finds a way out again.
+    Log(LogModule::Engine, "The tunnel broke after sign-in.");
+    Terminate(EngineEventType::TunnelLost);
 }
 
 void xEngine::OnTunnelChannel(const TunnelChannelMessage& message) {

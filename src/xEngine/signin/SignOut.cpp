@@ -30,9 +30,30 @@ void xEngine::EngineSignout() {
     Log(LogModule::Engine, "xEngine::EngineSignout -- completed.");
 }
 
+namespace {
+
+/// An adapter may be gone for a moment, as when a cable is plugged in again or a wireless network is joined again. The
+/// session waits out the monitor's grace, and goes on if the adapter comes back with the address that the session's
+/// sockets are bound to.
+bool OutlastsCheck(NetworkMonitor& monitor, const std::string& sessionAddress) {
+    switch (monitor.CheckNetwork()) {
+    case NetworkStatus::Unchanged:
+        return true;
+    case NetworkStatus::Down:
+        Log(LogModule::Engine, "xEngine: the network adapter is down.");
+        return true;
+    case NetworkStatus::Changed:
+        return monitor.Address() == sessionAddress;
+    case NetworkStatus::Lost:
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 void xEngine::EngineNetworkCheck() {
-    if (const auto monitor = m_Components.networkMonitor.Get();
-        monitor && monitor->CheckNetwork() == NetworkStatus::Unchanged) {
+    if (const auto monitor = m_Components.networkMonitor.Get(); monitor && OutlastsCheck(*monitor, LocalAddress())) {
         monitor->Start(m_NetworkAdapter.get());
         return;
     }
@@ -50,8 +71,10 @@ void xEngine::Terminate(EngineEventType reason) {
     if (reason == EngineEventType::SignedOut) {
         PostToUi<SignalMessage>(reason);
     } else {
-        const bool loggedOut = reason == EngineEventType::LoggedOut;
-        PostToUi<RegisterResponseMessage>(loggedOut ? SignInResult::MultipleLogin : SignInResult::NoNetwork);
+        const SignInResult result = reason == EngineEventType::LoggedOut    ? SignInResult::MultipleLogin
+                                    : reason == EngineEventType::TunnelLost ? SignInResult::TunnelFailed
+                                                                            : SignInResult::NoNetwork;
+        PostToUi<RegisterResponseMessage>(result);
     }
     Log(LogModule::Engine, "EXIT CODE: 10");
 }

@@ -22,6 +22,7 @@ struct InstantMessage {
     bool whiteboardRecord = false;
     bool isTextMessage = false;  ///< An SMS: the balance is asked for once it is accepted.
     bool challenged = false;     ///< This is the second attempt; another challenge fails the message.
+    bool viaDialout = false;     ///< Through the telephone provider's account, whose challenge is not kept.
 };
 
 struct DialogInfo {

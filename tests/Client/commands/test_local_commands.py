@@ -104,6 +104,28 @@ def test_a_file_is_opened_by_its_program_or_refused_with_a_sentence(alice):
     assert viewed.read_text() == str(text)
 
 
+def test_a_program_slow_to_start_holds_up_neither_the_screens_nor_the_next_file(rig, service):
+    host = rig.host("alice")
+    (programs := host.folder / "programs").mkdir()
+    os.mkfifo(release := host.folder / "release")
+    opened = host.folder / "opened"
+    # In place of the desktop's own: the first file's program starts only once the test lets it.
+    (opener := programs / "gio").write_text(
+        f'#!/bin/sh\ncase "$2" in */first) cat {release} >/dev/null ;; esac\necho "$2" >> {opened}\n')
+    opener.chmod(0o700)
+    alice = Client(host, service, env={"PATH": f"{programs}:{os.environ['PATH']}"})
+    for name in "first", "second":
+        (host.folder / name).write_text(name)
+        alice.send_xml("MAIN", "OPENFILE", f"<x><data><filepath>{host.folder / name}</filepath></data></x>")
+
+    alice.send_xml("MAIN", "PARSEWEATHER", command_xml("PARSEWEATHER", icao="EDDF", info="|EDDF 261420Z 9999 M05/M10|"))
+    alice.expect("MAIN", "WEATHERINFO", icao="EDDF")
+    wait_until(lambda: opened.exists() and opened.read_text() == f"{host.folder / 'second'}\n", "the second file")
+    with open(release, "w"):
+        pass
+    wait_until(lambda: opened.read_text().endswith("/first\n"), "the first file")
+
+
 def test_weather_and_the_wait_for_a_network(rig, service):
     alice = Client(rig.host("alice"), service)
     for report, status, temperature in ("24010KT 9999 M05/M10 Q1013", "true", "-5"), ("24010KT 9999 Q1013", "false", "0"):

@@ -77,7 +77,8 @@ int Loop(bool waitToStart) {
 }
 
 int Mixer(const std::string& name, int level) {
-    const MixerControl mixer(SoundDirection::Playback, SoundApi::FindDevice(SoundDirection::Playback, name)->id);
+    const MixerControl mixer(SoundDirection::Playback,
+                             SoundApi::FindDevice(SoundDirection::Playback, name, PrefixMatch::Last)->id);
     std::cout << mixer.SetLevel(level) << " " << mixer.Volume().value() << " " << mixer.IsMuted().value() << "\n";
     return 0;
 }

@@ -49,6 +49,21 @@ def test_two_queued_outputs_play_at_once_each_on_its_device(server):
     assert likeness(speaker.samples(), second) < 0.5
 
 
+def test_a_player_takes_the_first_device_whose_name_begins_with_its_own(server):
+    for name in "one", "two":
+        server.pactl("load-module", "module-null-sink", "norewinds=1", f"sink_name={name}",
+                     f"sink_properties=\"device.description='Desk {name}'\"")
+    spoken = speech("Only the first desk hears this")
+    spoken.tofile(path := server.new_file())
+    one, two = server.listen("one.monitor"), server.listen("two.monitor")
+    player = server.host.start(program(PROBE), "play", "Desk", "8000", "1", "16", path)
+    player.expect("paused")
+    player.send("")
+    player.expect(f"drained {spoken.nbytes}$")
+    wait_until(lambda: likeness(one.samples(), spoken) > 0.8, "the first desk")
+    assert likeness(two.samples(), spoken) < 0.5
+
+
 def test_capture_only_stream_records_the_microphone(server):
     spoken, path = speech("Recording a short message"), server.new_file()
     server.host.start(program(PROBE), "record", "Micro", path).expect("opened 0")

@@ -12,6 +12,7 @@
 #include "xEngine/calls/steps/Ending.h"
 #include "xEngine/calls/steps/MediaChanges.h"
 #include "xEngine/calls/steps/Offering.h"
+#include "xEngine/contacts/OwnPresence.h"
 #include "xSBC/SBC.h"
 #include "xTunnel/TunnelClient.h"
 
@@ -62,6 +63,8 @@ protected:
     std::vector<std::unique_ptr<EngineEvent>> m_Queued;
     std::vector<std::unique_ptr<EngineEvent>> m_Shown;
     std::vector<BusyOperation> m_Busy;
+    std::vector<std::string> m_Published;
+    OwnPresence m_Presence{[this](const std::string& presence, bool) { m_Published.push_back(presence); }};
 
 private:
     bool Post(std::unique_ptr<EngineEvent> event) override {
@@ -69,7 +72,10 @@ private:
         return true;
     }
     void PostToUi(std::unique_ptr<EngineEvent> event) override { m_Shown.push_back(std::move(event)); }
-    void SetBusyPresence(BusyOperation operation) override { m_Busy.push_back(operation); }
+    void SetBusyPresence(BusyOperation operation) override {
+        m_Busy.push_back(operation);
+        m_Presence.SetBusy(operation);
+    }
     std::string LocalAddress() const override { return "127.0.0.1"; }
     std::string TonePath(const std::string& name) const override { return name; }
     std::optional<uint16_t> TunnelMediaPort() const override { return m_TunnelPort; }
@@ -146,6 +152,24 @@ TEST_F(MediaRoute, ARefusedChannelIsReportedUnlessItsCallHasGone) {
     AdoptTunnelChannels(m_Context, {key, true, 31000});
     EXPECT_TRUE(m_Queued.empty());
     EXPECT_THAT(m_Busy, testing::ElementsAre(BusyOperation::Take, BusyOperation::Release));
+}
+
+TEST_F(MediaRoute, ConferencesThatEndLeaveACallBesideThemBusy) {
+    for (const ConferenceKind kind : {ConferenceKind::AppShare, ConferenceKind::Audio}) {
+        m_Published.clear();
+        const auto calls = m_Table.Lock();
+        CallRecord& beside = m_Context.Enter(*calls, RecordOfOffer("beside", AudioOffer("carol"), ""));
+        OpenConference(m_Context, *calls, {kind, "conf", {{"bob", "leg"}}});
+        CallRecord& leg = m_Context.Enter(
+            *calls, RecordOfOffer(
+                        "leg", kind == ConferenceKind::AppShare ? SessionOffer(CodecId::AppShare) : AudioOffer(), ""));
+        EndCall(m_Context, *calls, leg, EndCause::User, true);
+        EXPECT_TRUE(calls->Conferences.empty());
+        EXPECT_THAT(m_Published, testing::ElementsAre("Busy")) << static_cast<int>(kind);
+
+        EndCall(m_Context, *calls, beside, EndCause::User, true);
+        EXPECT_THAT(m_Published, testing::ElementsAre("Busy", "Online")) << static_cast<int>(kind);
+    }
 }
 
 TEST_F(MediaRoute, HeldBackVideoLegsFollowTheFirstAndShareItsPortAndKey) {

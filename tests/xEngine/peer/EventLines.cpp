@@ -50,6 +50,9 @@ std::string LineOf(const EngineEvent& event) {
     }
     if (const auto* e = dynamic_cast<const CallLogEvent*>(&event)) return Line("log", e->Entry);
     if (const auto* e = dynamic_cast<const UIHelperMessage*>(&event)) return Line("helper", e->Mode, e->CallId);
+    if (const auto* e = dynamic_cast<const CallStateMessage*>(&event)) {
+        return Line("call-state", e->Mode, e->CallId, e->SipId);
+    }
     if (const auto* e = dynamic_cast<const ConferenceUpdateMessage*>(&event)) {
         return Line("conference", e->ConferenceId, e->Parties.size());
     }

@@ -30,7 +30,8 @@ void SetPstnAccount(xEngine& engine, NameValues& data) {
     engine.SetPstnAccount({.userName = data["Username"],
                            .password = data["Password"],
                            .domain = data["Domain"],
-                           .proxyAddress = data["ProxyAddress"]});
+                           .proxyAddress = data["ProxyAddress"],
+                           .presenceAllowed = data["Presence"] == "true"});
 }
 
 /// By their names in the preferences, as the screens choose them. Signing in saves them for later engines.
@@ -39,6 +40,13 @@ void ChooseDevices(xEngine& engine, NameValues& data) {
     av.Mic = data["mic"];
     av.Speaker = data["speaker"];
     engine.GetMasterConfig().SetDevices(av);
+}
+
+/// Callers hear music while the call rings.
+void SetFunTone(xEngine& engine, NameValues& data) {
+    UserPrefsBlock preferences = engine.GetUserDataConfig().GetPreferences();
+    preferences.FunTone = data["on"];
+    engine.GetUserDataConfig().SavePreferences(preferences);
 }
 
 void PlaceCall(xEngine& engine, NameValues& data) {
@@ -59,11 +67,19 @@ void SendFile(xEngine& engine, NameValues& data) {
     engine.StartCollaboration(data["sipid"], data["callid"], {.Type = CollabType::FileTransfer, .Path = data["path"]});
 }
 
+/// What the SIP stack reports when another client of the account asks for the session. The engine answers the stack
+/// that it may not, so only a test hands calls over.
+void Sweep(xEngine& engine, NameValues&) {
+    engine.GetStackCallback().OnSweeping();
+}
+
 const std::map<std::string, Command> kCommands = {
     {"PRELOGIN", Prelogin},
     {"PSTN", SetPstnAccount},
     {"DEVICES", ChooseDevices},
+    {"FUNTONE", SetFunTone},
     {"SIGNOUT", [](xEngine& e, NameValues&) { e.SignOut(); }},
+    {"SWEEP", Sweep},
     {"FEATURES", [](xEngine& e, NameValues& d) { e.SetFeatureBits(d["bits"]); }},
     {"PRESENCE", [](xEngine& e, NameValues& d) { e.SetPresenceMode(d["state"] == "Offline", d["state"]); }},
     {"REFRESHPRESENCE", [](xEngine& e, NameValues& d) { e.RefreshBuddyPresence(d["sipid"]); }},
@@ -94,6 +110,12 @@ const std::map<std::string, Command> kCommands = {
     {"ACCEPTDESKTOP",
      [](xEngine& e, NameValues& d) {
          e.AcceptSession(d["callid"], {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly}, true);
+     }},
+    {"HANDOFFDESKTOP",
+     [](xEngine& e, NameValues& d) {
+         e.AcceptSession(d["callid"],
+                         {.Type = CollabType::DesktopShare, .Mode = ShareMode::ViewOnly, .WindowId = kShareWindow},
+                         false);
      }},
     {"MEDIAASSIST", [](xEngine& e, NameValues& d) { e.MediaAssist(d["callid"]); }},
     {"DTMF", [](xEngine& e, NameValues& d) { e.SendDTMF(d["callid"], d["digit"].at(0)); }},

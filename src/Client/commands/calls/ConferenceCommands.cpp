@@ -70,8 +70,7 @@ void ConferenceCommands::StartVideo(const CommandData& data) {
     UiEvent event("VIDEOCONFPARAMS");
     AddParty(event, m_Windows, "party0", {m_Engine.GetOwnSipId()});
     AddNumberedParties(event, m_Windows, invited, conference, 1);
-    const MasterConfigAvSettings av = m_Engine.GetMasterConfig().GetAV();
-    event.Add("confid", conference.ConferenceId).Add("mic", av.MicVolume).Add("spkr", av.SpeakerVolume);
+    AddCallVolumes(event.Add("confid", conference.ConferenceId), m_Engine);
     Send(kVideoWindow, event);
 }
 

@@ -19,7 +19,7 @@ void PreferenceCommands::AddCommands(CommandTable& table) {
     table.Add("SHOWPREFERENCES", this, &PreferenceCommands::Show);
     table.Add("SAVEPREFERENCES", this, &PreferenceCommands::Save);
     table.Add("CANCELPREFERENCES", this, &PreferenceCommands::Close);
-    table.Add("CLOSEPREFERENCES", this, &PreferenceCommands::ReleaseDevices);
+    table.Add("CLOSEPREFERENCES", [this](const CommandData&) { ReleaseDevices(); });
     table.Add("UPDATEDEVICESETTINGS", this, &PreferenceCommands::ApplyDeviceSettings);
     AddTestCommands(table);
 }
@@ -78,12 +78,15 @@ void PreferenceCommands::Show() {
     MicLevelListener* const listener = this;
     m_Devices.emplace(listener, m_Engine.GetSoundPlayer());
     m_Devices->EnumerateDevices(true);
+    const MasterConfig& config = m_Engine.GetMasterConfig();
+    m_ShownVolumes = ShownVolumesOf(config.GetAV(), *m_Devices);
     Send(kWindow,
-         LoadPreferencesEvent(m_Engine.GetMasterConfig(), m_Engine.GetUserDataConfig().GetPreferences(), *m_Devices));
+         LoadPreferencesEvent(config, m_Engine.GetUserDataConfig().GetPreferences(), *m_Devices, m_ShownVolumes));
 }
 
 void PreferenceCommands::Save(const CommandData& data) {
-    Close();
+    ReleaseDevices(true);
+    m_Windows.CloseWindow(kWindow);
 
     MasterConfig& config = m_Engine.GetMasterConfig();
     MasterConfigMiscSettings misc = config.GetMISC();
@@ -93,7 +96,7 @@ void PreferenceCommands::Save(const CommandData& data) {
     const UserPrefsBlock preferences = PreferencesOf(data);
     const bool savedPreferences = m_Engine.GetUserDataConfig().SavePreferences(preferences);
     config.SetQos(QosOf(data));
-    config.SetDevices(DevicesOf(data));
+    config.SetDevices(DevicesOf(data, config.GetAV(), m_ShownVolumes));
     config.SetMisc(misc);
     SayIfNotSaved(config.Save() && savedPreferences);
 
@@ -114,10 +117,14 @@ void PreferenceCommands::ApplyDeviceSettings() {
     const MasterConfigAvSettings av = m_Engine.GetMasterConfig().GetAV();
     MediaDeviceManager devices(nullptr, nullptr);
     devices.EnumerateDevices(false);
-    devices.SelectDevice(av.Mic);
-    devices.SetMicVolume(ToInt(av.MicVolume));
-    devices.SelectDevice(av.Speaker);
-    devices.SetSpeakerVolume(ToInt(av.SpeakerVolume));
+    if (!av.MicVolume.empty()) {
+        devices.SelectDevice(av.Mic);
+        devices.SetMicVolume(ToInt(av.MicVolume));
+    }
+    if (!av.SpeakerVolume.empty()) {
+        devices.SelectDevice(av.Speaker);
+        devices.SetSpeakerVolume(ToInt(av.SpeakerVolume));
+    }
 }
 
 void PreferenceCommands::StopMicrophoneTest() {
@@ -137,7 +144,8 @@ void PreferenceCommands::SetBusy(MediaDevice device, bool busy) {
     m_Engine.SetMediaBusy(device, busy, true);
 }
 
-void PreferenceCommands::ReleaseDevices() {
+void PreferenceCommands::ReleaseDevices(bool saved) {
+    if (m_Devices && !saved) m_Devices->RestoreVolumes();
     m_Devices.reset();
 
     // A speaker test leaves the player on the device that it tried.

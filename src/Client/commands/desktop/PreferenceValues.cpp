@@ -1,5 +1,6 @@
 #include "Client/commands/desktop/PreferenceValues.h"
 
+#include "devices/DeviceLevels.h"
 #include "devices/MediaDeviceManager.h"
 #include "xUtil/text/Text.h"
 
@@ -30,14 +31,15 @@ void AddGeneral(Envelope& event, const UserPrefsBlock& preferences, const std::s
         .Close();
 }
 
-void AddDevices(Envelope& event, const MasterConfigAvSettings& av, const MediaDeviceManager& devices) {
+void AddDevices(Envelope& event, const MasterConfigAvSettings& av, const MediaDeviceManager& devices,
+                const ShownVolumes& volumes) {
     const DeviceListXml speakers = devices.GetDevicesXml(av.Speaker, SoundDirection::Playback);
     event.Open("SPEAKER").Raw(speakers.xml).Add("SSelectedDevice", speakers.current);
-    event.Add("SVolume", av.SpeakerVolume).Close();
+    event.Add("SVolume", volumes.speaker).Close();
 
     const DeviceListXml microphones = devices.GetDevicesXml(av.Mic, SoundDirection::Capture);
     event.Open("MICROPHONE").Raw(microphones.xml).Add("MSelectedDevice", microphones.current);
-    event.AddFlag("Headset", ToInt(av.MicAttribute) == ToInt(kHeadset)).Add("MVolume", av.MicVolume).Close();
+    event.AddFlag("Headset", ToInt(av.MicAttribute) == ToInt(kHeadset)).Add("MVolume", volumes.microphone).Close();
 
     const DeviceListXml cameras = devices.GetDevicesDetailXml(av.VideoCamera);
     event.Open("CAMERA").Raw(cameras.xml).Add("CSelectedDevice", cameras.current).Close();
@@ -45,12 +47,21 @@ void AddDevices(Envelope& event, const MasterConfigAvSettings& av, const MediaDe
 
 }  // namespace
 
+ShownVolumes ShownVolumesOf(const MasterConfigAvSettings& av, const MediaDeviceManager& devices) {
+    const auto shown = [&](const std::string& saved, SoundDirection kind, const std::string& name,
+                           const char* fallback) {
+        return ShownVolume(saved, kind, devices.GetDevicesXml(name, kind).current, fallback);
+    };
+    return {shown(av.SpeakerVolume, SoundDirection::Playback, av.Speaker, kShownSpeakerVolume),
+            shown(av.MicVolume, SoundDirection::Capture, av.Mic, kShownMicVolume)};
+}
+
 UiEvent LoadPreferencesEvent(const MasterConfig& config, const UserPrefsBlock& preferences,
-                             const MediaDeviceManager& devices) {
+                             const MediaDeviceManager& devices, const ShownVolumes& volumes) {
     UiEvent event("LOADPREFERENCES");
     event.Open("PREFERENCES");
     AddGeneral(event, preferences, config.GetMISC().DebugMode);
-    AddDevices(event, config.GetAV(), devices);
+    AddDevices(event, config.GetAV(), devices, volumes);
     const MasterConfigQosSettings qos = config.GetQos();
     event.Open("QOS").Add("FT", qos.FT).Add("SH", qos.SH).Add("AS", qos.AS).Add("VS", qos.VS);
     event.Add("AC", qos.AC).Add("VC", qos.VC).Add("status", "");
@@ -71,11 +82,15 @@ UserPrefsBlock PreferencesOf(const CommandData& data) {
             .Sweeping = data["Sweeping"]};
 }
 
-MasterConfigAvSettings DevicesOf(const CommandData& data) {
+MasterConfigAvSettings DevicesOf(const CommandData& data, const MasterConfigAvSettings& saved,
+                                 const ShownVolumes& shown) {
+    const auto chosen = [&](const char* key, const std::string& before, const std::string& shownVolume) {
+        return before.empty() && data[key] == shownVolume ? std::string() : data[key];
+    };
     return {.Speaker = data["SSelectedDevice"],
-            .SpeakerVolume = data["SVolume"],
+            .SpeakerVolume = chosen("SVolume", saved.SpeakerVolume, shown.speaker),
             .Mic = data["MSelectedDevice"],
-            .MicVolume = data["MVolume"],
+            .MicVolume = chosen("MVolume", saved.MicVolume, shown.microphone),
             .MicAttribute = data.Flag("Headset") ? kHeadset : kNoHeadset,
             .VideoCamera = data["CSelectedDevice"]};
 }

@@ -1,6 +1,5 @@
 #include "Client/commands/desktop/WindowCommands.h"
 
-#include "platform/desktop/Launch.h"
 #include "xEngine/xEngine.h"
 #include "xUtil/text/Text.h"
 
@@ -59,8 +58,7 @@ void WindowCommands::ShowAdvertisement(const CommandData& data) {
 }
 
 void WindowCommands::OpenFile(const std::string& path) {
-    m_Opener = std::jthread([this, path] {
-        const OpenResult result = OpenWithItsProgram(path);
+    m_Openers.Open(path, [this](OpenResult result) {
         if (result != OpenResult::Opened)
             Send("FILETRANSFER", UiEvent("OPENFILEERROR").Add("error", SentenceFor(result)));
     });

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <thread>
-
 #include "Client/commands/CommandFamily.h"
+#include "Client/commands/desktop/FileOpeners.h"
 
 namespace ilumerio {
 
@@ -19,7 +18,7 @@ private:
     void ShowAdvertisement(const CommandData& data);
     void OpenFile(const std::string& path);
 
-    std::jthread m_Opener;  ///< Finding a file's program may take a while.
+    FileOpeners m_Openers;
 };
 
 }  // namespace ilumerio

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Client/commands/calls/Parties.h"
+#include "Client/common/CallWindow.h"
 #include "platform/desktop/ApplicationList.h"
 #include "xEngine/xEngine.h"
 #include "xUtil/text/Coding.h"
@@ -165,13 +166,13 @@ void SharingCommands::StartConference(const CommandData& data) {
 
     const std::vector<std::string> invited = data.ListValues("sipid");
     const StartedConference conference = m_Engine.StartAppShareConference(invited, request);
-    const MasterConfigAvSettings av = m_Engine.GetMasterConfig().GetAV();
     UiEvent event("APPSHARECONFPARAMS");
     AddNumberedParties(event, m_Windows, invited, conference, 0);
     event.Add("confid", conference.ConferenceId).Add("appid", request.WindowId).Add("app", application.mapped());
     event.Add("voice", request.WithVoice ? "enabled" : "disabled");
     event.Add("control", request.Mode == ShareMode::ViewOnly ? "view" : "control");
-    OpenAndSend(kConferenceWindow, event.Add("mic", av.MicVolume).Add("spkr", av.SpeakerVolume));
+    AddCallVolumes(event, m_Engine);
+    OpenAndSend(kConferenceWindow, event);
 }
 
 }  // namespace ilumerio

@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
+#include <span>
+#include <utility>
 
 #include "Client/windows/Look.h"
 #include "Client/windows/UiInbox.h"
@@ -16,6 +19,37 @@ constexpr int kLineStep = 2;
 
 AppShareView* FindView(WindowHandle handle) {
     return dynamic_cast<AppShareView*>(WidgetHandle::Find(handle));
+}
+
+bool IsBlack(uint32_t pixel) {
+    return (pixel & 0xFFFFFF) == 0;
+}
+
+std::span<const uint32_t> RowOf(const ViewerPicture& picture, const QRect& area, int y) {
+    return {picture.pixels + static_cast<ptrdiff_t>(y) * picture.width + area.left(),
+            static_cast<size_t>(area.width())};
+}
+
+/// The smallest rectangle of `area` that holds every pixel that is not black; empty when there is none.
+QRect ShownPartOf(const ViewerPicture& picture, const QRect& area) {
+    QRect shown;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::span<const uint32_t> row = RowOf(picture, area, y);
+        const auto first = std::ranges::find_if_not(row, IsBlack);
+        if (first == row.end()) continue;
+        const auto last = std::ranges::find_if_not(row.rbegin(), row.rend(), IsBlack);
+        const int left = area.left() + static_cast<int>(first - row.begin());
+        const int right = area.left() + static_cast<int>(row.rend() - last) - 1;
+        shown |= QRect(QPoint(left, y), QPoint(right, y));
+    }
+    return shown;
+}
+
+bool ShowsAnything(const ViewerPicture& picture, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (!std::ranges::all_of(RowOf(picture, area, y), IsBlack)) return true;
+    }
+    return false;
 }
 
 uint8_t ViewerButtons(Qt::MouseButtons buttons) {
@@ -50,7 +84,10 @@ public:
     }
 
     void UpdateComplete() override {
-        WithView([](AppShareView& view) { view.m_Viewer->OnUpdateShown(); });
+        WithView([](AppShareView& view) {
+            view.KeepSharedPartInView();
+            view.m_Viewer->OnUpdateShown();
+        });
     }
 
     void SetClipboard(const std::string& text) override {
@@ -103,6 +140,7 @@ void AppShareView::NotifyActive(bool minimised) {
 
 void AppShareView::SetViewer(std::shared_ptr<ViewerControl> viewer) {
     m_Viewer = std::move(viewer);
+    m_BroughtIntoView = {};
     viewport()->update();
 }
 
@@ -133,6 +171,22 @@ void AppShareView::UpdateScrollBars() {
     horizontalScrollBar()->setPageStep(room.width());
     verticalScrollBar()->setRange(0, m_ShareSize.height() - room.height());
     verticalScrollBar()->setPageStep(room.height());
+}
+
+void AppShareView::KeepSharedPartInView() {
+    // What an application share leaves out is black, and its windows may lie anywhere on a screen larger than this.
+    QRect shown;
+    m_Viewer->WithPicture([&](const ViewerPicture& picture) {
+        const QRect whole(0, 0, picture.width, picture.height);
+        const QRect visible = QRect(-Origin(), viewport()->size()) & whole;
+        if (!visible.isEmpty() && !ShowsAnything(picture, visible)) shown = ShownPartOf(picture, whole);
+    });
+    // Once the user has looked away from what was brought into view, it is theirs to come back to.
+    if (shown.isEmpty() || std::exchange(m_BroughtIntoView, shown) == shown) return;
+    // Centred, or from its top left corner when it is larger than the view.
+    const QSize margin = (viewport()->size() - shown.size()).expandedTo({0, 0}) / 2;
+    horizontalScrollBar()->setValue(shown.left() - margin.width());
+    verticalScrollBar()->setValue(shown.top() - margin.height());
 }
 
 QPoint AppShareView::Origin() const {
@@ -171,6 +225,8 @@ bool AppShareView::viewportEvent(QEvent* event) {
         SendPointer(static_cast<QMouseEvent&>(*event), 0);
         return true;
     case QEvent::Wheel: {
+        // Until the picture has been clicked into, the wheel moves the view over it.
+        if (!hasFocus()) return QAbstractScrollArea::viewportEvent(event);
         // A touchpad sends a notch in many small steps.
         const auto& wheel = static_cast<QWheelEvent&>(*event);
         const auto [notches, rest] =

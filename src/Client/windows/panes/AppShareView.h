@@ -34,6 +34,10 @@ private:
     void SetClipboard(const QString& text);
     void OnClipboardChanged();
     void UpdateScrollBars();
+
+    /// Scrolls to what is shown of the peer's screen, when nothing of it is in view and it has moved since the last
+    /// time.
+    void KeepSharedPartInView();
     void SendPointer(const QSinglePointEvent& event, int wheel);
 
     /// Where the picture's corner lies in the viewport.
@@ -50,6 +54,7 @@ private:
     QSize m_ShareSize{0, 0};
     QString m_PeersClipboard;  ///< Not to be sent back.
     int m_WheelRemainder = 0;
+    QRect m_BroughtIntoView;
 };
 
 }  // namespace ilumerio

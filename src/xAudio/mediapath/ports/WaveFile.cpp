@@ -13,6 +13,13 @@ constexpr size_t kMinDataSize = 400;
 constexpr uint32_t kMinClockRate = 1000;
 constexpr uint32_t kMaxClockRate = 384000;
 
+/// A chunk of odd size is followed by a pad byte, which its size leaves out.
+ByteView TakeChunk(ByteReader& reader, uint32_t size) {
+    const ByteView chunk = reader.Take(size);
+    reader.Skip(size % 2);
+    return chunk;
+}
+
 }  // namespace
 
 AudioStatus WaveFile::Parse(ByteView file, WaveFile& wave) {
@@ -21,7 +28,7 @@ AudioStatus WaveFile::Parse(ByteView file, WaveFile& wave) {
     reader.Skip(4);
     if (reader.Text(8) != "WAVEfmt ") return AudioStatus::NotWave;
 
-    ByteReader format(reader.Take(std::max(reader.U32Le(), kFormatChunkSize)));
+    ByteReader format(TakeChunk(reader, std::max(reader.U32Le(), kFormatChunkSize)));
     const uint16_t tag = format.U16Le();
     const uint16_t channels = format.U16Le();
     const uint32_t rate = format.U32Le();
@@ -33,7 +40,7 @@ AudioStatus WaveFile::Parse(ByteView file, WaveFile& wave) {
     }
 
     while (reader.Text(4) != "data") {
-        reader.Skip(reader.U32Le());
+        TakeChunk(reader, reader.U32Le());
         if (!reader.Ok()) return AudioStatus::WaveTooShort;
     }
     const uint32_t size = reader.U32Le();

@@ -6,7 +6,8 @@
 
 namespace ilumerio {
 
-GainKeeper::GainKeeper(MixerControl microphone) : m_Microphone(std::move(microphone)), m_Thread([this] { run(); }) {}
+GainKeeper::GainKeeper(MixerControl microphone)
+    : m_Microphone(std::move(microphone)), m_LastVolume(m_Microphone.Volume()), m_Thread([this] { run(); }) {}
 
 GainKeeper::~GainKeeper() {
     {
@@ -15,6 +16,11 @@ GainKeeper::~GainKeeper() {
     }
     m_Changed.notify_one();
     m_Thread.join();
+    if (m_LastVolume && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(*m_LastVolume);
+}
+
+std::optional<int> GainKeeper::startLevel() const {
+    return m_LastVolume ? std::optional(*m_LastVolume / MixerControl::kVolumePerLevel) : std::nullopt;
 }
 
 void GainKeeper::post(HardwareGainControl::Order order) {
@@ -35,6 +41,7 @@ void GainKeeper::run() {
         // Only the user's own setting may unmute: a microphone muted in the system's panel must stay so.
         if (order.byUser) {
             m_Microphone.SetLevel(order.level);
+            m_LastVolume = order.level * MixerControl::kVolumePerLevel;
         } else if (m_Microphone.Level() != order.level) {
             m_Microphone.SetVolume(order.level * MixerControl::kVolumePerLevel);
         }

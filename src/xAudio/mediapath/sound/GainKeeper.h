@@ -10,10 +10,15 @@
 namespace ilumerio {
 
 /// Carries out the gain control's orders on a thread of its own, since the mixer is too slow for the sound callback.
+/// What the control did on its own is undone at the end: the microphone is left at the user's last level, or else at
+/// the one it had before.
 class GainKeeper {
 public:
     explicit GainKeeper(MixerControl microphone);
     ~GainKeeper();
+
+    /// The mixer's level when this began, before the first `post`; empty without the device.
+    std::optional<int> startLevel() const;
 
     /// Never waits for the mixer. An order that has not been carried out yet is replaced.
     void post(HardwareGainControl::Order order);
@@ -22,6 +27,7 @@ private:
     void run();
 
     const MixerControl m_Microphone;
+    std::optional<int> m_LastVolume;  ///< To leave behind. The thread's own once it runs.
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::optional<HardwareGainControl::Order> m_Order;

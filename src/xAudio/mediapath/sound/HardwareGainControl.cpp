@@ -18,6 +18,12 @@ constexpr int kRaiseFloor = 15;
 HardwareGainControl::HardwareGainControl(const PortFormat& format)
     : m_FramesPerPeriod(format.clockRate / static_cast<int>(format.samplesPerFrame)) {}
 
+void HardwareGainControl::startAt(int level) {
+    if (m_PendingLevel != kNoLevel) return;
+    m_MaxLevel = std::clamp(level, 0, kTopLevel);
+    reset();
+}
+
 void HardwareGainControl::reset() {
     m_Level = m_MaxLevel;
     m_FrameCount = m_PeakSum = 0;

@@ -20,6 +20,10 @@ public:
     /// Any thread may call. The next frame orders this level, which is the ceiling from then on.
     void setMaxLevel(int level) { m_PendingLevel = std::clamp(level, 0, kTopLevel); }
 
+    /// Makes the level that the mixer has the ceiling, without an order, unless the user's own is on its way. Only
+    /// while no frame is processed.
+    void startAt(int level);
+
     /// Every second ends in an order, changed or not, which undoes what others did to the mixer.
     std::optional<Order> process(SampleView frame);
 

@@ -38,7 +38,10 @@ SoundStatus SoundPort::open() {
     SoundChainOptions options = m_Params.chain;
     options.echo.latencyMs = std::max(estimateMs / 2 - MillisecondsOf(port.samplesPerFrame, port.clockRate), 0);
     m_Chain.emplace(m_Port, options);
-    if (m_Params.hardwareGain) m_GainKeeper.emplace(mixer(SoundDirection::Capture));
+    if (m_Params.hardwareGain) {
+        m_GainKeeper.emplace(mixer(SoundDirection::Capture));
+        if (const auto level = m_GainKeeper->startLevel()) m_Gain.startAt(*level);
+    }
     return SoundStatus::Ok;
 }
 

@@ -112,13 +112,13 @@ void ActOnChannel(const CallContext& context, Audio& audio, const CallActionEven
 
 }  // namespace
 
-void OpenVoicePath(const CallContext& context, CallRecord& call) {
+void OpenVoicePath(const CallContext& context, CallRecord& call, const std::string& musicPath) {
     const auto audio = context.components.audio.Get();
     if (!audio || VoiceOf(call).Channel > 0) return;
 
     CallRecord routed = Routed(context, call, VoiceStream(call));
     VoiceOf(routed).Channel = kNoChannel;
-    audio->CutCallPath(routed, VoiceOf(routed), routed.P2P, call.SessionHasVoice);
+    audio->CutCallPath(routed, VoiceOf(routed), routed.P2P, call.SessionHasVoice, musicPath);
     VoiceOf(call).Channel = VoiceOf(routed).Channel;
 }
 

@@ -8,8 +8,9 @@ namespace ilumerio {
 
 // Audio: a call's, or a session's voice.
 
-/// At once, on the engine's thread. A channel that is open stays.
-void OpenVoicePath(const CallContext& context, CallRecord& call);
+/// At once, on the engine's thread. A channel that is open stays. With `musicPath` it opens held with that music, and
+/// the microphone reaches the peer only once the channel is resumed.
+void OpenVoicePath(const CallContext& context, CallRecord& call, const std::string& musicPath = {});
 
 /// Queues the closing, and takes the channel from the record. With `notifyUi` the UI then drops the video.
 void DropVoicePath(const CallContext& context, CallRecord& call, bool notifyUi = false);

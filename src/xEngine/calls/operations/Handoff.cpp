@@ -1,4 +1,5 @@
 #include "xEngine/calls/HandoffText.h"
+#include "xEngine/calls/steps/MediaChanges.h"
 #include "xEngine/xEngine.h"
 #include "xSip/stack/SipStack.h"
 #include "xUtil/Log.h"
@@ -50,8 +51,12 @@ void xEngine::HandoffState(const std::string& enginePart, const std::string& sta
     Log(LogModule::Engine, "xEngine::HandoffState        Got a call with ID: %s. Collab mode: %d", call->CallId,
         call->Collab.Mode);
     if (calls->Find(call->CallId)) return;
-    m_CallContext.Enter(*calls, std::move(*call));
-    if (const auto stack = m_Components.sipStack.Get()) stack->HandoffState(stackPart);
+    CallRecord& restored = m_CallContext.Enter(*calls, std::move(*call));
+    if (const auto stack = m_Components.sipStack.Get()) {
+        stack->HandoffState(stackPart);
+        // The peer still talks to the client that handed the call over.
+        BeginHandoff(m_CallContext, *calls, restored);
+    }
     UpdateAllowFeature();
 }
 

@@ -15,6 +15,9 @@ void Continue(const CallContext& context, CallSet& calls, CallRecord& call, cons
     const PortRequest& request = result.Request;
     const bool hasPorts = !result.Failed && StorePorts(context, call, result);
     if (request.kind == PortKind::AddedVideo) return FinishAddingVideo(context, call, request.direction, hasPorts);
+    if (call.HandoffInProgress && request.direction == PortDirection::Offer) {
+        return FinishHandoff(context, calls, call, hasPorts);
+    }
     if (call.HandoffInProgress) return FinishPeerUpdate(context, calls, call, hasPorts);
     if (hasPorts && call.Incoming) return PresentIncoming(context, call);
     if (!hasPorts || !SendInvite(context, calls, call)) EndCall(context, calls, call, EndCause::User, true);

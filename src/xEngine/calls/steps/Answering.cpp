@@ -11,18 +11,13 @@
 namespace ilumerio {
 namespace {
 
-/// The caller hears our music in place of a ringback.
+/// The caller hears our music in place of a ringback, and nothing of the room until the user answers.
 void PlayFunTone(const CallContext& context, CallRecord& call) {
     const auto stack = context.components.sipStack.Get();
     if (!stack || !stack->SessionProgress(call.CallId, AdvertisedMedia(call, false))) return;
     context.ports.DelPort(call.CallId);
-    OpenVoicePath(context, call);
-    if (call.A.Channel <= 0) return;
-
-    CallActionEvent music(CallActionCode::PlayMusicOnHold, call.CallId);
-    music.MusicOn = true;
-    context.Post(std::move(music));
-    call.EarlyMedia = true;
+    OpenVoicePath(context, call, context.host.TonePath("musiconhold.wav"));
+    call.EarlyMedia = call.A.Channel > 0;
 }
 
 SessionEvent OfferNotice(const CallRecord& call, const SessionDescription& offer) {

@@ -130,7 +130,7 @@ ConferenceEntry CloseConference(const CallContext& context, CallSet& calls, cons
     if (const auto sharing = context.components.sharing.Get(); sharing && closed.Kind == ConferenceKind::AppShare) {
         sharing->StopSession(closed.ConferenceId, 0, false);
     }
-    context.host.SetBusyPresence(BusyOperation::Reset);
+    // Each of its calls gives back its own busy reference as it ends, and a call beside it keeps the user busy.
     return closed;
 }
 

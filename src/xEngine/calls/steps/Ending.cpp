@@ -70,6 +70,7 @@ SessionEvent EndNotice(const CallRecord& call, EndCause cause) {
     notice.PeerLost = cause == EndCause::PeerLost || cause == EndCause::ConnectionLost;
     if (notice.PeerLost) notice.From = call.RemoteSipId;  // So that the UI can say whose connection broke.
     notice.DiskFull = cause == EndCause::DiskFull;
+    notice.Unplayable = collab.Unplayable;
     if (!IsActivity(collab.Type)) return notice;
 
     notice.Share = ShareInfoOf(call);

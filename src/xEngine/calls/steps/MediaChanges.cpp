@@ -6,6 +6,7 @@
 #include "xEngine/calls/media/MediaRoute.h"
 #include "xEngine/calls/media/MediaTunnel.h"
 #include "xEngine/calls/steps/Ending.h"
+#include "xEngine/calls/steps/Offering.h"
 #include "xSip/stack/SipStack.h"
 
 namespace ilumerio {
@@ -84,6 +85,24 @@ void FinishPeerUpdate(const CallContext& context, CallSet& calls, CallRecord& ca
     } else if (update->Audio.MediaValid && update->Video.MediaValid) {
         context.Show(CallStateMessage(call.CallId, call.RemoteSipId, CallStateMode::VideoReattached));
     }
+}
+
+void BeginHandoff(const CallContext& context, CallSet& calls, CallRecord& call) {
+    call.HandoffInProgress = true;
+    const PortOutcome ports = ChooseMediaRoute(context, call, PortDirection::Offer, PortKindOf(call));
+    if (ports != PortOutcome::Pending) FinishHandoff(context, calls, call, ports == PortOutcome::Ready);
+}
+
+void FinishHandoff(const CallContext& context, CallSet& calls, CallRecord& call, bool hasPorts) {
+    const auto stack = context.components.sipStack.Get();
+    if (!stack || !hasPorts) {
+        call.HandoffInProgress = false;
+        return EndCall(context, calls, call, EndCause::User, true);
+    }
+    // The media stay closed until the peer has answered: it still sends to the client that handed the call over.
+    const LocalMedia media = AdvertisedMedia(call, HasSecondStream(call));
+    if (call.Collab.IsCollab) return stack->HandoffCollaboration(call.CallId, media, OfferOf(call.Collab));
+    stack->Handoff(call.CallId, media, call.SdpAttributes);
 }
 
 void ResumeAfterHandoff(const CallContext& context, CallRecord& call, const SessionDescription& answer) {

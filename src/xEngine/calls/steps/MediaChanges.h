@@ -21,6 +21,11 @@ void ClearVideo(const CallContext& context, CallRecord& call);
 void BeginPeerUpdate(const CallContext& context, CallSet& calls, CallRecord& call, const SessionDescription& update);
 void FinishPeerUpdate(const CallContext& context, CallSet& calls, CallRecord& call, bool hasPorts);
 
+/// Gets new ports for a call that this client has taken over from another of the account's, and then asks the peer to
+/// send to them. The call ends if that fails.
+void BeginHandoff(const CallContext& context, CallSet& calls, CallRecord& call);
+void FinishHandoff(const CallContext& context, CallSet& calls, CallRecord& call, bool hasPorts);
+
 /// The peer has agreed to talk to this client from now on.
 void ResumeAfterHandoff(const CallContext& context, CallRecord& call, const SessionDescription& answer);
 

@@ -22,13 +22,6 @@ CallRecord NewOutgoing(const std::string& sipId, const std::string& callId) {
     return call;
 }
 
-CollaborationOffer OfferOf(const CallCollabInfo& collab) {
-    CollaborationOffer offer{collab.Type, collab.Mode, FileNameOf(collab.Path), collab.FileSize, collab.DesktopShare};
-    if (IsShare(collab.Type)) offer.size = static_cast<int32_t>(collab.WindowId);
-    if (collab.Type == CollabType::AlbumShare) offer.size = static_cast<int32_t>(collab.AlbumFiles.size());
-    return offer;
-}
-
 bool MayStart(const CallContext& context, CallSet& calls, const CallRecord& call) {
     if (!context.components.sipStack.Get() || calls.Find(call.CallId)) return false;
     const bool leg = calls.FindConferenceOfCall(call.CallId) != nullptr;
@@ -47,6 +40,13 @@ void MarkConferenceLeg(const CallContext& context, CallRecord& call) {
 }
 
 }  // namespace
+
+CollaborationOffer OfferOf(const CallCollabInfo& collab) {
+    CollaborationOffer offer{collab.Type, collab.Mode, FileNameOf(collab.Path), collab.FileSize, collab.DesktopShare};
+    if (IsShare(collab.Type)) offer.size = static_cast<int32_t>(collab.WindowId);
+    if (collab.Type == CollabType::AlbumShare) offer.size = static_cast<int32_t>(collab.AlbumFiles.size());
+    return offer;
+}
 
 CallRecord RecordOfCall(const std::string& sipId, const std::string& callId,
                         const std::optional<VideoWindowLayout>& layout) {

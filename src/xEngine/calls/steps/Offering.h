@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "xEngine/calls/CallContext.h"
+#include "xSip/stack/CallSetup.h"
 
 /// Our own offers: from the user's wish to the INVITE.
 namespace ilumerio {
@@ -11,6 +12,9 @@ namespace ilumerio {
 CallRecord RecordOfCall(const std::string& sipId, const std::string& callId,
                         const std::optional<VideoWindowLayout>& layout);
 CallRecord RecordOfSession(const std::string& sipId, const std::string& callId, const SessionRequest& request);
+
+/// What the peer is told of a session.
+CollaborationOffer OfferOf(const CallCollabInfo& collab);
 
 /// Enters the call into the table and invites the peer, now or once the ports are there. The legs of a conference are
 /// exempt from the limits. False leaves nothing behind.

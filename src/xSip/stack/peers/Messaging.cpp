@@ -14,9 +14,11 @@ constexpr std::chrono::seconds kBalanceDelay{2};
 void Messaging::Send(InstantMessage message) {
     if (message.contentType == "application/im-iscomposing+xml" && !m_Presence.IsOnline(message.target)) return;
     const SipChallenge& challenge = m_Core.challenges[SipMethod::Message];
+    const SipStackConfig& account = m_Core.Account(message.viaDialout);
     m_Core.Open<NonInviteClientTransaction>([&](auto& request) {
-        if (challenge.kind == ChallengeKind::None) return request.SendMessage(m_Core.config, std::move(message));
-        request.SendMessageWithAuth(m_Core.config, std::move(message), challenge);
+        if (challenge.kind == ChallengeKind::None || message.viaDialout)
+            return request.SendMessage(account, std::move(message));
+        request.SendMessageWithAuth(account, std::move(message), challenge);
     });
 }
 
@@ -29,6 +31,8 @@ void Messaging::StartBalanceRequests(const std::string& target, const std::strin
 
 void Messaging::RequestBalance(std::chrono::milliseconds delay) {
     if (!m_BalanceRequest) return;
+    // The balance server belongs to the telephone provider, whose account carries it when there is one.
+    m_BalanceRequest->viaDialout = m_Core.dialoutConfig.dialoutActive;
     if (delay.count() == 0) return Send(*m_BalanceRequest);
     m_Core.timers.Start("BALANCEREQ", delay, [this] { RequestBalance(); });
 }
@@ -39,11 +43,12 @@ void Messaging::OnRequest(const SipMessage& request) {
 }
 
 void Messaging::OnChallenge(const results::MessageChallenge& challenge) {
-    m_Core.challenges[SipMethod::Message] = challenge.challenge;
     InstantMessage message = challenge.message;
+    // The provider's challenge must not go to the peers, who have their own.
+    if (!message.viaDialout) m_Core.challenges[SipMethod::Message] = challenge.challenge;
     message.whiteboardRecord = message.isTextMessage = false;
     m_Core.Open<NonInviteClientTransaction>([&](auto& request) {
-        request.SendMessageWithAuth(m_Core.config, message, challenge.challenge, challenge.callId);
+        request.SendMessageWithAuth(m_Core.Account(message.viaDialout), message, challenge.challenge, challenge.callId);
     });
 }
 
