@@ -7,6 +7,8 @@ Grid {
 
     required property Lines lines
     property string panel
+    // Only a call with a contact who is online can be held, and so handed over: never one with a number.
+    property bool canHold
 
     readonly property var line: lines.current
     readonly property bool live: line.phase === "connected"
@@ -37,7 +39,7 @@ Grid {
         onClicked: root.lines.showCamera(on)
     }
     RoundAction {
-        visible: root.voice
+        visible: root.voice && (root.canHold || root.held)
         enabled: root.live || root.held && !root.lines.talking
         on: root.held
         text: on ? qsTr("Resume") : qsTr("Hold")
@@ -75,7 +77,7 @@ Grid {
         onClicked: root.lines.send("LINKCALLS")
     }
     RoundAction {
-        visible: root.voice
+        visible: root.voice && root.canHold
         enabled: root.live || root.held
         on: root.panel === "transfer"
         text: qsTr("Transfer")

@@ -219,7 +219,12 @@ QtObject {
     function handlePLACECALLERROR() { notice = qsTr("You are in a call with them already.") }
     function handleALLOWFEATURE(data) { features = data }
 
-    function handleUNABLETO() {
-        notice = qsTr("The call cannot be placed. Check that they are online; a number needs a dial-out account.")
+    function handleUNABLETO(data) {
+        const name = current.name || current.sipId
+        notice = {
+            hold: qsTr("This call cannot be put on hold: only a call with a contact who is online can."),
+            resume: qsTr("The call stays on hold: it can be resumed once %1 is online and no other call is going on.")
+                .arg(name)
+        }[data.feature] ?? qsTr("The call cannot be placed. Check that they are online; a number needs a dial-out account.")
     }
 }

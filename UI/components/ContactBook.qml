@@ -11,6 +11,8 @@ QtObject {
     function nameOf(sipId) { return find(sipId)?.name ?? sipId }
     function pictureOf(sipId) { return find(sipId)?.picture ?? "" }
     function presenceOf(sipId) { return find(sipId)?.presence ?? "" }
+    // As the engine sees it: a number, or someone who is not a contact, never is.
+    function isOnline(sipId) { return !["", "Offline"].includes(presenceOf(sipId)) }
 
     function handleCONTACTLIST(data) {
         all = Format.list(data.contact)

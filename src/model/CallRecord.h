@@ -39,6 +39,7 @@ struct CallRecord {
     bool TransferPending = false;
     std::string ReferringCallId;  ///< The call whose peer asked us to place this one.
     bool MusicOnHold = false;
+    bool PeerHolds = false;  ///< A far end on the dial-out account wants none of our media.
     CallRelayInfo P2P;
     std::string StartTime;
     std::optional<uint64_t> ConnectedAtMs;

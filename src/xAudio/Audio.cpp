@@ -142,6 +142,11 @@ void Audio::ResumeChannel(const CallMedia& media) {
     WithChannel(media.Channel, &AudioChannel::resumeChannel);
 }
 
+void Audio::SetPeerReceives(const CallMedia& media, bool receives) {
+    Log(LogModule::Audio, "Audio::SetPeerReceives, Channel=%d - %s", media.Channel, receives ? "true" : "false");
+    WithChannel(media.Channel, [receives](AudioChannel& channel) { channel.setPeerReceives(receives); });
+}
+
 void Audio::MuteChannel(const CallMedia& media) {
     WithChannel(media.Channel, &AudioChannel::muteChannel);
 }

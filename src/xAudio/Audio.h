@@ -54,6 +54,10 @@ public:
 
     void HoldChannel(const CallMedia& media);
     void ResumeChannel(const CallMedia& media);
+
+    /// Nothing is sent to a far end that holds the call, until it takes our media again. Holding, resuming, muting
+    /// and music on hold leave this as it is.
+    void SetPeerReceives(const CallMedia& media, bool receives);
     void MuteChannel(const CallMedia& media);
     void UnmuteChannel(const CallMedia& media);
 

@@ -13,6 +13,7 @@
 #include "platform/desktop/ApplicationList.h"
 #include "platform/system/Files.h"
 #include "tests/driver/InputLines.h"
+#include "tests/driver/ScreenContents.h"
 #include "xUtil/text/Text.h"
 
 using namespace ilumerio;
@@ -42,6 +43,7 @@ public:
         if (word == "FILE") m_Windows.StartFileDialog("PICK", line[3], line[1], {FileDialogKind(ToInt(line[2]))});
         if (word == "ENDFILE") m_Windows.CancelFileDialog(line[1]);
         if (word == "APPS") PrintApplications();
+        if (word == "LOOK") Print({"SCREENS", DescribeScreens()});
         if (word == "CANCEL") m_Download->Cancel(true);
         if (word == "DOWNLOAD") {
             UpgradeListener& listener = *this;

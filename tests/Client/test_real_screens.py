@@ -179,3 +179,43 @@ def test_a_conference_in_a_window_that_an_earlier_one_left_open_starts_afresh(de
     assert peer.command("MUTECALL")["callid"] == "9"
     peer.finish()
     assert mutes(peer) == ["VIDEOCONFMUTE", "MUTECALL"]
+
+
+def shown(peer, window):
+    """The texts and names that the screen shows."""
+    screen = peer.screen(window) or {"items": []}
+    return {item[key] for item in screen["items"] for key in ("name", "text") if item[key]}
+
+
+def test_only_a_call_with_an_online_contact_offers_hold_and_transfer(desk):
+    """The engine holds no other call; a refused hold or resume is told in a sentence."""
+    display, peer = desk
+    peer.do("OPEN", "CALL")
+    peer.command("GETCONTACTLIST")
+    contact = "<contact><sipid>bob</sipid><name>Bob</name><presence>Online</presence><picture></picture></contact>"
+    peer.send("CALL", "CONTACTLIST", f"<source>CALL</source>{contact}")
+    controls = {"Hold", "Transfer"}
+
+    def connect(sipid):
+        peer.send("CALL", "NEWCALL", f"<sipid>{sipid}</sipid><callid>{sipid}</callid><video>off</video>"
+                                     f"<toast>false</toast><display>{sipid}</display>")
+        peer.send("CALL", "CALLCONNECTED", f"<callid>{sipid}</callid>")
+        wait_until(lambda: "Mute" in shown(peer, "CALL"), "the connected call")
+
+    connect("bob")
+    assert controls <= shown(peer, "CALL")
+    peer.send("CALL", "PRESENCE", "<sipid>bob</sipid><State>Offline</State>")
+    wait_until(lambda: not controls & shown(peer, "CALL"), "Hold and Transfer to go")
+    peer.send("CALL", "CALLENDED", "<callid>bob</callid>")
+
+    connect("5550")
+    assert not controls & shown(peer, "CALL")
+    window = display.wait_for_window("^Call$")
+    display.screenshot(window).save(display.host.folder / "call-with-a-number.png")
+    sentences = {"hold": "This call cannot be put on hold: only a call with a contact who is online can.",
+                 "resume": "The call stays on hold: it can be resumed once 5550 is online and no other call is going on."}
+    for feature, sentence in sentences.items():
+        peer.send("CALL", "UNABLETO", f"<feature>{feature}</feature>")
+        wait_until(lambda: sentence in shown(peer, "CALL"), sentence)
+    display.screenshot(window).save(display.host.folder / "call-refused-to-resume.png")
+    peer.finish()

@@ -42,6 +42,11 @@ class WindowPeer:
         """The data that the screen was handed with that event."""
         return json.loads(self.command("GOT", f"<window>{window}</window><event>{event}</event>")["json"])
 
+    def screen(self, name):
+        """What the screen shows, as the driver's LOOK describes it: its `items` with their `name` and `text`."""
+        self.do("LOOK")
+        return next((screen for screen in json.loads(self.lines("SCREENS")[-1][0]) if screen["name"] == name), None)
+
     def open(self, window):
         self.do("OPEN", window)
         self.got(window, "CHANGESKIN")

@@ -3,6 +3,9 @@
 The far end is SIPp, which keeps its route set as RFC 3261 12.1 says. What the provider's wire carries decides.
 """
 
+import re
+from datetime import datetime
+
 import pytest
 
 from rig import wait_until
@@ -10,7 +13,7 @@ from rig.capture import Capture
 from rig.desktop import Desktop
 from rig.kamailio import StockKamailio
 from rig.service import Service
-from rig.sipp import SDP, Sipp, receive, register, reply, request
+from rig.sipp import SDP, Sipp, pause, receive, register, reply, request
 from rig.web import WebUser
 
 OURS, THEIRS = "5551", "5550"  # The numbers of the dial-out account and of the far end.
@@ -89,3 +92,68 @@ def test_an_outgoing_call_is_answered_and_hung_up(provider, wire, alice, far_end
     sipp.finish()
     for method in ("ACK", "BYE"):
         assert passed(wire(), method, alice.host.address, far_end.address, provider), method
+
+
+# Holding.
+
+def offer(version, direction):
+    """The far end's SDP once more, changed as RFC 3264 8 asks: a new version, and the direction it wants."""
+    return SDP.replace("o=sipp 1 1", f"o=sipp 1 {version}") + f"\na={direction}"
+
+
+def moments(sipp):
+    """When SIPp sent or received each message: {(first line, CSeq number): seconds since the epoch}."""
+    found = {}
+    for stamp, body in re.findall(r"^-+ (\d{4}-\S+ \S+)\n[^\n]*\n\n(.*?)(?=^-{20,} |\Z)", sipp.messages(), re.M | re.S):
+        first = body.split("\n", 1)[0].strip()
+        cseq = re.search(r"^CSeq:\s*(\d+)", body, re.M | re.I)
+        found.setdefault((first, int(cseq[1]) if cseq else 0), datetime.fromisoformat(stamp).timestamp())
+    return found
+
+
+def sound_from(sender, far_end):
+    """A function that gives the times at which RTP from `sender` reached the far end."""
+    capture = Capture(far_end, f"udp dst port {RTP_PORT} and src host {sender.host.address}", "frame.time_epoch",
+                      "rtp.version", options=("-d", f"udp.port=={RTP_PORT},rtp"))
+    return lambda: [float(time) for time, version in capture.packets() if version == "2"]
+
+
+def test_the_far_end_holds_and_resumes_an_incoming_call(provider, alice, far_end):
+    """Each answer has the direction that its offer asks and an o= version of its own, and nothing is sent while held.
+    A datagram of one byte, which is no RTP, may keep the way open."""
+    sound = sound_from(alice, far_end)
+    sipp = call_in(far_end, provider, receive(200, containing="o=- 0 0 .*a=sendrecv"), request("ACK", 1), pause(2000),
+                   request("INVITE", 2, offer(2, "sendonly")), receive(100, optional=True),
+                   receive(200, containing="o=- 0 1 .*a=recvonly"), request("ACK", 2), pause(3000),
+                   request("INVITE", 3, offer(3, "sendrecv")), receive(100, optional=True),
+                   receive(200, containing="o=- 0 2 .*a=sendrecv"), request("ACK", 3), pause(3000),
+                   request("BYE", 4), receive(200))
+    window = alice.window("CALL")
+    window.click("Answer")
+    sipp.finish()
+    window.see("Call ended")
+
+    at = moments(sipp)
+    held, resumed = at[("SIP/2.0 200 Ok", 2)], at[("SIP/2.0 200 Ok", 3)]
+    hold_sent = next(time for (line, cseq), time in at.items() if line.startswith("INVITE") and cseq == 2)
+    resume_sent = next(time for (line, cseq), time in at.items() if line.startswith("INVITE") and cseq == 3)
+    bye = next(time for (line, cseq), time in at.items() if line.startswith("BYE"))
+    times = sound()
+    settle = 0.25  # For the engine to act on the answer it has sent, and for what was under way.
+    assert any(time < hold_sent for time in times), "no sound before the hold"
+    assert not [time for time in times if held + settle < time < resume_sent], "sound while held"
+    assert any(resumed + settle < time < bye for time in times), "no sound after the resume"
+
+
+def test_an_outgoing_call_offers_neither_hold_nor_transfer(provider, alice, far_end):
+    """A number is no contact, and only a call with an online contact can be held, or handed over with a hold first."""
+    sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
+                          receive("ACK"), receive("BYE"), reply("200 OK")])
+    alice.go("Dial pad", *THEIRS, "Call the number")
+    window = alice.window("CALL")
+    window.see("Connected")
+    window.see("Keypad")
+    assert not [control for control in ("Hold", "Resume", "Transfer") if window.shows(control)]
+    window.screenshot().save(alice.host.folder / "call-to-a-number.png")
+    window.click("Hang up")
+    sipp.finish()

@@ -157,6 +157,26 @@ TEST(MediaStream, APausedSenderOnlyKeepsADirectPathOpen) {
     }
 }
 
+// A far end that holds the call gets nothing but what keeps the path open, whatever our own hold or mute does, and
+// is still heard: it may play music to us.
+TEST(MediaStream, AFarEndThatHoldsTheCallIsSentNothingButStillHeard) {
+    const TestStream a(PlainInfo()), b(PlainInfo());
+    a.stream->SetPeerReceives(false);
+    a.stream->Pause(StreamDirection::Both);
+    a.stream->Resume(StreamDirection::Both);
+    a.Say(1000, 101);
+    EXPECT_EQ(a.wire->rtp, std::vector<Bytes>(3, Bytes{0}));
+    b.Say(kSampleA);
+    b.DeliverTo(a);
+    EXPECT_THAT(a.Hear(), Each(kSampleA));
+
+    a.wire->rtp.clear();
+    a.stream->SetPeerReceives(true);
+    a.Say(kSampleB, 2);
+    a.DeliverTo(b);
+    EXPECT_THAT(b.Hear(), Each(kSampleB));
+}
+
 TEST(MediaStream, ReportsLossOnlyOnceThePeerHasBeenHeard) {
     const TestStream a(PlainInfo());
     a.Say(1000, 60);

@@ -28,6 +28,9 @@ public:
     bool holdChannel(const std::string& musicPath);
     void resumeChannel();
 
+    /// Whether the far end takes our media, whatever the other operations do.
+    void setPeerReceives(bool receives) { m_Stream->SetPeerReceives(receives); }
+
     bool muteChannel();
     void unmuteChannel();
 

@@ -24,6 +24,8 @@ enum class CallActionCode {
     PlayMusicOnHold = 9,
     JoinCalls = 10,
     RecordCall = 11,
+    PeerHeld = 12,  ///< Nothing more is sent to the far end, until `PeerResumed`.
+    PeerResumed = 13,
 };
 
 enum class RecordingOperation { Start = 3, Stop = 4, Pause = 5, Resume = 6 };

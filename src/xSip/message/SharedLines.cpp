@@ -54,16 +54,23 @@ std::string UserOf(std::string_view text) {
     return TextBetween(NameAddress::Of(text).uri, "sip:", "@");
 }
 
-std::string ViaHeaderLines(std::string_view viaList) {
-    std::string lines;
-    ForEachField(viaList, ',', [&](std::string_view entry) { lines += FormatString("Via: %s\r\n", Trimmed(entry)); });
-    return lines;
-}
-
 std::string RouteHeaderLines(std::string_view routeSet) {
     std::string lines;
     ForEachField(routeSet, ',', [&](std::string_view entry) { lines += RouteLine(Trimmed(entry)); });
     return lines;
+}
+
+std::string ReversedRouteSet(std::string_view recordRoute) {
+    std::string reversed;
+    ForEachField(recordRoute, ',', [&](std::string_view entry) {
+        reversed.insert(0, std::string(Trimmed(entry)) + (reversed.empty() ? "" : ", "));
+    });
+    return reversed;
+}
+
+std::string CallerRouteSet(const SipStackConfig& config, std::string_view answerRoutes) {
+    // Our peers answer with Route lines in the order of the way back, as they have always done.
+    return config.dialoutActive ? ReversedRouteSet(answerRoutes) : std::string(answerRoutes);
 }
 
 std::string RouteLine(std::string_view routeSet) {

@@ -51,9 +51,14 @@ std::string AddressOf(std::string_view contact);
 /// What stands between "sip:" and "@", behind any display name.
 std::string UserOf(std::string_view text);
 
-/// A line for each entry of a comma-separated list.
-std::string ViaHeaderLines(std::string_view viaList);
+/// A Route line for each entry of a comma-separated route set.
 std::string RouteHeaderLines(std::string_view routeSet);
+
+/// The route set of a caller, which runs the other way from the Record-Route entries of the answer (RFC 3261 12.1.2).
+std::string ReversedRouteSet(std::string_view recordRoute);
+
+/// The route set that a caller takes from an answer's routes: reversed behind a provider, as our peers give it.
+std::string CallerRouteSet(const SipStackConfig& config, std::string_view answerRoutes);
 
 /// One line for the whole route set.
 std::string RouteLine(std::string_view routeSet);

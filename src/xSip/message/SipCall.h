@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/SessionDescription.h"
@@ -7,6 +8,13 @@
 namespace ilumerio {
 
 enum class SipCallState { Unanswered = 1, Answered = 2 };
+
+/// The version in the "o=" line of our descriptions in one dialog. It rises with each one that differs from the one
+/// before (RFC 3264 8), so the far end can tell a new offer from a repeated one.
+struct SdpOrigin {
+    uint64_t version = 0;
+    std::string last;  ///< The last description, as written with version 0.
+};
 
 /// One call or collaboration session. Of each medium the builders read `MediaValid`, `LocalAddress`, `LocalPort`,
 /// `CodecId` and `LocalCrypto`; of the video also `Resolution` and `FrameRate`; of the collaboration also `Mode`,
@@ -28,6 +36,13 @@ struct SipCall {
     std::string pendingRequest;
     bool useDialoutConfig = false;
     bool autoEngage = false;
+
+    // The direction of the media, on the dial-out account.
+    bool heldHere = false;     ///< The far end has taken our hold.
+    bool peerReceives = true;  ///< The far end's last offer wanted our media.
+
+    /// Kept by the builders of descriptions, which are given the call as it stands.
+    mutable SdpOrigin origin;
 };
 
 }  // namespace ilumerio

@@ -32,10 +32,15 @@ void SipMessage::SetText(std::string text) {
     m_Headers.reset();
 }
 
+std::string SipMessage::NewBranch() {
+    // The magic cookie of RFC 3261, by which a proxy knows that the branch alone tells the transaction.
+    return "z9hG4bK_" + MakeUniqueId();
+}
+
 void SipMessage::BeginRequest(SipMethod method, std::string_view callId, std::string_view fromTag) {
     m_Method = method;
     m_FromTag = fromTag.empty() ? MakeUniqueId() : std::string(fromTag);
-    m_Branch = "z9hG4bk_" + MakeUniqueId();
+    m_Branch = NewBranch();
     m_CallId = callId.empty() ? MakeUniqueId() + "_" + Md5Hex(m_Config.localAddress) : std::string(callId);
     m_CSeq = SequenceCounter::Next();
 }

@@ -14,6 +14,7 @@
 #include "xSip/message/SipRecords.h"
 #include "xSip/message/SipStatus.h"
 #include "xSip/message/SipSubscription.h"
+#include "xSip/message/sdp/MediaDirection.h"
 #include "xUtil/EngineEvent.h"
 
 namespace ilumerio {
@@ -141,8 +142,12 @@ public:
     void BuildUpdate(const SipCall& call, const VideoFormats& formats, const SipDialog& dialog,
                      const SipChallenge& challenge, std::string_view headerName);
 
+    /// To the INVITE's target, with its To: without the tag of any provisional answer.
     void BuildCancel(const SipCall& call, const SipMessage& invite);
-    void BuildInviteAck(const SipMessage& invite, std::string_view routeSet);
+
+    /// The ACK of a 2xx (`ofSuccess`) is a transaction of its own, with a branch of its own; that of a refusal has
+    /// the INVITE's.
+    void BuildInviteAck(const SipMessage& invite, std::string_view routeSet, bool ofSuccess = false);
     void BuildInviteAckToContact(const SipMessage& invite, std::string_view contact, std::string_view routeSet);
 
     /// The side that did not place the call (`outgoing` false) writes the dialog's names into To and From.
@@ -159,7 +164,9 @@ public:
     void BuildOkWithOffer(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
                           std::string_view routeSet, int code);
     void BuildInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call);
-    void BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, bool held);
+    /// Answers a re-INVITE with the media of the call as they stand, in `direction`.
+    void BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                         MediaDirection direction);
     void BuildRedirect(const SipMessage& request, const DialogInfo& parties, std::string_view target);
     void BuildUnsupportedMediaType(const SipMessage& request, const DialogInfo& parties);
     void BuildTemporarilyUnavailable(const SipMessage& request, const DialogInfo& parties,
@@ -198,6 +205,8 @@ private:
     void ParseContact(const HeaderLine& line);
     void ParseWwwAuthenticate(const HeaderLine& line);
 
+    static std::string NewBranch();
+
     /// Takes a new branch and CSeq, and a new Call-ID and From tag where none is given.
     void BeginRequest(SipMethod method, std::string_view callId = {}, std::string_view fromTag = {});
     void BeginRequest(SipMethod method, const SipDialog& dialog);
@@ -211,7 +220,7 @@ private:
     void WriteOcsInvite(std::string_view sdp);
     void WriteOffer(SipMethod method, const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge,
                     std::string_view sdp, std::string_view headerLines = {});
-    void WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet);
+    void WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet, bool ofSuccess);
 
     void BeginResponse(const SipMessage& request, int code);
     std::string ReturnPath(const SipMessage& request) const;
@@ -219,6 +228,10 @@ private:
     void WriteRefusal(const SipMessage& request, const DialogInfo& parties, int code, std::string_view headerLines);
     void WriteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, std::string_view sdp,
                  std::string_view routeSet = {});
+
+    /// This request's header lines and the blank line after them, as an answer repeats them. A final answer gets our
+    /// To tag where the request has none. `dropBodyHeaders` leaves out the body's lines and says it has none.
+    std::string EchoedHeaders(int code, bool dropBodyHeaders) const;
 
     /// The status line in front of `rest`, which is what is echoed of this request.
     std::string Echo(int code, std::string_view rest) const;

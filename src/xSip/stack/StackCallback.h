@@ -29,6 +29,9 @@ enum class CallStatusCode {
     HandoffAnswered = 16,  ///< With a description.
     HoldRefused = 17,      ///< Our hold re-INVITE got a final refusal, as when it crossed a change of the peer's.
     ResumeRefused = 18,    ///< The same for our resume; the call stays held.
+    Unconfirmed = 19,      ///< A provider never acknowledged our answer, and the stack has hung up.
+    PeerHeld = 20,         ///< A far end on the dial-out account wants no more of our media until `PeerResumed`.
+    PeerResumed = 21,
 };
 
 enum class DoneReason { SignedOut = 0, LoggedOut = 1, SocketFailed = 2 };

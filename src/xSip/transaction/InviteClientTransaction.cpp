@@ -45,26 +45,43 @@ void InviteClientTransaction::Start(InviteChange change, std::string routeSet) {
 void InviteClientTransaction::SendCancel(const SipStackConfig& config, const SipCall& call) {
     SipMessage cancel(config);
     cancel.BuildCancel(call, Message());
+    if (m_State == TransactionState::Calling) m_WaitingInvite = std::move(m_Message);
     m_Message = std::move(cancel);
     m_Method = SipMethod::Cancel;
-    Send(*m_Message);
+    if (!m_WaitingInvite) StartCancel();
     ExpireLater();
 }
 
+void InviteClientTransaction::StartCancel() {
+    m_WaitingInvite.reset();
+    Send(*m_Message);
+    StartTimer(TransactionTimer::F, kTimeout);
+    if (m_Message->Config().transport != SipTransportKind::Udp) return;
+    RestartRetransmission();
+    StartRetransmission(TransactionTimer::E, kLongestInterval);
+}
+
 void InviteClientTransaction::OnTimer(TransactionTimer timer) {
+    if (timer == TransactionTimer::F) m_CancelAnswered = true;
+    if (timer == TransactionTimer::E && !m_CancelAnswered && !IsTerminated()) {
+        Send(*m_Message);
+        StartRetransmission(timer, kLongestInterval);
+    }
     if (m_State != TransactionState::Calling) return;
     if (timer == TransactionTimer::B) {
         // A change that nobody answered is as refused as one answered so.
         if (IsHoldOrResume()) PostEvent(results::HoldResult{kRequestTimeout, CallId(), m_Change == InviteChange::Hold});
         return Terminate(kRequestTimeout);
     }
-    Send(*m_Message);
+    if (timer != TransactionTimer::A) return;
+    Send(m_WaitingInvite ? *m_WaitingInvite : *m_Message);
     StartRetransmission(TransactionTimer::A);
 }
 
 void InviteClientTransaction::OnMessage(const SipMessage& response) {
     if (IsTerminated() || response.IsRequest()) return;
-    const std::string earlierTag = m_Message->ToTag();
+    // A proxy answers a CANCEL under a tag of its own, and the callee's 487 must still match.
+    if (response.Method() == SipMethod::Cancel) return OnCancelAnswered(response);
     m_Message->SetToTag(response.ToTag());
 
     const int code = response.StatusCode();
@@ -74,11 +91,17 @@ void InviteClientTransaction::OnMessage(const SipMessage& response) {
         OnOk(response);
     } else if (code >= kTrying && code < kOk) {
         OnProvisional(response);
+        if (m_WaitingInvite) StartCancel();
     }
-
-    // A proxy answers a CANCEL under a tag of its own, and the callee's 487 must still match.
-    if (response.Method() == SipMethod::Cancel) m_Message->SetToTag(earlierTag);
     if (IsCompleted()) ExpireLater();
+}
+
+void InviteClientTransaction::OnCancelAnswered(const SipMessage& response) {
+    // An answer to a CANCEL is acknowledged by nobody; the INVITE's own final answer still ends the call.
+    if (response.StatusCode() < kOk) return;
+    m_CancelAnswered = true;
+    if (sip_status::IsSuccess(response.StatusCode())) m_State = TransactionState::Completed;
+    ExpireLater();
 }
 
 void InviteClientTransaction::OnProvisional(const SipMessage& response) {
@@ -103,17 +126,14 @@ void InviteClientTransaction::OnOk(const SipMessage& response) {
     const std::string& callId = response.CallId();
     if (IsCancelled()) {
         SendAck(response);
-        if (response.Method() == SipMethod::Invite) {
-            PostEvent(
-                results::InviteProgress{result_code::kAnsweredAfterCancel, Id(), response.ToUser() + "|" + callId});
-        }
+        PostEvent(results::InviteProgress{result_code::kAnsweredAfterCancel, Id(), response.ToUser() + "|" + callId});
         m_State = TransactionState::Completed;
         return;
     }
 
     if (m_Change == InviteChange::None) {
         PostEvent(results::DialogConfirmed{callId, response.FromTag(), response.ToTag(), response.Contact(),
-                                           response.RouteSet()});
+                                           CallerRouteSet(m_Message->Config(), response.RouteSet())});
         SendAck(response);
         PostEvent(results::InviteProgress{kOk, Id(), response.Body()});
         PostEvent(results::ReferProgress{callId, kOk});
@@ -169,12 +189,12 @@ void InviteClientTransaction::SendAck(const SipMessage& response) {
     if (IsOcs(config) && response.StatusCode() == kUnauthorized) return;
 
     const bool accepted = response.StatusCode() == kOk;
-    const std::string& routeSet = m_RouteSet.empty() ? response.RouteSet() : m_RouteSet;
+    const std::string routeSet = m_RouteSet.empty() ? CallerRouteSet(config, response.RouteSet()) : m_RouteSet;
     SipMessage ack(config);
     if (accepted && config.ackToContact && !response.Contact().empty()) {
         ack.BuildInviteAckToContact(*m_Message, response.Contact(), routeSet);
     } else {
-        ack.BuildInviteAck(*m_Message, accepted ? routeSet : "");
+        ack.BuildInviteAck(*m_Message, accepted ? routeSet : "", accepted);
     }
     Send(ack);
 }

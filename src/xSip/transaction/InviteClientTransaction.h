@@ -20,7 +20,8 @@ public:
     void SendHoldReInvite(const SipStackConfig& config, const SipCall& call, const SipDialog& dialog, bool hold,
                           const SipChallenge& challenge = {});
 
-    /// Replaces the INVITE that was sent; `Method` becomes CANCEL.
+    /// Replaces the INVITE that was sent; `Method` becomes CANCEL. It goes out once a provisional answer has come, the
+    /// INVITE being repeated until then, and is repeated itself until it is answered (RFC 3261 9.1).
     void SendCancel(const SipStackConfig& config, const SipCall& call);
 
     InviteChange Change() const { return m_Change; }
@@ -33,6 +34,8 @@ private:
     void Start(InviteChange change, std::string routeSet = {});
     bool IsHoldOrResume() const { return m_Change == InviteChange::Hold || m_Change == InviteChange::Resume; }
 
+    void StartCancel();
+    void OnCancelAnswered(const SipMessage& response);
     void OnProvisional(const SipMessage& response);
     void OnOk(const SipMessage& response);
     void OnFailure(const SipMessage& response);
@@ -41,6 +44,8 @@ private:
     InviteChange m_Change = InviteChange::None;
     std::string m_RouteSet;  ///< The dialog's, for a re-INVITE: proxies record their route only in the first INVITE.
     bool m_EarlyMediaReported = false;
+    std::optional<SipMessage> m_WaitingInvite;  ///< Repeated while the CANCEL waits for a provisional answer.
+    bool m_CancelAnswered = false;
 };
 
 }  // namespace ilumerio

@@ -9,6 +9,11 @@ namespace {
 /// How long repeated ACKs are absorbed.
 constexpr std::chrono::milliseconds kConfirmedTime{5000};
 
+// A provider's proxies keep the timers of RFC 3261 17.2.1 and 13.3.1.4: an answer is repeated from T1 on, the interval
+// doubling up to T2, for 64 T1.
+constexpr std::chrono::milliseconds kT1{500};
+constexpr std::chrono::milliseconds kProviderTimeout = 64 * kT1;
+
 }  // namespace
 
 void InviteServerTransaction::ReceiveInvite(const SipStackConfig& config, SipMessage invite) {
@@ -72,8 +77,10 @@ void InviteServerTransaction::SendUnsupportedMediaType(const SipStackConfig& con
 void InviteServerTransaction::RepeatUntilAck() {
     m_State = TransactionState::Completed;
     Send(*m_Answer);
+    const bool provider = m_Answer->Config().dialoutActive;
+    if (provider) RestartRetransmission(kT1);
     StartRetransmission(TransactionTimer::G);
-    StartTimer(TransactionTimer::H, kTimeout);
+    StartTimer(TransactionTimer::H, provider ? kProviderTimeout : kTimeout);
 }
 
 bool InviteServerTransaction::Matches(const SipMessage& received) const {
@@ -111,7 +118,9 @@ void InviteServerTransaction::OnTimer(TransactionTimer timer) {
         Send(*m_Answer);
         StartRetransmission(timer, kLongestInterval);
     } else {
-        PostEvent(results::InviteProgress{result_code::kCallEnded, Id()});
+        // Behind a provider the call has begun, and only a BYE ends it there.
+        const bool begun = m_Answer->Config().dialoutActive && m_Answer->StatusCode() == sip_status::kOk;
+        PostEvent(results::InviteProgress{begun ? result_code::kAnswerUnconfirmed : result_code::kCallEnded, Id()});
         Terminate(result_code::kServerEnded);
     }
 }

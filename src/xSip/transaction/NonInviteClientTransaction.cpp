@@ -109,7 +109,7 @@ void NonInviteClientTransaction::OnInfoAnswer(const SipMessage& response) {
 
 void NonInviteClientTransaction::OnUpdateAccepted(const SipMessage& response) {
     SipMessage ack(m_Message->Config());
-    ack.BuildInviteAck(*m_Message, "");
+    ack.BuildInviteAck(*m_Message, "", true);
     Send(ack);
     PostEvent(results::InviteProgress{kAccepted, response.CallId(), response.Body()});
     Terminate(result_code::kUpdateEnded);

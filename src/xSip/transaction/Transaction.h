@@ -66,6 +66,9 @@ protected:
     /// Starts `timer` with twice the interval of the last time, but no more than `limit`.
     void StartRetransmission(TransactionTimer timer, std::chrono::milliseconds limit = kTimeout);
 
+    /// The next `StartRetransmission` begins again with `first`.
+    void RestartRetransmission(std::chrono::milliseconds first = kFirstInterval) { m_Interval = first; }
+
     void PostEvent(TransactionResult result);
     void PostResult(int code);
     void Terminate(int code);

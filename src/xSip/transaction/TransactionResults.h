@@ -22,6 +22,7 @@ inline constexpr int kNoCallStatus = -100;  ///< A re-INVITE is over, or the ACK
 
 inline constexpr int kCallEnded = 0;             ///< Progress: the caller cancelled, or never acknowledged.
 inline constexpr int kAnsweredAfterCancel = -1;  ///< Progress; the text is "<To user>|<Call-ID>".
+inline constexpr int kAnswerUnconfirmed = -2;    ///< Progress: a provider never acknowledged our 200; the call ends.
 
 }  // namespace result_code
 

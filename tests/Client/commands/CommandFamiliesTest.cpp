@@ -113,6 +113,8 @@ TEST_F(Commands, EachFamilyAnswersInItsWindows) {
         {UiCommand("PLACECALL").Add("sipid", "bob").Add("source", "CALLLOGS"),
          {"CALLLOGS UNABLETO <feature>call</feature>"}},
         {UiCommand("STARTVIDEO").Add("sipid", "bob"), {"MAIN UNABLETO <feature>video</feature>"}},
+        {UiCommand("HOLDCALL").Add("callid", "7"), {"CALL UNABLETO <feature>hold</feature>"}},
+        {UiCommand("UNHOLDCALL").Add("callid", "7"), {"CALL UNABLETO <feature>resume</feature>"}},
 
         // Closing.
         {UiCommand("CLOSEVIDEOWINDOW"), {"-VIEWVIDEO"}},

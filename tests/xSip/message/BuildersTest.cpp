@@ -4,6 +4,7 @@
 
 #include "tests/xSip/message/Samples.h"
 #include "xSip/message/SharedLines.h"
+#include "xUtil/text/FormatString.h"
 
 namespace ilumerio {
 namespace {
@@ -21,7 +22,7 @@ std::string Shape(const SipMessage& message) {
 
     for (const auto& [from, to] : std::initializer_list<std::pair<std::string, const char*>>{
              {std::string(kAllowLine), "ALLOW\r\n"},
-             {"Via: SIP/2.0/UDP 10.0.0.5:5062;branch=z9hG4bk_", "VIA "},
+             {"Via: SIP/2.0/UDP 10.0.0.5:5062;branch=z9hG4bK_", "VIA "},
              {"CSeq: " + std::to_string(message.CSeq()), "CSEQ"}}) {
         ReplaceFirst(text, from, to);
     }
@@ -31,6 +32,11 @@ std::string Shape(const SipMessage& message) {
     text = std::regex_replace(std::regex_replace(text, kId, "ID"), kSignature, "SIGNED");
     text = std::regex_replace(text, kLength, "Length: N");
     ReplaceAll(text, "\r\n", "|");
+    return text;
+}
+
+std::string ReplaceFirstCopy(std::string text, std::string_view from, std::string_view to) {
+    ReplaceFirst(text, from, to);
     return text;
 }
 
@@ -119,7 +125,7 @@ TEST(SipBuilders, CancelAndAck) {
     invite.SetToTag("his");
     ExpectShape(kOcs, cancel, R"(
         CANCEL sip:bob@x.org SIP/2.0|Proxy-Authorization: SIGNED|Via: SIP/2.0/UDP 10.0.0.5:5062|Max-Forwards: 70|
-        From: <sip:ann@x.org>;tag=mine;epid=e1|To: <sip:bob@x.org>;tag=his|Call-ID: call|CSEQ CANCEL|
+        From: <sip:ann@x.org>;tag=mine;epid=e1|To: <sip:bob@x.org>|Call-ID: call|CSEQ CANCEL|
         Content-Length: 0|)");
     ExpectShape(
         kOcs, [&](SipMessage& m) { m.BuildInviteAckToContact(invite, "<sip:b>", Dialog().routeSet); }, R"(
@@ -132,14 +138,19 @@ TEST(SipBuilders, TheAckOfARepeatedSuccessGoesToTheCallee) {
     const std::string headers =
         "Via: SIP/2.0/UDP a;branch=b\nRoute: <sip:p;lr>\nFrom: <sip:ann@x.org>;tag=1\n"
         "To: <sip:bob@x.org>;tag=2\nContact: <sip:bob@10.0.0.9>\nCall-ID: c\nCSeq: 4 INVITE\n\n";
-    const std::string rest =
-        "To: <sip:bob@x.org>;tag=2\nFrom: <sip:ann@x.org>;tag=1\n"
-        "Via: SIP/2.0/UDP 10.0.0.5:5062;branch=b;rport\nCall-ID : c\nCSeq: 4 ACK\n"
-        "Content-Length: 0\n\n";
-    EXPECT_EQ(Parsed(Crlf("SIP/2.0 200 Ok\n" + headers)).BuildAck(),
-              Crlf("ACK sip:bob@10.0.0.9 SIP/2.0\nRoute: <sip:p;lr>\n" + rest));
+    const auto rest = [](std::string_view branch) {
+        return FormatString(
+            "To: <sip:bob@x.org>;tag=2\nFrom: <sip:ann@x.org>;tag=1\n"
+            "Via: SIP/2.0/UDP 10.0.0.5:5062;branch=%s;rport\nCall-ID : c\nCSeq: 4 ACK\n"
+            "Content-Length: 0\n\n",
+            branch);
+    };
+    // The ACK of a 2xx is a transaction of its own; that of a refusal belongs to the INVITE's.
+    const SipMessage ack = Parsed(Parsed(Crlf("SIP/2.0 200 Ok\n" + headers)).BuildAck());
+    EXPECT_THAT(ack.Branch(), testing::StartsWith("z9hG4bK_"));
+    EXPECT_EQ(ack.Text(), Crlf("ACK sip:bob@10.0.0.9 SIP/2.0\nRoute: <sip:p;lr>\n" + rest(ack.Branch())));
     EXPECT_EQ(Parsed(Crlf("SIP/2.0 487 x\n" + headers)).BuildAck(),
-              Crlf("ACK sip:ann@x.org;transport=UDP SIP/2.0\n" + rest));
+              Crlf("ACK sip:ann@x.org;transport=UDP SIP/2.0\n" + rest("b")));
 }
 
 TEST(SipBuilders, ARequestLineHasOnlyTheAddressOfAContact) {
@@ -245,7 +256,9 @@ TEST(SipBuilders, AnswersToAnInvite) {
     const auto ok = [&](SipMessage& m) { m.BuildOkWithOffer(invite, parties, AudioCall(), invite.RouteSet(), 200); };
     const auto refuse = [&](SipMessage& m) { m.BuildTemporarilyUnavailable(invite, parties, "P-X: y\r\n"); };
 
-    std::string via = "Via: SIP/2.0/UDP p1;branch=b1|Via: SIP/2.0/UDP 10.0.0.9;branch=b2|";
+    // Each proxy finds its transaction by its own Via value, whatever parameters it put there.
+    const std::string via =
+        "Via: SIP/2.0/UDP p1;branch=b1|Via: SIP/2.0/UDP 10.0.0.9;rport=7;received=192.0.2.9;branch=b2|";
     std::string names = "From: Bob <sip:bob@y.org>;tag=his|To: <sip:ann@x.org>;tag=mine|";
     const std::string call = "Call-ID: call|CSEQ INVITE|";
     const std::string contact = "Contact: <sip:ann@10.0.0.5:5062>|";
@@ -260,9 +273,14 @@ TEST(SipBuilders, AnswersToAnInvite) {
     ExpectShape(kPlain, ok, "SIP/2.0 200 Ok|Route: <sip:p1;lr>|" + via + names + contact + call + sdp);
     ExpectShape(kPlain, refuse, "SIP/2.0 480 Temporarily Unavailable|P-X: y|" + via + names + call + empty);
 
-    via = "Via: SIP/2.0/UDP p1;branch=b1|Via: SIP/2.0/UDP 10.0.0.9;rport=7;received=192.0.2.9;branch=b2|";
-    names = "From: Bob <sip:bob@y.org>;tag=his;epid=e2|To: <sip:ann@x.org>;tag=mine|";
+    // A provider's proxy learns the dialog's route only from the Record-Route that it gets back.
     const std::string route = "Record-Route: <sip:p1;lr>|";
+    SipStackConfig dialout = kPlain;
+    dialout.dialoutActive = true;
+    ExpectShape(dialout, ringing, "SIP/2.0 180 Ringing|" + via + route + names + contact + call + empty);
+    ExpectShape(dialout, ok, "SIP/2.0 200 Ok|" + route + via + names + contact + call + sdp);
+
+    names = "From: Bob <sip:bob@y.org>;tag=his;epid=e2|To: <sip:ann@x.org>;tag=mine|";
     const std::string signature = "Proxy-Authorization: SIGNED|";
     const std::string agent = "User-Agent: xelvar UA|";
     ExpectShape(kOcs, trying, "SIP/2.0 100 Trying|" + via + names + call + signature + agent + empty);
@@ -279,6 +297,17 @@ TEST(SipBuilders, Echoes) {
     const SipMessage request = Parsed("INFO sip:a SIP/2.0\r\n" + rest);
     EXPECT_EQ(request.BuildResponse(202), "SIP/2.0 202 Accepted\r\n" + rest);
     EXPECT_EQ(request.BuildEmptyResponse(100), Crlf("SIP/2.0 100 Trying\n" + kept + "Content-Length: 0\n\n"));
+
+    // A final answer outside a dialog gets our tag, the same for each copy of the request; a dialog's keeps its own.
+    const SipMessage options =
+        Parsed(Crlf("OPTIONS sip:a SIP/2.0\nVia: SIP/2.0/UDP a;branch=z9hG4bK1\n"
+                    "t: <sip:a>\nf: <sip:b>;tag=b\ni: c\nCSeq: 1 OPTIONS\n\n"));
+    const std::string tagged = options.BuildEmptyResponse(200);
+    EXPECT_THAT(tagged, testing::ContainsRegex("\r\nt: <sip:a>;tag=[0-9a-f]{16}\r\n"));
+    EXPECT_EQ(options.BuildResponse(415), ReplaceFirstCopy(tagged, "200 Ok", "415 Unsupported Media Type"));
+    EXPECT_THAT(options.BuildEmptyResponse(100), HasSubstr("\r\nt: <sip:a>\r\n"));
+    const SipMessage bye = Parsed(Crlf("BYE sip:a SIP/2.0\nTo: <sip:a>;tag=ours\nCSeq: 2 BYE\n\n"));
+    EXPECT_THAT(bye.BuildEmptyResponse(481), HasSubstr("\r\nTo: <sip:a>;tag=ours\r\n"));
     EXPECT_EQ(request.BuildMinimalResponse(481), Crlf("SIP/2.0 481 Subscription does not exist\nv: SIP/2.0/UDP a\n"
                                                       "User-Agent: xelvar UA\nContent-Length: 0\n\n"));
 

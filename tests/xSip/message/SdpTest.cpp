@@ -2,6 +2,7 @@
 
 #include "tests/xSip/message/Samples.h"
 #include "xSip/message/sdp/Codec.h"
+#include "xSip/message/sdp/MediaDirection.h"
 #include "xSip/message/sdp/SdpBodies.h"
 
 namespace ilumerio {
@@ -16,9 +17,11 @@ const std::string kEvents = "a=rtpmap:101 telephone-event/8000\na=fmtp:101 0-15\
 const std::string kAllAudio = " 0 8 101\na=rtpmap:0 PCMU/8000\na=rtpmap:8 PCMA/8000\n" + kEvents;
 const std::string kOwnAudio = "m=audio 4000 RTP/AVP 8 101\na=rtpmap:8 PCMA/8000\n" + kEvents;
 
-std::string Sdp(const std::string& kind, const std::string& media, const std::string& address = "10.0.0.5") {
-    return Crlf("v=0\no=- 0 0 IN IP4 10.0.0.5\ns=xelvar-" + kind + "-session\nc=IN IP4 " + address + "\nt=0 0\n" +
-                media);
+/// The `version`th description of one call.
+std::string Sdp(const std::string& kind, const std::string& media, const std::string& address = "10.0.0.5",
+                int version = 0) {
+    return Crlf("v=0\no=- 0 " + std::to_string(version) + " IN IP4 10.0.0.5\ns=xelvar-" + kind + "-session\nc=IN IP4 " +
+                address + "\nt=0 0\n" + media);
 }
 
 SipCall VideoCall() {
@@ -47,9 +50,11 @@ TEST(SdpBodies, OfferAndAnswerWithVideo) {
                                     "a=rtpmap:100 H264/90000\n"
                                     "a=fmtp:100 profile-level-id=42800D;max-mbps=5940;max-fs=396;max-smbps=5940\n"
                                     "a=fmtp:34 CIF=3 QCIF=1 \na=parties:1\na=sendrecv\na=autoengage\n"));
-    EXPECT_EQ(BuildSessionAnswerSdp(Account(), call),
-              Sdp("audiovideo", kOwnAudio + "a=sendrecv\nm=video 4002 RTP/AVP 34\na=rtpmap:34 H263/90000\n"
-                                            "a=fmtp:34 CIF=3\na=sendrecv\n"));
+    EXPECT_EQ(
+        BuildSessionAnswerSdp(Account(), call),
+        Sdp("audiovideo",
+            kOwnAudio + "a=sendrecv\nm=video 4002 RTP/AVP 34\na=rtpmap:34 H263/90000\na=fmtp:34 CIF=3\na=sendrecv\n",
+            "10.0.0.5", 1));
 }
 
 TEST(SdpBodies, Changes) {
@@ -57,6 +62,29 @@ TEST(SdpBodies, Changes) {
     EXPECT_EQ(BuildResumeSdp(Account(), VideoCall()), Sdp("audio", kOwnAudio + "a=sendrecv\n"));
     EXPECT_EQ(BuildSdpWithoutVideo(Account(), VideoCall()),
               Sdp("audiovideo", kOwnAudio + "a=sendrecv\nm=video 0 RTP/AVP 34 100\na=inactive\n"));
+}
+
+// Through the dial-out account a hold keeps every medium and the address, and says which way the media go.
+TEST(SdpBodies, ADialOutCallCountsItsDescriptionsAndHoldsWithAllItsMedia) {
+    SipCall call = VideoCall();
+    call.useDialoutConfig = true;
+    const std::string video = "m=video 4002 RTP/AVP 34\na=rtpmap:34 H263/90000\na=fmtp:34 CIF=3\n";
+    const auto media = [&](const std::string& direction) {
+        return kOwnAudio + "a=" + direction + "\n" + video + "a=" + direction + "\n";
+    };
+    const auto version = [&](int number, const std::string& direction) {
+        return Sdp("audiovideo", media(direction), "10.0.0.5", number);
+    };
+    EXPECT_EQ(BuildSessionAnswerSdp(Account(), call), version(0, "sendrecv"));
+    EXPECT_EQ(BuildSessionAnswerSdp(Account(), call), version(0, "sendrecv")) << "the same again is no new one";
+    EXPECT_EQ(BuildHoldSdp(Account(), call), version(1, "sendonly"));
+    EXPECT_EQ(BuildHoldSdp(Account(), call), version(1, "sendonly"));
+    EXPECT_EQ(BuildResumeSdp(Account(), call), version(2, "sendrecv"));
+    EXPECT_EQ(BuildSessionAnswerSdp(Account(), call, MediaDirection::ReceiveOnly), version(3, "recvonly"));
+
+    // A far end that holds us is held in turn with nothing flowing.
+    call.peerReceives = false;
+    EXPECT_EQ(BuildHoldSdp(Account(), call), version(4, "inactive"));
 }
 
 TEST(SdpBodies, AnOcsServerGetsSrtp) {
@@ -91,7 +119,43 @@ TEST(SdpBodies, Collaboration) {
     EXPECT_EQ(BuildSessionAnswerSdp(Account(), call),
               Sdp("collaboration",
                   "m=collaboration 4004 RTP/AVP 122\na=rtpmap:122 FTRAN/14400\na=sendrecv\n"
-                  "a=file:am=x\na=bytes:2147483647\n"));
+                  "a=file:am=x\na=bytes:2147483647\n",
+                  "10.0.0.5", 1));
+}
+
+TEST(MediaDirection, APeersAskingIsReadAndAnswered) {
+    using enum MediaDirection;
+    const std::string session = "v=0\no=- 1 1 IN IP4 10.0.0.9\ns=-\n";
+    const std::string audio = "m=audio 6000 RTP/AVP 0\n";
+    const std::string here = "c=IN IP4 10.0.0.9\n", nowhere = "c=IN IP4 0.0.0.0\n";
+    const struct {
+        std::string sdp;
+        MediaDirection asked, answer;
+    } cases[] = {
+        {session + here + audio, SendReceive, SendReceive},
+        {session + here + audio + "a=sendonly\n", SendOnly, ReceiveOnly},
+        {session + here + audio + "a=recvonly\n", ReceiveOnly, SendOnly},
+        {session + here + audio + "a=inactive\n", Inactive, Inactive},
+        {session + here + "a=sendonly\n" + audio, SendOnly, ReceiveOnly},
+        {session + here + "a=inactive\n" + audio + "a=sendrecv\n", SendReceive, SendReceive},
+        {session + nowhere + audio, SendOnly, ReceiveOnly},
+        {session + nowhere + audio + here, SendReceive, SendReceive},
+        {session + here + audio + nowhere + "a=recvonly\n", Inactive, Inactive},
+        {session + here + "m=audio 0 RTP/AVP 0\n", Inactive, Inactive},
+        {session + here + audio + "m=video 6002 RTP/AVP 34\na=sendonly\n", SendReceive, SendReceive},
+        {session + here + "m=video 6002 RTP/AVP 34\na=sendonly\n", SendReceive, SendReceive},
+        {Crlf(session + here + audio + "a=sendonly\n"), SendOnly, ReceiveOnly},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(AudioDirectionOf(test.sdp), test.asked) << test.sdp;
+        EXPECT_EQ(AnswerTo(test.asked), test.answer) << test.sdp;
+    }
+
+    // What we do not do ourselves is not answered either.
+    EXPECT_EQ(AnswerTo(SendReceive, SendOnly), SendOnly);
+    EXPECT_EQ(AnswerTo(SendOnly, SendOnly), Inactive);
+    EXPECT_EQ(WithDirection(Crlf("a=sendrecv\nm=video 0\na=sendrecv\n"), Inactive),
+              Crlf("a=inactive\nm=video 0\na=inactive\n"));
 }
 
 TEST(VideoNegotiation, ChoosesTheLargestFormatThatBothHave) {

@@ -65,6 +65,7 @@ TEST_F(PeerStacks, EarlyMediaHoldAndByeFromTheCallee) {
     bob.Take("call c ResumeConfirmed");
     bob.stack.EndCall("c");
     alice.Take("call c Ended");
+    EXPECT_FALSE(alice.Has("call")) << "between peers a hold changes nothing on the other side";
 }
 
 TEST_F(PeerStacks, UnansweredCallsEndOnBothSides) {

@@ -55,7 +55,8 @@ private:
             "Ended",           "EarlyAnswer",     "Answered",         "RequestFailed",     "HoldConfirmed",
             "ResumeConfirmed", "TransferRefused", "TransferAccepted", "TransferRequested", "TransferDone",
             "NoAnswer",        "VideoOffered",    "VideoAdded",       "Ringing",           "Busy",
-            "PeerUpdate",      "HandoffAnswered", "HoldRefused",      "ResumeRefused"};
+            "PeerUpdate",      "HandoffAnswered", "HoldRefused",      "ResumeRefused",     "Unconfirmed",
+            "PeerHeld",        "PeerResumed"};
         Say({"call", callId, kNames[static_cast<int>(status)] + (description ? Media(*description) : "")});
     }
     void OnCallBusy(Text callId, int code) override { Say({"busy", callId, std::to_string(code)}); }

@@ -374,6 +374,7 @@ TEST_F(ScriptedServer, AnAnswerThatCrossesOurCancelIsHungUp) {
     std::string id;
     alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
     const SipMessage invite = Receive("INVITE");
+    Answer(invite, 100);
     alice.stack.EndCall(id);
     Receive("CANCEL");
     Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\nRecord-Route: <sip:proxy;lr>\r\n", kSdp);
@@ -397,7 +398,9 @@ TEST_F(ScriptedServer, ARepeatedAnswerIsAcknowledgedAndAChallengedHoldIsRepeated
     EXPECT_EQ(StatusOf(Request("INVITE", {id, "bob", invite.FromTag()}, "", kSdp)), 480) << "both sides at once";
     Answer(hold, 407, "Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n");
     const SipMessage retry = Receive("INVITE sip:first", "Proxy-Authorization");
-    EXPECT_THAT(retry.Body(), HasSubstr("0.0.0.0"));
+    for (const std::string line : {"o=- 0 1 IN IP4 127.0.0.2", "c=IN IP4 127.0.0.2", "a=sendonly"})
+        EXPECT_THAT(hold.Body(), HasSubstr(line));
+    EXPECT_EQ(retry.Body(), hold.Body()) << "the same offer again";
     for (const std::string contact : {"sip:held@10.0.0.9", "sip:held-again@10.0.0.9"}) {
         Answer(retry, 200, "Contact: <" + contact + ">\r\n");
         Receive("ACK " + contact, "Route: <sip:proxy;lr>");
@@ -587,6 +590,37 @@ TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
     alice.Take("call c VideoOffered");
     alice.stack.AcceptPendingInvite("c", {.port = 4002});
     EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
+}
+
+// As a standard peer holds a call and resumes it (RFC 3264 8.4): the direction of our answer mirrors the offer's, the
+// engine hears when the far end stops or starts taking our media, and each changed answer has a version of its own.
+TEST_F(ScriptedServer, AFarEndsHoldAndResumeAreAnsweredAsItAsks) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const SipMessage ok = Receive("SIP/2.0 200", invite);
+    EXPECT_THAT(ok.Body(), HasSubstr("o=- 0 0 "));
+
+    const struct {
+        std::string offer, answer, report;
+        int version;
+    } cases[] = {{kSdp + "a=sendonly\r\n", "a=recvonly", "PeerHeld", 1},
+                 {kSdp + "a=sendonly\r\n", "a=recvonly", "", 1},
+                 {kSdp + "a=inactive\r\n", "a=inactive", "", 2},
+                 {kSdp, "a=sendrecv", "PeerResumed", 3},
+                 {kSdp + "a=recvonly\r\n", "a=sendonly", "", 4},
+                 {"v=0\r\nc=IN IP4 0.0.0.0\r\nm=audio 6000 RTP/AVP 0\r\n", "a=recvonly", "PeerHeld", 5}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.offer);
+        const std::string reInvite = Request("INVITE", {.callId = "c", .toTag = ok.ToTag()}, "", test.offer);
+        const std::string answer = Receive("SIP/2.0 200", reInvite).Body();
+        EXPECT_THAT(answer, HasSubstr(test.answer));
+        EXPECT_THAT(answer, HasSubstr(FormatString("o=- 0 %d IN IP4 ", test.version)));
+        if (!test.report.empty()) alice.Take("call c " + test.report);
+        Pass(0s);
+        EXPECT_FALSE(alice.Has("call"));
+    }
 }
 
 TEST_F(ScriptedServer, OnlyTheCallsOwnDialogChangesIt) {

@@ -74,8 +74,8 @@ def test_calls_sipp_through_the_proxy(rig):
     sipp = Sipp(callee, [
         receive("INVITE", containing="Record-Route"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
         receive("ACK"),
-        receive("INVITE", containing="IN IP4 0.0.0.0"), reply("200 OK", SDP), receive("ACK"),
-        receive("INVITE", containing="sendrecv"), reply("200 OK", SDP), receive("ACK"),
+        receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
+        receive("INVITE", containing="o=- 0 2 "), reply("200 OK", SDP), receive("ACK"),
         receive("BYE"), reply("200 OK")])
     alice.do("invite", "c1", "sipp")
     alice.expect(f"call c1 Answered audio={callee.address}:6000")
@@ -108,16 +108,15 @@ def test_calls_sipp_through_the_proxy(rig):
 def test_sipp_calls_holds_and_hangs_up_through_the_proxy(rig):
     server = Kamailio(rig.host("server"))
     alice = register(rig, server, "alice")
-    # Our 200 returns the route set as "Route:", from which SIPp learns nothing.
-    route = f"Route: <sip:{server.address};lr>"
+    # SIPp learns the route set from the Record-Route of our answers.
     trying = [receive(100, optional=True)]
     sipp = Sipp(rig.host("caller"), [
         request("INVITE", 1, SDP, in_dialog=False), *trying, receive(180, optional=True),
-        receive(200, containing="m=audio 4000"), request("ACK", 1, route=route),
-        request("INVITE", 2, SDP.replace("c=IN IP4 [local_ip]", "c=IN IP4 0.0.0.0"), route=route), *trying,
-        receive(200, containing="recvonly"), request("ACK", 2, route=route),
-        request("INVITE", 3, SDP, route=route), *trying, receive(200), request("ACK", 3, route=route),
-        request("BYE", 4, route=route), receive(200)], remote=server.address, service="alice")
+        receive(200, containing=f"Record-Route: .sip:{server.address};lr"), request("ACK", 1),
+        request("INVITE", 2, SDP.replace("c=IN IP4 [local_ip]", "c=IN IP4 0.0.0.0")), *trying,
+        receive(200, containing="recvonly"), request("ACK", 2),
+        request("INVITE", 3, SDP), *trying, receive(200), request("ACK", 3),
+        request("BYE", 4), receive(200)], remote=server.address, service="alice")
     call = alice.expect(r"arrived (\S+) sipp audio=\S+:6000 server")[1]
     alice.do("answer", call)
     sipp.finish()

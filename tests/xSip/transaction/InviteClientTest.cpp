@@ -55,8 +55,18 @@ TEST_F(InviteClient, RingsForAsLongAsItTakesAndConnects) {
     Answer(invite, 200, "Record-Route: <sip:p;lr>\n", "sdp");
     EXPECT_EQ(Happened(), (Story{"DialogConfirmed", "ACK", "InviteProgress 200", "ReferProgress 200", "Result 200"}));
     EXPECT_THAT(m_Sent.back().Text(), testing::StartsWith("ACK sip:bob@b SIP/2.0\r\nRoute: <sip:p;lr>\r\n"));
-    EXPECT_EQ(std::tuple(m_Sent.back().Branch(), m_Sent.back().ToTag()), std::tuple(invite.Branch(), "his"));
+    // The ACK of a 2xx is a transaction of its own.
+    EXPECT_THAT(m_Sent.back().Branch(), testing::AllOf(testing::StartsWith("z9hG4bK"), testing::Ne(invite.Branch())));
+    EXPECT_EQ(m_Sent.back().ToTag(), "his");
     ExpectNothingLeft();
+}
+
+TEST_F(InviteClient, BehindAProviderTheRouteSetRunsBackwardsFromTheRecordRoute) {
+    m_Config.dialoutActive = true;
+    Answer(Begin(), 200, "Record-Route: <sip:callee-side;lr>, <sip:caller-side;lr>\n");
+    EXPECT_EQ(Happened(), (Story{"DialogConfirmed", "ACK", "InviteProgress 200", "ReferProgress 200", "Result 200"}));
+    EXPECT_EQ(Last<results::DialogConfirmed>().routeSet, "<sip:caller-side;lr>, <sip:callee-side;lr>");
+    EXPECT_THAT(m_Sent.back().Text(), testing::HasSubstr("Route: <sip:caller-side;lr>\r\nRoute: <sip:callee-side;lr>"));
 }
 
 TEST_F(InviteClient, ReportsEachFinalAnswer) {
@@ -92,22 +102,53 @@ TEST_F(InviteClient, ReportsEachFinalAnswer) {
 
 TEST_F(InviteClient, ACancelledCallEndsWithThe487ThoughAProxyAnsweredTheCancel) {
     const SipMessage invite = Begin();
-    Answer(Cancel(invite), 200, "", "", "proxy");
+    const SipMessage cancel = Cancel(invite);
+    // Like any request but INVITE, until it is answered; and nobody acknowledges the answer.
+    Pass(5s);
+    EXPECT_EQ(Happened(), (Story{"1500:CANCEL", "4500:CANCEL"}));
+    Answer(cancel, 200, "", "", "proxy");
+    Pass(10s);
     Answer(invite, 487);
-    EXPECT_EQ(Happened(), (Story{"ACK", "ACK", "DialogEnded", "Result 487"}));
+    EXPECT_EQ(Happened(), (Story{"ACK", "DialogEnded", "Result 487"}));
+    EXPECT_EQ(cancel.ToTag(), "");
+    ExpectNothingLeft();
+}
+
+TEST_F(InviteClient, ACancelWaitsForAProvisionalAnswer) {
+    const SipMessage invite = Begin();
+    m_Transaction->SendCancel(m_Config, AudioCall());
+    Pass(2s);
+    EXPECT_EQ(Happened(), Story{"1500:INVITE"});
+    Answer(invite, 180);
+    EXPECT_EQ(Happened(), (Story{"EarlyDialog", "InviteProgress 180", "ReferProgress 180", "CANCEL"}));
+    EXPECT_EQ(m_Sent.back().Text().find(";tag=his"), std::string::npos);
+    Answer(m_Sent.back(), 200);
+    Answer(invite, 487);
+    EXPECT_EQ(Happened(), (Story{"ACK", "DialogEnded", "Result 487"}));
+    ExpectNothingLeft();
+
+    // Nobody ever answered: the INVITE's own time-out ends it, 36 s after the 2 s above.
+    Begin();
+    m_Transaction->SendCancel(m_Config, AudioCall());
+    Pass(36s);
+    EXPECT_EQ(Happened(), (Story{"3500:INVITE", "6500:INVITE", "12500:INVITE", "24500:INVITE", "38000:Result 408"}));
     ExpectNothingLeft();
 }
 
 TEST_F(InviteClient, ACancelledCallThatIsAnsweredOrIgnoredLeavesNothingBehind) {
     const SipMessage invite = Begin();
-    Cancel(invite);
+    const SipMessage cancel = Cancel(invite);
     Answer(invite, 200);
     EXPECT_EQ(Happened(), (Story{"ACK", "InviteProgress -1"}));
     EXPECT_EQ(Last<results::InviteProgress>().text, "bob|call");
+    Answer(cancel, 481);
+    Pass(36s);
+    EXPECT_EQ(Happened(), Story{});
+    ExpectNothingLeft();
 
     Cancel(Begin());
     Pass(36s);
-    EXPECT_EQ(Happened(), Story{});
+    EXPECT_EQ(Happened().size(), 9u);  // The CANCEL, up to its own time-out.
     ExpectNothingLeft();
 }
 

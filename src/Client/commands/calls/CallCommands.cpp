@@ -28,8 +28,13 @@ void CallCommands::AddCommands(CommandTable& table) {
 }
 
 void CallCommands::AddControlCommands(CommandTable& table) {
-    table.AddWithKey("HOLDCALL", "callid", [this](auto& id) { m_Engine.HoldCall(id); });
-    table.AddWithKey("UNHOLDCALL", "callid", [this](auto& id) { m_Engine.UnholdCall(id); });
+    // The engine refuses a call whose peer is not an online contact, as one through the dial-out account.
+    table.AddWithKey("HOLDCALL", "callid", [this](auto& id) {
+        if (!m_Engine.HoldCall(id)) Refuse("hold", "CALL");
+    });
+    table.AddWithKey("UNHOLDCALL", "callid", [this](auto& id) {
+        if (!m_Engine.UnholdCall(id)) Refuse("resume", "CALL");
+    });
     table.AddWithKey("MUTECALL", "callid", [this](auto& id) { m_Engine.MuteCall(id); });
     table.AddWithKey("UNMUTECALL", "callid", [this](auto& id) { m_Engine.UnmuteCall(id); });
     table.AddWithKey("STARTMUSICONHOLD", "callid", [this](auto& id) { m_Engine.MusicOnHold(id, true); });

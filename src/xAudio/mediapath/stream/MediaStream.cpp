@@ -51,6 +51,11 @@ void MediaStream::Resume(StreamDirection halves) {
     m_Playout.Reset();
 }
 
+void MediaStream::SetPeerReceives(bool receives) {
+    const std::lock_guard lock(m_Mutex);
+    m_PeerReceives = receives;
+}
+
 AudioStatus MediaStream::SendDtmf(std::string_view digits) {
     if (!m_Stream.txEventPayloadType) return AudioStatus::NoEventPayloadType;
     const std::lock_guard lock(m_Mutex);

@@ -33,6 +33,9 @@ public:
     void Pause(StreamDirection halves);
     void Resume(StreamDirection halves);
 
+    /// A far end that holds the call wants nothing sent. Apart from our own pause, which does not change it.
+    void SetPeerReceives(bool receives);
+
     AudioStatus SendDtmf(std::string_view digits);
 
     /// Takes the digits that have arrived.
@@ -63,6 +66,7 @@ private:
     Bytes m_Packet;
 
     bool m_SendPaused = false;
+    bool m_PeerReceives = true;
     RtpSession m_Rtp;
     TelephoneEventSender m_EventsOut;
     bool m_InTalkspurt = false;

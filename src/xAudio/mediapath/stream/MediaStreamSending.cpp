@@ -11,7 +11,7 @@ constexpr int kEventEndRepeats = 3;
 
 AudioStatus MediaStream::putFrame(const AudioFrame& frame) {
     const std::lock_guard lock(m_Mutex);
-    if (m_SendPaused) {
+    if (m_SendPaused || !m_PeerReceives) {
         KeepAlive();
         return AudioStatus::Ok;
     }

@@ -86,6 +86,9 @@ void ActOnChannel(const CallContext& context, Audio& audio, const CallActionEven
         return audio.HoldChannel(media);
     case CallActionCode::ResumeChannel:
         return audio.ResumeChannel(media);
+    case CallActionCode::PeerHeld:
+    case CallActionCode::PeerResumed:
+        return audio.SetPeerReceives(media, action.Action == CallActionCode::PeerResumed);
     case CallActionCode::MuteChannel:
         return audio.MuteChannel(media);
     case CallActionCode::UnmuteChannel:
@@ -139,6 +142,7 @@ void SetHeld(const CallContext& context, CallRecord& call, bool held) {
 void RestoreSilence(const CallContext& context, const CallRecord& call) {
     if (call.Muted) context.Post(CallActionEvent(CallActionCode::MuteChannel, call.CallId));
     if (call.State == CallState::Held) context.Post(CallActionEvent(CallActionCode::HoldChannel, call.CallId));
+    if (call.PeerHolds) context.Post(CallActionEvent(CallActionCode::PeerHeld, call.CallId));
 }
 
 bool SetMuted(const CallContext& context, CallRecord& call, bool muted) {

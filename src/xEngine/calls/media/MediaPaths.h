@@ -18,7 +18,8 @@ void DropVoicePath(const CallContext& context, CallRecord& call, bool notifyUi =
 /// Enters `Held` or `Connected`, unmuted, and queues the same for the channel.
 void SetHeld(const CallContext& context, CallRecord& call, bool held);
 
-/// Queues the muting or holding that the record says, for a channel that has just been opened or resumed.
+/// Queues the muting or holding, ours or the far end's, that the record says, for a channel that has just been opened
+/// or resumed.
 void RestoreSilence(const CallContext& context, const CallRecord& call);
 
 /// False when the call is not connected or is so already.

@@ -32,6 +32,9 @@ public:
             return EndCall(m_Context, m_Calls, m_Call, EndCause::Peer, true);
         case CallStatusCode::NoAnswer:
             return EndCall(m_Context, m_Calls, m_Call, EndCause::NoAnswer, true);
+        case CallStatusCode::Unconfirmed:
+            // The user hears that the connection broke; the stack has told the far end already.
+            return EndCall(m_Context, m_Calls, m_Call, EndCause::PeerLost, true);
         case CallStatusCode::HoldConfirmed:
             return OnHoldConfirmed();
         case CallStatusCode::ResumeConfirmed:
@@ -40,6 +43,9 @@ public:
             return OnHoldRefused();
         case CallStatusCode::ResumeRefused:
             return OnResumeRefused();
+        case CallStatusCode::PeerHeld:
+        case CallStatusCode::PeerResumed:
+            return OnPeerHold(message.Status == CallStatusCode::PeerHeld);
         case CallStatusCode::TransferRefused:
             return OnTransferRefused();
         case CallStatusCode::TransferRequested:
@@ -166,6 +172,13 @@ private:
         m_Context.Show(SessionEvent(SessionCode::AudioConnected, linked->CallId));
     }
 
+    /// The call stays as the user sees it; only our sending stops or starts again.
+    void OnPeerHold(bool held) {
+        Log(LogModule::Engine, "xEngine -- the far end %s call %s.", held ? "holds" : "resumes", m_Call.CallId);
+        m_Call.PeerHolds = held;
+        m_Context.Post(CallActionEvent(held ? CallActionCode::PeerHeld : CallActionCode::PeerResumed, m_Call.CallId));
+    }
+
     void OnTransferRefused() {
         m_Call.TransferTarget.clear();
         m_Call.TransferPending = false;
@@ -214,7 +227,9 @@ void xEngine::EngineCallStatus(const CallStatusMessage& message) {
 
     StatusHandler(m_CallContext, *calls, *call).Handle(message);
     const bool onlyInforms = message.Status == CallStatusCode::Ringing || message.Status == CallStatusCode::Busy ||
-                             message.Status == CallStatusCode::TransferAccepted;
+                             message.Status == CallStatusCode::TransferAccepted ||
+                             message.Status == CallStatusCode::PeerHeld ||
+                             message.Status == CallStatusCode::PeerResumed;
     if (!onlyInforms) UpdateAllowFeature();
 }
 

@@ -2,29 +2,51 @@
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/auth/OcsSigning.h"
 #include "xSip/message/builders/MessageWriter.h"
+#include "xUtil/crypto/Digests.h"
 
 namespace ilumerio {
 
 using namespace sip_header;
 
-std::string SipMessage::BuildResponse(int code) const {
-    if (!IsOcs(m_Config)) return Echo(code, TextAfter(m_Text, "\r\n"));
+namespace {
 
+/// A To line of a request that no dialog holds yet, as a final answer must give it back: with our tag (RFC 3261
+/// 8.2.6.2). The tag comes from the request, so that every copy of one request gets the same answer.
+std::string ToLineWithTag(const SipMessage& request, const HeaderLine& line) {
+    if (Contains(line.value, ";tag=")) return std::string(line.text);
+    return std::string(line.text) +
+           ";tag=" + Md5Hex(request.CallId() + request.FromTag() + request.Branch()).substr(0, 16);
+}
+
+}  // namespace
+
+std::string SipMessage::EchoedHeaders(int code, bool dropBodyHeaders) const {
+    // An "OCS" answer is signed over the tags of the request, so it keeps them as they are. An answer echoed from
+    // our own 100 Trying keeps what that said.
+    const bool tagged = m_IsRequest && !IsOcs(m_Config) && code >= sip_status::kOk;
     std::string rest;
     for (const HeaderLine& line : Headers()) {
-        if (!line.Is(kAuthenticationInfo)) rest.append(line.text).append("\r\n");
+        if (IsOcs(m_Config) && line.Is(kAuthenticationInfo)) continue;
+        if (dropBodyHeaders && (line.Is(kContentType) || (code == sip_status::kTrying && line.Is(kContact)))) continue;
+        if (dropBodyHeaders && line.Is(kContentLength)) {
+            rest.append("Content-Length: 0");
+        } else if (tagged && line.Is(kTo)) {
+            rest.append(ToLineWithTag(*this, line));
+        } else {
+            rest.append(line.text);
+        }
+        rest.append("\r\n");
     }
-    return Echo(code, rest.append("\r\n").append(m_Text, std::min(Headers().BodyOffset(), m_Text.size())));
+    return rest.append("\r\n");
+}
+
+std::string SipMessage::BuildResponse(int code) const {
+    const size_t body = std::min(Headers().BodyOffset(), m_Text.size());
+    return Echo(code, EchoedHeaders(code, false).append(m_Text, body));
 }
 
 std::string SipMessage::BuildEmptyResponse(int code) const {
-    std::string rest;
-    for (const HeaderLine& line : Headers()) {
-        const bool dropped = line.Is(kContentType) || (code == sip_status::kTrying && line.Is(kContact)) ||
-                             (IsOcs(m_Config) && line.Is(kAuthenticationInfo));
-        if (!dropped) rest.append(line.Is(kContentLength) ? "Content-Length: 0" : line.text).append("\r\n");
-    }
-    return Echo(code, rest + "\r\n");
+    return Echo(code, EchoedHeaders(code, true));
 }
 
 std::string SipMessage::Echo(int code, std::string_view rest) const {

@@ -38,23 +38,24 @@ void SipMessage::BuildCancel(const SipCall& call, const SipMessage& invite) {
     }
     writer.Lines(kMaxForwardsLine)
         .Line("From: <sip:%s>;tag=%s%s", OwnAddress(m_Config), m_FromTag, EpidParameter(m_Config))
-        .Line("To: <sip:%s>%s", callee, TagParameter(m_ToTag))
+        .Line("To: <sip:%s>", callee)
         .CallIdAndCSeq();
     SetText(writer.Finish());
 }
 
-void SipMessage::BuildInviteAck(const SipMessage& invite, std::string_view routeSet) {
-    WriteAck(invite, TargetUri(m_Config, invite.m_RemoteParty) + TransportParameter(m_Config), routeSet);
+void SipMessage::BuildInviteAck(const SipMessage& invite, std::string_view routeSet, bool ofSuccess) {
+    WriteAck(invite, TargetUri(m_Config, invite.m_RemoteParty) + TransportParameter(m_Config), routeSet, ofSuccess);
 }
 
 void SipMessage::BuildInviteAckToContact(const SipMessage& invite, std::string_view contact,
                                          std::string_view routeSet) {
-    WriteAck(invite, AddressOf(contact), routeSet);
+    WriteAck(invite, AddressOf(contact), routeSet, true);
 }
 
-void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet) {
+void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet, bool ofSuccess) {
     m_Method = SipMethod::Ack;
     CopyTransactionKey(invite);
+    if (ofSuccess) m_Branch = NewBranch();
     const std::string callee = PartyAddress(m_Config, invite.m_RemoteParty);
     SetText(MessageWriter(*this)
                 .RequestLine(uri)
@@ -72,7 +73,8 @@ std::string SipMessage::BuildAck(std::string_view routeSet) const {
     if (routeSet.empty()) routeSet = m_RouteSet;
     const DialogInfo parties = GetDialogInfo();
     MessageWriter writer(*this);
-    if (sip_status::IsSuccess(m_StatusCode) && !m_Contact.empty()) {
+    const bool success = sip_status::IsSuccess(m_StatusCode);
+    if (success && !m_Contact.empty()) {
         // This one travels end to end, so it must find the callee by itself.
         writer.Line("ACK %s SIP/2.0", AddressOf(m_Contact)).Lines(RouteHeaderLines(routeSet));
     } else {
@@ -80,7 +82,7 @@ std::string SipMessage::BuildAck(std::string_view routeSet) const {
     }
     return writer.Line("To: %s;tag=%s", parties.to, m_ToTag)
         .Line("From: %s;tag=%s", parties.from, m_FromTag)
-        .Via()
+        .Via(true, success ? NewBranch() : "")
         .Line("Call-ID : %s", m_CallId)
         .Line("CSeq: %d ACK", m_CSeq)
         .Finish();

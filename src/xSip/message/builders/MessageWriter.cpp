@@ -35,9 +35,9 @@ MessageWriter& MessageWriter::From(std::string_view parameters) {
                 parameters);
 }
 
-MessageWriter& MessageWriter::Via(bool rport) {
+MessageWriter& MessageWriter::Via(bool rport, std::string_view branch) {
     return Line("Via: SIP/2.0/%s %s:%d;branch=%s%s", TransportName(m_Config), m_Config.localAddress, m_Config.localPort,
-                m_Message.Branch(), rport ? ";rport" : "");
+                branch.empty() ? m_Message.Branch() : branch, rport ? ";rport" : "");
 }
 
 MessageWriter& MessageWriter::CallIdAndCSeq() {

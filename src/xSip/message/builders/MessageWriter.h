@@ -28,7 +28,8 @@ public:
     /// With our To tag, when there is one.
     MessageWriter& To(std::string_view displayName, std::string_view address);
     MessageWriter& From(std::string_view parameters = {});
-    MessageWriter& Via(bool rport = true);
+    /// With the message's branch unless another is given.
+    MessageWriter& Via(bool rport = true, std::string_view branch = {});
     MessageWriter& CallIdAndCSeq();
     MessageWriter& Contact(std::string_view uriParameters = {}, std::string_view parameters = {});
 

@@ -20,6 +20,11 @@ MessageWriter& FromAndTo(MessageWriter& writer, const SipMessage& response, cons
         .Line("To: %s%s", parties.to, withToTag ? ";tag=" + response.ToTag() : "");
 }
 
+/// Whether the answer goes back through a provider's proxies, which learn the dialog's route from its Record-Route.
+bool ThroughProxies(const SipStackConfig& config) {
+    return IsOcs(config) || config.dialoutActive;
+}
+
 /// The end of an "OCS" answer without a body.
 std::string FinishSigned(MessageWriter& writer, const SipMessage& response, const DialogInfo& parties) {
     return writer.CallIdAndCSeq().Lines(SignedResponseLine(response, parties)).Lines(kUserAgentLine).Finish();
@@ -46,14 +51,14 @@ void SipMessage::BuildUnsupportedMediaType(const SipMessage& request, const Dial
 
 void SipMessage::WriteBareResponse(const SipMessage& request, const DialogInfo& parties, bool withToTag) {
     MessageWriter writer(*this);
-    writer.StatusLine(ReasonPhrase(m_StatusCode))
-        .Lines(IsOcs(m_Config) ? request.m_ViaLines : ViaHeaderLines(request.m_ViaList));
+    writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(request.m_ViaLines);
     FromAndTo(writer, *this, parties, RemoteEpid(*this, request), withToTag);
     SetText(IsOcs(m_Config) ? FinishSigned(writer, *this, parties) : writer.CallIdAndCSeq().Finish());
 }
 
 std::string SipMessage::ReturnPath(const SipMessage& request) const {
-    return IsOcs(m_Config) ? request.m_ViaLines + request.m_RecordRouteLines : ViaHeaderLines(request.m_ViaList);
+    // Every Via as it came, since each hop finds its own transaction by its own value (RFC 3261 8.2.6.2).
+    return request.m_ViaLines + (ThroughProxies(m_Config) ? request.m_RecordRouteLines : "");
 }
 
 void SipMessage::BuildRinging(const SipMessage& request, const DialogInfo& parties) {
@@ -101,19 +106,19 @@ void SipMessage::BuildInviteOk(const SipMessage& request, const DialogInfo& part
     WriteOk(request, parties, call, BuildAnswerSdp(m_Config, call));
 }
 
-void SipMessage::BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call, bool held) {
+void SipMessage::BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
+                                 MediaDirection direction) {
     BeginResponse(request, kOk);
-    std::string sdp = BuildSessionAnswerSdp(m_Config, call);
-    if (held) ReplaceAll(sdp, "a=sendrecv", "a=recvonly");
-    WriteOk(request, parties, call, sdp);
+    WriteOk(request, parties, call, BuildSessionAnswerSdp(m_Config, call, direction));
 }
 
 void SipMessage::WriteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
                          std::string_view sdp, std::string_view routeSet) {
+    // A provider's proxies learn the route from the Record-Route that we give back; our peers from the route lines.
     MessageWriter writer(*this);
     writer.StatusLine("Ok")
-        .Lines(RouteHeaderLines(routeSet))
-        .Lines(ViaHeaderLines(request.m_ViaList))
+        .Lines(m_Config.dialoutActive ? request.m_RecordRouteLines : RouteHeaderLines(routeSet))
+        .Lines(request.m_ViaLines)
         .Lines(CollaborationHeader(m_Config, call));
     SetText(FromAndTo(writer, *this, parties).Contact().CallIdAndCSeq().Finish(kSdpContentType, sdp));
 }
@@ -121,7 +126,7 @@ void SipMessage::WriteOk(const SipMessage& request, const DialogInfo& parties, c
 void SipMessage::BuildRedirect(const SipMessage& request, const DialogInfo& parties, std::string_view target) {
     BeginResponse(request, kMovedTemporarily);
     MessageWriter writer(*this);
-    writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(ViaHeaderLines(request.m_ViaList));
+    writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(request.m_ViaLines);
     SetText(FromAndTo(writer, *this, parties)
                 .Line("Contact: <sip:%s@%s>", target, m_Config.domain)
                 .CallIdAndCSeq()

@@ -3,6 +3,7 @@
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/sdp/Codec.h"
 #include "xUtil/text/FormatString.h"
+#include "xUtil/text/Text.h"
 
 namespace ilumerio {
 namespace {
@@ -80,9 +81,32 @@ std::string CollaborationSession(const SipCall& call, const MediaLines& audio, s
            (call.audio.MediaValid ? Audio(call, audio) : "");
 }
 
-}  // namespace
+/// Accepting video: always both media, and never SRTP.
+std::string AnswerWithVideo(const SipStackConfig& config, const SipCall& call) {
+    return Session("audiovideo", call.audio) + Audio(call, OwnAudio(config, call)) +
+           Video(call, OwnVideo(config, call));
+}
 
-std::string BuildOfferSdp(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats) {
+std::string SessionAnswer(const SipStackConfig& config, const SipCall& call) {
+    const MediaLines audio = OwnAudio(config, call);
+    const bool audioAndVideo = call.audio.MediaValid && call.video.MediaValid;
+    if (call.collab.MediaValid && !audioAndVideo) return CollaborationSession(call, audio);
+    if (!call.audio.MediaValid) return {};
+    if (IsOcs(config)) return SecureSession(call, audio, OwnVideo(config, call), kAnswerCaps);
+    return audioAndVideo ? AnswerWithVideo(config, call) : Session("audio", call.audio) + Audio(call, audio);
+}
+
+/// Gives the description the call's version, raised first when it differs from the one before.
+std::string Stamped(const SipCall& call, std::string sdp) {
+    if (sdp.empty()) return sdp;
+    SdpOrigin& origin = call.origin;
+    if (!origin.last.empty() && origin.last != sdp) ++origin.version;
+    origin.last = sdp;
+    ReplaceFirst(sdp, "o=- 0 0 ", "o=- 0 " + std::to_string(origin.version) + " ");
+    return sdp;
+}
+
+std::string Offer(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats) {
     const Codec codecs = CodecsOf(config, formats);
     const MediaLines audio = codecs.AllAudioLines();
     if (call.collab.MediaValid) {
@@ -101,38 +125,51 @@ std::string BuildOfferSdp(const SipStackConfig& config, const SipCall& call, con
            (call.autoEngage ? "a=autoengage\r\n" : "");
 }
 
-std::string BuildSessionAnswerSdp(const SipStackConfig& config, const SipCall& call) {
-    const MediaLines audio = OwnAudio(config, call);
-    const bool audioAndVideo = call.audio.MediaValid && call.video.MediaValid;
-    if (call.collab.MediaValid && !audioAndVideo) return CollaborationSession(call, audio);
+/// Through the dial-out account a hold offers every medium of the call again, as any new offer must (RFC 3264 8), and
+/// says so by its direction, not by the address 0.0.0.0 (8.4). Between peers it has the audio alone, at 0.0.0.0.
+std::string HoldOrResume(const SipStackConfig& config, const SipCall& call, bool hold) {
     if (!call.audio.MediaValid) return {};
-    if (IsOcs(config)) return SecureSession(call, audio, OwnVideo(config, call), kAnswerCaps);
-    return audioAndVideo ? BuildAnswerSdp(config, call) : Session("audio", call.audio) + Audio(call, audio);
+    if (call.useDialoutConfig) {
+        // A far end that holds us already is held in turn by marking the audio inactive.
+        const MediaDirection held = call.peerReceives ? MediaDirection::SendOnly : MediaDirection::Inactive;
+        return WithDirection(SessionAnswer(config, call), hold ? held : MediaDirection::SendReceive);
+    }
+    const std::string connection = hold ? "0.0.0.0" : call.audio.LocalAddress;
+    return Session("audio", call.audio.LocalAddress, connection) +
+           Audio(call, OwnAudio(config, call), hold ? "a=sendonly\r\n" : kSendReceive);
+}
+
+}  // namespace
+
+std::string BuildOfferSdp(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats) {
+    return Stamped(call, Offer(config, call, formats));
+}
+
+std::string BuildSessionAnswerSdp(const SipStackConfig& config, const SipCall& call, MediaDirection direction) {
+    return Stamped(call, WithDirection(SessionAnswer(config, call), direction));
 }
 
 std::string BuildAnswerSdp(const SipStackConfig& config, const SipCall& call) {
-    return Session("audiovideo", call.audio) + Audio(call, OwnAudio(config, call)) +
-           Video(call, OwnVideo(config, call));
+    return Stamped(call, AnswerWithVideo(config, call));
 }
 
 std::string BuildSdpWithVideo(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats) {
-    return Session("audiovideo", call.video) + Audio(call, OwnAudio(config, call)) +
-           Video(call, CodecsOf(config, formats).AllVideoLines());
+    return Stamped(call, Session("audiovideo", call.video) + Audio(call, OwnAudio(config, call)) +
+                             Video(call, CodecsOf(config, formats).AllVideoLines()));
 }
 
 std::string BuildSdpWithoutVideo(const SipStackConfig& config, const SipCall& call) {
-    return Session("audiovideo", call.audio) + Audio(call, OwnAudio(config, call)) +
-           FormatString("m=video 0 %s %s\r\na=inactive\r\n", kPlainProfile, CodecsOf(config).AllVideoLines().payloads);
+    return Stamped(call, Session("audiovideo", call.audio) + Audio(call, OwnAudio(config, call)) +
+                             FormatString("m=video 0 %s %s\r\na=inactive\r\n", kPlainProfile,
+                                          CodecsOf(config).AllVideoLines().payloads));
 }
 
 std::string BuildHoldSdp(const SipStackConfig& config, const SipCall& call) {
-    if (!call.audio.MediaValid) return {};
-    return Session("audio", call.audio.LocalAddress, "0.0.0.0") + Audio(call, OwnAudio(config, call), "a=sendonly\r\n");
+    return Stamped(call, HoldOrResume(config, call, true));
 }
 
 std::string BuildResumeSdp(const SipStackConfig& config, const SipCall& call) {
-    if (!call.audio.MediaValid) return {};
-    return Session("audio", call.audio) + Audio(call, OwnAudio(config, call));
+    return Stamped(call, HoldOrResume(config, call, false));
 }
 
 }  // namespace ilumerio

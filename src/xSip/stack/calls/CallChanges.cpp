@@ -74,8 +74,10 @@ void CallChanges::OnChallenge(const results::Challenge& challenge) {
 }
 
 void CallChanges::OnHoldResult(const results::HoldResult& result) {
-    if (!result.challenged && m_Calls.Find(result.callId))
-        ReportHold(result.callId, result.hold, result.code == sip_status::kOk);
+    Call* call = m_Calls.Find(result.callId);
+    if (result.challenged || !call) return;
+    if (result.code == sip_status::kOk) call->heldHere = result.hold;
+    ReportHold(result.callId, result.hold, result.code == sip_status::kOk);
 }
 
 /// The caller learns also of a refusal, or it would take the call for held, or an attended transfer would wait for
@@ -116,15 +118,23 @@ void CallChanges::OnReInvite(Call& call, const SipMessage& invite) {
     }
 }
 
-/// Holding and resuming are answered alike, and change nothing on this side.
-void CallChanges::OnAudioOffer(const Call& call, const SipMessage& invite) {
+/// Between peers a hold and a resume are answered alike, and change nothing on this side. Through the dial-out account
+/// the answer takes the direction that the far end asks (RFC 3264 6.1), and the engine hears when the far end stops
+/// or starts taking our media: a standard peer holds us with "a=sendonly", and then wants no RTP from us.
+void CallChanges::OnAudioOffer(Call& call, const SipMessage& invite) {
     if (OpenHoldChange(call.callId)) {
         Log(LogModule::Engine, "Tried To Hold/Unhold Call [%s] and Not Allowed", call.callId);
         return Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
     }
+    const MediaDirection offered = AudioDirectionOf(invite.Body());
+    const MediaDirection ours = call.heldHere ? MediaDirection::SendOnly : MediaDirection::SendReceive;
+    const MediaDirection direction = call.useDialoutConfig ? AnswerTo(offered, ours) : MediaDirection::ReceiveOnly;
+
     SipMessage answer(invite.Config());
-    answer.BuildReInviteOk(invite, invite.GetDialogInfo(), call, true);
+    answer.BuildReInviteOk(invite, invite.GetDialogInfo(), call, direction);
     Reply(invite, answer.Text());
+    if (!call.useDialoutConfig || std::exchange(call.peerReceives, Receives(offered)) == Receives(offered)) return;
+    m_Calls.ReportStatus(call.callId, call.peerReceives ? CallStatusCode::PeerResumed : CallStatusCode::PeerHeld);
 }
 
 void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCall& offer) {
@@ -178,7 +188,9 @@ void CallChanges::AnswerPendingInvite(const std::string& callId, const std::opti
 }
 
 void CallChanges::Reply(const SipMessage& invite, std::string answer) {
-    ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
+    // Our peers have always been given the route this way. A provider's proxies keep the dialog's route only from
+    // Record-Route, and without it the caller's ACK and BYE find no way to us.
+    if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
     m_Core.Reply(invite, answer);
 }
 

@@ -29,7 +29,7 @@ private:
     void SendReInvite(Call& call, InviteChange change, const SipChallenge& challenge = {});
     void ReportHold(const std::string& callId, bool hold, bool done);
 
-    void OnAudioOffer(const Call& call, const SipMessage& invite);
+    void OnAudioOffer(Call& call, const SipMessage& invite);
     void OnVideoOffer(Call& call, const SipMessage& invite, const SipCall& offer);
     void AwaitVideoDecision(const SipMessage& invite, const SipCall& offer);
     void Reply(const SipMessage& invite, std::string answer);

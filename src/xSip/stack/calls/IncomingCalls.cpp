@@ -95,6 +95,10 @@ void IncomingCalls::EndCall(const std::string& callId) {
         m_Core.Open<NonInviteClientTransaction>(
             [&](auto& request) { request.SendBye(account, call->remoteParty, *call->dialog, call->outgoing); });
     }
+    // Our 200, should it still wait for its ACK, is not repeated into a dialog that has ended.
+    if (m_Core.transactions.Find<InviteServerTransaction>(call->transactionId)) {
+        m_Core.transactions.Remove(call->transactionId);
+    }
     m_Calls.Remove(callId);
 }
 
@@ -103,6 +107,14 @@ void IncomingCalls::OnAbandoned(const std::string& transactionId) {
     if (!call) return;
     m_Calls.ReportStatus(call->callId, CallStatusCode::Ended);
     m_Calls.Remove(call->callId);
+}
+
+void IncomingCalls::OnUnconfirmed(const std::string& transactionId) {
+    const Call* call = m_Calls.FindByTransactionId(transactionId);
+    if (!call) return;
+    const std::string callId = call->callId;
+    EndCall(callId);
+    m_Calls.ReportStatus(callId, CallStatusCode::Unconfirmed);
 }
 
 void IncomingCalls::OnAck(const SipMessage& ack) {

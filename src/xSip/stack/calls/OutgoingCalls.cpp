@@ -116,7 +116,7 @@ void OutgoingCalls::OnAnsweredAfterCancel(const SipMessage& answer) {
                            .localTag = answer.FromTag(),
                            .remoteTag = answer.ToTag(),
                            .remoteTarget = answer.Contact(),
-                           .routeSet = answer.RouteSet()};
+                           .routeSet = CallerRouteSet(answer.Config(), answer.RouteSet())};
     m_Core.Open<NonInviteClientTransaction>(
         [&](auto& request) { request.SendBye(answer.Config(), answer.ToUser(), dialog, true); });
 }
