@@ -126,11 +126,12 @@ TEST_F(Windows, AShareViewShowsItsViewerAndPassesInputOn) {
     EXPECT_EQ(viewer.use_count(), 1);
 }
 
-TEST_F(Windows, AShareViewScrollsTwoPixelsALineAndAQuarterOfWhatItShowsAPage) {
+TEST_F(Windows, AShareViewScrollsTwoPixelsALineAQuarterOfWhatItShowsAPageAndLinesOfTextAWheelNotch) {
     windows.OpenWindow("DSHARE.1");
     BaseFrame& frame = *windows.FindWindowByName("DSHARE.1");
     auto& view = dynamic_cast<AppShareView&>(*WidgetHandle::Find(frame.SharePaneHandle()));
-    auto surface = ViewerSurface::provider(frame.SharePaneHandle(), std::make_shared<RecordingViewer>());
+    const auto viewer = std::make_shared<RecordingViewer>();
+    auto surface = ViewerSurface::provider(frame.SharePaneHandle(), viewer);
     surface->Resized(8000, 6000);
     Take();
     for (QScrollBar* bar : {view.horizontalScrollBar(), view.verticalScrollBar()}) {
@@ -142,6 +143,18 @@ TEST_F(Windows, AShareViewScrollsTwoPixelsALineAndAQuarterOfWhatItShowsAPage) {
         bar->triggerAction(QAbstractSlider::SliderPageStepSub);
         EXPECT_EQ(bar->value(), 2 + bar->pageStep() / 4);
     }
+
+    // Before the picture has been clicked into, a notch of the wheel moves the view by lines of 20 pixels.
+    ASSERT_FALSE(view.hasFocus());
+    const QPoint before(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    const int notch = QApplication::wheelScrollLines() * 20;
+    for (const QPoint delta : {QPoint(0, -120), QPoint(-120, 0), QPoint(0, 60)}) {
+        QWheelEvent wheel({10, 20}, {10, 20}, {}, delta, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+    }
+    EXPECT_EQ(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()),
+              before + QPoint(notch, notch / 2));
+    EXPECT_THAT(viewer->calls, testing::IsEmpty());
     surface.reset();
     Take();
 }

@@ -113,11 +113,9 @@ def test_a_shared_window_is_all_that_a_contact_sees(rig):
     bob.display.type("Only this\n")
     offer = share_terminal(bob, alice)
 
-    left, top, width, height = bob.display.geometry(window)
-    extents = bob.display.run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout.partition("=")[2]
-    before, after, above, below = map(int, extents.split(","))
+    left, top, right, bottom = frame(bob, window)
     shared = np.zeros((SHARED_SIZE[1], SHARED_SIZE[0]), bool)
-    shared[top - above:top + height + below, left - before:left + width + after] = True
+    shared[top:bottom, left:right] = True
 
     def seen():
         screen = np.where(shared[..., None], np.asarray(bob.display.screenshot()), 0).astype(np.uint8)

@@ -50,6 +50,13 @@ def level(samples):
     return float(np.sqrt(np.mean(samples.astype(float)**2))) if len(samples) else 0.0
 
 
+def pcmu(datagram):
+    """The samples of a plain RTP datagram of G.711 u-law."""
+    code = ~np.frombuffer(datagram[12:], np.uint8).astype(int) & 0xFF
+    magnitude = (((code & 0x0F) << 3) + 0x84 << (code >> 4 & 7)) - 0x84
+    return np.where(code & 0x80, -magnitude, magnitude)
+
+
 class Recording:
     """What a source has carried since this object was made."""
 

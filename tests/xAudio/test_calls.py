@@ -10,7 +10,7 @@ import numpy as np
 from peers import PORT, Peer
 from rig import program, wait_until
 from rig.proxy import ImpairingProxy
-from rig.sound import RATE, decode, level, likeness, speech
+from rig.sound import RATE, decode, level, likeness, pcmu, speech
 
 ANNA = speech("Good morning, this is Anna speaking")
 BORIS = speech("Hello there, how was your journey", voice="en+f3")
@@ -102,13 +102,6 @@ def test_conference_with_mute_music_and_recording(rig):
     host.host.run("sox", "-r", "8000", "-e", "signed", "-b", "16", raw, "-r", "22050", path)
     host.do("music", "c", path=path)
     c.sound.wait_to_hear(music, threshold=0.8)
-
-
-def pcmu(datagram):
-    """The samples of a plain RTP datagram of G.711 u-law."""
-    code = ~np.frombuffer(datagram[12:], np.uint8).astype(int) & 0xFF
-    magnitude = (((code & 0x0F) << 3) + 0x84 << (code >> 4 & 7)) - 0x84
-    return np.where(code & 0x80, -magnitude, magnitude)
 
 
 def test_a_call_opened_on_hold_sends_not_one_frame_of_the_microphone_until_it_is_resumed(rig):

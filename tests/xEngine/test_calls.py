@@ -1,19 +1,21 @@
 """Calls between whole engines with sound servers, through real NATs, the relay and the tunnel."""
 
+import errno
 import os
 import re
-import numpy as np
+import time
 
+import numpy as np
 import pytest
 
 from rig import wait_until
-from rig.processes import ROOT
+from rig.processes import PATIENCE, ROOT
 from rig.capture import Capture
 from rig.engines import ROUTES, Engine, another_client, befriend, hand_over, hosts_on_route
 from rig.kamailio import Kamailio
 from rig.service import Service
 from rig.sipp import SDP, Sipp, receive, reply, request
-from rig.sound import SoundServer, correlation, decode, level, likeness, speech
+from rig.sound import SoundServer, correlation, decode, level, likeness, pcmu, speech
 
 ANN = speech("Good morning, this is Ann on the line")
 BOB = speech("Hello there, how was your journey", voice="en+f3")
@@ -273,18 +275,46 @@ def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
     ann.quit()
 
 
-def pcmu(datagram):
-    """The samples of a plain RTP datagram of G.711 u-law."""
-    code = ~np.frombuffer(datagram[12:], np.uint8).astype(int) & 0xFF
-    magnitude = (((code & 0x0F) << 3) + 0x84 << (code >> 4 & 7)) - 0x84
-    return np.where(code & 0x80, -magnitude, magnitude)
+class PipedMusic:
+    """An install folder for an engine whose music on hold comes through a pipe, so that each time the engine opens
+    the music it waits until the test gives it."""
+
+    def __init__(self, host):
+        self.folder = host.folder / "install"
+        (tones := self.folder / "Tones").mkdir(parents=True)
+        for tone in (ROOT / "Tones").iterdir():
+            (tones / tone.name).symlink_to(tone)
+        self.pipe = tones / "musiconhold.wav"
+        self.pipe.unlink()
+        os.mkfifo(self.pipe)
+        self._writer = None
+
+    def opened(self):
+        """Waits for the engine to open the music, which it reads once `play` gives it."""
+        def writer():
+            try:
+                return os.open(self.pipe, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError as error:
+                assert error.errno == errno.ENXIO
+                return None
+
+        self._writer = wait_until(writer, "the engine to open the music")
+
+    def play(self):
+        if self._writer is None:
+            self.opened()
+        os.set_blocking(self._writer, True)
+        with open(self._writer, "wb") as writer:
+            writer.write((ROOT / "Tones/musiconhold.wav").read_bytes())
+        self._writer = None
 
 
 def test_a_caller_hears_music_while_the_call_rings_and_nothing_of_the_room_before_the_answer(rig):
     kamailio = Kamailio(rig.host("provider"))
     host = rig.host("ann")
     sound = SoundServer(host)
-    ann = Engine(host, Service(rig.host("service")))
+    music = PipedMusic(host)
+    ann = Engine(host, Service(rig.host("service")), f"--install-folder={music.folder}")
     ann.send("PSTN", Username="5551", Password=kamailio.password, Domain=kamailio.domain, ProxyAddress=kamailio.address)
     ann.sign_in()
     ann.send("FUNTONE", on=1)
@@ -292,28 +322,48 @@ def test_a_caller_hears_music_while_the_call_rings_and_nothing_of_the_room_befor
     talking = sound.say(ANN, repeat=300)  # Ann's room, which a caller must not hear before she answers.
 
     def call(name, *hanging_up):
-        """From a caller of its own, whose sound comes to its port 6000; gives the call id, the socket and SIPp."""
+        """From a caller of its own, whose sound comes to its port 6000; gives the socket and SIPp."""
         caller = rig.host(name)
         media = caller.socket(port=6000)
         sipp = Sipp(caller, [request("INVITE", 1, SDP, in_dialog=False), receive(100, optional=True),
                              receive(180, optional=True), receive(183), receive(200), request("ACK", 1), *hanging_up],
                     remote=kamailio.address, service="5551")
-        return ann.expect("session", 2).split("\t")[0], media, sipp
+        return media, sipp
 
     def heard(media, count):
         return np.concatenate([pcmu(media.recv(2048)) for _ in range(count)])
 
+    def arriving(media, seconds):
+        """What comes in the time, if anything."""
+        samples, end = [np.zeros(0)], time.monotonic() + seconds
+        media.settimeout(0.1)
+        while time.monotonic() < end:
+            try:
+                samples.append(pcmu(media.recv(2048)))
+            except TimeoutError:
+                pass
+        media.settimeout(PATIENCE)
+        return np.concatenate(samples)
+
     # While she talks to one caller, the microphone is open when the next call comes.
-    first, first_media, first_sipp = call("first", receive("BYE"), reply("200 OK"))
+    first_media, first_sipp = call("first", receive("BYE"), reply("200 OK"))
+    music.play()
+    first = ann.expect("session", 2).split("\t")[0]
     ann.send("ACCEPTCALL", callid=first)
     ann.expect("session", 1, first)
     wait_until(lambda: level(heard(first_media, 25)) > 300, "Ann's voice")
-    second, media, sipp = call("second", request("BYE", 2), receive(200))
+
+    # The music is slow to start: until it does, the caller hears nothing.
+    media, sipp = call("second", request("BYE", 2), receive(200))
+    music.opened()
+    assert level(arriving(media, 1.5)) < 10, "the room while the music starts"
+    music.play()
+    second = ann.expect("session", 2).split("\t")[0]
 
     ringing = heard(media, 150)
-    music = decode(ROOT / "Tones/musiconhold.wav")
-    start = np.argmax(np.correlate(ringing[:4000].astype(float), music[:800].astype(float)))
-    assert correlation(ringing[start:start + 8000], music[:800]) > 0.9, "the music"
+    tune = decode(ROOT / "Tones/musiconhold.wav")
+    start = np.argmax(np.correlate(ringing[:4000].astype(float), tune[:800].astype(float)))
+    assert correlation(ringing[start:start + 8000], tune[:800]) > 0.9, "the music"
     assert level(ringing[:start]) < 10, "the room before the music"
 
     ann.send("ENDCALL", callid=first)

@@ -27,7 +27,10 @@ DesktopCapture::DesktopCapture(std::unique_ptr<desktop::XConnection> connection,
     : m_Session(std::move(session)),
       m_Connection(std::move(connection)),
       m_Screen(std::move(screen)),
-      m_Thread([this](const std::stop_token& stop) { Run(stop); }) {}
+      m_Thread([this](const std::stop_token& stop) { Run(stop); }) {
+    // The first party may read its picture before the thread has first looked at the desktop.
+    if (!m_Session.windows.IsApplicationShare()) m_Wallpaper.Refresh(m_Stack, ScreenRect());
+}
 
 void DesktopCapture::Run(const std::stop_token& stop) {
     SetThisThreadName("Share capture");

@@ -107,16 +107,19 @@ bool RunWindowCommand(const test::Screen& screen, ShareWindow& share, const std:
 int main(int argc, char** argv) {
     const ServiceConfig service = ServiceConfig::Load().value();
     if (std::getenv("ILUMERIO_LOG")) OpenLog(kApplicationName, service.relayKey);
+    std::string installFolder = GetInstallFolder();
     for (const std::string argument : std::span(argv + 1, argc - 1)) {
         if (StartsWith(argument, "--camera-colour="))
             graph::InstallGeneratedCamera({.colour = ParseHex(TextAfter(argument, "="))});
+        // The tones, and what else the program installs beside itself, from another folder.
+        if (StartsWith(argument, "--install-folder=")) installFolder = TextAfter(argument, "=");
     }
 
     const test::Screen screen;
     ShareWindow share;
     PrintingSink sink;
     while (std::cin) {
-        xEngine engine(GetInstallFolder(), service);
+        xEngine engine(installFolder, service);
         engine.Init(&sink);
         Print("ready");
         for (std::string line; std::getline(std::cin, line) && line != "RESTART";) {

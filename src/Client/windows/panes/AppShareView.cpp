@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kLineStep = 2;
 
+/// What a line of the wheel moves the view by. The scroll bars' line would take a hundred notches to cross a screen.
+constexpr int kWheelLine = 20;
+
 AppShareView* FindView(WindowHandle handle) {
     return dynamic_cast<AppShareView*>(WidgetHandle::Find(handle));
 }
@@ -189,6 +192,14 @@ void AppShareView::KeepSharedPartInView() {
     verticalScrollBar()->setValue(shown.top() - margin.height());
 }
 
+void AppShareView::ScrollByWheel(const QWheelEvent& wheel) {
+    const QPoint moved = wheel.pixelDelta().isNull() ? wheel.angleDelta() * QApplication::wheelScrollLines() *
+                                                           kWheelLine / QWheelEvent::DefaultDeltasPerStep
+                                                     : wheel.pixelDelta();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+}
+
 QPoint AppShareView::Origin() const {
     const QSize margin = (viewport()->size() - m_ShareSize).expandedTo({0, 0}) / 2;
     return {margin.width() - horizontalScrollBar()->value(), margin.height() - verticalScrollBar()->value()};
@@ -225,10 +236,13 @@ bool AppShareView::viewportEvent(QEvent* event) {
         SendPointer(static_cast<QMouseEvent&>(*event), 0);
         return true;
     case QEvent::Wheel: {
-        // Until the picture has been clicked into, the wheel moves the view over it.
-        if (!hasFocus()) return QAbstractScrollArea::viewportEvent(event);
-        // A touchpad sends a notch in many small steps.
         const auto& wheel = static_cast<QWheelEvent&>(*event);
+        // Until the picture has been clicked into, the wheel moves the view over it.
+        if (!hasFocus()) {
+            ScrollByWheel(wheel);
+            return true;
+        }
+        // A touchpad sends a notch in many small steps.
         const auto [notches, rest] =
             std::div(m_WheelRemainder + wheel.angleDelta().y(), QWheelEvent::DefaultDeltasPerStep);
         m_WheelRemainder = rest;

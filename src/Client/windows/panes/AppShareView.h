@@ -8,6 +8,7 @@
 #include "model/ViewerSurface.h"
 
 class QSinglePointEvent;
+class QWheelEvent;
 
 namespace ilumerio {
 
@@ -38,6 +39,7 @@ private:
     /// Scrolls to what is shown of the peer's screen, when nothing of it is in view and it has moved since the last
     /// time.
     void KeepSharedPartInView();
+    void ScrollByWheel(const QWheelEvent& wheel);
     void SendPointer(const QSinglePointEvent& event, int wheel);
 
     /// Where the picture's corner lies in the viewport.
