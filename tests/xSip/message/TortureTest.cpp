@@ -230,7 +230,7 @@ TEST(Rfc4475, NoneOfOurOwnResponsesIsDropped) {
         [&](SipMessage& m) { m.BuildRinging(invite, parties); },
         [&](SipMessage& m) { m.BuildSessionProgress(invite, parties, AudioCall(), {}); },
         [&](SipMessage& m) { m.BuildInviteOk(invite, parties, AudioCall()); },
-        [&](SipMessage& m) { m.BuildReInviteOk(invite, parties, AudioCall(), true); },
+        [&](SipMessage& m) { m.BuildReInviteOk(invite, parties, AudioCall(), MediaDirection::ReceiveOnly); },
         [&](SipMessage& m) { m.BuildRedirect(invite, parties, "carol"); },
         [&](SipMessage& m) { m.BuildUnsupportedMediaType(invite, parties); },
         [&](SipMessage& m) { m.BuildTemporarilyUnavailable(invite, parties, ""); },
