@@ -354,7 +354,8 @@ def test_a_caller_hears_music_while_the_call_rings_and_nothing_of_the_room_befor
     wait_until(lambda: level(heard(first_media, 25)) > 300, "Ann's voice")
 
     # The music is slow to start: until it does, the caller hears nothing.
-    media, sipp = call("second", request("BYE", 2), receive(200))
+    # She hangs up herself: a caller that did so at once would leave nothing to hear.
+    media, sipp = call("second", receive("BYE"), reply("200 OK"))
     music.opened()
     assert level(arriving(media, 1.5)) < 10, "the room while the music starts"
     music.play()
@@ -373,6 +374,7 @@ def test_a_caller_hears_music_while_the_call_rings_and_nothing_of_the_room_befor
     wait_until(lambda: answered.append(heard(media, 50)) or
                likeness(np.concatenate(answered)[-3 * len(ANN):], ANN) > 0.5, "Ann's voice after her answer")
     talking.stop()
+    ann.send("ENDCALL", callid=second)
     sipp.finish()
     ann.quit()
 
