@@ -28,8 +28,8 @@ def receive(what, optional=False, containing=None, challenge=False):
     """`what` is a method or a status code. The call fails unless the message matches the pattern `containing`.
     A `challenge` is answered by the next request that has "[authentication]".
 
-    It keeps the message's route set and Contact for the requests of the dialog, and a request's parties for those
-    that the callee sends.
+    It keeps the message's route set and Contact for the requests of the dialog, a request's parties and CSeq
+    number for those that the callee sends, and the Via of an INVITE for `terminated`.
     """
     kind = "response" if isinstance(what, int) else "request"
     actions = []
@@ -38,8 +38,12 @@ def receive(what, optional=False, containing=None, challenge=False):
         actions += [f'<ereg regexp="{containing}" search_in="msg" check_it="true" assign_to="{name}"/>',
                     f'<log message="[${name}]"/>']
     if kind == "request":
-        actions += [f'<ereg regexp=".*" search_in="hdr" header="{header}:" assign_to="{party}"/>'
-                    for header, party in (("From", "caller"), ("To", "callee"))]
+        actions += [f'<ereg regexp="{pattern}" search_in="hdr" header="{header}:" assign_to="{name}"/>'
+                    for header, pattern, name in (("From", ".*", "caller"), ("To", ".*", "callee"),
+                                                  ("CSeq", "[0-9]+", "cseq"))]
+    if what == "INVITE":
+        line = "Via: [^[:cntrl:]]*"  # Up to the line's end, and so on to the last of them.
+        actions.append(f'<ereg regexp="{line}([[:cntrl:]]+{line})*" search_in="msg" assign_to="invite_via"/>')
     check = f"<action>{''.join(actions)}</action>" if actions else ""
     challenged = ' auth="true"' if challenge else ""
     return f'<recv {kind}="{what}" optional="{str(optional).lower()}" rrs="true"{challenged}>{check}</recv>'
@@ -49,6 +53,12 @@ def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):
     """Answers the last request; `tag` adds our To tag, which a request outside a dialog lacks."""
     return send(f"SIP/2.0 {status}", "[last_Via:]", "[last_Record-Route:]", "[last_From:]",
                 "[last_To:]" + (";tag=sipp[call_number]" if tag else ""), "[last_Call-ID:]", cseq, CONTACT, body)
+
+
+def terminated():
+    """The 487 to an INVITE after its CANCEL: a proxy's CANCEL is its own, so its Via is not the INVITE's."""
+    return send("SIP/2.0 487 Request Terminated", "[$invite_via]", "[last_From:]", "[last_To:];tag=sipp[call_number]",
+                "[last_Call-ID:]", "CSeq: [$cseq] INVITE", CONTACT, NO_BODY)
 
 
 def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route="", callee=False):
@@ -95,9 +105,10 @@ class Sipp:
     def __init__(self, host, steps, port=5060, remote=None, service=None, options=()):
         name = host.folder / f"sipp-{next(_numbers)}"
         scenario, self._trace = name.with_suffix(".xml"), name.with_suffix(".messages")
-        # Only a callee's requests use the parties that every received request sets.
-        parties = any('assign_to="caller"' in step for step in steps)
-        unused = ['<Reference variables="caller,callee"/>'] if parties else []
+        # Only some answers and requests use what every received request sets.
+        names = [name for name in ("caller", "callee", "cseq", "invite_via")
+                 if any(f'assign_to="{name}"' in step for step in steps)]
+        unused = [f'<Reference variables="{",".join(names)}"/>'] if names else []
         scenario.write_text('<?xml version="1.0" encoding="ISO-8859-1"?>\n<scenario name="test">\n'
                             + "\n".join([*steps, *unused]) + "\n</scenario>\n")
         self.process = host.start("sipp", "-sf", scenario, "-i", host.address, "-p", port, "-m", 1, "-nostdin",

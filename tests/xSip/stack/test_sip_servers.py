@@ -8,7 +8,7 @@ import pytest
 
 from rig import wait_until
 from rig.kamailio import Kamailio
-from rig.sipp import SDP, Sipp, receive, reply, request
+from rig.sipp import SDP, Sipp, pause, receive, reply, request
 from rig.sipstack import TCP, TLS, UDP, SipStack
 
 
@@ -146,6 +146,32 @@ def test_an_answered_call_outlives_its_transaction(rig):
     alice.do("hold", call)
     sipp.finish()
     alice.expect(f"call {call} Ended")
+
+
+def test_an_answer_that_the_provider_never_acknowledges_is_hung_up(rig):
+    repeated = ['<label id="1"/>', '<recv response="200" optional="true" next="1"/>']
+    alice, sipp, call = called_directly(rig, [receive(200), *repeated, receive("BYE"), reply("200 OK")])
+    alice.do("answer", call)
+    wait_until(lambda: "SIP/2.0 200" in sipp.messages())
+    assert 31.9 <= alice.hurry_until(lambda: alice.reported("call")) < 32.5
+    alice.expect(f"call {call} Unconfirmed")
+    sipp.finish()
+    settle(alice)
+    # From 0.5 s on, doubling up to 4 s, until the BYE and not after it.
+    before, after = sipp.messages().split("BYE sip:")
+    assert before.count("SIP/2.0 200 Ok") >= 10 and "SIP/2.0 200 Ok" not in after
+
+
+def test_an_answer_is_not_repeated_once_we_have_hung_up(rig):
+    repeated = ['<label id="1"/>', '<recv response="200" optional="true" next="1"/>']
+    alice, sipp, call = called_directly(rig, [receive(200), *repeated, receive("BYE"), reply("200 OK"), pause(2000)])
+    alice.do("answer", call)
+    wait_until(lambda: "SIP/2.0 200" in sipp.messages())
+    alice.do("end", call)
+    wait_until(lambda: "BYE sip:" in sipp.messages())
+    alice.advance(1)
+    alice.advance(2)
+    sipp.finish()  # A 200 during its pause would have been unexpected.
 
 
 def test_an_unanswered_call_is_refused_after_30_seconds(rig):
