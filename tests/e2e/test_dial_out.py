@@ -8,6 +8,7 @@ import time
 import pytest
 
 from rig import wait_until
+from rig.processes import PATIENCE
 from rig.capture import Capture
 from rig.desktop import Desktop
 from rig.kamailio import StockKamailio
@@ -155,9 +156,26 @@ def test_an_outgoing_call_is_answered_and_hung_up(provider, wire, alice, far_end
         assert passed(wire(), method, alice.host.address, far_end.address, provider), method
 
 
+@pytest.mark.parametrize("provider", ["plain"], indirect=True)
+def test_an_answer_that_is_never_acknowledged_ends_the_call_and_says_so(provider, wire, alice, far_end):
+    # SIPp takes each repeated 200 in its stride, and never acknowledges one.
+    repeated = ['<label id="1"/>', '<recv response="200" optional="true" next="1"/>']
+    sipp = call_in(far_end, provider, receive(200), *repeated, receive("BYE"), reply("200 OK"))
+    window = answered(alice)
+    window.see("so the call has ended", timeout=PATIENCE + 32)
+    sipp.finish()
+
+    packets = wire()
+    ours, theirs = alice.host.address, far_end.address
+    bye = passed(packets, "BYE", ours, theirs, provider)
+    answers = sent(packets, "200 INVITE", ours)
+    assert bye and 31.5 < bye - answers[0] < 33, "the 200 was repeated for 64 T1, and then we hung up"
+    assert len(answers) == 11 and max(answers) < bye
+
+
 def test_a_call_that_we_cancel_ends_without_an_ack_for_the_200_to_the_cancel(provider, wire, alice, far_end):
-    sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), receive("CANCEL"), reply("200 OK", tag=True),
-                          terminated(), receive("ACK")])
+    sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), receive("CANCEL"),
+                          reply("200 OK", tag=True), terminated(), receive("ACK")])
     alice.go("Dial pad", *THEIRS, "Call the number")
     window = alice.window("CALL")
     wait_until(lambda: "180 Ringing" in sipp.messages(), "the ringing")
