@@ -123,12 +123,12 @@ def test_sipp_calls_holds_and_hangs_up_through_the_proxy(rig):
     alice.expect(f"call {call} Ended")
 
 
-def called_directly(rig, steps):
-    """SIPp is the dial-out server, and calls in."""
+def called_directly(rig, steps, port=5060, **via):
+    """SIPp is the dial-out server, and calls in from `port`. `via` goes to its INVITE."""
     alice, host = SipStack(rig, "alice"), rig.host("server")
     alice.use_server(host.address)
-    sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False), receive(100), receive(180), *steps],
-                remote=f"{alice.host.address}:{alice.port}", service="alice", options=["-nr"])
+    sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False, **via), receive(100), receive(180), *steps],
+                port=port, remote=f"{alice.host.address}:{alice.port}", service="alice", options=["-nr"])
     return alice, sipp, alice.expect(r"arrived (\S+)")[1]
 
 
@@ -181,6 +181,18 @@ def test_an_unanswered_call_is_refused_after_30_seconds(rig):
     alice.advance(10)
     alice.expect(f"call {call} NoAnswer")
     sipp.finish()
+
+
+@pytest.mark.parametrize("via", [{}, {"sent_by": "[local_ip]:5999", "via_parameters": ";rport"}],
+                         ids=["sent-by", "rport"])
+def test_answers_go_to_the_port_that_the_request_asks_for(rig, via):
+    """A server that calls from another port than its own: the Via's rport, else its sent-by (RFC 3581, 18.2.2)."""
+    alice, sipp, call = called_directly(rig, [
+        request("CANCEL", 1, in_dialog=False, branch="[branch-3]", **via), receive(200), receive(487)], 5070, **via)
+    alice.expect(f"call {call} Ended")
+    sipp.finish()
+    if via:
+        assert "rport=5070;received=" in sipp.messages()
 
 
 def test_sipp_cancels_its_call(rig):
