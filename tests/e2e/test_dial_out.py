@@ -13,7 +13,7 @@ from rig.capture import Capture
 from rig.desktop import Desktop
 from rig.kamailio import StockKamailio
 from rig.service import Service
-from rig.sipp import SDP, Sipp, pause, receive, register, reply, request, terminated
+from rig.sipp import SDP, Sipp, pause, receive, register, repeats, reply, request, terminated
 from rig.web import WebUser
 
 OURS, THEIRS = "5551", "5550"  # The numbers of the dial-out account and of the far end.
@@ -158,9 +158,7 @@ def test_an_outgoing_call_is_answered_and_hung_up(provider, wire, alice, far_end
 
 @pytest.mark.parametrize("provider", ["plain"], indirect=True)
 def test_an_answer_that_is_never_acknowledged_ends_the_call_and_says_so(provider, wire, alice, far_end):
-    # SIPp takes each repeated 200 in its stride, and never acknowledges one.
-    repeated = ['<label id="1"/>', '<recv response="200" optional="true" next="1"/>']
-    sipp = call_in(far_end, provider, receive(200), *repeated, receive("BYE"), reply("200 OK"))
+    sipp = call_in(far_end, provider, receive(200), repeats(200), receive("BYE"), reply("200 OK"))
     window = answered(alice)
     window.see("so the call has ended", timeout=PATIENCE + 32)
     sipp.finish()

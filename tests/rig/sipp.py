@@ -49,6 +49,12 @@ def receive(what, optional=False, containing=None, challenge=False):
     return f'<recv {kind}="{what}" optional="{str(optional).lower()}" rrs="true"{challenged}>{check}</recv>'
 
 
+def repeats(status):
+    """Takes any number of copies of a response that came before, as of a 200 that we do not acknowledge."""
+    label = next(_numbers)
+    return f'<label id="{label}"/><recv response="{status}" optional="true" next="{label}"/>'
+
+
 def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):
     """Answers the last request; `tag` adds our To tag, which a request outside a dialog lacks."""
     return send(f"SIP/2.0 {status}", "[last_Via:]", "[last_Record-Route:]", "[last_From:]",

@@ -8,7 +8,7 @@ import pytest
 
 from rig import wait_until
 from rig.kamailio import Kamailio
-from rig.sipp import SDP, Sipp, pause, receive, reply, request
+from rig.sipp import SDP, Sipp, pause, receive, repeats, reply, request
 from rig.sipstack import TCP, TLS, UDP, SipStack
 
 
@@ -149,8 +149,7 @@ def test_an_answered_call_outlives_its_transaction(rig):
 
 
 def test_an_answer_that_the_provider_never_acknowledges_is_hung_up(rig):
-    repeated = ['<label id="1"/>', '<recv response="200" optional="true" next="1"/>']
-    alice, sipp, call = called_directly(rig, [receive(200), *repeated, receive("BYE"), reply("200 OK")])
+    alice, sipp, call = called_directly(rig, [receive(200), repeats(200), receive("BYE"), reply("200 OK")])
     alice.do("answer", call)
     wait_until(lambda: "SIP/2.0 200" in sipp.messages())
     assert 31.9 <= alice.hurry_until(lambda: alice.reported("call")) < 32.5
@@ -163,8 +162,7 @@ def test_an_answer_that_the_provider_never_acknowledges_is_hung_up(rig):
 
 
 def test_an_answer_is_not_repeated_once_we_have_hung_up(rig):
-    repeated = ['<label id="1"/>', '<recv response="200" optional="true" next="1"/>']
-    alice, sipp, call = called_directly(rig, [receive(200), *repeated, receive("BYE"), reply("200 OK"), pause(2000)])
+    alice, sipp, call = called_directly(rig, [receive(200), repeats(200), receive("BYE"), reply("200 OK"), pause(2000)])
     alice.do("answer", call)
     wait_until(lambda: "SIP/2.0 200" in sipp.messages())
     alice.do("end", call)
