@@ -172,6 +172,20 @@ def test_an_answer_is_not_repeated_once_we_have_hung_up(rig):
     sipp.finish()  # A 200 during its pause would have been unexpected.
 
 
+def test_the_answer_to_a_re_invite_is_repeated_until_its_ack(rig):
+    alice, sipp, call = called_directly(rig, [
+        receive(200), request("ACK", 1), request("INVITE", 2, SDP), receive(200), receive(200), request("ACK", 2),
+        pause(2000), request("BYE", 3), receive(200)])
+    alice.do("answer", call)
+    wait_until(lambda: sipp.messages().count("SIP/2.0 200") == 2, "the answer to the re-INVITE")
+    alice.advance(1)
+    wait_until(lambda: "CSeq: 2 ACK" in sipp.messages(), "its ACK")
+    for _ in range(5):
+        alice.advance(1)  # A 200 during SIPp's pause would be unexpected.
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+
+
 def test_an_unanswered_call_is_refused_after_30_seconds(rig):
     alice, sipp, call = called_directly(rig, [receive(480), request("ACK", 1, in_dialog=False, branch="[branch-4]")])
     alice.advance(20)
