@@ -4,16 +4,18 @@ The far end is SIPp, which keeps its route set as RFC 3261 12.1 says. What the p
 """
 
 import re
+import time
 from datetime import datetime
 
 import pytest
 
 from rig import wait_until
+from rig.processes import PATIENCE
 from rig.capture import Capture
 from rig.desktop import Desktop
 from rig.kamailio import StockKamailio
 from rig.service import Service
-from rig.sipp import SDP, Sipp, pause, receive, register, reply, request
+from rig.sipp import SDP, Sipp, pause, receive, register, repeats, reply, request, terminated
 from rig.web import WebUser
 
 OURS, THEIRS = "5551", "5550"  # The numbers of the dial-out account and of the far end.
@@ -30,9 +32,10 @@ def provider(rig, request):
 
 @pytest.fixture
 def wire(provider):
-    """Each SIP message through the provider: (source, destination, method, status, CSeq method)."""
+    """Each SIP message through the provider so far: (source, destination, method, status, CSeq method, time, To tag).
+    """
     capture = Capture(provider.host, f"udp port {provider.port}", "ip.src", "ip.dst", "sip.Method",
-                      "sip.Status-Code", "sip.CSeq.method")
+                      "sip.Status-Code", "sip.CSeq.method", "frame.time_epoch", "sip.to.tag")
     return capture.packets
 
 
@@ -70,16 +73,77 @@ def call_in(far_end, provider, *steps):
                 remote=f"{provider.address}:{provider.port}", service=OURS)
 
 
-def rtp(far_end):
-    """A function that gives the sound packets that have reached the far end so far."""
-    capture = Capture(far_end, f"udp dst port {RTP_PORT}", "rtp.seq", options=("-d", f"udp.port=={RTP_PORT},rtp"))
-    return capture.packets
+def rtp(host):
+    """A function that gives the arrival times of the sound packets that have reached the host so far."""
+    capture = Capture(host, f"udp dst port {RTP_PORT}", "frame.time_epoch", options=("-d", f"udp.port=={RTP_PORT},rtp"))
+    return lambda: [float(packet[0]) for packet in capture.packets()]
 
 
-def passed(packets, method, sender, receiver, provider):
-    """Whether a request went from sender to provider and on to receiver."""
-    return all((source, destination, method, "") in [packet[:4] for packet in packets]
-               for source, destination in ((sender, provider.address), (provider.address, receiver)))
+def matches(packet, what):
+    """`what` is a method, or a status and the method of its CSeq: "200 BYE"."""
+    method, status, cseq = packet[2:5]
+    return what in (method, f"{status} {cseq}")
+
+
+def passed(packets, what, sender, receiver, provider):
+    """The time at which a message went from sender to provider and on to receiver, or None."""
+    times = [[float(packet[5]) for packet in packets if packet[:2] == hop and matches(packet, what)]
+             for hop in ((sender, provider.address), (provider.address, receiver))]
+    return times[1][0] if times[0] and times[1] else None
+
+
+def sent(packets, what, sender):
+    """The times at which the host sent such a message, to anyone."""
+    return [float(packet[5]) for packet in packets if packet[0] == sender and matches(packet, what)]
+
+
+def stopped_after(sound, moment):
+    """Whether no sound packet arrived later than a moment, waiting long enough for any to come."""
+    time.sleep(1)
+    return all(arrival < moment + 0.5 for arrival in sound())
+
+
+def answered(alice):
+    window = alice.window("CALL")
+    window.see("Incoming call")
+    window.click("Answer")
+    window.see("Connected")
+    return window
+
+
+def test_an_incoming_call_ended_by_the_caller_is_answered_200(provider, wire, alice, far_end):
+    sound = rtp(far_end)
+    sipp = call_in(far_end, provider, receive(200), request("ACK", 1), pause(2000), request("BYE", 2), receive(200))
+    window = answered(alice)
+    sipp.finish()
+    window.see("Call ended")
+
+    packets = wire()
+    ours, theirs = alice.host.address, far_end.address
+    assert passed(packets, "ACK", theirs, ours, provider), "the ACK reached us through the provider"
+    assert passed(packets, "BYE", theirs, ours, provider)
+    answer = passed(packets, "200 BYE", ours, theirs, provider)
+    assert answer, "our 200 to the BYE went back the way it came"
+    assert sound() and stopped_after(sound, answer), "no sound after the BYE"
+
+
+def test_an_incoming_call_is_hung_up_by_us(provider, wire, alice, far_end):
+    sound = rtp(far_end)
+    sipp = call_in(far_end, provider, receive(200), request("ACK", 1), receive("BYE"), reply("200 OK"))
+    window = answered(alice)
+    wait_until(lambda: "ACK sip" in sipp.messages(), "the ACK")
+    window.click("Hang up")
+    sipp.finish()
+    window.see("Call ended")
+
+    packets = wire()
+    ours, theirs = alice.host.address, far_end.address
+    ack = passed(packets, "ACK", theirs, ours, provider)
+    assert ack
+    assert max(sent(packets, "200 INVITE", ours)) < ack, "our 200 was not repeated after its ACK"
+    bye = passed(packets, "BYE", ours, theirs, provider)
+    assert bye, "our BYE followed the route set"
+    assert stopped_after(sound, bye)
 
 
 def test_an_outgoing_call_is_answered_and_hung_up(provider, wire, alice, far_end):
@@ -92,6 +156,52 @@ def test_an_outgoing_call_is_answered_and_hung_up(provider, wire, alice, far_end
     sipp.finish()
     for method in ("ACK", "BYE"):
         assert passed(wire(), method, alice.host.address, far_end.address, provider), method
+
+
+@pytest.mark.parametrize("provider", ["plain"], indirect=True)
+def test_an_answer_that_is_never_acknowledged_ends_the_call_and_says_so(provider, wire, alice, far_end):
+    sipp = call_in(far_end, provider, receive(200), repeats(200), receive("BYE"), reply("200 OK"))
+    window = answered(alice)
+    window.see("so the call has ended", timeout=PATIENCE + 32)
+    sipp.finish()
+
+    packets = wire()
+    ours, theirs = alice.host.address, far_end.address
+    bye = passed(packets, "BYE", ours, theirs, provider)
+    answers = sent(packets, "200 INVITE", ours)
+    assert bye and 31.5 < bye - answers[0] < 33, "the 200 was repeated for 64 T1, and then we hung up"
+    assert len(answers) == 11 and max(answers) < bye
+
+
+def test_a_call_that_we_cancel_ends_without_an_ack_for_the_200_to_the_cancel(provider, wire, alice, far_end):
+    sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), receive("CANCEL"),
+                          reply("200 OK", tag=True), terminated(), receive("ACK")])
+    alice.go("Dial pad", *THEIRS, "Call the number")
+    window = alice.window("CALL")
+    wait_until(lambda: "180 Ringing" in sipp.messages(), "the ringing")
+    window.click("Hang up")
+    sipp.finish()
+    window.see("Call cancelled")
+
+    packets = wire()
+    ours, theirs = alice.host.address, far_end.address
+    cancel = passed(packets, "CANCEL", ours, theirs, provider)
+    assert cancel
+    cancels = [packet for packet in packets if packet[0] == ours and matches(packet, "CANCEL")]
+    assert all(packet[6] == "" for packet in cancels), "the To of the INVITE, without the ringing's tag"
+    assert len([ack for ack in sent(packets, "ACK", ours) if ack > cancel]) == 1, "only the 487 is acknowledged"
+
+
+def test_a_busy_number_says_so(provider, wire, alice, far_end):
+    sipp = Sipp(far_end, [receive("INVITE"), reply("486 Busy Here", tag=True), receive("ACK")])
+    alice.go("Dial pad", *THEIRS, "Call the number")
+    window = alice.window("CALL")
+    sipp.finish()
+    window.see("The call was declined or not answered")
+    packets = wire()
+    busy = passed(packets, "486 INVITE", far_end.address, alice.host.address, provider)
+    assert busy
+    assert len([ack for ack in sent(packets, "ACK", alice.host.address) if ack > busy]) == 1
 
 
 # Holding.

@@ -28,8 +28,8 @@ def receive(what, optional=False, containing=None, challenge=False):
     """`what` is a method or a status code. The call fails unless the message matches the pattern `containing`.
     A `challenge` is answered by the next request that has "[authentication]".
 
-    It keeps the message's route set and Contact for the requests of the dialog, and a request's parties for those
-    that the callee sends.
+    It keeps the message's route set and Contact for the requests of the dialog, a request's parties and CSeq
+    number for those that the callee sends, and the Via of an INVITE for `terminated`.
     """
     kind = "response" if isinstance(what, int) else "request"
     actions = []
@@ -38,11 +38,21 @@ def receive(what, optional=False, containing=None, challenge=False):
         actions += [f'<ereg regexp="{containing}" search_in="msg" check_it="true" assign_to="{name}"/>',
                     f'<log message="[${name}]"/>']
     if kind == "request":
-        actions += [f'<ereg regexp=".*" search_in="hdr" header="{header}:" assign_to="{party}"/>'
-                    for header, party in (("From", "caller"), ("To", "callee"))]
+        actions += [f'<ereg regexp="{pattern}" search_in="hdr" header="{header}:" assign_to="{name}"/>'
+                    for header, pattern, name in (("From", ".*", "caller"), ("To", ".*", "callee"),
+                                                  ("CSeq", "[0-9]+", "cseq"))]
+    if what == "INVITE":
+        line = "Via: [^[:cntrl:]]*"  # Up to the line's end, and so on to the last of them.
+        actions.append(f'<ereg regexp="{line}([[:cntrl:]]+{line})*" search_in="msg" assign_to="invite_via"/>')
     check = f"<action>{''.join(actions)}</action>" if actions else ""
     challenged = ' auth="true"' if challenge else ""
     return f'<recv {kind}="{what}" optional="{str(optional).lower()}" rrs="true"{challenged}>{check}</recv>'
+
+
+def repeats(status):
+    """Takes any number of copies of a response that came before, as of a 200 that we do not acknowledge."""
+    label = next(_numbers)
+    return f'<label id="{label}"/><recv response="{status}" optional="true" next="{label}"/>'
 
 
 def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):
@@ -51,12 +61,20 @@ def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):
                 "[last_To:]" + (";tag=sipp[call_number]" if tag else ""), "[last_Call-ID:]", cseq, CONTACT, body)
 
 
-def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route="", callee=False):
+def terminated():
+    """The 487 to an INVITE after its CANCEL: a proxy's CANCEL is its own, so its Via is not the INVITE's."""
+    return send("SIP/2.0 487 Request Terminated", "[$invite_via]", "[last_From:]", "[last_To:];tag=sipp[call_number]",
+                "[last_Call-ID:]", "CSeq: [$cseq] INVITE", CONTACT, NO_BODY)
+
+
+def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route="", callee=False,
+            sent_by="[local_ip]:[local_port]", via_parameters=""):
     """A request of the call that SIPp places to the user that `Sipp` is given as `service`, or with `callee` of the
     call that it took.
 
     Within a dialog it goes to the far end's Contact along the route set that SIPp learnt from Record-Route, as RFC
-    3261 12.1 has it: `receive` stores both. `route` adds Route headers of the test's own.
+    3261 12.1 has it: `receive` stores both. `route` adds Route headers of the test's own. `sent_by` and
+    `via_parameters` ("rport") say where the answers are wanted.
     """
     target = "[next_url]" if in_dialog else "sip:[service]@[remote_ip]:[remote_port]"
     if callee:
@@ -64,7 +82,7 @@ def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route
     else:
         tag = "[peer_tag_param]" if in_dialog or method == "ACK" else ""
         parties = "From: <sip:sipp@[local_ip]>;tag=sipp[call_number]", f"To: <sip:[service]@[remote_ip]>{tag}"
-    return send(f"{method} {target} SIP/2.0", f"Via: SIP/2.0/UDP [local_ip]:[local_port];branch={branch}",
+    return send(f"{method} {target} SIP/2.0", f"Via: SIP/2.0/UDP {sent_by};branch={branch}{via_parameters}",
                 "[routes]" if in_dialog else "", route, *parties, "Call-ID: [call_id]", f"CSeq: {cseq} {method}",
                 CONTACT, "Max-Forwards: 70", body, retransmit=method != "ACK")
 
@@ -95,9 +113,10 @@ class Sipp:
     def __init__(self, host, steps, port=5060, remote=None, service=None, options=()):
         name = host.folder / f"sipp-{next(_numbers)}"
         scenario, self._trace = name.with_suffix(".xml"), name.with_suffix(".messages")
-        # Only a callee's requests use the parties that every received request sets.
-        parties = any('assign_to="caller"' in step for step in steps)
-        unused = ['<Reference variables="caller,callee"/>'] if parties else []
+        # Only some answers and requests use what every received request sets.
+        names = [name for name in ("caller", "callee", "cseq", "invite_via")
+                 if any(f'assign_to="{name}"' in step for step in steps)]
+        unused = [f'<Reference variables="{",".join(names)}"/>'] if names else []
         scenario.write_text('<?xml version="1.0" encoding="ISO-8859-1"?>\n<scenario name="test">\n'
                             + "\n".join([*steps, *unused]) + "\n</scenario>\n")
         self.process = host.start("sipp", "-sf", scenario, "-i", host.address, "-p", port, "-m", 1, "-nostdin",

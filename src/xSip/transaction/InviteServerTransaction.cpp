@@ -74,6 +74,14 @@ void InviteServerTransaction::SendUnsupportedMediaType(const SipStackConfig& con
     RepeatUntilAck();
 }
 
+void InviteServerTransaction::RepeatAnswer(const SipMessage& reInvite, std::string answer) {
+    m_Method = SipMethod::Invite;
+    m_Parties = reInvite.GetDialogInfo();
+    m_Message.emplace(reInvite);
+    m_Answer.emplace(reInvite.Config(), std::move(answer)).Parse();
+    RepeatUntilAck();
+}
+
 void InviteServerTransaction::RepeatUntilAck() {
     m_State = TransactionState::Completed;
     Send(*m_Answer);

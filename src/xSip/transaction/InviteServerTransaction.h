@@ -22,6 +22,9 @@ public:
     void SendTemporarilyUnavailable(const SipStackConfig& config, std::string_view headerLines = {});
     void SendUnsupportedMediaType(const SipStackConfig& config);
 
+    /// For a re-INVITE that the stack has answered itself: repeats that 200 until its ACK, as after `SendOk`.
+    void RepeatAnswer(const SipMessage& reInvite, std::string answer);
+
     /// The INVITE's From (the peer) and To (ourselves), without tags.
     const DialogInfo& Parties() const { return m_Parties; }
 

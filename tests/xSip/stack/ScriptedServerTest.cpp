@@ -142,10 +142,11 @@ protected:
     std::string Request(const std::string& method, const Dialog& dialog, const std::string& lines = "",
                         const std::string& body = "") {
         const std::string cseq = FormatString("CSeq: %d %s\r\n", ++m_CSeq, method);
-        Send(FormatString("%s sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.9;branch=z9hG4bK%d\r\n"
+        // The answers go to the server's own address, whatever the Via names, but to the port that it gives.
+        Send(FormatString("%s sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.9:%d;branch=z9hG4bK%d\r\n"
                           "From: <sip:%s@peers.test>;tag=server\r\nTo: <sip:line1@peers.test>%s\r\nCall-ID: %s\r\n",
-                          method, m_CSeq, dialog.user, dialog.toTag.empty() ? "" : ";tag=" + dialog.toTag,
-                          dialog.callId) +
+                          method, m_Socket.LocalPort(), m_CSeq, dialog.user,
+                          dialog.toTag.empty() ? "" : ";tag=" + dialog.toTag, dialog.callId) +
                  cseq + lines,
              body);
         return cseq;

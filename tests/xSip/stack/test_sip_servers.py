@@ -8,7 +8,7 @@ import pytest
 
 from rig import wait_until
 from rig.kamailio import Kamailio
-from rig.sipp import SDP, Sipp, receive, reply, request
+from rig.sipp import SDP, Sipp, pause, receive, repeats, reply, request
 from rig.sipstack import TCP, TLS, UDP, SipStack
 
 
@@ -123,12 +123,12 @@ def test_sipp_calls_holds_and_hangs_up_through_the_proxy(rig):
     alice.expect(f"call {call} Ended")
 
 
-def called_directly(rig, steps):
-    """SIPp is the dial-out server, and calls in."""
+def called_directly(rig, steps, port=5060, **via):
+    """SIPp is the dial-out server, and calls in from `port`. `via` goes to its INVITE."""
     alice, host = SipStack(rig, "alice"), rig.host("server")
     alice.use_server(host.address)
-    sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False), receive(100), receive(180), *steps],
-                remote=f"{alice.host.address}:{alice.port}", service="alice", options=["-nr"])
+    sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False, **via), receive(100), receive(180), *steps],
+                port=port, remote=f"{alice.host.address}:{alice.port}", service="alice", options=["-nr"])
     return alice, sipp, alice.expect(r"arrived (\S+)")[1]
 
 
@@ -148,6 +148,44 @@ def test_an_answered_call_outlives_its_transaction(rig):
     alice.expect(f"call {call} Ended")
 
 
+def test_an_answer_that_the_provider_never_acknowledges_is_hung_up(rig):
+    alice, sipp, call = called_directly(rig, [receive(200), repeats(200), receive("BYE"), reply("200 OK")])
+    alice.do("answer", call)
+    wait_until(lambda: "SIP/2.0 200" in sipp.messages())
+    assert 31.9 <= alice.hurry_until(lambda: alice.reported("call")) < 32.5
+    alice.expect(f"call {call} Unconfirmed")
+    sipp.finish()
+    settle(alice)
+    # From 0.5 s on, doubling up to 4 s, until the BYE and not after it.
+    before, after = sipp.messages().split("BYE sip:")
+    assert before.count("SIP/2.0 200 Ok") >= 10 and "SIP/2.0 200 Ok" not in after
+
+
+def test_an_answer_is_not_repeated_once_we_have_hung_up(rig):
+    alice, sipp, call = called_directly(rig, [receive(200), repeats(200), receive("BYE"), reply("200 OK"), pause(2000)])
+    alice.do("answer", call)
+    wait_until(lambda: "SIP/2.0 200" in sipp.messages())
+    alice.do("end", call)
+    wait_until(lambda: "BYE sip:" in sipp.messages())
+    alice.advance(1)
+    alice.advance(2)
+    sipp.finish()  # A 200 during its pause would have been unexpected.
+
+
+def test_the_answer_to_a_re_invite_is_repeated_until_its_ack(rig):
+    alice, sipp, call = called_directly(rig, [
+        receive(200), request("ACK", 1), request("INVITE", 2, SDP), receive(200), receive(200), request("ACK", 2),
+        pause(2000), request("BYE", 3), receive(200)])
+    alice.do("answer", call)
+    wait_until(lambda: sipp.messages().count("SIP/2.0 200") == 2, "the answer to the re-INVITE")
+    alice.advance(1)
+    wait_until(lambda: "CSeq: 2 ACK" in sipp.messages(), "its ACK")
+    for _ in range(5):
+        alice.advance(1)  # A 200 during SIPp's pause would be unexpected.
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+
+
 def test_an_unanswered_call_is_refused_after_30_seconds(rig):
     alice, sipp, call = called_directly(rig, [receive(480), request("ACK", 1, in_dialog=False, branch="[branch-4]")])
     alice.advance(20)
@@ -155,6 +193,18 @@ def test_an_unanswered_call_is_refused_after_30_seconds(rig):
     alice.advance(10)
     alice.expect(f"call {call} NoAnswer")
     sipp.finish()
+
+
+@pytest.mark.parametrize("via", [{}, {"sent_by": "[local_ip]:5999", "via_parameters": ";rport"}],
+                         ids=["sent-by", "rport"])
+def test_answers_go_to_the_port_that_the_request_asks_for(rig, via):
+    """A server that calls from another port than its own: the Via's rport, else its sent-by (RFC 3581, 18.2.2)."""
+    alice, sipp, call = called_directly(rig, [
+        request("CANCEL", 1, in_dialog=False, branch="[branch-3]", **via), receive(200), receive(487)], 5070, **via)
+    alice.expect(f"call {call} Ended")
+    sipp.finish()
+    if via:
+        assert "rport=5070;received=" in sipp.messages()
 
 
 def test_sipp_cancels_its_call(rig):

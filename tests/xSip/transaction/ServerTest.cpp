@@ -52,6 +52,22 @@ TEST_F(InviteServer, AnswersUnderTheTagThatItReportedUntilItGivesUp) {
     ExpectNothingLeft();
 }
 
+TEST_F(InviteServer, BehindAProviderThe200KeepsTheTimersOfTheStandard) {
+    m_Config.dialoutActive = true;
+    Begin().SendOk(m_Config, AudioCall(), "");
+    Pass(33s);
+    EXPECT_EQ(Happened(),
+              (Story{"200", "500:200", "1500:200", "3500:200", "7500:200", "11500:200", "15500:200", "19500:200",
+                     "23500:200", "27500:200", "31500:200", "32000:InviteProgress -2", "32000:Result 999"}));
+    ExpectNothingLeft();
+
+    // A refusal is no call that must be hung up.
+    Begin().SendUnsupportedMediaType(m_Config);
+    Pass(33s);
+    EXPECT_EQ(Happened().end()[-2], "65000:InviteProgress 0");
+    ExpectNothingLeft();
+}
+
 TEST_F(InviteServer, EveryServerKindAnswersUnderTheReportedTag) {
     for (const char* kind : {"", "OCS", "IMS", "VCS"}) {
         m_Config = Account("ann", kind);

@@ -1,5 +1,6 @@
 #include "xSip/stack/calls/CallChanges.h"
 
+#include "xSip/transaction/InviteServerTransaction.h"
 #include "xUtil/Log.h"
 #include "xUtil/text/Text.h"
 
@@ -191,6 +192,11 @@ void CallChanges::Reply(const SipMessage& invite, std::string answer) {
     // Our peers have always been given the route this way. A provider's proxies keep the dialog's route only from
     // Record-Route, and without it the caller's ACK and BYE find no way to us.
     if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
+    // A provider's proxies expect a 200 to be repeated until its ACK, like that of the first INVITE.
+    if (PathOf(invite.Config()) == SipPath::Dialout && answer.starts_with("SIP/2.0 200 ")) {
+        m_Core.Open<InviteServerTransaction>([&](auto& repeater) { repeater.RepeatAnswer(invite, std::move(answer)); });
+        return;
+    }
     m_Core.Reply(invite, answer);
 }
 

@@ -95,11 +95,15 @@ void IncomingCalls::EndCall(const std::string& callId) {
         m_Core.Open<NonInviteClientTransaction>(
             [&](auto& request) { request.SendBye(account, call->remoteParty, *call->dialog, call->outgoing); });
     }
-    // Our 200, should it still wait for its ACK, is not repeated into a dialog that has ended.
-    if (m_Core.transactions.Find<InviteServerTransaction>(call->transactionId)) {
-        m_Core.transactions.Remove(call->transactionId);
-    }
+    StopAnswering(callId);
     m_Calls.Remove(callId);
+}
+
+void IncomingCalls::StopAnswering(const std::string& callId) {
+    // Our 200s, should they still wait for their ACKs, are not repeated into a dialog that has ended.
+    m_Core.transactions.RemoveIf([&](const Transaction& open) {
+        return open.CallId() == callId && dynamic_cast<const InviteServerTransaction*>(&open);
+    });
 }
 
 void IncomingCalls::OnAbandoned(const std::string& transactionId) {
@@ -135,6 +139,7 @@ void IncomingCalls::OnBye(const SipMessage& bye) {
 
     // The INVITE's transaction, if it is still there, would wait for an answer or an ACK that will not come.
     m_Core.transactions.Remove(call->transactionId);
+    StopAnswering(bye.CallId());
     m_Calls.Remove(bye.CallId());
     m_Calls.ReportStatus(bye.CallId(), CallStatusCode::Ended);
 }

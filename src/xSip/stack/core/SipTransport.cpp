@@ -4,6 +4,7 @@
 #include "network/transport/TcpSockTimer.h"
 #include "xSip/message/SipMessage.h"
 #include "xSip/message/SipStreamFramer.h"
+#include "xSip/stack/core/ResponseRoute.h"
 #include "xUtil/Log.h"
 
 namespace ilumerio::sip_stack {
@@ -123,7 +124,10 @@ void SipTransport::Send(SipPath path, const std::string& text, bool directOnly) 
     if (path == SipPath::Dialout && m_DialoutStream) {
         m_DialoutStream->Socket().Send(text);
     } else if (path == SipPath::Dialout && m_Udp) {
-        m_Udp->SendToAddress(m_DialoutServer, AsBytes(text));
+        // Requests go to the server; answers to the port that its request asked for, at the server's address.
+        Endpoint to = m_DialoutServer;
+        if (const uint16_t port = AnswerPort(text)) to.port = port;
+        m_Udp->SendToAddress(to, AsBytes(text));
     } else {
         m_Main->Send(text);
     }
@@ -145,7 +149,7 @@ bool SipTransport::OnReceive(ByteView data, Endpoint from) {
     if (from.address == m_DialoutServer.load().address) {
         if (m_DialoutByStream) return true;
         LogReceived(AsText(data), from);
-        m_Listener.OnText({SipPath::Dialout, std::string(AsText(data)), from});
+        m_Listener.OnText({SipPath::Dialout, WithReturnAddress(std::string(AsText(data)), from), from});
     } else if (!data.empty() && data.size() <= SBC::kMaxMessage && data.size() % kCipherBlock == 0) {
         if (auto text = sbc->DecodeMessage(data, from)) m_Listener.OnText({SipPath::Main, std::move(*text), from});
     }
