@@ -106,7 +106,7 @@ void UserAgent::HandleInviteProgress(const results::InviteProgress& progress) {
     if (progress.code == result_code::kCallEnded) {
         incoming.OnAbandoned(progress.id);
     } else if (progress.code == result_code::kAnswerUnconfirmed) {
-        incoming.OnUnconfirmed(progress.id);
+        incoming.OnUnconfirmed(progress.id, progress.text);
     } else if (progress.code == sip_status::kAccepted) {
         handoffs.OnAccepted(progress.id, progress.text);
     } else if (progress.code != result_code::kAnsweredAfterCancel) {

@@ -128,7 +128,8 @@ void InviteServerTransaction::OnTimer(TransactionTimer timer) {
     } else {
         // Behind a provider the call has begun, and only a BYE ends it there.
         const bool begun = m_Answer->Config().dialoutActive && m_Answer->StatusCode() == sip_status::kOk;
-        PostEvent(results::InviteProgress{begun ? result_code::kAnswerUnconfirmed : result_code::kCallEnded, Id()});
+        PostEvent(results::InviteProgress{begun ? result_code::kAnswerUnconfirmed : result_code::kCallEnded, Id(),
+                                          begun ? CallId() : std::string()});
         Terminate(result_code::kServerEnded);
     }
 }

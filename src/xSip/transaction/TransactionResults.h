@@ -53,8 +53,8 @@ struct EarlyDialog {
 
 struct InviteProgress {
     int code = 0;
-    std::string id;  ///< The transaction's; for the 202 to an UPDATE, the Call-ID.
-    std::string text;
+    std::string id;    ///< The transaction's; for the 202 to an UPDATE, the Call-ID.
+    std::string text;  ///< For `kAnswerUnconfirmed`, the Call-ID.
 };
 
 struct IncomingInvite {

@@ -186,6 +186,17 @@ def test_the_answer_to_a_re_invite_is_repeated_until_its_ack(rig):
     alice.expect(f"call {call} Ended")
 
 
+def test_a_re_invite_answer_that_the_provider_never_acknowledges_is_hung_up(rig):
+    alice, sipp, call = called_directly(rig, [
+        receive(200), request("ACK", 1), request("INVITE", 2, SDP), receive(200), repeats(200), receive("BYE"),
+        reply("200 OK")])
+    alice.do("answer", call)
+    wait_until(lambda: sipp.messages().count("SIP/2.0 200") == 2, "the answer to the re-INVITE")
+    assert 31.9 <= alice.hurry_until(lambda: alice.reported("call")) < 32.5
+    alice.expect(f"call {call} Unconfirmed")
+    sipp.finish()
+
+
 def test_an_unanswered_call_is_refused_after_30_seconds(rig):
     alice, sipp, call = called_directly(rig, [receive(480), request("ACK", 1, in_dialog=False, branch="[branch-4]")])
     alice.advance(20)

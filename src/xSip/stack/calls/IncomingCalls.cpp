@@ -113,8 +113,10 @@ void IncomingCalls::OnAbandoned(const std::string& transactionId) {
     m_Calls.Remove(call->callId);
 }
 
-void IncomingCalls::OnUnconfirmed(const std::string& transactionId) {
+void IncomingCalls::OnUnconfirmed(const std::string& transactionId, const std::string& dialogCallId) {
+    // The answer to the first INVITE, or to a re-INVITE of the call, which has a transaction of its own.
     const Call* call = m_Calls.FindByTransactionId(transactionId);
+    if (!call) call = m_Calls.FindWithDialog(dialogCallId);
     if (!call) return;
     const std::string callId = call->callId;
     EndCall(callId);

@@ -21,8 +21,9 @@ public:
     /// The caller cancelled, or never acknowledged our answer.
     void OnAbandoned(const std::string& transactionId);
 
-    /// A provider never acknowledged our 200: the far end may think the call goes on, so it gets a BYE.
-    void OnUnconfirmed(const std::string& transactionId);
+    /// A provider never acknowledged our 200 to the call's INVITE or to a re-INVITE, given by the transaction and the
+    /// Call-ID: the far end may think the call goes on, so it gets a BYE.
+    void OnUnconfirmed(const std::string& transactionId, const std::string& dialogCallId);
 
     /// The ACK of a 2xx, which belongs to no transaction.
     void OnAck(const SipMessage& ack);
