@@ -1,6 +1,7 @@
 // What the real servers of test_sip_servers.py cannot be made to do, and the dialects that they do not speak.
 
 #include <cctype>
+#include <regex>
 #include <set>
 #include <vector>
 
@@ -537,9 +538,15 @@ TEST_F(ScriptedServer, AnswersTheTortureMessagesOfTheDialoutServerAsTheRfcSays) 
         {"transports", 200}, {"badbranch", 200},  {"badaspec", 200},   {"baddn", 200},    {"zeromf", 200},
         {"mpart01", 200},
     };
+    // The samples' top Vias name no port or another one, where their answers would go (RFC 3261 18.2.2): they are
+    // given this server's own.
+    const std::regex sentBy(R"((\n(?:Via|v)[ \t]*:\s*SIP\s*/\s*\d+\.\d+\s*/\s*[A-Za-z]+\s+)([^;:\s,]+)(:\d+)?)",
+                            std::regex::icase);
+    const std::string atOurPort = "$1$2:" + std::to_string(ServerAccount(false, "").proxyPort);
     for (const auto& [name, status] : answers) {
         SCOPED_TRACE(name);
-        const std::string text = sample::Rfc4475Message(name);
+        const std::string text = std::regex_replace(sample::Rfc4475Message(name), sentBy, atOurPort,
+                                                    std::regex_constants::format_first_only);
         SendText(text);
         // What tells the answer from the others: insuf has no Call-ID, and multi01 two.
         const std::string via = TextBetween(text, "\r\nVia: ", "\r\n");
