@@ -111,7 +111,7 @@ ScreenRoot {
             visible: root.inCall
             lines: calls
             panel: root.panel
-            canHold: contacts.isOnline(root.line.sipId)
+            reachable: contacts.isOnline(root.line.sipId)
             onPanelToggled: name => root.toggle(name)
         }
     }

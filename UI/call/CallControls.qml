@@ -7,8 +7,8 @@ Grid {
 
     required property Lines lines
     property string panel
-    // Only a call with a contact who is online can be held, and so handed over: never one with a number.
-    property bool canHold
+    // Only a call with a contact who is online can be held, handed over or given video: never one with a number.
+    property bool reachable
 
     readonly property var line: lines.current
     readonly property bool live: line.phase === "connected"
@@ -39,7 +39,7 @@ Grid {
         onClicked: root.lines.showCamera(on)
     }
     RoundAction {
-        visible: root.voice && (root.canHold || root.held)
+        visible: root.voice && (root.reachable || root.held)
         enabled: root.live || root.held && !root.lines.talking
         on: root.held
         text: on ? qsTr("Resume") : qsTr("Hold")
@@ -55,7 +55,7 @@ Grid {
         onClicked: root.panelToggled("keypad")
     }
     RoundAction {
-        visible: !root.lines.isConference
+        visible: !root.lines.isConference && (root.reachable || root.line.video)
         enabled: root.live && root.alone
         text: root.line.video ? qsTr("Stop video") : qsTr("Add video")
         iconName: root.line.video ? "videocam_off" : "videocam"
@@ -77,7 +77,7 @@ Grid {
         onClicked: root.lines.send("LINKCALLS")
     }
     RoundAction {
-        visible: root.voice && root.canHold
+        visible: root.voice && root.reachable
         enabled: root.live || root.held
         on: root.panel === "transfer"
         text: qsTr("Transfer")

@@ -187,14 +187,14 @@ def shown(peer, window):
     return {item[key] for item in screen["items"] for key in ("name", "text") if item[key]}
 
 
-def test_only_a_call_with_an_online_contact_offers_hold_and_transfer(desk):
-    """The engine holds no other call; a refused hold or resume is told in a sentence."""
+def test_only_a_call_with_an_online_contact_offers_hold_transfer_and_video(desk):
+    """The engine holds or adds video to no other call; a refused hold or resume is told in a sentence."""
     display, peer = desk
     peer.do("OPEN", "CALL")
     peer.command("GETCONTACTLIST")
     contact = "<contact><sipid>bob</sipid><name>Bob</name><presence>Online</presence><picture></picture></contact>"
     peer.send("CALL", "CONTACTLIST", f"<source>CALL</source>{contact}")
-    controls = {"Hold", "Transfer"}
+    controls = {"Hold", "Transfer", "Add video"}
 
     def connect(sipid):
         peer.send("CALL", "NEWCALL", f"<sipid>{sipid}</sipid><callid>{sipid}</callid><video>off</video>"
@@ -205,7 +205,7 @@ def test_only_a_call_with_an_online_contact_offers_hold_and_transfer(desk):
     connect("bob")
     assert controls <= shown(peer, "CALL")
     peer.send("CALL", "PRESENCE", "<sipid>bob</sipid><State>Offline</State>")
-    wait_until(lambda: not controls & shown(peer, "CALL"), "Hold and Transfer to go")
+    wait_until(lambda: not controls & shown(peer, "CALL"), "Hold, Transfer and Add video to go")
     peer.send("CALL", "CALLENDED", "<callid>bob</callid>")
 
     connect("5550")

@@ -67,9 +67,9 @@ def far_end(rig, provider):
     return host
 
 
-def call_in(far_end, provider, *steps):
+def call_in(far_end, provider, *steps, sdp=SDP):
     """SIPp calls our number from the far end through the provider, and goes on with `steps` once it rang."""
-    return Sipp(far_end, [request("INVITE", 1, SDP, in_dialog=False), *TRYING, *steps],
+    return Sipp(far_end, [request("INVITE", 1, sdp, in_dialog=False), *TRYING, *steps],
                 remote=f"{provider.address}:{provider.port}", service=OURS)
 
 
@@ -221,17 +221,22 @@ def moments(sipp):
     return found
 
 
-def sound_from(sender, far_end):
-    """A function that gives the times at which RTP from `sender` reached the far end."""
+def datagrams_from(sender, far_end):
+    """A function that gives (time, whether it is RTP) of each datagram from `sender` that reached the far end's media
+    port. A provider's media relay takes any of them for media."""
     capture = Capture(far_end, f"udp dst port {RTP_PORT} and src host {sender.host.address}", "frame.time_epoch",
                       "rtp.version", options=("-d", f"udp.port=={RTP_PORT},rtp"))
-    return lambda: [float(time) for time, version in capture.packets() if version == "2"]
+    return lambda: [(float(time), version == "2") for time, version in capture.packets()]
+
+
+def sent_at(at, method, cseq):
+    """When SIPp sent the request."""
+    return next(time for (line, number), time in at.items() if line.startswith(method) and number == cseq)
 
 
 def test_the_far_end_holds_and_resumes_an_incoming_call(provider, alice, far_end):
-    """Each answer has the direction that its offer asks and an o= version of its own, and nothing is sent while held.
-    A datagram of one byte, which is no RTP, may keep the way open."""
-    sound = sound_from(alice, far_end)
+    """Each answer has the direction that its offer asks and an o= version of its own, and nothing is sent while held."""
+    datagrams = datagrams_from(alice, far_end)
     sipp = call_in(far_end, provider, receive(200, containing="o=- 0 0 .*a=sendrecv"), request("ACK", 1), pause(2000),
                    request("INVITE", 2, offer(2, "sendonly")), receive(100, optional=True),
                    receive(200, containing="o=- 0 1 .*a=recvonly"), request("ACK", 2), pause(3000),
@@ -245,25 +250,44 @@ def test_the_far_end_holds_and_resumes_an_incoming_call(provider, alice, far_end
 
     at = moments(sipp)
     held, resumed = at[("SIP/2.0 200 Ok", 2)], at[("SIP/2.0 200 Ok", 3)]
-    hold_sent = next(time for (line, cseq), time in at.items() if line.startswith("INVITE") and cseq == 2)
-    resume_sent = next(time for (line, cseq), time in at.items() if line.startswith("INVITE") and cseq == 3)
-    bye = next(time for (line, cseq), time in at.items() if line.startswith("BYE"))
-    times = sound()
+    hold_sent, resume_sent, bye = sent_at(at, "INVITE", 2), sent_at(at, "INVITE", 3), sent_at(at, "BYE", 4)
+    sent = datagrams()
+    sound = [time for time, is_rtp in sent if is_rtp]
     settle = 0.25  # For the engine to act on the answer it has sent, and for what was under way.
-    assert any(time < hold_sent for time in times), "no sound before the hold"
-    assert not [time for time in times if held + settle < time < resume_sent], "sound while held"
-    assert any(resumed + settle < time < bye for time in times), "no sound after the resume"
+    assert any(time < hold_sent for time in sound), "no sound before the hold"
+    assert not [time for time, _ in sent if held + settle < time < resume_sent], "a datagram while held"
+    assert any(resumed + settle < time < bye for time in sound), "no sound after the resume"
+
+
+def test_a_call_that_begins_on_hold_is_sent_nothing_until_resumed(provider, alice, far_end):
+    """RFC 3264 6.1: an offer of sendonly is answered recvonly, also in the INVITE that begins the call."""
+    datagrams = datagrams_from(alice, far_end)
+    sipp = call_in(far_end, provider, receive(200, containing="a=recvonly"), request("ACK", 1), pause(3000),
+                   request("INVITE", 2, offer(2, "sendrecv")), receive(100, optional=True),
+                   receive(200, containing="o=- 0 1 .*a=sendrecv"), request("ACK", 2), pause(3000),
+                   request("BYE", 3), receive(200), sdp=offer(1, "sendonly"))
+    window = alice.window("CALL")
+    window.click("Answer")
+    sipp.finish()
+    window.see("Call ended")
+
+    at = moments(sipp)
+    resumed, bye = at[("SIP/2.0 200 Ok", 2)], sent_at(at, "BYE", 3)
+    sent = datagrams()
+    assert not [time for time, _ in sent if time < sent_at(at, "INVITE", 2)], "a datagram while held"
+    assert any(resumed + 0.25 < time < bye for time, is_rtp in sent if is_rtp), "no sound after the resume"
 
 
 def test_an_outgoing_call_offers_neither_hold_nor_transfer(provider, alice, far_end):
-    """A number is no contact, and only a call with an online contact can be held, or handed over with a hold first."""
+    """A number is no contact, and only a call with an online contact can be held, handed over with a hold first, or
+    given video."""
     sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
                           receive("ACK"), receive("BYE"), reply("200 OK")])
     alice.go("Dial pad", *THEIRS, "Call the number")
     window = alice.window("CALL")
     window.see("Connected")
     window.see("Keypad")
-    assert not [control for control in ("Hold", "Resume", "Transfer") if window.shows(control)]
+    assert not [control for control in ("Hold", "Resume", "Transfer", "Add video") if window.shows(control)]
     window.screenshot().save(alice.host.folder / "call-to-a-number.png")
     window.click("Hang up")
     sipp.finish()

@@ -14,6 +14,7 @@ namespace {
 
 using testing::Each;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 constexpr uint8_t kCodeA = 0xA0, kCodeB = 0xB0;
 const int16_t kSampleA = g711::kMuLaw.decode(kCodeA), kSampleB = g711::kMuLaw.decode(kCodeB);
@@ -157,7 +158,7 @@ TEST(MediaStream, APausedSenderOnlyKeepsADirectPathOpen) {
     }
 }
 
-// A far end that holds the call gets nothing but what keeps the path open, whatever our own hold or mute does, and
+// A far end that holds the call gets nothing, not even what keeps a path open, whatever our own hold or mute does, and
 // is still heard: it may play music to us.
 TEST(MediaStream, AFarEndThatHoldsTheCallIsSentNothingButStillHeard) {
     const TestStream a(PlainInfo()), b(PlainInfo());
@@ -165,7 +166,7 @@ TEST(MediaStream, AFarEndThatHoldsTheCallIsSentNothingButStillHeard) {
     a.stream->Pause(StreamDirection::Both);
     a.stream->Resume(StreamDirection::Both);
     a.Say(1000, 101);
-    EXPECT_EQ(a.wire->rtp, std::vector<Bytes>(3, Bytes{0}));
+    EXPECT_THAT(a.wire->rtp, IsEmpty());
     b.Say(kSampleA);
     b.DeliverTo(a);
     EXPECT_THAT(a.Hear(), Each(kSampleA));

@@ -161,8 +161,9 @@ public:
     void BuildRinging(const SipMessage& request, const DialogInfo& parties);
     void BuildSessionProgress(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
                               const VideoFormats& formats);
+    /// Answers `request`'s offer with the media of the call, in `direction`.
     void BuildOkWithOffer(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
-                          std::string_view routeSet, int code);
+                          std::string_view routeSet, int code, MediaDirection direction = MediaDirection::SendReceive);
     void BuildInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call);
     /// Answers a re-INVITE with the media of the call as they stand, in `direction`.
     void BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,

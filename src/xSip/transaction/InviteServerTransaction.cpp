@@ -64,8 +64,9 @@ void InviteServerTransaction::SendTemporarilyUnavailable(const SipStackConfig& c
     ExpireLater();
 }
 
-void InviteServerTransaction::SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet) {
-    m_Answer.emplace(config).BuildOkWithOffer(Message(), m_Parties, call, routeSet, sip_status::kOk);
+void InviteServerTransaction::SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet,
+                                     MediaDirection direction) {
+    m_Answer.emplace(config).BuildOkWithOffer(Message(), m_Parties, call, routeSet, sip_status::kOk, direction);
     RepeatUntilAck();
 }
 

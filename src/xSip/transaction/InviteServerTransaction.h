@@ -17,7 +17,8 @@ public:
 
     void SendRinging(const SipStackConfig& config);
     void SendSessionProgress(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats);
-    void SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet);
+    void SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet,
+                MediaDirection direction = MediaDirection::SendReceive);
     void SendRedirect(const SipStackConfig& config, std::string_view target);
     void SendTemporarilyUnavailable(const SipStackConfig& config, std::string_view headerLines = {});
     void SendUnsupportedMediaType(const SipStackConfig& config);

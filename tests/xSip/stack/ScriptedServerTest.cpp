@@ -631,6 +631,22 @@ TEST_F(ScriptedServer, AFarEndsHoldAndResumeAreAnsweredAsItAsks) {
     }
 }
 
+// A far end may call on hold (RFC 3264 6.1): it is answered in the direction it asks, and sent nothing until it
+// resumes.
+TEST_F(ScriptedServer, ACallThatBeginsOnHoldIsAnsweredAsItAsks) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp + "a=sendonly\r\n");
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const SipMessage ok = Receive("SIP/2.0 200", invite);
+    EXPECT_THAT(ok.Body(), HasSubstr("a=recvonly"));
+    alice.Take("call c PeerHeld");
+
+    const std::string resume = Request("INVITE", {.callId = "c", .toTag = ok.ToTag()}, "", kSdp);
+    EXPECT_THAT(Receive("SIP/2.0 200", resume).Body(), HasSubstr("a=sendrecv"));
+    alice.Take("call c PeerResumed");
+}
+
 TEST_F(ScriptedServer, OnlyTheCallsOwnDialogChangesIt) {
     Dialout(false);
     const std::string invite = Request("INVITE", {"c"}, "", kSdp);

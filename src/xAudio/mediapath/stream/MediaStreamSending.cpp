@@ -11,7 +11,9 @@ constexpr int kEventEndRepeats = 3;
 
 AudioStatus MediaStream::putFrame(const AudioFrame& frame) {
     const std::lock_guard lock(m_Mutex);
-    if (m_SendPaused || !m_PeerReceives) {
+    // A far end that holds the call takes any datagram on its media port for media, even the keep-alive.
+    if (!m_PeerReceives) return AudioStatus::Ok;
+    if (m_SendPaused) {
         KeepAlive();
         return AudioStatus::Ok;
     }

@@ -82,9 +82,9 @@ void SipMessage::BuildSessionProgress(const SipMessage& request, const DialogInf
 }
 
 void SipMessage::BuildOkWithOffer(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
-                                  std::string_view routeSet, int code) {
+                                  std::string_view routeSet, int code, MediaDirection direction) {
     BeginResponse(request, code);
-    const std::string sdp = BuildSessionAnswerSdp(m_Config, call);
+    const std::string sdp = BuildSessionAnswerSdp(m_Config, call, direction);
     if (!IsOcs(m_Config)) return WriteOk(request, parties, call, sdp, routeSet);
 
     MessageWriter writer(*this);

@@ -134,8 +134,7 @@ void CallChanges::OnAudioOffer(Call& call, const SipMessage& invite) {
     SipMessage answer(invite.Config());
     answer.BuildReInviteOk(invite, invite.GetDialogInfo(), call, direction);
     Reply(invite, answer.Text());
-    if (!call.useDialoutConfig || std::exchange(call.peerReceives, Receives(offered)) == Receives(offered)) return;
-    m_Calls.ReportStatus(call.callId, call.peerReceives ? CallStatusCode::PeerResumed : CallStatusCode::PeerHeld);
+    if (call.useDialoutConfig) m_Calls.NotePeerReceives(call, Receives(offered));
 }
 
 void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCall& offer) {

@@ -1,5 +1,7 @@
 #include "xSip/stack/calls/CallRegistry.h"
 
+#include <utility>
+
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/sdp/Codec.h"
 #include "xSip/stack/documents/SdpReader.h"
@@ -107,6 +109,11 @@ InviteClientTransaction* CallRegistry::FindChange(const std::string& callId, Inv
 void CallRegistry::ReportStatus(const std::string& callId, CallStatusCode status,
                                 std::optional<SessionDescription> description) {
     m_Core.Report(&StackCallback::OnCallStatus, callId, status, std::move(description));
+}
+
+void CallRegistry::NotePeerReceives(SipCall& call, bool receives) {
+    if (std::exchange(call.peerReceives, receives) == receives) return;
+    ReportStatus(call.callId, receives ? CallStatusCode::PeerResumed : CallStatusCode::PeerHeld);
 }
 
 bool CallRegistry::ParseSDP(std::string_view sdp, SipCall& call) const {

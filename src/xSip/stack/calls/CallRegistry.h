@@ -48,6 +48,8 @@ public:
 
     void ReportStatus(const std::string& callId, CallStatusCode status,
                       std::optional<SessionDescription> description = {});
+    /// Tells the engine when a far end on the dial-out account stops or starts taking our media.
+    void NotePeerReceives(SipCall& call, bool receives);
 
     // Media.
 

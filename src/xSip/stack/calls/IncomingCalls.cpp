@@ -60,8 +60,13 @@ void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
     if (m_Calls.MakeKeys(*call)) {
         m_Core.Report(&StackCallback::OnCallKeys, callId, call->audio.LocalCrypto, call->video.LocalCrypto);
     }
-    transaction->SendOk(m_Calls.AccountOf(*call), *call, call->dialog->routeSet);
+    // Through the dial-out account a call may begin on hold (RFC 3264 6.1): the answer takes the direction asked, and
+    // the engine hears that the far end wants none of our media yet.
+    const MediaDirection offered = AudioDirectionOf(transaction->Message().Body());
+    const MediaDirection direction = call->useDialoutConfig ? AnswerTo(offered) : MediaDirection::SendReceive;
+    transaction->SendOk(m_Calls.AccountOf(*call), *call, call->dialog->routeSet, direction);
     call->state = SipCallState::Answered;
+    if (call->useDialoutConfig) m_Calls.NotePeerReceives(*call, Receives(offered));
 }
 
 bool IncomingCalls::SessionProgress(const std::string& callId, const LocalMedia& media) {
