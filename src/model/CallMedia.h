@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/CryptoInfo.h"
@@ -19,7 +20,8 @@ struct CallMedia {
 
     std::string CodecName;  ///< For a collaboration stream, its service tag.
     int32_t PayloadType = 0;
-    int32_t PeerPayloadType = 0;  ///< The number that the peer's SDP gives the codec.
+    int32_t PeerPayloadType = 0;                        ///< The number that the peer's SDP gives the codec.
+    std::optional<int32_t> PeerEventPayloadType = 101;  ///< Its telephone events; none to send no key presses in RTP.
 
     int32_t Channel = kNoChannel;  ///< The audio engine's channel; ids are never reused.
     bool ConferenceLeg = false;

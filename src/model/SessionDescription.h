@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/CallCollabInfo.h"
@@ -16,6 +17,8 @@ struct SdpMedia {
     ilumerio::CodecId CodecId = CodecId::None;
     int32_t PayloadType = 0;
     int32_t PeerPayloadType = 0;
+    /// The number that the far end gives telephone events: none where a standard end offers none. Peers use 101.
+    std::optional<int32_t> PeerEventPayloadType = 101;
     CryptoInfo LocalCrypto;
     CryptoInfo RemoteCrypto;
 

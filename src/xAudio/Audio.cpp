@@ -52,7 +52,7 @@ ChannelParams ParamsOf(const CallRecord& call, const CallMedia& media, const Cal
 
     Log(LogModule::Audio, "Audio::Codec = %s\n", media.CodecName);
     params.setCodecByName(media.CodecName);
-    params.setPayloadTypes(media.PeerPayloadType, kDefaultEventPayloadType, kDefaultEventPayloadType);
+    params.setPayloadTypes(media.PeerPayloadType, media.PeerEventPayloadType.value_or(-1), kDefaultEventPayloadType);
 
     SetKeys(params.protection, media, relay);
     params.protection.headerEncrypt = media.HeaderEncrypt;

@@ -6,19 +6,19 @@ What the provider holds and what the wire carries decide.
 
 import re
 import sqlite3
+import time
 from collections import defaultdict
 
 import pytest
 
 from rig import wait_until
 from rig.capture import Capture
-from rig.sipp import SDP, Sipp, receive, reply
+from rig.sipp import EVENTS, SDP, SDP_WITH_EVENTS, Sipp, receive, reply
 from test_dial_out import OURS, RTP_PORT, THEIRS, alice, far_end, provider  # noqa: F401 (fixtures)
 
 EXPIRY = 60  # The shortest that the stock registrar grants.
 REFRESH = (EXPIRY - 1) * 0.9
 UNREACHABLE = "The dial-out server cannot be reached"
-SDP_WITH_EVENTS = SDP.replace("RTP/AVP 0", "RTP/AVP 0 101") + "\na=rtpmap:101 telephone-event/8000\na=fmtp:101 0-15"
 
 
 class Registrations:
@@ -124,33 +124,49 @@ def test_signing_out_leaves_the_provider_nothing_of_ours(provider, short_lived):
         wait_until(lambda: bindings_in_database(provider) == 0, "the binding to leave the table", timeout=70)
 
 
-def test_key_presses_reach_the_far_end_as_rfc_4733_events(provider, alice, far_end):
-    sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP_WITH_EVENTS, tag=True),
+def call_and_press(far_end, alice, answer, keys):
+    """Calls the far end, which answers with `answer`, presses `keys` and returns what it received in RTP."""
+    sipp = Sipp(far_end, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", answer, tag=True),
                           receive("ACK"), receive("BYE"), reply("200 OK")])
     fields = ("rtp.p_type", "rtp.seq", "rtp.timestamp", "rtp.marker", "rtpevent.event_id", "rtpevent.end_of_event")
-    events = Capture(far_end, f"udp dst port {RTP_PORT}", *fields, options=("-d", f"udp.port=={RTP_PORT},rtp")).packets
+    options = ("-d", f"udp.port=={RTP_PORT},rtp", "-o", f"rtpevent.event_payload_type_value:{EVENTS}")
+    capture = Capture(far_end, f"udp dst port {RTP_PORT}", *fields, options=options).packets
     alice.go("Dial pad", *THEIRS, "Call the number")
     window = alice.window("CALL")
     window.see("Connected")
     window.click("Keypad")
-    for key in "55#":
+    for key in keys:
         window.click(key)
 
     def presses():
         found = defaultdict(list)
-        for packet in events():
+        for packet in capture():
             row = dict(zip(fields, packet))
-            if row["rtp.p_type"] == "101":
+            if row["rtp.p_type"] != "0":
                 found[int(row["rtp.timestamp"])].append(row)
         return [found[timestamp] for timestamp in sorted(found)]
 
+    return window, sipp, presses
+
+
+def test_key_presses_reach_the_far_end_as_rfc_4733_events(provider, alice, far_end):
+    window, sipp, presses = call_and_press(far_end, alice, SDP_WITH_EVENTS, "55#")
     wait_until(lambda: [sum(row["rtpevent.end_of_event"] == "1" for row in press) for press in presses()] == [3] * 3,
                "three whole key presses")
     window.click("Hang up")
     sipp.finish()
 
     for press, key in zip(presses(), ("5", "5", "11")):
+        assert {row["rtp.p_type"] for row in press} == {EVENTS}
         assert {row["rtpevent.event_id"] for row in press} == {key}
         assert [row["rtp.marker"] for row in press] == ["1"] + ["0"] * (len(press) - 1)
         sequence = [int(row["rtp.seq"]) for row in press]
         assert sequence == list(range(sequence[0], sequence[0] + len(press)))
+
+
+def test_a_far_end_that_offers_no_telephone_events_gets_none(provider, alice, far_end):
+    window, sipp, presses = call_and_press(far_end, alice, SDP, "5")
+    time.sleep(2)  # A key press would have gone out within a few frames.
+    window.click("Hang up")
+    sipp.finish()
+    assert presses() == []

@@ -14,6 +14,9 @@ c=IN IP4 [local_ip]
 t=0 0
 m=audio 6000 RTP/AVP 0
 a=rtpmap:0 PCMU/8000"""
+# The same, from a far end that takes key presses as RFC 4733 events, under a number other than the 101 we offer.
+EVENTS = "96"
+SDP_WITH_EVENTS = SDP.replace("RTP/AVP 0", f"RTP/AVP 0 {EVENTS}") + f"\na=rtpmap:{EVENTS} telephone-event/8000"
 NO_BODY = "Content-Length: 0"
 CONTACT = "Contact: <sip:sipp@[local_ip]:[local_port]>"
 

@@ -14,7 +14,7 @@ from rig.capture import Capture
 from rig.engines import ROUTES, Engine, another_client, befriend, hand_over, hosts_on_route
 from rig.kamailio import Kamailio
 from rig.service import Service
-from rig.sipp import SDP, Sipp, receive, reply, request
+from rig.sipp import EVENTS, SDP, SDP_WITH_EVENTS, Sipp, receive, reply, request
 from rig.sound import SoundServer, correlation, decode, level, likeness, pcmu, speech
 
 ANN = speech("Good morning, this is Ann on the line")
@@ -243,15 +243,15 @@ def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
     wait_until(lambda: kamailio.registered() == ["5551"], "the binding")
 
     media = Capture(callee, "udp dst port 6000", "rtp.p_type", "rtpevent.event_id",
-                    options=("-d", "udp.port==6000,rtp"))
+                    options=("-d", "udp.port==6000,rtp", "-o", f"rtpevent.event_payload_type_value:{EVENTS}"))
     # The far end refuses the hold that an attended transfer begins with, as when it is changing the call itself.
-    sipp = Sipp(callee, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP, tag=True),
+    sipp = Sipp(callee, [receive("INVITE"), reply("180 Ringing", tag=True), reply("200 OK", SDP_WITH_EVENTS, tag=True),
                          receive("ACK"), receive("INVITE"), reply("491 Request Pending"), receive("ACK"),
                          receive("BYE"), reply("200 OK")])
     ann.send("PLACECALL", sipid="5550", callid="out")
     ann.expect("session", 1, "out")
     ann.send("DTMF", callid="out", digit="7")
-    wait_until(lambda: ("101", "7") in media.packets(), "the digit")
+    wait_until(lambda: (EVENTS, "7") in media.packets(), "the digit")
     ann.send("TRANSFERCALL2", callid="out", sipid="5552")
     ann.expect("session", 15, "out")  # The transfer has failed,
     ann.expect("session", 1, "out")  # and the call goes on.

@@ -51,7 +51,7 @@ std::optional<StreamInfo> AudioCommunicator::describeStream(const ChannelParams&
     StreamInfo info{.direction = params.direction,
                     .codec = m_Codecs.GetDefaultParam(*codec).value(),
                     .sendPayloadType = params.payloadType.value_or(codec->payloadType),
-                    .txEventPayloadType = params.txEventPayloadType.value_or(kDefaultEventPayloadType),
+                    .txEventPayloadType = params.txEventPayloadType,
                     .rxEventPayloadType = params.rxEventPayloadType.value_or(kDefaultEventPayloadType),
                     // Both directions of a buddy call share a key: only the SSRC keeps their key streams apart.
                     .ssrc = RandomUInt32(),

@@ -10,9 +10,9 @@ enum class AudioCodecKind { G729 = 1, Pcmu = 2, Pcma = 3, Ilbc = 4, Speex = 5, L
 struct ChannelParams {
     AudioCodecKind codecKind = AudioCodecKind::Pcmu;
 
-    // Empty for the codec's own number, and for 101.
+    // Empty for the codec's own number, and for 101 where we receive telephone events.
     std::optional<int> payloadType;
-    std::optional<int> txEventPayloadType;
+    std::optional<int> txEventPayloadType = kDefaultEventPayloadType;  ///< Empty: the far end takes no events.
     std::optional<int> rxEventPayloadType;
 
     std::string localAddress;  ///< Empty for the communicator's default.

@@ -73,6 +73,7 @@ void CopyStream(const SdpMedia& from, CallMedia& to) {
     if (const KnownCodec* codec = FindCodec(from.CodecId)) to.CodecName = codec->name;
     to.PayloadType = from.PayloadType;
     to.PeerPayloadType = from.PeerPayloadType;
+    to.PeerEventPayloadType = from.PeerEventPayloadType;
     to.Resolution = from.Resolution;
     to.FrameRate = from.FrameRate;
 }

@@ -73,9 +73,9 @@ std::vector<ContactBinding> SipMessage::GetContacts() const {
     return bindings;
 }
 
-std::vector<std::string> SipMessage::GetValues(std::string_view name, std::string_view compactName) const {
+std::vector<std::string> SipMessage::GetValues(const HeaderName& header) const {
     std::vector<std::string> values;
-    for (const std::string_view value : Headers().Values({name, compactName}))
+    for (const std::string_view value : Headers().Values(header))
         values.emplace_back(value);
     return values;
 }

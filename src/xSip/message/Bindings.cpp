@@ -24,7 +24,7 @@ std::string SipMessage::GrantedExpiry(std::string_view ownContact) const {
     for (const ContactBinding& binding : GetContacts()) {
         if (binding.expires && ComparableUri(binding.uri) == ours) return std::to_string(*binding.expires);
     }
-    return std::string(Headers().Last({"Expires"}).value);
+    return std::string(Headers().Last(sip_header::kExpires).value);
 }
 
 }  // namespace ilumerio

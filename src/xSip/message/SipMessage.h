@@ -22,6 +22,7 @@ namespace ilumerio {
 class HeaderLines;
 class MessageWriter;
 struct HeaderLine;
+struct HeaderName;
 
 /// One SIP request or response: its text, the fields read from it or written into it, and a copy of the account that
 /// it belongs to. A received message is made from its text and parsed; one to send is made from the account alone and
@@ -92,7 +93,7 @@ public:
     std::vector<ContactBinding> GetContacts() const;
 
     /// Every value of every line of a header that is a comma-separated list, such as Accept or Supported.
-    std::vector<std::string> GetValues(std::string_view name, std::string_view compactName = {}) const;
+    std::vector<std::string> GetValues(const HeaderName& header) const;
     SubscriptionInfo GetSubscriptionInfo() const;
     SubscribeResponseInfo GetSubscribeResponseInfo() const;
     OcsRegistration GetOcsRegistrationHeaders() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "xSip/message/HeaderLines.h"
 #include "xSip/message/HeaderValues.h"
 #include "xUtil/Log.h"
 
@@ -38,13 +39,13 @@ bool RequestScreen::Refuses(const SipMessage& request) const {
 std::optional<Refusal> RequestScreen::CheckOffer(const SipMessage& invite) const {
     // An INVITE without an offer is the calls' to answer.
     if (Trimmed(invite.Body()).empty()) return std::nullopt;
-    const std::vector<std::string> encodings = invite.GetValues("Content-Encoding", "e");
+    const std::vector<std::string> encodings = invite.GetValues(sip_header::kContentEncoding);
     const bool plain =
         std::ranges::all_of(encodings, [](const std::string& coding) { return EqualsIgnoreCase(coding, "identity"); });
     if (!IsSessionDescription(invite.ContentType()) || !plain) {
         return Refusal{kUnsupportedMediaType, "Accept: application/sdp\r\nAccept-Encoding: identity\r\n"};
     }
-    const std::vector<std::string> accepted = invite.GetValues("Accept");
+    const std::vector<std::string> accepted = invite.GetValues(sip_header::kAccept);
     if (!accepted.empty() && std::ranges::none_of(accepted, Admits)) {
         return Refusal{kNotAcceptable, "Accept: application/sdp\r\n"};
     }

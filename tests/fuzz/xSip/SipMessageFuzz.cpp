@@ -1,5 +1,6 @@
 // A datagram through the parser, the accessors, the checks, and every builder that reads a received message.
 
+#include "xSip/message/HeaderLines.h"
 #include "xSip/message/SipMessage.h"
 #include "xUtil/Bytes.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     message.GetOcsRegistrationHeaders();
     message.GetRegistrationInfo(config);
     message.GetContacts();
-    message.GetValues("Accept");
+    message.GetValues(sip_header::kAccept);
     message.IsReadableResponse();
     if (const std::optional<Refusal> refusal =
             message.CheckRequest(size % 3 == 0 ? RequestRules::Standard : RequestRules::Ours))

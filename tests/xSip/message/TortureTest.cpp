@@ -8,6 +8,7 @@
 
 #include "tests/xSip/message/Rfc4475.h"
 #include "tests/xSip/message/Samples.h"
+#include "xSip/message/HeaderLines.h"
 
 namespace ilumerio {
 namespace {
@@ -90,7 +91,7 @@ TEST(Rfc4475, EveryMessageIsReadOrRefusedAsTheRfcSays) {
          [](const SipMessage& m) {
              EXPECT_EQ(std::tuple(m.Method(), m.ToUser(), m.Body()), std::tuple(SipMethod::Register, "j.user", ""));
          }},
-        {"semiuri", kServed, [](const SipMessage& m) { EXPECT_EQ(m.GetValues("Accept").size(), 6u); }},
+        {"semiuri", kServed, [](const SipMessage& m) { EXPECT_EQ(m.GetValues(sip_header::kAccept).size(), 6u); }},
         {"transports", kServed, [](const SipMessage& m) { EXPECT_EQ(Entries(m.ViaList()), 5u); }},
         {"mpart01", kServed,
          [](const SipMessage& m) {

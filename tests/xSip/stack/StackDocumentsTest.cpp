@@ -42,6 +42,27 @@ TEST(SdpReader, TakesThePeersFirstCodecThatWeHave) {
     }
 }
 
+TEST(SdpReader, TakesTheStandardEndsTelephoneEventsOnlyWhereOffered) {
+    const struct {
+        bool fromDialout;
+        std::string media;
+        std::optional<int32_t> events;
+    } cases[] = {
+        {true, "RTP/AVP 0 96\r\na=rtpmap:96 telephone-event/8000\r\na=fmtp:96 0-16\r\n", 96},
+        {true, "RTP/AVP 0 101\na=rtpmap:101 Telephone-Event/8000", 101},
+        {true, "RTP/AVP 0\r\n", std::nullopt},
+        {true, "RTP/AVP 0 97\r\na=rtpmap:97 telephone-event/16000\r\n", std::nullopt},
+        {true, "RTP/AVP 0\r\na=rtpmap:101 telephone-event/8000\r\n", std::nullopt},
+        {false, "RTP/AVP 0\r\n", 101},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.media);
+        SipCall call{.useDialoutConfig = test.fromDialout};
+        ASSERT_TRUE(Parse("m=audio 6000 " + test.media, call));
+        EXPECT_EQ(call.audio.PeerEventPayloadType, test.events);
+    }
+}
+
 TEST(SdpReader, ReadsKeysPartiesAndRemovedVideo) {
     SipCall call{.useDialoutConfig = true};
     ASSERT_TRUE(

@@ -42,6 +42,17 @@ std::string AudioCodecName(std::string_view section, int payload) {
     return {};
 }
 
+/// The payload type of the media line that `section` maps to "telephone-event/8000", if it has one.
+std::optional<int32_t> EventPayloadType(std::string_view section, std::string_view mediaLine) {
+    for (const std::string& text : PayloadList(mediaLine, Contains(mediaLine, "RTP/SAVP") ? "RTP/SAVP" : "RTP/AVP")) {
+        const int payload = ToInt(text);
+        if (text.empty() || !IsDigit(text[0]) || AudioCodecName(section, payload) != "TELEPHONE-EVENT") continue;
+        const std::string map = TextBetween(section, FormatString("a=rtpmap:%d ", payload), "\n");
+        if (Trimmed(TextAfter(map, "/")) == "8000") return payload;
+    }
+    return std::nullopt;
+}
+
 /// "a=crypto:<tag> <suite> inline:<key>|<lifetime>"
 void ReadCrypto(std::string_view section, std::string_view mediumName, CryptoInfo& crypto) {
     const std::string line = RestOfLine(section, "a=crypto:");
@@ -114,6 +125,8 @@ public:
             ReadCrypto(section, "Audio", m_Call.audio.RemoteCrypto);
             Log(LogModule::Sip, "SipStack::ParseSDP\tFound codec %s.", name);
             TakeRtp(m_Call.audio, section, name, payload);
+            // RFC 4733 2.5: key presses go in RTP only to a standard end that offers them. Peers take them at 101.
+            if (m_Call.useDialoutConfig) m_Call.audio.PeerEventPayloadType = EventPayloadType(section, mediaLine);
             m_Call.audioConference = Contains(m_Sdp, "a=audioconf:true");
             return true;
         }
