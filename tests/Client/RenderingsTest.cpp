@@ -308,11 +308,14 @@ TEST_F(Renderings, EveryFailedSignInLeavesAFreshSignedOutClient) {
 }
 
 TEST_F(Renderings, ARegistrationAfterTheSignInOnlyTellsTheMainWindow) {
+    // The answer to the prelogin leaves the client signed in already, before the sign-in's own steps.
     windows.SetLoginState(LoginState::SignedIn);
     Take();
-    EXPECT_THAT(Show(RegisterResponseMessage(SignInResult::Registered, 408)),
+    EXPECT_THAT(Show(RegisterResponseMessage(SignInResult::Registered, 408, true)),
                 ElementsAre("MAIN REGISTERRESPONSE <code>408</code><status></status>"));
     EXPECT_EQ(windows.GetLoginState(), LoginState::SignedIn);
+    EXPECT_THAT(Show(RegisterResponseMessage(SignInResult::Registered, 200)),
+                testing::Contains(HasSubstr("GETWEATHER")));
 }
 
 TEST_F(Renderings, ALateSignInDoesNotUndoASignOut) {

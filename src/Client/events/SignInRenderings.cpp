@@ -27,14 +27,14 @@ void SendLastLogin(const RenderContext& ui) {
     ui.Send("MAIN", UiEvent("LASTLOGIN").Add("userid", ui.app.Engine().GetMasterConfig().GetUserId().UserId));
 }
 
-void ShowRegistered(const RenderContext& ui, int status) {
+void ShowRegistered(const RenderContext& ui, int status, bool dialOut) {
     if (ui.windows.IsSigningOut()) return;
     xEngine& engine = ui.app.Engine();
     const UserPrefsBlock preferences = engine.GetUserDataConfig().GetPreferences();
 
     ui.Send("MAIN", UiEvent("REGISTERRESPONSE").Add("code", status).Add("status", ""));
-    // Later ones tell of the dial-out account, and the session goes on as it was.
-    if (ui.windows.GetLoginState() == LoginState::SignedIn) return;
+    // One of the dial-out account, once signed in: the session goes on as it was.
+    if (dialOut) return;
     if (const auto url = PictureUrlOf(engine.GetOwnSipId()))
         ui.Send("MAIN", UiEvent("SHOWCUSTOMPICTURE").Add("path", *url));
     ui.Send("MAIN",
@@ -60,7 +60,7 @@ void ShowFailure(const RenderContext& ui, const std::string& reason) {
 void Render(const RenderContext& ui, const RegisterResponseMessage& event) {
     switch (event.Code) {
     case SignInResult::Registered:
-        return ShowRegistered(ui, event.RegistrationCode);
+        return ShowRegistered(ui, event.RegistrationCode, event.DialOut);
     case SignInResult::NoNetwork:
         return ShowFailure(ui, "nonetwork");
     case SignInResult::SipFailed:

@@ -19,7 +19,7 @@ void xEngine::StackAdapter::OnRegistrationStatus(int code) {
     Log(LogModule::Engine, "REGISTRATION STATUS: %d", code);
     // Only the dial-out account registers: the user hears when it stops being reachable, and when it is again.
     if (m_ShownRegistration.exchange(code) != code)
-        m_Engine.PostToUi<RegisterResponseMessage>(SignInResult::Registered, code);
+        m_Engine.PostToUi<RegisterResponseMessage>(SignInResult::Registered, code, true);
 }
 
 void xEngine::StackAdapter::OnLoggedOut() {

@@ -26,11 +26,12 @@ using NameValues = std::map<std::string, std::string>;
 
 /// For the UI: how the sign-in went, or why it is over.
 struct RegisterResponseMessage final : EngineEvent {
-    explicit RegisterResponseMessage(SignInResult code, int32_t registrationCode = 0)
-        : EngineEvent(EngineEventType::SignIn), Code(code), RegistrationCode(registrationCode) {}
+    explicit RegisterResponseMessage(SignInResult code, int32_t registrationCode = 0, bool dialOut = false)
+        : EngineEvent(EngineEventType::SignIn), Code(code), RegistrationCode(registrationCode), DialOut(dialOut) {}
 
     SignInResult Code;
     int32_t RegistrationCode;  ///< A SIP status.
+    bool DialOut;              ///< A later change of the dial-out account's registration, not the sign-in.
 };
 
 /// For the UI: the addresses to publish at the web service.
