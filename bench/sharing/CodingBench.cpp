@@ -1,8 +1,10 @@
-// A full-HD update coded by the sharing side, against bare zlib at the same level and bare libjpeg at the quality that
-// a viewer asks for.
+// A full-HD update coded by the sharing side, against bare zlib on the bytes that it compresses, at the same levels,
+// and bare libjpeg at the quality that a viewer asks for.
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <random>
 
 // After <cstdio>, which it needs.
@@ -14,6 +16,43 @@
 
 using namespace ilumerio;
 using namespace ilumerio::sharing;
+
+/// The encoder's calls to zlib, noted while `noting` is set, each with the stream it went to and that stream's
+/// settings.
+struct Call {
+    z_streamp stream;
+    int level;
+    int strategy;
+    Bytes data;
+};
+std::vector<Call> calls;
+std::map<z_streamp, std::pair<int, int>> settings;
+bool noting = false;
+
+extern "C" {
+int __real_deflate(z_streamp stream, int flush);
+int __real_deflateInit2_(z_streamp, int, int, int, int, int, const char*, int);
+int __real_deflateParams(z_streamp, int, int);
+
+int __wrap_deflate(z_streamp stream, int flush) {
+    if (noting) {
+        const auto [level, strategy] = settings[stream];
+        calls.push_back({stream, level, strategy, Bytes(stream->next_in, stream->next_in + stream->avail_in)});
+    }
+    return __real_deflate(stream, flush);
+}
+
+int __wrap_deflateInit2_(z_streamp stream, int level, int method, int bits, int memory, int strategy,
+                         const char* version, int size) {
+    settings[stream] = {level, strategy};
+    return __real_deflateInit2_(stream, level, method, bits, memory, strategy, version, size);
+}
+
+int __wrap_deflateParams(z_streamp stream, int level, int strategy) {
+    settings[stream] = {level, strategy};
+    return __real_deflateParams(stream, level, strategy);
+}
+}
 
 namespace {
 
@@ -53,6 +92,48 @@ Bytes Rgb(const Image& image, const Rect& area) {
     return rgb;
 }
 
+/// Bare zlib streams that take the calls noted, one stream for each of the encoder's.
+class BareZlib {
+public:
+    explicit BareZlib(std::vector<Call> calls) : m_Calls(std::move(calls)) {
+        for (const Call& call : m_Calls)
+            m_Streams.try_emplace(call.stream);
+    }
+    ~BareZlib() {
+        for (auto& [_, stream] : m_Streams)
+            if (stream.level) deflateEnd(&stream.zlib);
+    }
+
+    void Compress() {
+        for (const Call& call : m_Calls) {
+            Stream& stream = m_Streams[call.stream];
+            if (!stream.level) {
+                deflateInit2(&stream.zlib, call.level, Z_DEFLATED, MAX_WBITS, MAX_MEM_LEVEL, call.strategy);
+            } else if (stream.level != call.level || stream.strategy != call.strategy) {
+                deflateParams(&stream.zlib, call.level, call.strategy);
+            }
+            stream.level = call.level;
+            stream.strategy = call.strategy;
+            m_Out.resize(compressBound(call.data.size()));
+            stream.zlib.next_in = const_cast<uint8_t*>(call.data.data());
+            stream.zlib.avail_in = call.data.size();
+            stream.zlib.next_out = m_Out.data();
+            stream.zlib.avail_out = m_Out.size();
+            deflate(&stream.zlib, Z_SYNC_FLUSH);
+        }
+    }
+
+private:
+    struct Stream {
+        z_stream zlib{};
+        std::optional<int> level;
+        int strategy = 0;
+    };
+    std::vector<Call> m_Calls;
+    std::map<z_streamp, Stream> m_Streams;
+    Bytes m_Out;
+};
+
 void BareJpeg(const Bytes& rgb, int width, int height) {
     jpeg_compress_struct codec{};
     jpeg_error_mgr errors{};
@@ -82,21 +163,20 @@ void BareJpeg(const Bytes& rgb, int width, int height) {
 int main() {
     const Image desktop = Desktop();
     const Rect whole{0, 0, kWidth, kHeight};
-    const Bytes rgb = Rgb(desktop, whole);
     size_t written = 0;
     const auto sink = [&written](ByteView bytes) { written += bytes.size(); };
 
     // A party's encoder lives as long as the party, and its zlib streams go on from one update to the next.
     CompressedEncoder encoder(sink);
     encoder.Configure({.lastRect = true});
+    encoder.Encode(desktop, whole);
+    noting = true;
+    encoder.Encode(desktop, whole);
+    noting = false;
+    BareZlib bare(std::move(calls));
     bench::Compare(
-        "A full-HD update, lossless, against bare zlib at level 6", "ratio <= 1.5",
-        [&] { encoder.Encode(desktop, whole); },
-        [&] {
-            Bytes out(compressBound(rgb.size()));
-            uLongf size = out.size();
-            compress2(out.data(), &size, rgb.data(), rgb.size(), kDefaultCompressLevel);
-        });
+        "A full-HD update, lossless, against bare zlib on the same bytes", "ratio <= 1.5",
+        [&] { encoder.Encode(desktop, whole); }, [&] { bare.Compress(); });
 
     const Rect photo{0, 700, 900, kHeight};
     const Bytes photoRgb = Rgb(desktop, photo);
