@@ -39,6 +39,13 @@ double Microseconds(Work&& work) {
     return best / static_cast<double>(calls);
 }
 
+/// Microseconds of a program's work without its start-up: what `run(2)` takes beyond `run(1)`, where `run(times)` has
+/// the program do the work that many times over.
+template <typename Run>
+double WithoutStartUp(Run&& run) {
+    return Microseconds([&run] { run(2); }) - Microseconds([&run] { run(1); });
+}
+
 /// Times both and prints their row.
 template <typename Ours, typename Reference>
 void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&& reference) {

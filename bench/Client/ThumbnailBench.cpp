@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -17,25 +18,30 @@ int main(int argc, char** argv) {
     const QTemporaryDir folder;
     QImage photo(2048, 1536, QImage::Format_RGB32);
     QPainter(&photo).fillRect(photo.rect(), QGradient(QGradient::WarmFlame));
+    // ffmpeg takes the pictures of a folder, which holds them once or twice over.
     std::vector<std::string> files;
-    for (int number = 0; number < kPictures; ++number) {
-        const QString path = folder.filePath(QString("%1.jpg").arg(number));
-        photo.save(path);
-        files.push_back(path.toStdString());
+    for (const int times : {1, 2}) {
+        QDir(folder.path()).mkdir(QString::number(times));
+        for (int number = 0; number < times * kPictures; ++number) {
+            const QString path = folder.filePath(QString("%1/%2.jpg").arg(times).arg(number));
+            photo.save(path);
+            if (times == 1) files.push_back(path.toStdString());
+        }
     }
 
     UiInbox inbox;
     ThumbnailView view(inbox);
-    bench::Compare(
-        "20 thumbnails of 3 megapixels, against ffmpeg", "ratio <= 1.5",
-        [&] {
-            view.ShowFiles(JoinFileList(files));
-            const QListWidgetItem& last = *view.item(kPictures - 1);
-            for (const qint64 blank = last.icon().cacheKey(); last.icon().cacheKey() == blank;)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        },
-        [&] {
-            QProcess::execute("ffmpeg", {"-v", "error", "-threads", "1", "-i", folder.filePath("%d.jpg"), "-vf",
-                                         "scale=100:75", "-f", "null", "-"});
-        });
+    const double ours = bench::Microseconds([&] {
+        view.ShowFiles(JoinFileList(files));
+        const QListWidgetItem& last = *view.item(kPictures - 1);
+        for (const qint64 blank = last.icon().cacheKey(); last.icon().cacheKey() == blank;)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+    const double ffmpeg = bench::WithoutStartUp([&](int times) {
+        QProcess::execute(
+            "ffmpeg", {"-v", "error", "-threads", "1", "-i", folder.filePath(QString("%1/%d.jpg").arg(times)), "-vf",
+                       "scale=100:75", "-f", "null", "-"});
+    });
+    bench::Report("20 thumbnails of 3 megapixels, against ffmpeg without its start-up", ours, ffmpeg, "us",
+                  "ratio <= 1.5");
 }

@@ -15,21 +15,30 @@ using namespace ilumerio;
 
 int main() {
     const QTemporaryDir folder;
-    const std::string file = folder.filePath("message").toStdString();
+    // The message once and twice over: base64's start-up is what the first takes beyond half the second.
     Bytes message(10 << 20);
     FillRandom(message);
-    WriteFileAtomically(file, AsText(message));
-    const auto shell = [](const std::string& command) { bench::DoNotOptimize(std::system(command.c_str())); };
+    const auto named = [&](int times) { return folder.filePath(QString::number(times)).toStdString(); };
+    std::string content;
+    for (const int times : {1, 2})
+        WriteFileAtomically(named(times), content += AsText(message));
+    const auto base64 = [&](const std::string& options, const std::string& suffix) {
+        return bench::WithoutStartUp([&](int times) {
+            bench::DoNotOptimize(std::system(("base64 " + options + named(times) + suffix + " > /dev/null").c_str()));
+        });
+    };
 
-    bench::Compare(
-        "10 MiB into the transport form, against base64", "ratio <= 2",
-        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); },
-        [&] { shell("base64 " + file + " > " + file + ".txt"); });
+    const std::string file = named(1);
+    bench::Report("10 MiB into the transport form, against base64 without its start-up",
+                  bench::Microseconds([&] { bench::DoNotOptimize(EncodeFileBase64(file)); }), base64("", ""), "us",
+                  "ratio <= 2");
 
+    for (const int times : {1, 2})
+        bench::DoNotOptimize(std::system(("base64 " + named(times) + " > " + named(times) + ".txt").c_str()));
     const std::string text = UrlDecode(EncodeFileBase64(file).value());
-    bench::Compare(
-        "10 MiB out of it, against base64 -d", "ratio <= 2", [&] { bench::DoNotOptimize(DecodeTransportText(text)); },
-        [&] { shell("base64 -d " + file + ".txt > /dev/null"); });
+    bench::Report("10 MiB out of it, against base64 -d without its start-up",
+                  bench::Microseconds([&] { bench::DoNotOptimize(DecodeTransportText(text)); }), base64("-d ", ".txt"),
+                  "us", "ratio <= 2");
 
     // The UI thread queues and parses the command, and copies its text for the decoder's thread.
     const std::string xml = UiCommand("VOICEMSGDOWNLOADED").Add("id", 1).Add("vmdata", text).Xml();

@@ -15,6 +15,11 @@ def seconds(action):
     return time.perf_counter() - start
 
 
+def best(action):
+    """The least of three runs, which leaves out what other processes took."""
+    return min(seconds(action) for _ in range(3))
+
+
 with fresh_rig() as rig:
     host, sender = rig.host("player"), rig.host("sender")
     probe = host.start(program("film-probe"))
@@ -23,13 +28,22 @@ with fresh_rig() as rig:
     for part, size in (0, "176x144"), (1, "352x288"):
         host.run("ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"color=s={size}:r=10:d=60", "-g", 5, "-c:v", "h263", f"{part}.avi")
     mix = "[1]scale=176:144[b];[0][b]vstack,scale=320:240,fps=20"
-    report("Export of a minute, against ffmpeg", seconds(lambda: (probe.send("export"), probe.expect("exported 1"))),
-           seconds(lambda: host.run("ffmpeg", "-v", "error", "-i", "0.avi", "-i", "1.avi", "-i", "call.wav", "-filter_complex", mix,
-                                    "-c:v", "wmv2", "-b:v", "100k", "-b:a", "32k", "reference.wmv")), "s", "ratio <= 1.5")
+
+    def export(length):
+        return best(lambda: host.run("ffmpeg", "-y", "-v", "error", "-i", "0.avi", "-i", "1.avi", "-i", "call.wav",
+                                     "-filter_complex", mix, "-c:v", "wmv2", "-b:v", "100k", "-b:a", "32k", "-t", length,
+                                     "reference.wmv"))
+
+    # Its start-up is what the first half minute takes beyond half the whole.
+    report("Export of a minute, against ffmpeg without its start-up",
+           seconds(lambda: (probe.send("export"), probe.expect("exported 1"))), 2 * (export(60) - export(30)), "s",
+           "ratio <= 1.5")
 
     make_film(sender, "film.avi", 10)
     start_activity(sender, "send", VIDEO, (host.address, PORT), "film.avi")
     sender.wait_for_port(PORT, "udp")
     ours = seconds(lambda: (probe.send(f"receive {host.address}:{PORT} {sender.address}:{PORT}"), probe.expect("^picture")))
-    reference = seconds(lambda: sender.run("ffmpeg", "-v", "error", "-i", "film.avi", "-frames:v", 1, "-f", "null", "-"))
-    report("First picture of a peer's film, against ffmpeg on the file", ours * 1000, reference * 1000, "ms", "ours <= 300 ms")
+    reference = best(lambda: sender.run("ffmpeg", "-v", "error", "-i", "film.avi", "-frames:v", 1, "-f", "null", "-"))
+    start_up = best(lambda: sender.run("ffmpeg", "-v", "error", "-version"))
+    report("First picture of a peer's film, against ffmpeg on the file without its start-up", ours * 1000,
+           (reference - start_up) * 1000, "ms", "ours <= 300 ms")
