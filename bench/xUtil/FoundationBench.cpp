@@ -95,7 +95,7 @@ void CompareClosedLog() {
         for (int i = 0; i < kBatch; ++i)
             bench::DoNotOptimize(flag.load());
     };
-    bench::Compare("1,000 calls of a closed Log, against flag tests", "about 1", log, test);
+    bench::Compare("1,000 calls of a closed Log, against flag tests", "ratio <= 1.5", log, test);
 }
 
 void CompareReplaceAll() {
@@ -108,7 +108,7 @@ void CompareReplaceAll() {
             replace(1000);
     };
     bench::Compare(
-        "ReplaceAll on 100 KB, against 100 times on 1 KB", "about 1 (linear)", [&] { replace(100'000); }, small);
+        "ReplaceAll on 100 KB, against 100 times on 1 KB", "ratio <= 1.5", [&] { replace(100'000); }, small);
 }
 
 }  // namespace
