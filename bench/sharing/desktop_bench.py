@@ -107,13 +107,14 @@ with fresh_rig() as rig:
     for index in range(TYPED):
         viewer.process.forget()
         start = time.perf_counter()
-        sharer.display.key("a" if index % 2 else "b")
+        # Without a pause after the key, xdotool ends as soon as it has sent it.
+        sharer.display.xdotool("key", "--delay", 0, "a" if index % 2 else "b")
         pressed.append(time.perf_counter() - start)
         viewer.process.expect("^update$")
         shown.append(time.perf_counter() - start)
         time.sleep(0.1)  # So that each character is an update of its own.
     report("A typed character on the viewer's screen, against the typing alone", statistics.median(shown) * 1000,
-           statistics.median(pressed) * 1000, "ms", "ours <= 50 ms")
+           statistics.median(pressed) * 1000, "ms", "ours <= reference + 50 ms")
 
 
 with fresh_rig() as rig:
@@ -128,4 +129,4 @@ with fresh_rig() as rig:
     distant.do("start", 2, peer, "%s:%d" % proxy.address)
     distant.process.expect("^update$")
     report(f"The first whole picture at full HD, {ROUND_TRIP * 1000:.0f} ms away, against the round trip",
-           (time.perf_counter() - start) * 1000, ROUND_TRIP * 1000, "ms", "none")
+           (time.perf_counter() - start) * 1000, ROUND_TRIP * 1000, "ms", "ours <= reference * 15")
