@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <cstdio>
 #include <deque>
 
@@ -64,7 +66,21 @@ private:
     std::jthread m_Thread;
 };
 
+/// Moves the calling thread to the `index`th of the processors in `allowed`. Where the two ends of a queue run
+/// decides more of a hand-over's cost than the queue does, so each end keeps to a processor of its own.
+void MoveToProcessor(const cpu_set_t& allowed, int index) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed) && index-- == 0) CPU_SET(cpu, &one);
+    }
+    sched_setaffinity(0, sizeof one, &one);
+}
+
 void CompareHandOver() {
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    MoveToProcessor(all, 1);  // The queues' threads start here.
     struct : FifoHandler {
         void HandleEvent(std::unique_ptr<EngineEvent> event) override {
             if (event->Type() == kBatch) done.Release();
@@ -80,9 +96,11 @@ void CompareHandOver() {
     fifo.SetHandler(&handler);
     fifo.Start();
     BareQueue bare(handler);
+    MoveToProcessor(all, 0);
     bench::Compare(
         "1,000 FifoThread hand-overs, against a bare queue", "ratio <= 1.5", [&] { batch(fifo); },
         [&] { batch(bare); });
+    sched_setaffinity(0, sizeof all, &all);
 }
 
 void CompareClosedLog() {
