@@ -46,10 +46,15 @@ double WithoutStartUp(Run&& run) {
     return Microseconds([&run] { run(2); }) - Microseconds([&run] { run(1); });
 }
 
-/// Times both and prints their row.
+/// Times both by turns, so that a change in what else the machine does touches both alike, and prints their row.
 template <typename Ours, typename Reference>
 void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&& reference) {
-    Report(name, Microseconds(ours), Microseconds(reference), "us", goal);
+    double oursBest = Microseconds(ours), referenceBest = Microseconds(reference);
+    for (int turn = 0; turn < 2; ++turn) {
+        oursBest = std::min(oursBest, Microseconds(ours));
+        referenceBest = std::min(referenceBest, Microseconds(reference));
+    }
+    Report(name, oursBest, referenceBest, "us", goal);
 }
 
 }  // namespace ilumerio::bench
