@@ -15,9 +15,9 @@ def seconds(action):
     return time.perf_counter() - start
 
 
-def best(action):
-    """The least of three runs, which leaves out what other processes took."""
-    return min(seconds(action) for _ in range(3))
+def best(action, runs=3):
+    """The least of some runs, which leaves out what other processes took."""
+    return min(seconds(action) for _ in range(runs))
 
 
 with fresh_rig() as rig:
@@ -43,7 +43,8 @@ with fresh_rig() as rig:
     start_activity(sender, "send", VIDEO, (host.address, PORT), "film.avi")
     sender.wait_for_port(PORT, "udp")
     ours = seconds(lambda: (probe.send(f"receive {host.address}:{PORT} {sender.address}:{PORT}"), probe.expect("^picture")))
-    reference = best(lambda: sender.run("ffmpeg", "-v", "error", "-i", "film.avi", "-frames:v", 1, "-f", "null", "-"))
-    start_up = best(lambda: sender.run("ffmpeg", "-v", "error", "-version"))
+    # Its start-up takes most of its time, and varies by more than the rest.
+    reference = best(lambda: sender.run("ffmpeg", "-v", "error", "-i", "film.avi", "-frames:v", 1, "-f", "null", "-"), 9)
+    start_up = best(lambda: sender.run("ffmpeg", "-v", "error", "-version"), 9)
     report("First picture of a peer's film, against ffmpeg on the file without its start-up", ours * 1000,
            (reference - start_up) * 1000, "ms", "ours <= 300 ms")
