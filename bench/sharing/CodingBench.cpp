@@ -17,6 +17,8 @@
 using namespace ilumerio;
 using namespace ilumerio::sharing;
 
+namespace {
+
 /// The encoder's calls to zlib, noted while `noting` is set, each with the stream it went to and that stream's
 /// settings.
 struct Call {
@@ -29,6 +31,9 @@ std::vector<Call> calls;
 std::map<z_streamp, std::pair<int, int>> settings;
 bool noting = false;
 
+}  // namespace
+
+// The linker sends the program's calls of each of these to its __wrap_ twin.
 extern "C" {
 int __real_deflate(z_streamp stream, int flush);
 int __real_deflateInit2_(z_streamp, int, int, int, int, int, const char*, int);
