@@ -1,6 +1,9 @@
 #include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTreeView>
 
 #include "Client/protocol/FilePaths.h"
 #include "Client/windows/BaseFrame.h"
@@ -175,8 +178,54 @@ TEST_F(Windows, ThumbnailsFollowTheLatestList) {
     const auto pixel = [&](int row, int y) { return view.item(row)->icon().pixmap(100, 90).toImage().pixel(50, y); };
     ASSERT_TRUE(RunUntil([&] { return view.count() == 2 && pixel(1, 45) == kRed; }));
     EXPECT_EQ(view.item(1)->text(), "b|.PNG");
-    EXPECT_EQ(pixel(1, 10), 0xFFFFFFFF);
+    EXPECT_EQ(qAlpha(pixel(1, 10)), 0) << "the pane shows above and below a wide picture, not a white bar";
     EXPECT_NE(pixel(0, 45), kRed);
+}
+
+TEST_F(Windows, ASaveDialogOffersItsNameAndShowsItsColumnsWhole) {
+    QWidget owner;
+    std::string chosen = "none";
+    const std::string name = "Call with Bob, 2026-12-29 10.55.wav";
+    const auto dialog = AsyncFileDialog::Start(owner, {.kind = FileDialogKind::SaveRecording, .suggestedName = name},
+                                               [&](const std::string& path) { chosen = path; });
+    auto& shown = *owner.findChild<QFileDialog*>();
+    const auto& details = *shown.findChild<QTreeView*>();
+    const QHeaderView& header = *details.header();
+    ASSERT_TRUE(RunUntil([&] { return details.isVisible() && header.count() > 1; }));
+    EXPECT_EQ(QFileInfo(shown.selectedFiles().value(0)).fileName().toStdString(), name);
+    int width = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.isSectionHidden(column)) continue;
+        EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << "column " << column;
+        width += header.sectionSize(column);
+    }
+    EXPECT_LE(width, details.viewport()->width());
+
+    QMetaObject::invokeMethod(&shown, "accept");  // As its Save button does.
+    ASSERT_TRUE(RunUntil([&] { return chosen != "none"; }));
+    EXPECT_EQ(chosen, QDir::home().filePath(QString::fromStdString(name)).toStdString());
+}
+
+TEST_F(Windows, ADialogOfTheAlbumScreenDimsTheThumbnailsToo) {
+    windows.OpenWindow("MYALBUMS");
+    BaseFrame& frame = *windows.FindWindowByName("MYALBUMS");
+    const auto& view = *frame.findChild<QListWidget*>();
+    Take();
+    const QPoint inPane = view.geometry().center();
+    const auto brightness = [&] { return qGray(frame.grab().toImage().pixel(inPane)); };
+    const int bright = brightness();
+
+    const auto dim = [&](bool dimmed) {
+        script.Take({"MYALBUMS", "SCREENDIMMED", UiCommand("SCREENDIMMED").AddFlag("dimmed", dimmed).Xml()});
+        Take();
+    };
+    dim(true);
+    EXPECT_FALSE(view.isEnabled());
+    EXPECT_LT(brightness(), bright * 0.6);
+    dim(false);
+    EXPECT_TRUE(view.isEnabled());
+    EXPECT_EQ(brightness(), bright);
+    EXPECT_THAT(Take(), testing::IsEmpty()) << "the screen's dimming is the window's own affair";
 }
 
 TEST_F(Windows, TheAlbumScreenGivesUpHeightOnlyForARowOfWholeThumbnails) {
