@@ -2,11 +2,13 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTreeView>
 
 #include "Client/protocol/FilePaths.h"
 #include "Client/windows/BaseFrame.h"
+#include "Client/windows/Look.h"
 #include "Client/windows/panes/AppShareView.h"
 #include "Client/windows/panes/ThumbnailView.h"
 #include "Client/windows/popups/ToastWindow.h"
@@ -182,6 +184,25 @@ TEST_F(Windows, ThumbnailsFollowTheLatestList) {
     EXPECT_NE(pixel(0, 45), kRed);
 }
 
+TEST_F(Windows, AnEmojiIsDrawnInItsColours) {
+    look::Apply();
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setFont(QFont("Inter", 24));
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8("\U0001F600"));
+    painter.end();
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            yellow += colour.red() > 180 && colour.green() > 140 && colour.blue() < 100;
+        }
+    }
+    EXPECT_GT(yellow, 100) << "a grinning face is yellow, not an outline or a box";
+}
+
 TEST_F(Windows, ASaveDialogOffersItsNameAndShowsItsColumnsWhole) {
     QWidget owner;
     std::string chosen = "none";
@@ -219,12 +240,16 @@ TEST_F(Windows, ADialogOfTheAlbumScreenDimsTheThumbnailsToo) {
         script.Take({"MYALBUMS", "SCREENDIMMED", UiCommand("SCREENDIMMED").AddFlag("dimmed", dimmed).Xml()});
         Take();
     };
+    const auto clicked = [&] { return frame.childAt(inPane); };
+    const QWidget* const list = clicked();
+    ASSERT_TRUE(list == &view || list->parentWidget() == &view);
+
     dim(true);
-    EXPECT_FALSE(view.isEnabled());
     EXPECT_LT(brightness(), bright * 0.6);
+    EXPECT_NE(clicked(), list) << "a click on the pane reaches the cover";
     dim(false);
-    EXPECT_TRUE(view.isEnabled());
     EXPECT_EQ(brightness(), bright);
+    EXPECT_EQ(clicked(), list);
     EXPECT_THAT(Take(), testing::IsEmpty()) << "the screen's dimming is the window's own affair";
 }
 

@@ -18,9 +18,10 @@ public:
         m_Dim.hide();
     }
 
-    /// While the upper pane shows a modal dialog, the lower one is dimmed as the upper one is, and takes no input.
+    /// While the upper pane shows a modal dialog, the lower one is dimmed as the upper one is, and the cover takes its
+    /// clicks. The pane is left enabled, since a disabled one would grey its pictures under the dimming.
     void DimLower(bool dimmed) {
-        m_Lower.setEnabled(!dimmed);
+        if (dimmed && m_Lower.hasFocus()) m_Upper.setFocus();
         m_Dim.setVisible(dimmed);
         m_Dim.raise();
     }
