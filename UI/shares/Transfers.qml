@@ -7,7 +7,7 @@ import "../components/Format.js" as Format
 QtObject {
     readonly property ListModel items: ListModel {}
     property string error
-    // By call id, the bytes done at the start of the second over which the speed is measured.
+    // By call id, the time and the bytes done of the progress event from which the speed is measured.
     property var marks: ({})
 
     function rowOf(callId) {
@@ -43,7 +43,8 @@ QtObject {
         if (row < 0) return
         const done = Number(data.progress.done), now = Date.now(), mark = marks[data.callid]
         const change = {fraction: data.progress.percentage / 100, amount: data.progress.text}
-        if (!mark || now - mark.time >= 1000) {
+        // Progress comes about once a second; a shorter span would measure little but the timing of events.
+        if (!mark || now - mark.time >= 500) {
             if (mark) change.speed = Format.size(Math.max(0, done - mark.done) * 1000 / (now - mark.time)) + "/s"
             marks[data.callid] = {time: now, done}
         }

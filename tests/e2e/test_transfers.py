@@ -50,8 +50,8 @@ def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_d
     offer(alice, bob, "Send a file", file)
     bob.host.lose(10)  # Slows the transfer, so that it cannot finish first.
     receiving.click("Accept")
-    receiving.see("of 50.00 MB · ")
-    assert re.search(r"of 50\.00 MB · [\d.]+ (bytes|KB|MB)/s", " ".join(item["text"] for item in receiving.items()))
+    speed = re.compile(r"Receiving from Alice · [\d.]+ (bytes|KB|MB) of 50\.00 MB · [\d.]+ (bytes|KB|MB)/s")
+    wait_until(lambda: any(speed.fullmatch(item["text"]) for item in receiving.items()), "the speed")
     receiving.click("Cancel")
     bob.host.heal()
     for window in sending, receiving:
