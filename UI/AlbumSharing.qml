@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import "components"
 import "shares"
+import QtQuick.Templates as T
 
 // The windows "ALBUM.": a contact's pictures, as they arrive.
 ScreenRoot {
@@ -11,7 +12,6 @@ ScreenRoot {
         id: album
 
         property var pictures: []
-        property int shown: 0
 
         acceptCommand: "ACCEPTALBUMSHARE"
         refuseCommand: "REJECTALBUMSHARE"
@@ -36,41 +36,58 @@ ScreenRoot {
             Layout.rightMargin: Theme.unit
             text: album.over ? qsTr("No more pictures can be received, because the disk is full. Make room on the disk, then ask %1 to show the album again.").arg(album.name) : ""
         }
-        Image {
-            id: picture
+        // The viewer is sent thumbnails only: each is shown at its own size, never blown up.
+        GridView {
+            id: grid
+
+            readonly property size thumbnail: Qt.size(160, 128)
+
             Layout.fillWidth: true
             Layout.fillHeight: true
-            source: album.pictures[album.shown] ?? ""
-            sourceSize.width: 2048
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
+            Layout.leftMargin: Theme.margin
+            Layout.rightMargin: Theme.margin
+            clip: true
+            model: album.pictures
+            cellWidth: thumbnail.width + Theme.unit
+            cellHeight: thumbnail.height + Theme.unit
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Pictures")
+            T.ScrollBar.vertical: ScrollBar {}
 
+            delegate: Item {
+                id: cell
+
+                required property string modelData
+                required property int index
+
+                width: grid.cellWidth
+                height: grid.cellHeight
+
+                Image {
+                    id: picture
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, grid.thumbnail.width)
+                    height: Math.min(implicitHeight, grid.thumbnail.height)
+                    source: cell.modelData
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: qsTr("Picture %1 of %2").arg(cell.index + 1).arg(album.details.numberoffiles ?? 0)
+                }
+                Icon {
+                    anchors.centerIn: parent
+                    visible: picture.status === Image.Error
+                    name: "broken_image"
+                    size: 40
+                    color: Theme.mutedText
+                }
+            }
             Placeholder {
-                visible: album.pictures.length === 0 || picture.status === Image.Error
+                parent: grid
+                visible: grid.count === 0
                 iconName: "photo_library"
-                text: picture.status === Image.Error ? qsTr("This picture cannot be shown.")
-                      : album.accepted ? qsTr("Waiting for the first picture…") : qsTr("Accept to see the pictures here.")
-            }
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: Theme.unit
-            visible: album.pictures.length > 0
-
-            IconButton {
-                enabled: album.shown > 0
-                text: qsTr("Previous")
-                iconName: "chevron_left"
-                onClicked: --album.shown
-            }
-            Label {
-                text: qsTr("Picture %1 of %2").arg(album.shown + 1).arg(album.pictures.length)
-            }
-            IconButton {
-                enabled: album.shown < album.pictures.length - 1
-                text: qsTr("Next")
-                iconName: "chevron_right"
-                onClicked: ++album.shown
+                text: album.accepted ? qsTr("Waiting for the first picture…") : qsTr("Accept to see the pictures here.")
             }
         }
     }

@@ -125,7 +125,7 @@ QtObject {
 
     // A voice recording starts only when the user has chosen its file.
     function startRecording() {
-        send(current.video ? "RECORDVIDEOCALLBEGIN" : "AUDIOCALLRECORDSTART")
+        send(current.video ? "RECORDVIDEOCALLBEGIN" : "AUDIOCALLRECORDSTART", {sipid: current.sipId})
         if (current.video) change(current.id, {recording: "video"})
     }
 

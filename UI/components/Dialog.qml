@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import iLumerio
 
 // A question or a small form over the screen. Its children go between `text` and the two buttons.
 T.Popup {
@@ -22,6 +23,9 @@ T.Popup {
     padding: 2.5 * Theme.unit
     modal: true
     focus: true
+    // A pane of the window beside the screen is dimmed too.
+    onOpened: Host.send("SCREENDIMMED", {dimmed: true})
+    onClosed: Host.send("SCREENDIMMED", {dimmed: false})
 
     T.Overlay.modal: Rectangle {
         color: Qt.alpha("black", 0.6)

@@ -23,3 +23,10 @@ function windowTitle(name) {
     const program = name.lastIndexOf(" - {")
     return program > 0 && name.endsWith("}") ? name.slice(0, program) : name
 }
+
+// "1023 bytes", "4.88 KB", "10.00 MB": sizes as the client writes them.
+function size(bytes) {
+    if (bytes < 1024) return Math.round(bytes) + " bytes"
+    if (bytes < 1024 * 1024) return (bytes / 1024).toFixed(2) + " KB"
+    return (bytes / 1024 / 1024).toFixed(2) + " MB"
+}

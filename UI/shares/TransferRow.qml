@@ -13,6 +13,8 @@ TopBar {
     required property string path
     required property string phase
     required property string amount
+    required property string speed
+    required property string size
     required property bool sending
     required property real fraction
 
@@ -28,6 +30,7 @@ TopBar {
 
     signal opened
 
+    function joined(parts) { return parts.filter(part => part !== "").join(" · ") }
     function send(command) { Host.send(command, {callid: callId}) }
 
     width: ListView.view.width
@@ -51,7 +54,7 @@ TopBar {
         }
         Caption {
             Layout.fillWidth: true
-            text: root.status + (root.phase === "running" && root.amount ? " · " + root.amount : "")
+            text: root.joined(root.phase === "running" ? [root.status, root.amount, root.speed] : [root.status, root.size])
         }
         ProgressBar {
             Layout.fillWidth: true

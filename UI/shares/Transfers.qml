@@ -7,6 +7,8 @@ import "../components/Format.js" as Format
 QtObject {
     readonly property ListModel items: ListModel {}
     property string error
+    // By call id, the time and the bytes done of the progress event from which the speed is measured.
+    property var marks: ({})
 
     function rowOf(callId) {
         for (let row = 0; row < items.count; ++row) {
@@ -29,7 +31,8 @@ QtObject {
         const phase = phaseOf(data, row < 0 ? null : items.get(row))
         if (row < 0) {
             items.insert(0, {callId: data.callid, peer: data.display, file: data.filename.split("/").pop(), phase,
-                             path: data.filepath, sending: data.direction === "Sending", fraction: 0, amount: ""})
+                             path: data.filepath, sending: data.direction === "Sending", fraction: 0, amount: "",
+                             speed: "", size: data.size ? Format.size(Number(data.size)) : ""})
         } else {
             items.set(row, data.filepath.startsWith("/") ? {phase, path: data.filepath} : {phase})
         }
@@ -37,7 +40,15 @@ QtObject {
 
     function handleFILETRANSFERPROGRESS(data) {
         const row = rowOf(data.callid)
-        if (row >= 0) items.set(row, {fraction: data.progress.percentage / 100, amount: data.progress.text})
+        if (row < 0) return
+        const done = Number(data.progress.done), now = Date.now(), mark = marks[data.callid]
+        const change = {fraction: data.progress.percentage / 100, amount: data.progress.text}
+        // Progress comes about once a second; a shorter span would measure little but the timing of events.
+        if (!mark || now - mark.time >= 500) {
+            if (mark) change.speed = Format.size(Math.max(0, done - mark.done) * 1000 / (now - mark.time)) + "/s"
+            marks[data.callid] = {time: now, done}
+        }
+        items.set(row, change)
     }
 
     function handleOPENFILEERROR(data) { error = data.error }

@@ -196,6 +196,11 @@ TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {
                               "</direction><progress></progress><buttons>" + buttons + "</buttons>"));
     }
 
+    // The offer tells the file's size, for the user to weigh before accepting.
+    SessionEvent offer = Session(SessionOffered, CollabType::FileTransfer);
+    offer.Share.FileSize = 52428800;
+    EXPECT_THAT(Show(offer).back(), HasSubstr("<display>bob</display><size>52428800</size>"));
+
     const std::tuple<int32_t, int32_t, std::string, std::string> progress[] = {
         {5000, 10485760, "0.00", "4.88 KB of 10.00 MB"},
         {1023, 1024, "99.00", "1023 bytes of 1.00 KB"},
@@ -206,6 +211,10 @@ TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {
         EXPECT_THAT(Show(FileTransferProgressMessage("7", done, total)),
                     ElementsAre(HasSubstr("<percentage>" + percent + "</percentage><text>" + text + "</text>")));
     }
+    // The bytes themselves, from which the screen tells the speed.
+    EXPECT_THAT(Show(FileTransferProgressMessage("7", 5000, 10485760)),
+                ElementsAre(HasSubstr("</text><done>5000</done><total>10485760</total></progress>")));
+    EXPECT_THAT(Show(FileTransferProgressMessage("7", 5, 0)), ElementsAre(HasSubstr("<done>0</done><total>0</total>")));
 }
 
 TEST_F(Renderings, TheFirstChatLineIntroducesItsSender) {

@@ -1,7 +1,7 @@
 """Declining, forwarding, inviting and music in the call window, as each side sees and hears it."""
 
 from rig.desktop import PEER_GONE, friends
-from rig.processes import ROOT
+from rig.processes import ROOT, wait_until
 from rig.sound import RATE, decode, speech
 
 WORDS = speech("hello, how nice to hear from you")
@@ -186,3 +186,17 @@ def test_a_hold_ends_mute_and_music_and_the_window_says_so(rig):
         hers.click("Sound")
         assert not hers.find("Play music in place of my voice")["checked"]
         hers.click("Sound")
+
+
+def test_a_call_recording_is_offered_a_name_that_tells_whose_call_and_when(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, _ = answered(alice, bob)
+    hers.click("Record")
+    title = "^Save Recording As$"
+    dialog = alice.display.wait_for_window(title)
+    alice.display.activate(dialog)
+    alice.display.key("Return")  # Takes the name as it is offered.
+    wait_until(lambda: dialog not in alice.display.windows(title), "the dialog to close")
+    recordings = wait_until(lambda: list(alice.host.folder.glob("Call with Bob, 20??-??-?? ??.??.wav")), "the recording")
+    assert len(recordings) == 1
+    hers.click("Hang up")

@@ -1,6 +1,7 @@
 """Files, albums and streams between two clients, through the real windows."""
 
 import os
+import re
 
 from PIL import Image
 
@@ -24,7 +25,8 @@ def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_d
 
     offer(alice, bob, "Send a file", file)
     sending, receiving = alice.window("FILETRANSFER"), bob.window("FILETRANSFER")
-    sending.see("Waiting for Bob")
+    sending.see("Waiting for Bob to accept · 50.00 MB")
+    receiving.see("Alice wants to send you this file · 50.00 MB")
     receiving.click("Accept")
     receiving.see("Received from Alice", timeout=120)
     sending.see("Sent to Bob")
@@ -48,7 +50,8 @@ def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_d
     offer(alice, bob, "Send a file", file)
     bob.host.lose(10)  # Slows the transfer, so that it cannot finish first.
     receiving.click("Accept")
-    receiving.see("of 50.00 MB")
+    speed = re.compile(r"Receiving from Alice · [\d.]+ (bytes|KB|MB) of 50\.00 MB · [\d.]+ (bytes|KB|MB)/s")
+    wait_until(lambda: any(speed.fullmatch(item["text"]) for item in receiving.items()), "the speed")
     receiving.click("Cancel")
     bob.host.heal()
     for window in sending, receiving:
@@ -73,9 +76,15 @@ def test_an_album_is_made_shown_and_browsed(rig):
     album = bob.window("ALBUM.*")
     album.see("Sea & sun")
     album.click("Accept")
-    see_colour(album, (350, 320), BLUE)
-    album.click("Next")
-    see_colour(album, (350, 320), RED)
+
+    def shown_whole(name):
+        boxes = [item["box"] for item in album.items() if item["name"] == name]
+        return boxes and tuple(boxes[0][2:]) == (160, 128) and boxes[0]
+
+    # Sent as thumbnails, and shown at that size, side by side.
+    for number, colour in (1, BLUE), (2, RED):
+        x, y, width, height = wait_until(lambda: shown_whole(f"Picture {number} of 2"), f"picture {number}")
+        see_colour(album, (x + width // 2, y + height // 2), colour)
     album.click("Stop")
     alice.main.see_no("Showing Sea")
 

@@ -30,7 +30,9 @@ void Render(const RenderContext& ui, const FileTransferProgressMessage& event) {
                                 .Add("callid", event.CallId)
                                 .Open("progress")
                                 .Add("percentage", std::to_string(Percent(done, total)) + ".00")
-                                .Add("text", SizeText(done) + " of " + SizeText(total)));
+                                .Add("text", SizeText(done) + " of " + SizeText(total))
+                                .Add("done", done)
+                                .Add("total", total));
 }
 
 void Render(const RenderContext& ui, const StreamingProgressMessage& event) {

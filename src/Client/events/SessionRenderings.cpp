@@ -74,6 +74,7 @@ void RenderFileTransfer(const RenderContext& ui, const SessionEvent& event) {
         for (const std::string_view button : buttons)
             item.Add("name", button);
         item.Close().Add("display", ui.NameOf(share.From));
+        if (event.Code == SessionOffered) item.Add("size", share.FileSize);
         if (event.DiskFull) item.Add("error", "diskfull");
         if (event.Code != SessionStarted) ui.windows.OpenWindow("FILETRANSFER");
         ui.Send("FILETRANSFER", item);

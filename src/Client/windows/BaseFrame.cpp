@@ -67,6 +67,7 @@ void BaseFrame::CreatePanes() {
     m_Content = m_View.get();
     if (secondPane) {
         m_Splitter = std::make_unique<SplitterWnd>(*m_View, *secondPane, m_Kind.splitPosition);
+        m_View->OnDimmed([this](bool dimmed) { m_Splitter->DimLower(dimmed); });
         m_Content = m_Splitter.get();
     }
     m_Content->setParent(this);

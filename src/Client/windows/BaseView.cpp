@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "Client/protocol/CommandData.h"
 #include "Client/protocol/Envelope.h"
 #include "Client/protocol/Secrets.h"
 #include "Client/windows/Frontend.h"
@@ -44,6 +45,9 @@ void BaseView::OnCommand(const std::string& name, const std::string& xml) {
     if (std::ranges::count(kReadyCommands, name) != 0) {
         // Not at once: the screen is in the middle of its own code, and may not even be complete.
         m_Inbox.Post([this, name, xml] { OnReady(name, xml); });
+    } else if (name == "SCREENDIMMED") {
+        const auto data = CommandData::Parse(name, xml);
+        if (data && m_OnDimmed) m_OnDimmed(data->Flag("dimmed"));
     } else if (name == "ACCEPTAPPSHARE" || name == "HANDOFFAPPSHARE") {
         m_Context.listener.PostCommand(name + '.' + std::to_string(m_SharePane), xml);
     } else {

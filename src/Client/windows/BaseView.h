@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     /// An event; or "ADROTATOR|" and the URL of a page for the strip below the screen, which no URL removes.
     void DeliverXml(const std::string& text);
 
+    /// Told when the screen opens or closes a modal dialog, which dims it.
+    void OnDimmed(std::function<void(bool dimmed)> listener) { m_OnDimmed = std::move(listener); }
+
     /// The parent for video surfaces, whose coordinates are the screen's.
     WindowHandle Handle() const { return m_Handle.Get(); }
 
@@ -48,6 +52,7 @@ private:
     std::vector<std::string> m_Pending;
     std::unique_ptr<WebView> m_Strip;
     std::unique_ptr<Screen> m_Screen;
+    std::function<void(bool)> m_OnDimmed;
 };
 
 }  // namespace ilumerio

@@ -27,6 +27,8 @@ void Apply() {
     palette.setColor(QPalette::Base, kOutline);  // Or a menu could not be told from the screen behind it.
     palette.setColor(QPalette::Disabled, QPalette::Text, kMutedText);
     QApplication::setPalette(palette, "QMenu");
+    // Inter has no emoji, and the first system font that has them may draw some as outlines: the colour ones come next.
+    QFont::insertSubstitution("Inter", "Noto Color Emoji");
     QApplication::setFont(QFont("Inter", 10));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(GetInstallFolder() + "UI/ilumerio.png")));
 }

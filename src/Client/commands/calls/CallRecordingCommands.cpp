@@ -1,5 +1,8 @@
 #include "Client/commands/calls/CallRecordingCommands.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 #include "xEngine/xEngine.h"
 #include "xUtil/text/Text.h"
 
@@ -28,7 +31,13 @@ void CallRecordingCommands::AddCommands(CommandTable& table) {
 }
 
 void CallRecordingCommands::AskForRecordingFile(const CommandData& data) {
-    if (m_Engine.CanStartCallRecording()) return AskForFile("CALL", {FileDialogKind::SaveRecording})(data);
+    if (m_Engine.CanStartCallRecording()) {
+        const std::string& peer = data["sipid"];
+        const std::string when = QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm").toStdString();
+        std::string name = (peer.empty() ? "Call" : "Call with " + NameOf(peer)) + ", " + when + ".wav";
+        std::ranges::replace(name, '/', '-');  // A display name may hold one.
+        return AskForFile("CALL", {.kind = FileDialogKind::SaveRecording, .suggestedName = name})(data);
+    }
     Send("CALL", UiEvent("AUDIOCALLRECORDFAILED").Add("callid", data["callid"]));
 }
 

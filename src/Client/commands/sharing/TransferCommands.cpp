@@ -55,7 +55,8 @@ void TransferCommands::SendFile(const CommandData& data) {
     UiEvent item("FILETRANSFERITEM");
     item.Add("sipid", sipId).Add("callid", *callId).Add("filename", FileNameOf(request->Path));
     item.Add("filepath", request->Path).Add("direction", "Sending").Add("progress", "");
-    OpenAndSend("FILETRANSFER", item.Open("buttons").Add("name", "Cancel").Close().Add("display", NameOf(sipId)));
+    item.Open("buttons").Add("name", "Cancel").Close().Add("display", NameOf(sipId));
+    OpenAndSend("FILETRANSFER", item.Add("size", std::to_string(FileSizeOf(request->Path))));
 }
 
 void TransferCommands::Stream(const CommandData& data, CollabType type) {

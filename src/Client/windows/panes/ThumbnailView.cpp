@@ -28,13 +28,14 @@ QImage ThumbnailOf(const std::string& path) {
     const auto small = IsPictureName(path) ? LoadPicture(path, placed) : std::nullopt;
     if (!small) return {};
 
-    QImage thumbnail(ThumbnailView::kThumbnailSize, QImage::Format_RGB32);
-    thumbnail.fill(Qt::white);
+    // What the picture leaves of the square stays clear, so that the pane shows through instead of bars.
+    QImage thumbnail(ThumbnailView::kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(Qt::transparent);
     QPainter painter(&thumbnail);
     painter.drawImage(place.topLeft(), QImage(reinterpret_cast<const uchar*>(small->pixels.data()), small->width,
                                               small->height, QImage::Format_ARGB32));
     painter.setPen(kFrameColour);
-    painter.drawRect(thumbnail.rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(place.adjusted(0, 0, -1, -1));
     return thumbnail;
 }
 

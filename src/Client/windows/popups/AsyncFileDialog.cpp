@@ -1,6 +1,8 @@
 #include "Client/windows/popups/AsyncFileDialog.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "Client/protocol/FilePaths.h"
 
@@ -21,6 +23,8 @@ constexpr KindTexts kKindTexts[] = {
     {"Select Video File", "Video Files (*.mpeg *.mpg *.wmv *.avi)"},
 };
 
+constexpr QSize kRoomForColumns(860, 520);
+
 class QtFileDialog : public AsyncFileDialog {
 public:
     QtFileDialog(QWidget& owner, const FileDialogOptions& options, Done done)
@@ -28,16 +32,30 @@ public:
                    kKindTexts[static_cast<size_t>(options.kind)].filter) {
         if (options.kind == FileDialogKind::SaveRecording) {
             m_Dialog.setAcceptMode(QFileDialog::AcceptSave);
+            m_Dialog.selectFile(QString::fromStdString(options.suggestedName));
         } else {
             m_Dialog.setFileMode(options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         }
         QObject::connect(&m_Dialog, &QDialog::finished, [this, options, done = std::move(done)](int result) {
             done(result == QDialog::Accepted ? Chosen(options.multiple) : "");
         });
+        ShowWholeColumns();
         m_Dialog.open();
     }
 
 private:
+    /// Where the desktop has no dialog of its own, Qt draws one, whose columns would be cut at its first size.
+    void ShowWholeColumns() {
+        auto* details = m_Dialog.findChild<QTreeView*>();
+        if (!details) return;
+        m_Dialog.setViewMode(QFileDialog::Detail);
+        m_Dialog.resize(m_Dialog.sizeHint().expandedTo(kRoomForColumns));
+        QHeaderView& header = *details->header();
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(QHeaderView::ResizeToContents);
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+
     std::string Chosen(bool multiple) const {
         std::vector<std::string> paths;
         for (const QString& path : m_Dialog.selectedFiles())

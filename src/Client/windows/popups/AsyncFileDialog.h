@@ -13,6 +13,7 @@ enum class FileDialogKind { AnyFile = 0, Image = 1, Audio = 2, SaveRecording = 3
 struct FileDialogOptions {
     FileDialogKind kind = FileDialogKind::AnyFile;
     bool multiple = false;
+    std::string suggestedName;  ///< The name that a save dialog offers.
 
     std::string Title() const;
 };

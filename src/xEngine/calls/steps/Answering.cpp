@@ -26,7 +26,9 @@ SessionEvent OfferNotice(const CallRecord& call, const SessionDescription& offer
     if (call.Collab.IsCollab) {
         notice.Code = SessionCode::SessionOffered;
         notice.Share = ShareInfoOf(call);
-        if (call.Collab.Type == CollabType::AlbumShare) notice.Share.FileSize = call.Collab.FileSize;
+        // The number of pictures of an album, or the size of a file, which the user weighs before accepting.
+        if (call.Collab.Type == CollabType::AlbumShare || call.Collab.Type == CollabType::FileTransfer)
+            notice.Share.FileSize = call.Collab.FileSize;
         if (!IsActivity(call.Collab.Type)) {
             notice.Share.Voice = call.SessionHasVoice;
             notice.Share.Mode = offer.Collab.Mode;
