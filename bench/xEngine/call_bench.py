@@ -63,7 +63,7 @@ with fresh_rig() as rig:
     for route in ROUTES:
         offered, sound = measure(rig, route)
         # The relay and the tunnel carry each message through the service, once more over TCP for the tunnel.
-        goal = "ours <= reference + 20" if route in ("private", "public") else "ours <= reference + 40"
+        goal = "ours <= reference + 20 ms" if route in ("private", "public") else "ours <= reference + 40 ms"
         report(f"calls: PLACECALL to offer, {route} / SIPp INVITE to 200", offered, reference, "ms", goal)
         if sound:
-            report("calls: ACCEPTCALL to first sound / opening the sound device", *sound, "ms", "ours <= reference + 150")
+            report("calls: ACCEPTCALL to first sound / opening the sound device", *sound, "ms", "ours <= reference + 150 ms")
