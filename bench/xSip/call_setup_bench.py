@@ -45,12 +45,12 @@ with fresh_rig() as rig:
     bob.do("serve")
     sipp = SippAnswering(rig.host("caller"), rig.host("callee"))
 
-    # In turns, so that both meet the same load of the machine.
-    fresh, reference = [], []
-    for _ in range(ROUNDS):
-        fresh.append(ours(alice, bob, CALLS // ROUNDS))
-        reference.append(sipp.invite_to_ok(CALLS // ROUNDS))
-    fresh = statistics.median(fresh)
-    report("INVITE to 200 on the wire / SIPp to SIPp", fresh, statistics.median(reference), "us", "ratio <= 1.5")
+    def in_turns():
+        """Ours and SIPp's, each the median of rounds taken in turns, so that both meet the same load."""
+        figures = [(ours(alice, bob, CALLS // ROUNDS), sipp.invite_to_ok(CALLS // ROUNDS)) for _ in range(ROUNDS)]
+        return [statistics.median(column) for column in zip(*figures)]
+
+    fresh, reference = in_turns()
+    report("INVITE to 200 on the wire / SIPp to SIPp", fresh, reference, "us", "ratio <= 1.5")
     alice.do("notify", "bob", 10_000)
-    report("INVITE to 200 after 10,000 notices / before", ours(alice, bob, CALLS), fresh, "us", "ratio <= 1.2")
+    report("INVITE to 200 after 10,000 notices / before", in_turns()[0], fresh, "us", "ratio <= 1.2")
