@@ -1,6 +1,7 @@
 """What the Python benchmarks share. bench/run puts this folder and tests/ on their path."""
 
 import contextlib
+import re
 import socket
 import statistics
 import struct
@@ -11,6 +12,8 @@ import numpy as np
 
 from rig import Rig
 from rig.sound import RATE
+
+BENCH = Path(__file__).resolve().parent
 
 
 def report(name, ours, reference, unit, goal):
@@ -45,22 +48,45 @@ def frames(raw):
         yield frame, seconds * 10**9 + nanoseconds
 
 
-def sipp_invite_to_ok(caller, callee, calls):
-    """The median microseconds from SIPp's INVITE to its 200 on the caller's wire."""
-    callee.start("sipp", "-sn", "uas", "-i", callee.address, "-p", 5060, "-nostdin")
-    callee.wait_for_port(5060, "udp")
+def datagram(frame):
+    """The source address, the source port and the payload of a frame that carries UDP over IPv4, or None."""
+    ip = frame[14:]
+    if frame[12:14] != b"\x08\x00" or ip[9] != socket.IPPROTO_UDP:
+        return None
+    udp = ip[(ip[0] & 0x0F) * 4:]
+    return socket.inet_ntoa(ip[12:16]), int.from_bytes(udp[0:2], "big"), udp[8:]
+
+
+def invite_to_ok(caller, calls, place, read=lambda payload: payload):
+    """The median microseconds from each INVITE to its 200 on the caller's wire, over the `calls` that `place()` starts.
+    `read` gives the SIP text of a datagram."""
     times = []
     with wire(caller) as raw:
-        caller.start("sipp", "-sn", "uac", "-i", caller.address, "-r", 100, "-l", 1, "-m", calls, "-nostdin",
-                     callee.address)
+        place()
         for frame, now in frames(raw):
-            if b"INVITE sip:" in frame:
+            text = read(udp[2]) if (udp := datagram(frame)) else b""
+            if text.startswith(b"INVITE "):
                 start = now
-            elif b"SIP/2.0 200" in frame and b"1 INVITE" in frame:
+            elif text.startswith(b"SIP/2.0 200") and re.search(rb"\r\nCSeq: *\d+ INVITE\r\n", text):
                 times.append((now - start) / 1000)
                 if len(times) == calls:
                     break
     return statistics.median(times)
+
+
+class SippAnswering:
+    """SIPp on `callee`, which answers as our stack does but without the 100 (see answer.xml), called by SIPp."""
+
+    def __init__(self, caller, callee):
+        self.caller, self.callee = caller, callee
+        callee.start("sipp", "-sf", BENCH / "answer.xml", "-i", callee.address, "-p", 5060, "-nostdin")
+        callee.wait_for_port(5060, "udp")
+
+    def invite_to_ok(self, calls):
+        """The median microseconds from INVITE to 200 on the caller's wire."""
+        return invite_to_ok(self.caller, calls, lambda: self.caller.start(
+            "sipp", "-sn", "uac", "-i", self.caller.address, "-r", 100, "-l", 1, "-m", calls, "-nostdin",
+            self.callee.address))
 
 
 def add_meter(server):

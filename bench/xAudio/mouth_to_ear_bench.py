@@ -33,4 +33,4 @@ with fresh_rig() as rig:
     report("mouth to ear", delay_ms(server, SPOKEN), bare, "ms", "ours <= reference + 40")
     time.sleep(60 * MINUTES)
     report(f"mouth to ear after {MINUTES:g} minutes", delay_ms(server, SPOKEN), bare, "ms", "ours <= reference + 40")
-    report("ending the last call", answer_ms(peers[0], "close call", "done -1"), bare_stop, "ms", "no fixed wait")
+    report("ending the last call", answer_ms(peers[0], "close call", "done -1"), bare_stop, "ms", "ratio <= 1.5")

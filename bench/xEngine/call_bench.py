@@ -1,14 +1,14 @@
 """Setting up calls between whole engines on each route, beside SIPp's INVITE to 200 on the plain link.
 
 Our figures include the pipes to and from the engines' processes. First audio is the callee's first sound datagram on
-the caller's wire, which is sent once the callee's sound device has opened.
+the caller's wire, which is sent once the callee's sound device has opened; beside it, opening that device alone.
 """
 
-import socket
 import statistics
 import time
 
-from compare import fresh_rig, frames, report, sipp_invite_to_ok, wire
+from compare import SippAnswering, datagram, fresh_rig, frames, report, wire
+from rig import program
 from rig.engines import ROUTES, Engine, befriend, hosts_on_route
 from rig.service import Service
 from rig.sound import SoundServer
@@ -18,18 +18,14 @@ CALLS = 10
 
 def first_sound(raw, sender, sip_port):
     """The time of the first datagram larger than SIP's smallest from `sender`'s address, not from its SIP port."""
-    address = socket.inet_aton(sender)
     for frame, now in frames(raw):
-        ip = frame[14:]
-        if frame[12:14] != b"\x08\x00" or ip[9] != socket.IPPROTO_UDP or ip[12:16] != address or len(frame) < 150:
-            continue
-        udp = ip[(ip[0] & 0x0F) * 4:]
-        if int.from_bytes(udp[0:2], "big") != sip_port:
+        if len(frame) >= 150 and (udp := datagram(frame)) and udp[0] == sender and udp[1] != sip_port:
             return now
 
 
 def measure(rig, route):
-    """Median milliseconds of "PLACECALL" to the callee's offer, and on the private route of "ACCEPTCALL" to sound."""
+    """Median milliseconds of "PLACECALL" to the callee's offer, and on the private route those of "ACCEPTCALL" to
+    sound and of opening the callee's sound device alone."""
     service = Service(rig.host(f"{route}-service"))
     hosts = hosts_on_route(rig, route, (f"ann{ROUTES.index(route)}", f"bob{ROUTES.index(route)}"))
     for host in hosts:
@@ -56,15 +52,18 @@ def measure(rig, route):
         ann.expect("session", 0, callid)
     ann.quit()
     bob.quit()
-    return statistics.median(offered), statistics.median(heard) if heard else None
+    if not heard:
+        return statistics.median(offered), None
+    opening = [float(bob.host.run(program("bare-sound-open")).stdout) for _ in heard]
+    return statistics.median(offered), (statistics.median(heard), statistics.median(opening))
 
 
 with fresh_rig() as rig:
-    reference = sipp_invite_to_ok(rig.host("caller"), rig.host("callee"), 100) / 1000
+    reference = SippAnswering(rig.host("caller"), rig.host("callee")).invite_to_ok(100) / 1000
     for route in ROUTES:
-        offered, heard = measure(rig, route)
-        goal = "within 20 ms" if route == "private" else "beside SIPp"
+        offered, sound = measure(rig, route)
+        # The relay and the tunnel carry each message through the service, once more over TCP for the tunnel.
+        goal = "ours <= reference + 20 ms" if route in ("private", "public") else "ours <= reference + 40 ms"
         report(f"calls: PLACECALL to offer, {route} / SIPp INVITE to 200", offered, reference, "ms", goal)
-        if heard is not None:
-            report("calls: ACCEPTCALL to first sound / SIPp INVITE to 200", heard, reference, "ms",
-                   "within 150 ms beyond opening the sound device")
+        if sound:
+            report("calls: ACCEPTCALL to first sound / opening the sound device", *sound, "ms", "ours <= reference + 150 ms")

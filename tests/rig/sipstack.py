@@ -18,8 +18,12 @@ class SipStack:
         self.port = int(self.expect(r"ready (\d+)")[1])
 
     def do(self, *words):
-        self.process.send("\t".join(map(str, words)))
+        self.send(*words)
         self.expect("ok$")
+
+    def send(self, *words):
+        """A command whose "ok" the caller waits for later."""
+        self.process.send("\t".join(map(str, words)))
 
     def expect(self, pattern):
         return self.process.expect("^" + pattern)

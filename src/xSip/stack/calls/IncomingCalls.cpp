@@ -106,9 +106,10 @@ void IncomingCalls::EndCall(const std::string& callId) {
 
 void IncomingCalls::StopAnswering(const std::string& callId) {
     // Our 200s, should they still wait for their ACKs, are not repeated into a dialog that has ended.
-    m_Core.transactions.RemoveIf([&](const Transaction& open) {
-        return open.CallId() == callId && dynamic_cast<const InviteServerTransaction*>(&open);
-    });
+    // By the Call-ID's index, since the tables may hold thousands of other transactions.
+    const auto any = [](const InviteServerTransaction&) { return true; };
+    while (const auto* answer = m_Core.transactions.FindByCallId<InviteServerTransaction>(callId, any))
+        m_Core.transactions.Remove(answer->Id());
 }
 
 void IncomingCalls::OnAbandoned(const std::string& transactionId) {
