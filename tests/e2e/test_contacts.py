@@ -88,7 +88,7 @@ def test_the_keyboard_reaches_a_contacts_card_and_a_ring_tone_is_kept(rig):
     alice, _, carol = friends(rig, "alice", "bob", "carol", sound=False)
     alice.main.key("ctrl+f", "c", "a")
     alice.main.see_no("Bob")
-    alice.main.key("Down", "Tab", "Return")
+    alice.main.key("Down", "Tab", "Tab", "Tab", "Return")  # Past Chat and Call, to More.
     alice.main.see("Actions for Carol")
     alice.go("Ring tone", "Choose a file")
     alice.choose(ROOT / "Tones/ringing.mp3")
