@@ -23,7 +23,10 @@ ScreenRoot {
     onSituationChanged: panel = ""
     onShowsVideoChanged: if (!showsVideo) devices.camera = ""
     onInCallChanged: if (!inCall) devices.microphone = ""
-    Keys.onEscapePressed: panel = ""
+    Keys.onEscapePressed: event => {
+        event.accepted = panel !== ""   // Else the window closes, once no call goes on.
+        panel = ""
+    }
 
     Lines { id: calls }
     ContactBook { id: contacts }

@@ -7,12 +7,26 @@ import "library"
 
 // The window "RSS".
 ScreenRoot {
+    id: root
+
+    property string notice
+
     models: [feeds]
 
     Catalogue { id: feeds; name: "feeds" }
+    Banner {
+        id: banner
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Theme.margin
+        text: root.notice
+        dismissible: true
+        onDismissed: root.notice = ""
+    }
     RowLayout {
         anchors.fill: parent
         anchors.margins: Theme.margin
+        anchors.topMargin: banner.visible ? banner.height + 2 * Theme.margin : Theme.margin
         spacing: Theme.margin
 
         ChannelList {
@@ -56,7 +70,8 @@ ScreenRoot {
                 Button {
                     visible: /^https?:/.test(article.modelData.url ?? "")
                     text: qsTr("Read in the browser")
-                    onClicked: Qt.openUrlExternally(article.modelData.url)
+                    onClicked: Browser.open(root, article.modelData.url, () => root.notice =
+                        qsTr("No browser could be started. Install one to read %1").arg(article.modelData.url))
                 }
             }
         }

@@ -8,7 +8,7 @@ QtObject {
     id: root
 
     required property ContactBook book
-    readonly property Transcript transcript: Transcript {}
+    property Transcript transcript: Transcript {}   // Until the contact is known.
 
     property string sipId
     property string name
@@ -19,7 +19,6 @@ QtObject {
     property bool peerTyping: false
     property var features: ({})
     property string featureBits
-    property var sentLines: new Map()   // The index of the last line that was sent as that code.
     property string notice
 
     readonly property string presence: reportedPresence || book.presenceOf(sipId) || "Online"
@@ -57,7 +56,7 @@ QtObject {
         const index = transcript.add("mine", "", text)
         if (isTelephone) return Host.send("SMS", {buddy: sipId, imdata: Codec.toBase64(text)})
         const imdata = Codec.toBase64(ChatText.markup(text))
-        sentLines.set(imdata, index)
+        transcript.sentLines.set(imdata, index)
         Host.send("IM", {buddy: sipId, imdata, buddy_offline: online ? "false" : "true"})
     }
 
@@ -70,6 +69,7 @@ QtObject {
     function handleIMPARAMS(data) {
         sipId = data.buddy
         name = data.dinfo
+        transcript = Chats.transcriptOf(sipId)
     }
 
     function handleIM(data) {
@@ -78,18 +78,19 @@ QtObject {
     }
 
     function handleIMOFFLINE(data) {
-        const index = sentLines.get(data.imdata)
+        const index = transcript.sentLines.get(data.imdata)
         const text = ChatText.plain(Codec.fromBase64(data.imdata))
-        WebService.call(root, "storeOfflineMessage", {to: sipId, text}, (reply, error) => {
-            if (error) transcript.remark(index, qsTr("Not sent. %1").arg(error.message), true)
-            else transcript.remark(index, qsTr("Kept until %1 signs in").arg(name))
+        const lines = transcript
+        WebService.call(lines, "storeOfflineMessage", {to: sipId, text}, (reply, error) => {
+            if (error) lines.remark(index, qsTr("Not sent. %1").arg(error.message), true)
+            else lines.keep(index, qsTr("Kept until %1 signs in").arg(name))
         })
     }
 
     // The main screen stores it, and says so if it cannot.
     function handleUDIM(data) {
-        if (sentLines.has(data.imdata)) {
-            transcript.remark(sentLines.get(data.imdata),
+        if (transcript.sentLines.has(data.imdata)) {
+            transcript.remark(transcript.sentLines.get(data.imdata),
                               qsTr("Not delivered. Unless the main window says otherwise, it waits among their offline messages."), true)
         }
     }

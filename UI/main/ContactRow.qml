@@ -97,14 +97,12 @@ ListRow {
             sourceComponent: Row {
                 IconButton {
                     visible: root.status === "Active"
-                    focusPolicy: Qt.NoFocus
                     text: qsTr("Chat with %1").arg(root.name)
                     iconName: "chat"
                     onClicked: root.chatWanted()
                 }
                 IconButton {
                     visible: root.status === "Active"
-                    focusPolicy: Qt.NoFocus
                     text: qsTr("Call %1").arg(root.name)
                     iconName: "call"
                     onClicked: root.callWanted()

@@ -13,6 +13,7 @@ SessionModel {
     property bool loaded: false
     property string error
     property int edits: 0              // A list that was asked for before an edit may not hold it.
+    property int requests: 0           // Those who wait for the user's answer.
 
     readonly property Timer poll: Timer {
         running: root.session.signedIn
@@ -26,6 +27,8 @@ SessionModel {
     }
 
     signal changed
+
+    onChanged: requests = Array.from(byId.values()).filter(contact => contact.status === "Authorize").length
 
     onStarted: {
         settling.restart()

@@ -132,7 +132,7 @@ ColumnLayout {
                     height: 7 * Theme.unit
                     text: modelData[0]
                     iconName: modelData[1]
-                    count: index === 2 ? root.inbox.total : 0
+                    count: [root.activities.contacts.requests, 0, root.inbox.total, 0][index]
                     ink: root.page === index ? Theme.accent : Theme.mutedText
                     Accessible.role: Accessible.PageTab
                     onClicked: root.page = index

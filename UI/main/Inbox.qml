@@ -1,5 +1,6 @@
 import QtQuick
 import iLumerio
+import "../components"
 import "../components/ChatText.js" as ChatText
 
 // Counts what waits at the service, and stores there the calls and the chat lines that could not be delivered.
@@ -17,10 +18,29 @@ SessionModel {
         onTriggered: root.refresh()
     }
 
-    onStarted: refresh()
-    onEnded: counts = {}
+    onStarted: {
+        refresh()
+        takeOfflineMessages()
+    }
+    onEnded: {
+        counts = {}
+        Chats.clear()
+    }
 
     function refresh() { session.call("getCounts", {}, reply => counts = reply, () => {}) }
+
+    // What was written while the user was away also belongs to the conversation with its writer. It stays new in
+    // the window of offline messages.
+    function takeOfflineMessages() {
+        session.call("listMessages", {kind: "offline"}, reply => {
+            for (const message of reply.messages.filter(message => message.unread).reverse())
+                Chats.transcriptOf(message.from).add("theirs", "", message.text, new Date(message.time * 1000))
+        }, () => {})
+    }
+
+    function handlePRESENCE(data) {
+        if (!["Offline", "Blocked"].includes(data.State)) Chats.signedIn(data.sipid, contacts.describe(data.sipid).name)
+    }
 
     function handleCALLLOGS(data) {
         session.call("addCallLog", {sipId: data.sipid, status: data.status, duration: data.duration,

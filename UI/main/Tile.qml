@@ -24,6 +24,8 @@ Button {
             x: icon.x + 16
             y: icon.y - 5
             count: control.count
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("%1: %2 new").arg(control.text).arg(control.count)
         }
         Caption {
             y: icon.y + 27

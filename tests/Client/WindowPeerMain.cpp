@@ -34,6 +34,7 @@ public:
         const std::string& word = line[0];
         if (word == "KINDS") PrintKinds();
         if (word == "OPEN") m_Windows.OpenWindow(line[1]);
+        if (word == "PRESENT") m_Windows.OpenWindow(line[1], Opening::ForPeer);
         if (word == "CLOSE") m_Windows.CloseWindow(line[1]);
         if (word == "SEND") m_Windows.SendToWindow(line[1], line[2]);
         if (word == "MENU") m_Windows.ShowContextMenu(ToInt(line[1]), ToInt(line[2]), line[3]);

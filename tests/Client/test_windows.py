@@ -31,6 +31,8 @@ def test_every_kind_opens_with_its_title_and_size(display, peer):
     assert len(peer.lines("KIND")) == 30
     for key, title, _, width, height in peer.lines("KIND"):
         name = key + "x" if key.endswith(".") else key
+        if key in ("IM.", "IMT.", "WB."):
+            title = f"x – {title}"  # The contact, whose SIP id stands in for the name until one is known.
         peer.open(name)
         left, _, *size = display.geometry(display.wait_for_window(f"^{title}$"))
         assert size == [int(width), min(int(height), 670)], name
@@ -81,6 +83,18 @@ def test_a_second_chat_leaves_the_keyboard_to_the_first(display, peer):
     peer.open("IM.b")
     wait_until(lambda: len(display.xdotool("search", "--name", "Instant Messaging").split()) == 2)
     assert display.windows("Instant Messaging") == first == [int(display.xdotool("getactivewindow"))]
+
+
+def test_a_window_that_opens_for_a_peer_asks_for_attention_and_leaves_the_keyboard(display, peer):
+    peer.open("IM.a")
+    peer.got("IM.a", "SETFOCUS")
+    typing_in = display.xdotool("getactivewindow")
+    for name, title in (("IM.b", "^b – Instant Messaging$"), ("WB.b", "^b – Whiteboarding$"), ("CALL", "^Call$")):
+        peer.do("PRESENT", name)
+        peer.got(name, "CHANGESKIN")
+        window = display.wait_for_window(title)
+        wait_until(lambda: "DEMANDS_ATTENTION" in display.run("xprop", "-id", window, "_NET_WM_STATE").stdout, name)
+        assert display.xdotool("getactivewindow") == typing_in, name
 
 
 def test_an_event_arrives_as_an_object(peer):

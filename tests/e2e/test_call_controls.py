@@ -56,6 +56,24 @@ def test_a_declined_call_and_a_cancelled_one_say_so_on_both_sides(rig):
     his.see_no("Answer")
 
 
+def test_escape_closes_the_window_of_an_ended_call_only(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    hers, his = ring(alice, bob)
+    for desktop, window, title in ((alice, hers, "Bob – Call"), (bob, his, "Alice – Call")):
+        assert title in desktop.display.run("xprop", "-id", window.id, "_NET_WM_NAME").stdout
+    his.click("Forward")
+    his.find("Name or number")
+    his.key("Escape")  # It closes the panel first, and then leaves a ringing call's window open.
+    his.see_no("Name or number")
+    his.key("Escape")
+    his.see("Incoming call")
+    his.click("Decline")
+    his.see("Call declined")
+    his.key("Escape")
+    his.wait_closed()
+    hers.see("The call was declined or not answered")
+
+
 def test_a_peer_that_vanishes_while_it_rings_leaves_a_call_that_says_so(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, his = ring(alice, bob)

@@ -47,6 +47,27 @@ def test_presence_blocking_and_deleting(rig):
             desktop.main.see("You have no contacts yet.")
 
 
+def test_tab_and_shift_tab_go_through_the_buttons_of_a_contact_in_order(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    alice.main.click("Bob")
+    alice.main.key("Tab", "Tab", "Tab", "shift+Tab", "shift+Tab", "space")  # Chat, Call, More, Call, Chat.
+    alice.window("IM.bob")
+
+
+def test_a_request_that_comes_while_another_page_is_open_marks_the_contacts_tab(rig):
+    service = Service(rig.host("service"))
+    alice, bob = (Desktop(rig.host(name), service, sound=False) for name in ("alice", "bob"))
+    for desktop in (alice, bob):
+        WebUser(service, desktop.host, desktop.id)
+        desktop.start_signed_in()
+    bob.go("Inbox")
+    alice.add_contact("bob")
+    bob.main.see("Contacts: 1 new")
+    bob.go("Contacts")
+    bob.main.click("Accept")
+    bob.main.see_no("Contacts: 1 new")
+
+
 def test_a_request_waits_for_someone_who_is_signed_out(rig):
     service = Service(rig.host("service"))
     alice, bob = (Desktop(rig.host(name), service, sound=False) for name in ("alice", "bob"))
@@ -67,7 +88,7 @@ def test_the_keyboard_reaches_a_contacts_card_and_a_ring_tone_is_kept(rig):
     alice, _, carol = friends(rig, "alice", "bob", "carol", sound=False)
     alice.main.key("ctrl+f", "c", "a")
     alice.main.see_no("Bob")
-    alice.main.key("Down", "Tab", "Return")
+    alice.main.key("Down", "Tab", "Tab", "Tab", "Return")  # Past Chat and Call, to More.
     alice.main.see("Actions for Carol")
     alice.go("Ring tone", "Choose a file")
     alice.choose(ROOT / "Tones/ringing.mp3")

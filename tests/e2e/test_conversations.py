@@ -6,6 +6,7 @@ import pytest
 
 from rig.desktop import friends, group_chat
 from rig.processes import wait_until
+from rig.web import PASSWORD
 
 MARKUP = '<b>bold</b> &amp;  <img src="http://10.99.0.1/a.png"> </font>'
 WORLDLY = "Grüße aus Köln, Привет, 你好, مرحبا 👋"
@@ -27,6 +28,46 @@ def test_markup_is_shown_as_written_and_fetches_nothing_and_a_fun_tone_by_its_na
     trap.setblocking(False)
     with pytest.raises(BlockingIOError):
         trap.accept()
+
+
+def test_a_conversation_outlives_its_window_and_takes_in_what_waited_for_a_sign_in(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    alice.act(bob, "Chat")
+    hers = alice.window("IM.bob")
+    hers.fill("Message", "Lunch?\n")
+    bob.window("IM.alice").fill("Message", "Sure\n")
+    hers.find("Sure")
+    hers.close()
+    alice.act(bob, "Chat")
+    hers = alice.window("IM.bob")
+    for line in ("Lunch?", "Sure"):
+        hers.find(line)
+    assert not hers.shows("Say hello to Bob.")
+
+    bob.go("Menu", "Sign out")
+    alice.see_presence(bob, "Offline")
+    hers.fill("Message", "Call me\n")
+    hers.see("Kept until Bob signs in")
+    bob.main.fill("Password", PASSWORD + "\n")
+    hers.see("Delivered when Bob signed in")
+    bob.act(alice, "Chat")
+    bob.window("IM.alice").find("Call me")
+
+
+def test_a_window_that_opens_for_someone_else_leaves_the_keyboard_where_the_user_types(rig):
+    alice, bob, carol = friends(rig, "alice", "bob", "carol", sound=False)
+    alice.act(bob, "Chat")
+    hers = alice.window("IM.bob")
+    hers.fill("Message", "Half a ")
+    carol.act(alice, "Chat")
+    carol.window("IM.alice").fill("Message", "Psst\n")
+    from_carol = alice.window("IM.carol")
+    from_carol.find("Psst")
+    alice.display.type("sentence")  # Where the keyboard was, without a click.
+    hers.see("Half a sentence")
+    assert alice.display.xdotool("getactivewindow") == str(hers.id)
+    assert "DEMANDS_ATTENTION" in alice.display.run("xprop", "-id", from_carol.id, "_NET_WM_STATE").stdout
+    assert "Carol – Instant Messaging" in alice.display.run("xprop", "-id", from_carol.id, "_NET_WM_NAME").stdout
 
 
 def test_a_line_that_could_not_be_kept_for_later_is_not_said_to_wait(rig):

@@ -87,7 +87,10 @@ def test_the_catalogues_are_empty_until_the_service_has_them_and_then_play(rig):
 
     show("Stocks", "quotes", [{"symbol": "EXM", "name": "Example", "price": 12.5, "change": -0.25}]).see("-0.25")
     feeds = [{"name": "Town", "items": [{"title": "<b>Fair</b>", "text": "On Sunday.", "url": "http://example.org/"}]}]
-    show("News feeds", "feeds", feeds).see("<b>Fair</b>")
+    news = show("News feeds", "feeds", feeds)
+    news.see("<b>Fair</b>")
+    news.click("Read in the browser")  # The host has no browser.
+    news.see("No browser could be started. Install one to read http://example.org/")
 
     radio = show("Internet radio", "stations", [{"name": "Talk", "url": "files/talk.pls"}])
     radio.click("Talk")

@@ -25,6 +25,13 @@ def preferences(desktop, page):
     return window
 
 
+def test_escape_closes_the_window(rig, service):
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    window = preferences(alice, "Sound")
+    window.key("Escape")
+    window.wait_closed()
+
+
 def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
     alice = Desktop(rig.host("alice"), service).start_signed_in("--camera-colour=ff00ff")
     window = preferences(alice, "Sound")

@@ -17,9 +17,9 @@ Envelope& AddCallVolumes(Envelope& event, xEngine& engine) {
         .Add("spkr", ShownVolume(av.SpeakerVolume, SoundDirection::Playback, av.Speaker, kShownSpeakerVolume));
 }
 
-void OpenCallWindow(WindowManager& windows, xEngine& engine) {
+void OpenCallWindow(WindowManager& windows, xEngine& engine, Opening opening) {
     const bool wasOpen = windows.IsOpen("CALL");
-    windows.OpenWindow("CALL");
+    windows.OpenWindow("CALL", opening);
     if (!wasOpen) windows.SendToWindow("CALL", CallParams(engine));
 }
 

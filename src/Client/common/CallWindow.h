@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Client/protocol/Envelope.h"
+#include "Client/windows/WindowManager.h"
 #include "model/VideoWindowLayout.h"
 
 /// What commands and engine events both do with the window "CALL".
@@ -18,7 +19,7 @@ std::string CallParams(xEngine& engine);
 Envelope& AddCallVolumes(Envelope& event, xEngine& engine);
 
 /// Opens or raises it. A new one gets "CALLPARAMS" before anything else.
-void OpenCallWindow(WindowManager& windows, xEngine& engine);
+void OpenCallWindow(WindowManager& windows, xEngine& engine, Opening opening = Opening::ForUser);
 
 /// The event "NEWCALL"; with `incoming` the screen asks whether to answer.
 UiEvent NewCall(const WindowManager& windows, const std::string& sipId, const std::string& callId, bool video,

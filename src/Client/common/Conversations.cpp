@@ -26,10 +26,10 @@ void ShowPictureInChat(WindowManager& windows, const std::string& buddy) {
     }
 }
 
-void OpenWhiteboard(WindowManager& windows, const std::string& me, const std::string& buddy) {
+void OpenWhiteboard(WindowManager& windows, const std::string& me, const std::string& buddy, Opening opening) {
     const std::string window = "WB." + buddy;
     const bool wasOpen = windows.IsOpen(window);
-    windows.OpenWindow(window);
+    windows.OpenWindow(window, opening);
     if (wasOpen) return;
     windows.SendToWindow(window, Introduction("WHITEBOARDPARAMS", windows, me, buddy).Xml());
     windows.SendToWindow(window, UiEvent("WHITEBOARDSTATE").Add("buddy", buddy).AddFlag("leads", me >= buddy).Xml());

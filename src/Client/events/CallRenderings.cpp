@@ -21,7 +21,8 @@ void ShowVideo(const RenderContext& ui, const std::string& callId) {
 }
 
 void ShowOffer(const RenderContext& ui, const SessionEvent& event) {
-    OpenCallWindow(ui.windows, ui.app.Engine());
+    OpenCallWindow(ui.windows, ui.app.Engine(), Opening::ForPeer);
+    ui.windows.SetContactOf("CALL", event.From);
     const bool video = event.Code == SessionCode::VideoOffered;
     ui.Send("CALL", NewCall(ui.windows, event.From, event.CallId, video, true).AddFlag("partyofaudioconf", event.Flag));
 }
@@ -56,7 +57,7 @@ void ShowVideoConferenceOffer(const RenderContext& ui, const SessionEvent& event
         params.Add("sipid", sipId).Add("callid", sipId).Add("display", ui.NameOf(sipId)).Close();
     }
     AddCallVolumes(params.Add("confid", event.CallId), ui.app.Engine());
-    ui.OpenAndSend("VIDEOCONF", params.Add("host", event.From).Add("display", ui.NameOf(event.From)));
+    ui.OpenAndSend("VIDEOCONF", params.Add("host", event.From).Add("display", ui.NameOf(event.From)), Opening::ForPeer);
 }
 
 const char* VideoCallEnded(VideoCallEnd end) {
@@ -134,6 +135,7 @@ void Render(const RenderContext& ui, const CallStateMessage& event) {
     case CallStateMode::AudioCall:
     case CallStateMode::VideoCall:
         OpenCallWindow(ui.windows, ui.app.Engine());
+        ui.windows.SetContactOf("CALL", event.SipId);
         ui.Send("CALL", NewCall(ui.windows, event.SipId, event.CallId, event.Mode == CallStateMode::VideoCall));
         SendAboutCall(ui, "CALL", "CALLCONNECTED", event.CallId);
         if (event.Mode == CallStateMode::VideoCall) ShowVideo(ui, event.CallId);

@@ -17,7 +17,7 @@ void ShowChatLine(const RenderContext& ui, const IMNoticeMessage& event) {
         if (!event.IsBuddy) ui.Send(window, UiEvent("NOTABUDDY"));
     } else {
         const std::string params = ImParams(ui.windows, me, event.From);
-        ui.windows.OpenWindow(window);
+        ui.windows.OpenWindow(window, Opening::ForPeer);
         ui.windows.SendToWindow(window, params);
         if (!event.IsBuddy) ui.Send(window, UiEvent("NOTABUDDY"));
         ui.windows.SendToWindow(window, params);
@@ -30,7 +30,8 @@ void ShowChatLine(const RenderContext& ui, const IMNoticeMessage& event) {
 
 void ShowStrokes(const RenderContext& ui, const IMNoticeMessage& event) {
     const std::string window = "WB." + event.From;
-    if (!ui.windows.IsOpen(window)) OpenWhiteboard(ui.windows, ui.app.Engine().GetOwnSipId(), event.From);
+    if (!ui.windows.IsOpen(window))
+        OpenWhiteboard(ui.windows, ui.app.Engine().GetOwnSipId(), event.From, Opening::ForPeer);
     ui.Send(window, UiEvent("WHITEBOARDDATA").Add("wbdata", event.Message));
 }
 
@@ -59,7 +60,7 @@ void Render(const RenderContext& ui, const IMNoticeMessage& event) {
 
 void Render(const RenderContext& ui, const GroupChatUiMessage& event) {
     const std::string window = "CIM." + event.GroupChatId;
-    if (event.OpenWindow) ui.windows.OpenWindow(window);
+    if (event.OpenWindow) ui.windows.OpenWindow(window, Opening::ForPeer);
     if (event.Data.empty()) {
         ui.CloseSaying(window, "The host ended the group chat.");
     } else {

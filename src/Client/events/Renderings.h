@@ -32,8 +32,8 @@ struct RenderContext {
     CommandQueue& queue;
 
     void Send(const std::string& window, const Envelope& event) const { windows.SendToWindow(window, event.Xml()); }
-    void OpenAndSend(const std::string& window, const Envelope& event) const {
-        windows.OpenWindow(window);
+    void OpenAndSend(const std::string& window, const Envelope& event, Opening opening = Opening::ForUser) const {
+        windows.OpenWindow(window, opening);
         Send(window, event);
     }
     std::string NameOf(const std::string& sipId) const { return windows.GetDisplayName(sipId); }

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <algorithm>
 
 #include "Client/protocol/CommandData.h"
 #include "Client/protocol/Envelope.h"
@@ -29,6 +31,10 @@ constexpr std::pair<std::string_view, std::string_view> kClosingCommands[] = {
     {"ASTREAM.", "STOPAUDIOSTREAMING"}, {"ALBUM.", "STOPALBUMSHARING"},
     {"PREFS", "CLOSEPREFERENCES"},
 };
+
+/// The kinds that Escape closes, as their close button does, when their screen has no use for the key. A call's
+/// window then still stays while a call goes on.
+constexpr std::string_view kClosedByEscape[] = {"PREFS", "CALL"};
 
 }  // namespace
 
@@ -122,6 +128,15 @@ void BaseFrame::Raise() {
     activateWindow();
 }
 
+void BaseFrame::Present() {
+    if (!isVisible()) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);  // A later `Raise` activates it as asked.
+    }
+    if (!isActiveWindow()) FlashTaskbar();
+}
+
 void BaseFrame::FlashTaskbar() {
     QApplication::alert(this);
 }
@@ -185,6 +200,16 @@ void BaseFrame::closeEvent(QCloseEvent* event) {
         hide();
     } else if (MayClose()) {
         m_OnClosed();
+    }
+}
+
+void BaseFrame::keyPressEvent(QKeyEvent* event) {
+    const bool closes = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+                        std::ranges::find(kClosedByEscape, m_Kind.key) != std::end(kClosedByEscape);
+    if (closes) {
+        close();
+    } else {
+        QWidget::keyPressEvent(event);
     }
 }
 

@@ -43,6 +43,9 @@ public:
     WindowHandle SharePaneHandle() const;
 
     void Raise();
+
+    /// Shows a hidden window without taking the keyboard, and asks for attention unless the window has it.
+    void Present();
     void FlashTaskbar();
 
     /// Replaces an open menu. The pick goes to the screen as "CONTEXTMENUACTION".
@@ -67,6 +70,7 @@ private:
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent*) override { m_Content->setGeometry(rect()); }
 
     const WindowContext& m_Context;

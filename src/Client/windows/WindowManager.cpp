@@ -16,6 +16,9 @@ bool IsChatWindow(const std::string& name) {
     return name.starts_with("IM.") || name.starts_with("IMT.");
 }
 
+/// The kinds of window that are each about one contact, whose SIP id follows the key.
+constexpr std::string_view kContactKinds[] = {"IM.", "IMT.", "WB."};
+
 }  // namespace
 
 WindowManager::WindowManager(WindowContext context)
@@ -37,7 +40,7 @@ void WindowManager::OpenWindow(const std::string& name, bool show, const std::op
     const bool sized = placed && placement->size.width > 0 && placement->size.height != 0;
     auto frame = std::make_unique<BaseFrame>(m_Context, *kind, name, sized ? placement->size : kind->size,
                                              [this, name] { CloseWindow(name); });
-    frame->setWindowTitle(QString::fromStdString(placed ? placement->title : std::string(kind->title)));
+    frame->setWindowTitle(QString::fromStdString(placed ? placement->title : TitleOf(*kind, name)));
 
     // A further chat must not take the keyboard from the one being typed in.
     if (show && IsChatWindow(name) && !placement && CountChatWindows() > 0) {
@@ -48,6 +51,12 @@ void WindowManager::OpenWindow(const std::string& name, bool show, const std::op
     }
     const std::lock_guard lock(m_WindowsMutex);
     m_Windows[name] = std::move(frame);
+}
+
+void WindowManager::OpenWindow(const std::string& name, Opening opening) {
+    if (opening == Opening::ForUser) return OpenWindow(name);
+    OpenWindow(name, false);
+    if (BaseFrame* frame = FindWindowByName(name)) frame->Present();
 }
 
 void WindowManager::CloseWindow(const std::string& name) {
@@ -96,6 +105,20 @@ void WindowManager::SetSubject(const std::string& name, std::string subject) {
 bool WindowManager::IsAbout(const std::string& name, const std::string& subject) const {
     const BaseFrame* frame = FindWindowByName(name);
     return frame && frame->Subject() == subject;
+}
+
+void WindowManager::SetContactOf(const std::string& name, const std::string& sipId) {
+    if (BaseFrame* frame = FindWindowByName(name))
+        frame->setWindowTitle(QString::fromStdString(TitleAbout(*FindWindowKind(name), sipId)));
+}
+
+std::string WindowManager::TitleOf(const WindowKind& kind, const std::string& name) const {
+    if (std::ranges::find(kContactKinds, kind.key) == std::end(kContactKinds)) return std::string(kind.title);
+    return TitleAbout(kind, name.substr(kind.key.size()));
+}
+
+std::string WindowManager::TitleAbout(const WindowKind& kind, const std::string& sipId) const {
+    return GetDisplayName(sipId) + " – " + std::string(kind.title);
 }
 
 std::vector<std::string> WindowManager::OpenNames() const {

@@ -28,6 +28,10 @@ enum class Delivery {
     Web,     ///< The text is the URL for a window that shows a web page.
 };
 
+/// Who a window opens for: the user, who asked for it, or someone else, whose window must not take the keyboard
+/// from what the user is doing.
+enum class Opening { ForUser, ForPeer };
+
 enum class Attention {
     Raise,
     Flash,  ///< Unless it is the active window and the only chat.
@@ -56,10 +60,16 @@ public:
     /// Raises or hides a window that is open already. Opens nothing while signing out.
     void OpenWindow(const std::string& name, bool show = true, const std::optional<FramePlacement>& placement = {});
 
+    /// `OpenWindow`, or, for a peer, shows it without activating it and asks for attention.
+    void OpenWindow(const std::string& name, Opening opening);
+
     /// No close guard is asked. An empty name closes all but "MAIN", and every file dialog.
     void CloseWindow(const std::string& name);
     void HideWindow(const std::string& name);
     void NotifyWindow(Attention attention, const std::string& name);
+
+    /// Puts the contact's name in front of the window's title, as for the windows that each are about one contact.
+    void SetContactOf(const std::string& name, const std::string& sipId);
 
     BaseFrame* FindWindowByName(const std::string& name) const;
     bool IsOpen(const std::string& name) const { return FindWindowByName(name) != nullptr; }
@@ -109,6 +119,9 @@ public:
     void SetMultipleLogin(bool multipleLogin) { m_MultipleLogin = multipleLogin; }
 
 private:
+    /// That of its kind; for a window about a contact, after the contact's name.
+    std::string TitleOf(const WindowKind& kind, const std::string& name) const;
+    std::string TitleAbout(const WindowKind& kind, const std::string& sipId) const;
     std::vector<std::string> OpenNames() const;
     ptrdiff_t CountChatWindows() const;
 

@@ -45,6 +45,15 @@ std::optional<pid_t> Spawn(std::vector<std::string> command) {
     return error == 0 ? std::optional(child) : std::nullopt;
 }
 
+/// What the desktop's opener said of what it was given.
+OpenResult OpenWithOpener(const std::string& what) {
+    const auto opener = Spawn({"gio", "open", what});
+    int status = 0;
+    if (!opener || TEMP_FAILURE_RETRY(waitpid(*opener, &status, 0)) < 0 || !WIFEXITED(status))
+        return OpenResult::Failed;
+    return WEXITSTATUS(status) == 0 ? OpenResult::Opened : OpenResult::NoProgram;
+}
+
 }  // namespace
 
 OpenResult OpenWithItsProgram(const std::string& path) {
@@ -52,11 +61,13 @@ OpenResult OpenWithItsProgram(const std::string& path) {
 
     // An absolute path can be taken for neither an option nor a URL.
     std::error_code ignored;
-    const auto opener = Spawn({"gio", "open", std::filesystem::absolute(path, ignored)});
-    int status = 0;
-    if (!opener || TEMP_FAILURE_RETRY(waitpid(*opener, &status, 0)) < 0 || !WIFEXITED(status))
-        return OpenResult::Failed;
-    return WEXITSTATUS(status) == 0 ? OpenResult::Opened : OpenResult::NoProgram;
+    return OpenWithOpener(std::filesystem::absolute(path, ignored));
+}
+
+OpenResult OpenInBrowser(const std::string& url) {
+    // Nor can an address of the web be taken for an option, or for a file.
+    if (!url.starts_with("http://") && !url.starts_with("https://")) return OpenResult::Failed;
+    return OpenWithOpener(url);
 }
 
 bool StartExecutable(const std::string& path) {

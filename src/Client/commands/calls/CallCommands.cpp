@@ -79,6 +79,7 @@ bool CallCommands::Dial(const std::string& target, std::string& callId, const st
         return false;
     }
     OpenCallWindow(m_Windows, m_Engine);
+    m_Windows.SetContactOf("CALL", target);
     m_RedialTarget = target;
     const bool placed = m_Engine.PlaceCall(m_Engine.IsBuddy(target) ? target : KeepDialChars(target), callId);
     if (!placed) Refuse("call", replyWindow);
@@ -87,6 +88,7 @@ bool CallCommands::Dial(const std::string& target, std::string& callId, const st
 
 void CallCommands::StartVideo(const std::string& sipId) {
     m_Windows.OpenWindow("CALL");
+    m_Windows.SetContactOf("CALL", sipId);
     std::string callId;
     if (!m_Engine.PlaceCall(sipId, callId, GetDefaultVideoWindowInfo(m_Windows))) return Refuse("video");
     m_Windows.SendToWindow("CALL", CallParams(m_Engine));

@@ -28,8 +28,9 @@ void MessageCommands::AddCommands(CommandTable& table) {
               [this](const CommandData& data) { m_Engine.SendSMS(KeepPhoneChars(data["buddy"]), data["imdata"]); },
               {"buddy"});
 
-    table.AddWithKey("STARTWHITEBOARD", "sipid",
-                     [this](auto& sipId) { OpenWhiteboard(m_Windows, m_Engine.GetOwnSipId(), sipId); });
+    table.AddWithKey("STARTWHITEBOARD", "sipid", [this](auto& sipId) {
+        OpenWhiteboard(m_Windows, m_Engine.GetOwnSipId(), sipId, Opening::ForUser);
+    });
     const auto draw = [this](const CommandData& data) {
         m_Engine.SendInstantMessage(data["buddy"], data["wbdata"], true, data.Flag("cdr"));
     };

@@ -58,7 +58,7 @@ void WindowCommands::ShowAdvertisement(const CommandData& data) {
 }
 
 void WindowCommands::OpenFile(const std::string& path) {
-    m_Openers.Open(path, [this](OpenResult result) {
+    m_Openers.Open(OpenWithItsProgram, path, [this](OpenResult result) {
         if (result != OpenResult::Opened)
             Send("FILETRANSFER", UiEvent("OPENFILEERROR").Add("error", SentenceFor(result)));
     });

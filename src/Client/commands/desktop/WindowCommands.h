@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Client/commands/CommandFamily.h"
-#include "Client/commands/desktop/FileOpeners.h"
+#include "Client/screens/FileOpeners.h"
 
 namespace ilumerio {
 

@@ -11,14 +11,16 @@
 
 namespace ilumerio {
 
-/// Opens files in their programs, each on a thread of its own: finding and starting a program may take a while, and
-/// must hold up neither the UI thread nor the next file. For the UI thread; the destructor waits for every opener.
+/// Opens files in their programs and pages in the browser, each on a thread of its own: finding and starting a
+/// program may take a while, and must hold up neither the UI thread nor the next file. For the UI thread; the
+/// destructor waits for every opener.
 class FileOpeners {
 public:
     /// Runs on the opener's thread, with what became of the file.
     using Report = std::function<void(OpenResult)>;
 
-    void Open(std::string path, Report report);
+    /// `open` is `OpenWithItsProgram` or `OpenInBrowser`.
+    void Open(OpenResult (*open)(const std::string&), std::string what, Report report);
 
 private:
     struct Opener {
