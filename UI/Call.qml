@@ -155,11 +155,17 @@ ScreenRoot {
         visible: root.showsVideo
         color: "black"
 
-        Placeholder {
-            iconName: root.pictureLate ? "videocam_off" : "videocam"
-            text: root.pictureLate ? qsTr("No picture comes from %1: their camera is off, or they have none.")
-                                     .arg(root.line.name || root.line.sipId)
-                : qsTr("Waiting for the picture…")
+        // Above the user's own picture, which the client draws from this far down, in the lower left corner.
+        Item {
+            width: parent.width
+            height: parent.height * 130 / root.designedVideo.height
+
+            Placeholder {
+                iconName: root.pictureLate ? "videocam_off" : "videocam"
+                text: root.pictureLate ? qsTr("No picture comes from %1: their camera is off, or they have none.")
+                                         .arg(root.line.name || root.line.sipId)
+                    : qsTr("Waiting for the picture…")
+            }
         }
         MouseArea {
             anchors.fill: parent
