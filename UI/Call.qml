@@ -12,6 +12,7 @@ ScreenRoot {
     // where the window of its first size has it, and moves it where the window has grown to show it.
     readonly property size designedSize: Qt.size(405, 600)
     readonly property rect designedVideo: Qt.rect(46, 353, 302, 190)
+    readonly property rect designedOwnVideo: Qt.rect(46, 483, 80, 60)     // In the peer's lower left corner.
     property bool fullScreen: false
     readonly property rect videoPlace: fullScreen ? Qt.rect(0, 0, width, actions.y - Theme.unit)
         : Qt.rect(designedVideo.x, designedVideo.y, designedVideo.width + Math.max(0, width - designedSize.width),
@@ -84,6 +85,7 @@ ScreenRoot {
         PersonRow {
             visible: !portrait.visible
             name: root.line.name
+            iconName: calls.isConference ? "group" : ""
             picture: contacts.pictureOf(root.line.sipId)
             detail: calls.statusOf(root.line)
         }
@@ -155,10 +157,10 @@ ScreenRoot {
         visible: root.showsVideo
         color: "black"
 
-        // Above the user's own picture, which the client draws from this far down, in the lower left corner.
+        // Above the user's own picture.
         Item {
             width: parent.width
-            height: parent.height * 130 / root.designedVideo.height
+            height: parent.height * (root.designedOwnVideo.y - root.designedVideo.y) / root.designedVideo.height
 
             Placeholder {
                 iconName: root.pictureLate ? "videocam_off" : "videocam"
