@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import iLumerio
 import "call"
 import "components"
 
@@ -7,8 +8,17 @@ import "components"
 ScreenRoot {
     id: root
 
-    // The client draws the video here, above the screen, so nothing else may reach into this place.
-    readonly property rect videoPlace: Qt.rect(46, 353, 302, 190)
+    // The client draws the video here, above the screen, so nothing else may reach into this place. It places it
+    // where the window of its first size has it, and moves it where the window has grown to show it.
+    readonly property size designedSize: Qt.size(405, 600)
+    readonly property rect designedVideo: Qt.rect(46, 353, 302, 190)
+    readonly property rect designedOwnVideo: Qt.rect(46, 483, 80, 60)     // In the peer's lower left corner.
+    property bool fullScreen: false
+    readonly property rect videoPlace: fullScreen ? Qt.rect(0, 0, width, actions.y - Theme.unit)
+        : Qt.rect(designedVideo.x, designedVideo.y, designedVideo.width + Math.max(0, width - designedSize.width),
+                  designedVideo.height + Math.max(0, height - designedSize.height))
+    // A peer whose picture has not come by then has no camera, or has turned it off.
+    property bool pictureLate: false
 
     readonly property var line: calls.current
     readonly property bool inCall: line.phase !== "ringing" && line.phase !== "ended"
@@ -21,7 +31,18 @@ ScreenRoot {
 
     models: [calls, contacts, devices]
     onSituationChanged: panel = ""
-    onShowsVideoChanged: if (!showsVideo) devices.camera = ""
+    onShowsVideoChanged: {
+        pictureLate = false
+        if (showsVideo) return
+        devices.camera = ""
+        devices.cameraFound = true
+        fullScreen = false
+    }
+    onVideoPlaceChanged: Host.send("MOVEVIDEO", {left: designedVideo.x, top: designedVideo.y, width: designedVideo.width,
+                                                 height: designedVideo.height, toleft: Math.round(videoPlace.x),
+                                                 totop: Math.round(videoPlace.y), towidth: Math.round(videoPlace.width),
+                                                 toheight: Math.round(videoPlace.height)})
+    onFullScreenChanged: Host.send("FULLSCREEN", {on: fullScreen})
     onInCallChanged: if (!inCall) devices.microphone = ""
     Keys.onEscapePressed: event => {
         event.accepted = panel !== ""   // Else the window closes, once no call goes on.
@@ -29,6 +50,16 @@ ScreenRoot {
     }
 
     Lines { id: calls }
+    Timer {
+        interval: 8000
+        running: root.showsVideo && root.line.phase === "connected" && !root.pictureLate
+        onTriggered: root.pictureLate = true
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.fullScreen
+        onActivated: root.fullScreen = false
+    }
     ContactBook { id: contacts }
 
     ColumnLayout {
@@ -36,6 +67,7 @@ ScreenRoot {
         y: Theme.margin
         width: root.width - 2 * x
         height: (root.showsVideo ? root.videoPlace.y : actions.y - Theme.unit) - y - Theme.margin
+        visible: !root.fullScreen
         spacing: Theme.unit
 
         OtherLines {
@@ -56,6 +88,7 @@ ScreenRoot {
         PersonRow {
             visible: !portrait.visible
             name: root.line.name
+            iconName: calls.isConference ? "group" : ""
             picture: contacts.pictureOf(root.line.sipId)
             detail: calls.statusOf(root.line)
         }
@@ -88,7 +121,7 @@ ScreenRoot {
             }
             SoundPanel {
                 anchors.centerIn: parent
-                width: root.videoPlace.width
+                width: root.designedVideo.width
                 visible: root.panel === "sound"
                 lines: calls
             }
@@ -115,6 +148,7 @@ ScreenRoot {
             lines: calls
             panel: root.panel
             reachable: contacts.isOnline(root.line.sipId)
+            cameraFound: devices.cameraFound
             onPanelToggled: name => root.toggle(name)
         }
     }
@@ -126,10 +160,31 @@ ScreenRoot {
         visible: root.showsVideo
         color: "black"
 
-        Placeholder {
-            iconName: "videocam"
-            text: qsTr("Waiting for the picture…")
+        // Above the user's own picture.
+        Item {
+            width: parent.width
+            height: parent.height * (root.designedOwnVideo.y - root.designedVideo.y) / root.designedVideo.height
+
+            Placeholder {
+                iconName: root.pictureLate ? "videocam_off" : "videocam"
+                text: root.pictureLate ? qsTr("No picture comes from %1: their camera is off, or they have none.")
+                                         .arg(root.line.name || root.line.sipId)
+                    : qsTr("Waiting for the picture…")
+            }
         }
+        MouseArea {
+            anchors.fill: parent
+            onDoubleClicked: root.fullScreen = !root.fullScreen
+        }
+    }
+    IconButton {
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.margin
+        anchors.verticalCenter: actions.verticalCenter
+        visible: root.showsVideo
+        iconName: root.fullScreen ? "fullscreen_exit" : "fullscreen"
+        text: root.fullScreen ? qsTr("Leave full screen") : qsTr("Full screen")
+        onClicked: root.fullScreen = !root.fullScreen
     }
     CallActions {
         id: actions

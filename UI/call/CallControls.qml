@@ -9,6 +9,8 @@ Grid {
     property string panel
     // Only a call with a contact who is online can be held, handed over or given video: never one with a number.
     property bool reachable
+    // Without a camera there is nothing to hide.
+    property bool cameraFound: true
 
     readonly property var line: lines.current
     readonly property bool live: line.phase === "connected"
@@ -32,7 +34,7 @@ Grid {
     }
     RoundAction {
         visible: root.line.video
-        enabled: root.live
+        enabled: root.live && root.cameraFound
         on: root.line.cameraOff
         text: on ? qsTr("Show me") : qsTr("Hide me")
         iconName: on ? "visibility_off" : "visibility"

@@ -5,6 +5,7 @@ import "../components"
 Banner {
     property string microphone
     property string camera
+    property bool cameraFound: true     // Also once the notice has been dismissed.
 
     text: [microphone, camera].filter(Boolean).join("\n")
     dismissible: true
@@ -19,6 +20,7 @@ Banner {
     }
 
     function handleCAMERAERROR(data) {
+        cameraFound = false
         camera = data.reason === "busy" ? qsTr("Another program is using your camera, so you cannot be seen. Close it and call again.")
                : data.reason === "unplugged" ? qsTr("Your camera was unplugged, so you cannot be seen. Plug it in and call again.")
                : qsTr("No camera was found, so you cannot be seen. Choose one in the preferences.")

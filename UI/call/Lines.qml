@@ -70,7 +70,10 @@ QtObject {
             return line.video ? qsTr("Incoming video call")
                  : line.invitation === "true" ? qsTr("Invites you to a conference") : qsTr("Incoming call")
         case "calling": return line.incoming ? qsTr("Connecting…") : qsTr("Calling…")
-        case "connected": return qsTr("Connected · %1").arg(elapsed(line))
+        // A guest learns only who hosts the conference that it was invited into.
+        case "connected":
+            return line.invitation === "true" ? qsTr("In a conference hosted by %1 · %2").arg(line.name).arg(elapsed(line))
+                 : qsTr("Connected · %1").arg(elapsed(line))
         case "held": return qsTr("On hold")
         case "transferring": return qsTr("Transferring…")
         default: return line.outcome ?? qsTr("No call")

@@ -1,10 +1,12 @@
 import QtQuick
 
-// A person's picture, or else their initial, with a dot for their presence when that is given.
+// A person's picture, or else their initial, with a dot for their presence when that is given. With `iconName` it
+// stands for no one person, as a conference, and shows that icon in place of a letter.
 Rectangle {
     id: root
 
     property string name
+    property string iconName
     property url picture
     property string presence
     property int size: 5 * Theme.unit
@@ -16,8 +18,15 @@ Rectangle {
     radius: size / 2
     color: Qt.hsla(hue, 0.32, 0.34, 1)
 
+    Icon {
+        anchors.centerIn: parent
+        visible: root.iconName !== ""
+        name: root.iconName
+        size: root.size * 0.55
+    }
     Label {
         anchors.centerIn: parent
+        visible: root.iconName === ""
         text: String.fromCodePoint(root.name.codePointAt(0) ?? 63).toUpperCase()
         font.pixelSize: root.size * 0.42
         font.weight: Font.DemiBold

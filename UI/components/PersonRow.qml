@@ -12,6 +12,7 @@ RowLayout {
     property alias picture: avatar.picture
     property alias presence: avatar.presence
     property alias size: avatar.size
+    property alias iconName: avatar.iconName
 
     spacing: 12
 

@@ -20,6 +20,7 @@ Grid {
             text: entry.text
             iconName: entry.icon
             enabled: entry.enabled
+            Accessible.description: entry.reason ?? ""
             onClicked: {
                 entry.run()
                 root.chosen()

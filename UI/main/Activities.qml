@@ -13,6 +13,8 @@ SessionModel {
     property string balance
     property string dialOutStatus: "200"    // Of the dial-out account's registration, as the last REGISTERRESPONSE says.
     property var parties: []        // Whom the list that was asked for is to be shared with.
+    property bool hasCamera: true   // As the last look for one found.
+    property bool startsVideoConference: false    // Once the camera is found.
 
     readonly property int maxVideoGuests: 3
 
@@ -119,8 +121,10 @@ SessionModel {
         return [
             action(qsTr("Group chat"), "forum", live, () => Host.send("STARTGROUPCHAT", data)),
             action(qsTr("Conference"), "call", live && allows("call", "conference"), () => Host.send("STARTAUDIOCONF", data)),
-            action(qsTr("Video"), "videocam", live && sipIds.length <= maxVideoGuests && allows("video", "conference"),
-                   () => ask("CHECKCAMERAFORVIDEOCONF", sipIds)),
+            Object.assign(action(qsTr("Video"), "videocam",
+                                 hasCamera && live && sipIds.length <= maxVideoGuests && allows("video", "conference"),
+                                 () => startVideoConference(sipIds)),
+                          {reason: hasCamera ? "" : qsTr("A video conference needs a camera")}),
             action(qsTr("Share"), "web_asset", live && allows("appsharing", "conference"), () => askForApplications("APPSHARECONF", sipIds)),
             action(qsTr("Broadcast"), "record_voice_over", sipIds.length > 0,
                    () => Host.send("SHOWBROADCASTIM", Object.assign(names, data)))
@@ -159,8 +163,19 @@ SessionModel {
                : qsTr("That cannot be started now. Check that they are online, and end what is running already."))
     }
 
+    // Looked for again before every conference, since a camera may have gone or come meanwhile.
+    function lookForCamera() { Host.send("CHECKCAMERAFORVIDEOCONF") }
+
+    function startVideoConference(sipIds) {
+        startsVideoConference = true
+        ask("CHECKCAMERAFORVIDEOCONF", sipIds)
+    }
+
     function handleCHECKCAMERAFORVIDEOCONF(data) {
-        if (data.availability === "true") Host.send("STARTVIDEOCONF", Peers.numbered("sipid", parties))
+        hasCamera = data.availability === "true"
+        if (!startsVideoConference) return
+        startsVideoConference = false
+        if (hasCamera) Host.send("STARTVIDEOCONF", Peers.numbered("sipid", parties))
         else refuse(qsTr("A video conference needs a camera. Connect one, and choose it in the preferences."))
     }
 

@@ -15,7 +15,10 @@ ColumnLayout {
     property var menuActions: []
 
     spacing: 0
-    onChoosingChanged: chosen = []
+    onChoosingChanged: {
+        chosen = []
+        if (choosing) activities.lookForCamera()
+    }
 
     function search() { filter.forceActiveFocus() }
 
@@ -113,7 +116,8 @@ ColumnLayout {
         Caption {
             x: 12
             y: 10
-            text: root.chosen.length > 1 ? qsTr("%1 chosen").arg(root.chosen.length) : qsTr("Choose two or more contacts")
+            text: [root.chosen.length > 1 ? qsTr("%1 chosen").arg(root.chosen.length) : qsTr("Choose two or more contacts")]
+                .concat(root.activities.hasCamera ? [] : [qsTr("A video conference needs a camera")]).join(" · ")
         }
         ActionTiles {
             anchors.left: parent.left

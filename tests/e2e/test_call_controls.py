@@ -126,6 +126,9 @@ def test_a_third_is_invited_into_a_call(rig):
     carols = invite(hers, carol)
     carols.click("Answer")
     hers.see("Joined")
+    # The conference has an icon of its own, and no letter that a party has too.
+    assert [item["text"] for item in hers.items()].count("C") == 1
+    carols.see("In a conference hosted by Alice")
 
     bob.sound.say(WORDS, repeat=100)
     carol.sound.wait_to_hear(WORDS)

@@ -11,7 +11,7 @@ from rig.sound import speech
 COLOURS = {"alice": (200, 40, 40), "bob": (40, 180, 60), "carol": (40, 80, 200)}
 CAMERAS = {name: [f"--camera-colour={bytes(colour).hex()}"] for name, colour in COLOURS.items()}
 OWN_PANE, PEER_PANE = (86, 525), (250, 480)
-TILES = [(70, 270), (415, 270), (70, 486)]
+TILES = [(120, 270), (465, 270), (120, 486)]
 
 
 def see_cameras(window, expected):
@@ -98,10 +98,39 @@ def test_a_video_call_that_is_declined_or_meets_a_voice_call_closes_saying_that_
     bob.see_toast("You missed a video call.")
 
 
+def test_the_picture_keeps_its_shape_and_grows_with_the_window_also_to_full_screen(rig):
+    _, his = video_call(*friends(rig, "alice", "bob", options=CAMERAS, sound=False))
+    # The cameras' pictures are 11:9, and the pane is wider: black bars stand at its sides.
+    see_cameras(his, {PEER_PANE: "alice", (60, 400): None, (335, 400): None})
+
+    his.resize(800, 760)
+    see_cameras(his, {(500, 450): "alice", (400, 650): "alice", (150, 450): None, (190, 650): "bob"})
+
+    his.click("Full screen")
+    wait_until(lambda: his.display.geometry(his.id)[2:] == (1280, 800), "the call window to fill the screen")
+    see_cameras(his, {(640, 372): "alice", (100, 372): None})
+    his.key("Escape")
+    wait_until(lambda: his.display.geometry(his.id)[2:] == (800, 760), "the call window to leave full screen")
+    see_cameras(his, {(500, 450): "alice", (150, 450): None})
+
+
 def test_without_a_camera_one_is_told_and_still_sees_the_other(rig):
-    _, his = video_call(*friends(rig, "alice", "bob", options=CAMERAS | {"bob": ["--no-camera"]}))
+    hers, his = video_call(*friends(rig, "alice", "bob", options=CAMERAS | {"bob": ["--no-camera"]}))
     his.see("No camera was found")
     see_cameras(his, {PEER_PANE: "alice"})
+    wait_until(lambda: any(item["name"] == "Hide me" and not item["enabled"] for item in his.items()),
+               "Hide me to be off")
+    # The other side waits for a picture only for a while.
+    hers.see("No picture comes from Bob: their camera is off, or they have none.")
+
+
+def test_a_video_conference_says_before_it_is_chosen_that_it_needs_a_camera(rig):
+    alice, bob, carol = friends(rig, *COLOURS, options={"alice": ["--no-camera"]}, sound=False)
+    alice.main.click("Choose several")
+    for other in (bob, carol):
+        alice.main.click(other.name)
+    alice.main.see("A video conference needs a camera")
+    assert not any(item["name"] == "Video" and item["enabled"] for item in alice.main.items())
 
 
 def test_three_see_each_other_in_a_conference(rig):

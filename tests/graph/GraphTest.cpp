@@ -86,6 +86,43 @@ TEST(VideoSink, AppearsWithItsFirstPictureAndWaitsForTheClockUntilStopped) {
     EXPECT_TRUE(screen.Tiles(7).empty());
 }
 
+TEST(FitInside, KeepsThePicturesShapeInTheMiddleOfTheBox) {
+    const Rect fourByThree{10, 20, 410, 320};
+    const struct {
+        Size picture;
+        Rect box;
+        Rect fitted;
+    } cases[] = {
+        {{640, 360}, fourByThree, {10, 57, 410, 282}},           // Bars above and below.
+        {{176, 144}, {46, 353, 348, 543}, {81, 353, 313, 543}},  // And at the sides.
+        {{320, 240}, fourByThree, fourByThree},
+        {{0, 240}, fourByThree, fourByThree},
+        {{640, 360}, {5, 5, 5, 50}, {5, 5, 5, 50}},
+    };
+    for (const auto& [picture, box, fitted] : cases)
+        EXPECT_EQ(FitInside(picture, box), fitted) << picture.width << "x" << picture.height;
+}
+
+TEST(VideoSink, ScalesAWidePictureOnlyToTheWidthOfItsRectangle) {
+    const test::Screen screen;
+    const Format wide{Subtype::I420, {32, 18}, 15};
+    const Rect rect{0, 0, 40, 40};
+    struct Source : Filter {
+        explicit Source(const Format& format) { SetOutputFormat(format); }
+        using Filter::Deliver;
+    };
+    Graph graph;
+    auto& source = graph.Add<Source>(wide);
+    auto& sink = graph.Add<VideoSink>();
+    sink.SetOwner(7);
+    sink.SetRect(rect);
+    ASSERT_TRUE(graph.Connect(source, sink) && graph.Run());
+    source.Deliver(Sample(std::vector<uint8_t>(wide.PictureBytes(), 128)));
+    const std::optional<test::Screen::Tile> tile = screen.At(7, rect);
+    ASSERT_TRUE(tile && tile->picture);
+    EXPECT_EQ(tile->picture->size, (Size{40, 23}));
+}
+
 TEST(Camera, ScalesAndThinsOutWhatTheDeviceLacks) {
     struct Collector : Filter {
         std::optional<Format> Connect(const Format& input) override { return input; }

@@ -103,7 +103,8 @@ TEST_P(EveryCodec, ShowsThePeerWithTheOwnPictureOnTop) {
     ASSERT_TRUE(Sees(m_Ann, kOwn, kRed));
     const Screen::Tile top = m_Screen.Tiles(m_Ann.window).back();
     EXPECT_EQ(top.rect, kOwn);
-    EXPECT_EQ(top.picture->size, kOwn.GetSize());
+    // Of the camera's shape, as large as the pane holds it.
+    EXPECT_EQ(top.picture->size, graph::FitInside(SizeOfResolution(size).value(), kOwn).GetSize());
 
     // The camera's white square is along the top, whatever the order of its rows.
     const auto firstRow = std::span(top.picture->pixels).first(top.picture->size.width);

@@ -8,6 +8,7 @@
 #include "Client/protocol/Secrets.h"
 #include "Client/windows/Frontend.h"
 #include "Client/windows/WindowListener.h"
+#include "Client/windows/panes/VideoStage.h"
 #include "Client/windows/panes/WebView.h"
 #include "xUtil/Log.h"
 #include "xUtil/text/Text.h"
@@ -48,6 +49,13 @@ void BaseView::OnCommand(const std::string& name, const std::string& xml) {
     } else if (name == "SCREENDIMMED") {
         const auto data = CommandData::Parse(name, xml);
         if (data && m_OnDimmed) m_OnDimmed(data->Flag("dimmed"));
+    } else if (name == "MOVEVIDEO") {
+        MoveVideo(xml);
+    } else if (name == "FULLSCREEN") {
+        const std::optional<CommandData> data = CommandData::Parse(name, xml);
+        QWidget& frame = *window();
+        frame.setWindowState(data && data->Flag("on") ? frame.windowState() | Qt::WindowFullScreen
+                                                      : frame.windowState() & ~Qt::WindowFullScreen);
     } else if (name == "ACCEPTAPPSHARE" || name == "HANDOFFAPPSHARE") {
         m_Context.listener.PostCommand(name + '.' + std::to_string(m_SharePane), xml);
     } else {
@@ -69,6 +77,17 @@ void BaseView::OnReady(const std::string& command, const std::string& xml) {
     } else if (command == "XCAP_LOGIN_REQUEST") {
         m_Context.listener.PostCommand(command, xml);
     }
+}
+
+// The screen has laid its video place out anew, for a window that has grown or shrunk.
+void BaseView::MoveVideo(const std::string& xml) {
+    const std::optional<CommandData> data = CommandData::Parse("MOVEVIDEO", xml);
+    if (!data) return;
+    const auto rect = [&](std::string_view prefix) {
+        const auto number = [&](std::string_view key) { return data->Number(std::string(prefix) + std::string(key)); };
+        return QRect(number("left"), number("top"), number("width"), number("height"));
+    };
+    VideoStage::Of(*this).Move(rect(""), rect("to"));
 }
 
 void BaseView::DeliverXml(const std::string& text) {

@@ -36,6 +36,7 @@ public:
 private:
     void OnCommand(const std::string& name, const std::string& xml);
     void OnReady(const std::string& command, const std::string& xml);
+    void MoveVideo(const std::string& xml);
     void SendToScreen(const std::string& xml);
     void ShowStrip(const std::string& url);
     void LayOut();

@@ -21,7 +21,7 @@ constexpr WindowKind kKinds[] = {
     {"WB.", "Whiteboarding", "Whiteboard", {700, 650}, Free, {350, 325}},
     {"APPS.", "Application Sharing", "AppSharing", {700, 650}, Free, {575, 325}, EndAppShare, ScreenAndShare, 85},
     {"FILETRANSFER", "File Transfer", "FileTransfer", {650, 650}, HeightOnly, {650, 325}, FileTransfer},
-    {"CALL", "Call", "Call", {405, 600}, Fixed, kSmallest, Call},
+    {"CALL", "Call", "Call", {405, 600}, Free, {405, 600}, Call},
     {"BIM.", "Broadcast IM", "BroadcastIM", {650, 600}, Free},
     {"BSMS.", "Broadcast SMS", "BroadcastSMS", {600, 440}, Fixed},
     {"VIDEOCONF", "Video Conference", "VideoConf", {690, 640}, Fixed, kSmallest, Video},

@@ -21,4 +21,8 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+/// The largest rectangle of the shape of `picture` that `box` holds, in its middle: what is left over stays black,
+/// above and below or at the sides. `box` itself when either is empty.
+Rect FitInside(Size picture, const Rect& box);
+
 }  // namespace ilumerio::graph

@@ -28,7 +28,8 @@ public:
     /// Puts it above the other surfaces of its window.
     virtual void Raise() = 0;
 
-    /// Replaces the picture, even one not drawn yet. It normally has the rectangle's size; any other is stretched.
+    /// Replaces the picture, even one not drawn yet. It is shown as large as the rectangle holds without changing its
+    /// shape, in the middle, and black fills the rest.
     virtual void Present(std::shared_ptr<const ScreenPicture> picture) = 0;
 };
 

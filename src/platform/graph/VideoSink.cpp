@@ -58,7 +58,8 @@ void VideoSink::Receive(const Sample& sample) {
     std::unique_lock lock(m_Mutex);
     const bool drawn = m_Surface != nullptr;
     const Format input = m_Input;
-    const Size area = Placement().GetSize();
+    // Only the part of the rectangle that keeps the picture's shape: the surface puts it in the middle.
+    const Size area = FitInside(input.size, Placement()).GetSize();
     lock.unlock();
 
     auto picture = std::make_shared<ScreenPicture>();

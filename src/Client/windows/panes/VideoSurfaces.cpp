@@ -7,6 +7,7 @@
 
 #include "Client/windows/UiInbox.h"
 #include "Client/windows/WidgetHandle.h"
+#include "Client/windows/panes/VideoStage.h"
 
 namespace ilumerio {
 namespace {
@@ -15,9 +16,16 @@ using Picture = std::shared_ptr<const graph::ScreenPicture>;
 
 class VideoWidget : public QWidget {
 public:
-    explicit VideoWidget(QWidget& parent) : QWidget(&parent) {
+    explicit VideoWidget(QWidget& parent) : QWidget(&parent), m_Stage(VideoStage::Of(parent)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(&m_Stage, &VideoStage::Moved, this, &VideoWidget::Place);
+    }
+
+    /// In the screen's designed coordinates, which its stage may have moved.
+    void SetRect(const QRect& rect) {
+        m_Rect = rect;
+        Place();
     }
 
     void SetPicture(Picture picture) {
@@ -26,14 +34,22 @@ public:
     }
 
 private:
+    void Place() { setGeometry(m_Stage.Place(m_Rect)); }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (!m_Picture || m_Picture->size.IsEmpty()) return painter.fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), Qt::black);
+        if (!m_Picture || m_Picture->size.IsEmpty()) return;
+        const graph::Rect place = graph::FitInside(m_Picture->size, {0, 0, width(), height()});
+        const graph::Size size = place.GetSize();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), QImage(reinterpret_cast<const uchar*>(m_Picture->pixels.data()),
-                                         m_Picture->size.width, m_Picture->size.height, QImage::Format_RGB32));
+        painter.drawImage(QRect(place.left, place.top, size.width, size.height),
+                          QImage(reinterpret_cast<const uchar*>(m_Picture->pixels.data()), m_Picture->size.width,
+                                 m_Picture->size.height, QImage::Format_RGB32));
     }
 
+    VideoStage& m_Stage;  ///< Its parent's, which outlives it.
+    QRect m_Rect;
     Picture m_Picture;
 };
 
@@ -64,16 +80,18 @@ public:
     }
 
     void SetRect(const graph::Rect& rect) override {
-        WithWidget([rect](QWidget& widget) {
-            widget.setGeometry(rect.left, rect.top, rect.GetSize().width, rect.GetSize().height);
+        WithWidget([rect](VideoWidget& widget) {
+            widget.SetRect(QRect(rect.left, rect.top, rect.GetSize().width, rect.GetSize().height));
         });
     }
 
     void Show(bool visible) override {
-        WithWidget([visible](QWidget& widget) { widget.setVisible(visible); });
+        WithWidget([visible](VideoWidget& widget) { widget.setVisible(visible); });
     }
 
-    void Raise() override { WithWidget(&QWidget::raise); }
+    void Raise() override {
+        WithWidget([](VideoWidget& widget) { widget.raise(); });
+    }
 
     void Present(Picture picture) override {
         const std::lock_guard lock(m_State->mutex);
@@ -87,7 +105,7 @@ public:
     }
 
 private:
-    void WithWidget(std::function<void(QWidget&)> change) {
+    void WithWidget(std::function<void(VideoWidget&)> change) {
         m_Inbox.Post([state = m_State, change = std::move(change)] {
             if (state->widget) change(*state->widget);
         });
