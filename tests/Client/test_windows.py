@@ -54,6 +54,9 @@ def test_size_rules_and_closing(display, peer):
     display.key("Control_L")
     assert [peer.got("CALL", "CONTROLKEY")["status"] for _ in range(2)] == ["true", "false"]
     assert display.windows("^Call$") and not display.windows("iLumerio|Call Logs")
+    # Openbox has no tray to bring a hidden main window back from, so it stays on the task bar.
+    mains = display.xdotool("search", "--name", "^iLumerio$").split()
+    wait_until(lambda: any("Iconic" in display.run("xprop", "-id", main, "WM_STATE").stdout for main in mains))
     peer.send("", "STILLTHERE")
     peer.got("MAIN", "STILLTHERE")
 

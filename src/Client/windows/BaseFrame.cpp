@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 #include "Client/protocol/CommandData.h"
 #include "Client/protocol/Envelope.h"
@@ -181,7 +182,12 @@ void BaseFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     TellComponentOfClose();
     if (m_Name == "MAIN") {
-        hide();
+        // Without a tray there would be no way back to a hidden main window but starting the program again.
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            hide();
+        } else {
+            showMinimized();
+        }
     } else if (MayClose()) {
         m_OnClosed();
     }
