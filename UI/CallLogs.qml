@@ -53,6 +53,7 @@ ScreenRoot {
         Banner {
             Layout.fillWidth: true
             text: list.count > 0 ? log.error : ""
+            error: true
         }
         HistoryList {
             id: list

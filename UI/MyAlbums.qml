@@ -46,6 +46,7 @@ ScreenRoot {
         Banner {
             Layout.fillWidth: true
             text: albums.error
+            error: true
         }
         ListPane {
             Layout.fillWidth: true

@@ -25,6 +25,7 @@ ScreenRoot {
         Banner {
             Layout.fillWidth: true
             text: list.count > 0 ? messages.error : ""
+            error: true
         }
         HistoryList {
             id: list

@@ -12,6 +12,7 @@ QtObject {
     readonly property color accent: "#5b8cff"
     readonly property color textOnAccent: "#0d1226"
     readonly property color warning: "#f2b84b"
+    readonly property color error: "#ff7a7a"
 
     // A presence's dot, wherever one is drawn: Away is amber and Busy a rose that no button wears.
     readonly property color busy: "#e5508f"
