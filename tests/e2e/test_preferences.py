@@ -25,6 +25,24 @@ def preferences(desktop, page):
     return window
 
 
+def brightest(window, text):
+    """The brightest value of any colour in the box of a visible text."""
+    [(x, y, width, height)] = [item["box"] for item in window.items() if item["text"] == text]
+    return max(max(pixel) for _, pixel in window.screenshot().crop((x, y, x + width, y + height)).getcolors(1 << 16))
+
+
+def test_a_tool_tip_gives_way_to_the_menu_of_its_button(rig, service):
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    def tipped():
+        return any(item["text"] == "Menu" for item in alice.main.items())
+
+    alice.main.point("Menu")
+    wait_until(tipped, "the tip")
+    alice.main.click("Menu")
+    alice.main.find("Preferences")
+    assert not tipped()
+
+
 def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
     alice = Desktop(rig.host("alice"), service).start_signed_in("--camera-colour=ff00ff")
     window = preferences(alice, "Sound")
@@ -40,9 +58,13 @@ def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
     window.click("Test")
     wait_until(lambda: (pixel := window.screenshot().getpixel((365, 260)))[0] > 200 > pixel[1], "the camera's picture")
 
+    # The words between the idle settings fade with them while they are off.
     window.click("General")
-    for setting in ("Play a sound when a message arrives", "Change my presence when I am idle", "Idle time", "5 minutes",
-                    "Save"):
+    window.see("after")
+    faded = brightest(window, "after")
+    window.click("Change my presence when I am idle")
+    wait_until(lambda: brightest(window, "after") > 1.5 * faded, "the idle settings to brighten")
+    for setting in ("Play a sound when a message arrives", "Idle time", "5 minutes", "Save"):
         window.click(setting)
     window.wait_closed()
 
