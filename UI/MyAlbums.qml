@@ -104,6 +104,7 @@ ScreenRoot {
         title: qsTr("Delete %1?").arg(albums.current)
         text: qsTr("The pictures stay on your disk.")
         acceptText: qsTr("Delete")
+        destructive: true
         onAccepted: {
             albums.send("DELETEALBUM")
             close()

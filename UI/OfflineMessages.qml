@@ -99,7 +99,7 @@ ScreenRoot {
                         Layout.alignment: Qt.AlignTop
                         text: qsTr("Delete")
                         iconName: "delete"
-                        ink: Theme.mutedText
+                        ink: hovered ? Theme.red : Theme.mutedText
                         onClicked: messages.remove("deleteMessage", row.modelData.id)
                     }
                 }

@@ -78,7 +78,7 @@ ScreenRoot {
                     IconButton {
                         text: qsTr("Delete")
                         iconName: "delete"
-                        ink: Theme.mutedText
+                        ink: hovered ? Theme.red : Theme.mutedText
                         onClicked: mailbox.discard(row.modelData)
                     }
                 }
