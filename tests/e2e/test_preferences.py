@@ -1,5 +1,7 @@
 """The preferences window, with real devices and a real provider behind it."""
 
+import time
+
 import pytest
 
 from rig import wait_until
@@ -33,14 +35,17 @@ def brightest(window, text):
 
 def test_a_tool_tip_gives_way_to_the_menu_of_its_button(rig, service):
     alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+
     def tipped():
         return any(item["text"] == "Menu" for item in alice.main.items())
 
-    alice.main.point("Menu")
-    wait_until(tipped, "the tip")
     alice.main.click("Menu")
     alice.main.find("Preferences")
-    assert not tipped()
+    # The tip would come half a second after the pointer arrived, over the menu. Nothing but time can show that it
+    # does not, so this watches for four times as long.
+    deadline = time.monotonic() + 2
+    while time.monotonic() < deadline:
+        assert not tipped()
 
 
 def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
