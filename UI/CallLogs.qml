@@ -53,6 +53,7 @@ ScreenRoot {
         Banner {
             Layout.fillWidth: true
             text: list.count > 0 ? log.error : ""
+            error: true
         }
         HistoryList {
             id: list
@@ -116,7 +117,7 @@ ScreenRoot {
                     IconButton {
                         text: qsTr("Delete")
                         iconName: "delete"
-                        ink: Theme.mutedText
+                        ink: hovered ? Theme.red : Theme.mutedText
                         onClicked: log.remove("deleteCallLogs", row.modelData.id)
                     }
                 }
@@ -128,6 +129,7 @@ ScreenRoot {
         title: qsTr("Clear the log?")
         text: qsTr("All your calls will be taken off the list.")
         acceptText: qsTr("Clear")
+        destructive: true
         onAccepted: {
             log.clear()
             close()

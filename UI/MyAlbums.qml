@@ -46,6 +46,7 @@ ScreenRoot {
         Banner {
             Layout.fillWidth: true
             text: albums.error
+            error: true
         }
         ListPane {
             Layout.fillWidth: true
@@ -103,6 +104,7 @@ ScreenRoot {
         title: qsTr("Delete %1?").arg(albums.current)
         text: qsTr("The pictures stay on your disk.")
         acceptText: qsTr("Delete")
+        destructive: true
         onAccepted: {
             albums.send("DELETEALBUM")
             close()

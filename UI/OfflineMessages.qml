@@ -25,6 +25,7 @@ ScreenRoot {
         Banner {
             Layout.fillWidth: true
             text: list.count > 0 ? messages.error : ""
+            error: true
         }
         HistoryList {
             id: list
@@ -98,7 +99,7 @@ ScreenRoot {
                         Layout.alignment: Qt.AlignTop
                         text: qsTr("Delete")
                         iconName: "delete"
-                        ink: Theme.mutedText
+                        ink: hovered ? Theme.red : Theme.mutedText
                         onClicked: messages.remove("deleteMessage", row.modelData.id)
                     }
                 }

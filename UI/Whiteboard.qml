@@ -99,6 +99,7 @@ ScreenRoot {
         title: qsTr("Clear the board?")
         text: qsTr("It is cleared for %1 too.").arg(shared.name)
         acceptText: qsTr("Clear")
+        destructive: true
         onAccepted: {
             close()
             shared.clear()

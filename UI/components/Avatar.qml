@@ -66,7 +66,7 @@ Rectangle {
         width: Math.max(12, root.size * 0.32)
         height: width
         radius: width / 2
-        color: root.presence === "Online" ? Theme.accent : root.presence === "Offline" ? Theme.outline : Theme.warning
+        color: Theme.presenceColor(root.presence)
         border.color: Theme.background
         border.width: 2
     }

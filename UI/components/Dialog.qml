@@ -11,6 +11,7 @@ T.Popup {
     property string text
     property string acceptText: qsTr("OK")
     property bool acceptable: true
+    property bool destructive: false  // Accepting deletes or clears something, which cannot be undone.
     default property alias fields: fields.data
 
     // The dialog stays open until the handler closes it, so that it can show a refusal.
@@ -65,7 +66,8 @@ T.Popup {
             }
             Button {
                 enabled: root.acceptable
-                fill: Theme.accent
+                fill: root.destructive ? Theme.red : Theme.accent
+                iconName: root.destructive ? "delete" : ""
                 text: root.acceptText
                 onClicked: root.accepted()
             }

@@ -17,6 +17,7 @@ ColumnLayout {
     Caption {
         Layout.fillWidth: true
         text: root.label
+        opacity: input.opacity
         Accessible.ignored: true
     }
     TextField {

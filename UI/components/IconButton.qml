@@ -5,13 +5,18 @@ import QtQuick.Templates as T
 Button {
     id: control
 
+    // Once pressed, the tip waits for the pointer to leave: it would cover the menu or dialog that the button opens.
+    property bool tipDone: false
+
     iconOnly: true
     flat: true
+    onPressed: tipDone = true
+    onHoveredChanged: if (!hovered) tipDone = false
 
     T.ToolTip {
         // A button may leave its window still hovered, as when its list row goes, and live on a moment. A tip whose
         // delay ran out then would have no window to open in.
-        visible: control.Window.window !== null && (control.hovered || control.visualFocus)
+        visible: control.Window.window !== null && !control.tipDone && (control.hovered || control.visualFocus)
         delay: 500
         x: (control.width - implicitWidth) / 2
         y: control.height + Theme.unit / 2

@@ -12,6 +12,13 @@ QtObject {
     readonly property color accent: "#5b8cff"
     readonly property color textOnAccent: "#0d1226"
     readonly property color warning: "#f2b84b"
+    readonly property color error: "#ff7a7a"
+
+    // A presence's dot, wherever one is drawn: Away is amber and Busy a rose that no button wears.
+    readonly property color busy: "#e5508f"
+    function presenceColor(presence) {
+        return {Online: accent, Away: warning, Busy: busy, Offline: mutedText}[presence] ?? mutedText
+    }
 
     // Kept for answering and ending.
     readonly property color green: "#23874f"

@@ -8,6 +8,20 @@ History {
 
     required property string kind  // "voice" or "video".
     property string playing        // The id of the voice message that was started last.
+    property real playedSince: 0   // When it began to sound, by Date.now(); 0 until then.
+    property real played: 0        // Seconds of it so far.
+
+    // A message is over once its length has been played: the client does not say when.
+    readonly property Timer clock: Timer {
+        interval: 200
+        repeat: true
+        running: root.playedSince > 0
+        onTriggered: {
+            root.played = (Date.now() - root.playedSince) / 1000
+            const message = root.entries.find(entry => String(entry.id) === root.playing)
+            if (message?.seconds > 0 && root.played >= message.seconds) root.stop()
+        }
+    }
 
     listMethod: "listMessages"
     listArguments: ({kind})
@@ -31,6 +45,8 @@ History {
     function stop() {
         if (playing) Host.send("STOPPLAYVOICEMSG", {id: playing})
         playing = ""
+        playedSince = 0
+        played = 0
     }
 
     function discard(message) {
@@ -45,8 +61,14 @@ History {
         })
     }
 
+    function handleVOICEMSGPLAYING(data) {
+        if (data.id === playing) playedSince = Date.now()
+    }
+
     function handleVOICEMSGSTOPPED(data) {
         playing = ""
+        playedSince = 0
+        played = 0
         error = data.reason === "notwritten"
             ? qsTr("The message cannot be played: there is no room on the disk to keep it. Make room, then play it again.")
             : qsTr("The message cannot be played. Check the speaker in the preferences.")

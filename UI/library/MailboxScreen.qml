@@ -20,6 +20,7 @@ ScreenRoot {
         Banner {
             Layout.fillWidth: true
             text: list.count > 0 ? mailbox.error : ""
+            error: true
         }
         HistoryList {
             id: list
@@ -31,6 +32,8 @@ ScreenRoot {
                 id: row
 
                 required property var modelData
+                readonly property bool playing: mailbox.playing === String(modelData.id)
+                readonly property int seconds: modelData.seconds ?? 0
 
                 text: modelData.displayName
                 Keys.onDeletePressed: mailbox.discard(modelData)
@@ -40,16 +43,34 @@ ScreenRoot {
                     name: row.text
                     lit: row.modelData.unread
                     detail: [lit ? qsTr("New") : "", Format.moment(new Date(row.modelData.time * 1000)),
+                             row.seconds > 0 ? Format.duration(row.seconds) : "",
                              mailbox.kind === "voice" ? row.modelData.text : ""].filter(Boolean).join(" · ")
 
-                    // The client does not tell when a message has ended, so this stands beside Play.
+                    ColumnLayout {
+                        visible: row.playing
+                        spacing: 2
+
+                        ProgressBar {
+                            Layout.preferredWidth: 12 * Theme.unit
+                            indeterminate: row.seconds === 0 || mailbox.playedSince === 0
+                            value: row.seconds > 0 ? mailbox.played / row.seconds : 0
+                            Accessible.name: qsTr("Played")
+                        }
+                        Caption {
+                            Layout.alignment: Qt.AlignRight
+                            text: row.seconds > 0 ? qsTr("%1 of %2").arg(Format.duration(Math.min(mailbox.played, row.seconds)))
+                                                                     .arg(Format.duration(row.seconds))
+                                                  : Format.duration(mailbox.played)
+                        }
+                    }
                     IconButton {
-                        visible: mailbox.playing === String(row.modelData.id)
+                        visible: row.playing
                         text: qsTr("Stop")
                         iconName: "stop"
                         onClicked: mailbox.stop()
                     }
                     IconButton {
+                        visible: !row.playing
                         text: qsTr("Play")
                         iconName: "play_arrow"
                         onClicked: row.activated()
@@ -57,7 +78,7 @@ ScreenRoot {
                     IconButton {
                         text: qsTr("Delete")
                         iconName: "delete"
-                        ink: Theme.mutedText
+                        ink: hovered ? Theme.red : Theme.mutedText
                         onClicked: mailbox.discard(row.modelData)
                     }
                 }

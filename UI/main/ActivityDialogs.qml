@@ -57,6 +57,7 @@ Item {
 
         text: qsTr("You will be taken off their list too.")
         acceptText: qsTr("Delete")
+        destructive: true
         onAccepted: {
             root.activities.contacts.remove(sipId)
             close()

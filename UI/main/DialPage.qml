@@ -9,13 +9,14 @@ Item {
     id: root
 
     required property Activities activities
-    property bool hasAccount: true
+    // Numbers are called through it, so without one nothing is dialled.
+    property bool hasAccount: Boolean(activities.session.dialOut.Username)
 
     // Several numbers, divided by commas, get one text message together.
     readonly property var numbers: number.text.split(",").map(text => text.trim()).filter(text => /\d/.test(text))
     readonly property int keySize: Math.min(8 * Theme.unit, (height - 20 * Theme.unit) / 5)
 
-    function call() { if (numbers.length === 1) activities.call(numbers[0]) }
+    function call() { if (hasAccount && numbers.length === 1) activities.call(numbers[0]) }
 
     onVisibleChanged: if (visible) {
         number.forceActiveFocus()
@@ -43,9 +44,20 @@ Item {
             Layout.preferredHeight: 4 * Theme.unit
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: !root.hasAccount ? qsTr("Enter a dial-out account in the preferences first.")
-                : root.activities.dialOutProblem ? root.activities.dialOutProblem
+            visible: root.hasAccount
+            text: root.activities.dialOutProblem ? root.activities.dialOutProblem
                 : root.activities.balance ? qsTr("Balance: %1").arg(root.activities.balance) : ""
+        }
+        Banner {
+            Layout.fillWidth: true
+            text: root.hasAccount ? "" : qsTr("Calls to telephone numbers go through a dial-out account. Enter yours in Preferences, on the page Dial-out.")
+        }
+        Button {
+            Layout.alignment: Qt.AlignHCenter
+            visible: !root.hasAccount
+            text: qsTr("Open Preferences")
+            iconName: "settings"
+            onClicked: Host.send("SHOWPREFERENCES")
         }
         Grid {
             Layout.alignment: Qt.AlignHCenter
@@ -83,7 +95,7 @@ Item {
             }
             IconButton {
                 implicitHeight: root.keySize
-                enabled: root.numbers.length === 1
+                enabled: root.hasAccount && root.numbers.length === 1
                 fill: Theme.green
                 text: qsTr("Call the number")
                 iconName: "call"

@@ -88,7 +88,7 @@ Rectangle {
 
         text: root.profile.presenceTexts[presence]
         iconName: "lens"
-        iconColor: presence === "Online" ? Theme.accent : presence === "Offline" ? Theme.mutedText : Theme.warning
+        iconColor: Theme.presenceColor(presence)
         checked: root.profile.presence === presence
         onTriggered: root.profile.setPresence(presence)
     }

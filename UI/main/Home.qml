@@ -109,7 +109,8 @@ ColumnLayout {
         Layout.margins: Theme.unit
         Layout.topMargin: 0
         text: root.session.notice
-        notice: root.session.noticeIsGood
+        notice: root.session.noticeKind === "information"
+        error: root.session.noticeKind === "error"
         dismissible: true
         onDismissed: root.session.notice = ""
     }

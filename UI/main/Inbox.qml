@@ -45,13 +45,13 @@ SessionModel {
     function handleCALLLOGS(data) {
         session.call("addCallLog", {sipId: data.sipid, status: data.status, duration: data.duration,
                                     startTime: data.starttime}, refresh,
-                     sentence => session.warn(qsTr("The call is missing from your log. %1").arg(sentence)))
+                     sentence => session.fail(qsTr("The call is missing from your log. %1").arg(sentence)))
     }
 
     function handleIMOFFLINE(data) {
         const name = contacts.describe(data.buddy).name
         session.call("storeOfflineMessage", {to: data.buddy, text: ChatText.plain(Codec.fromBase64(data.imdata))}, null,
-                     sentence => session.warn(qsTr("Your message to %1 was not delivered. %2").arg(name).arg(sentence)))
+                     sentence => session.fail(qsTr("Your message to %1 was not delivered. %2").arg(name).arg(sentence)))
     }
 
     function handleSETCALLLOGSCOUNT() { refresh() }

@@ -11,11 +11,13 @@ SessionModel {
     property var recipient: ({sipId: "", name: "", picture: ""})
     property int step: Recorder.Ready
     property int seconds: 0
+    property int level: 0   // Of the microphone while recording, from 0 to maxLevel.
     property string error
 
     readonly property bool video: kind !== "voice"
     readonly property string medium: video ? "VIDEO" : "VOICE"
     readonly property int maxSeconds: video ? 60 : 180
+    readonly property int maxLevel: 9
 
     readonly property Timer clock: Timer {
         running: root.step === Recorder.Recording
@@ -65,7 +67,7 @@ SessionModel {
         stop()
         step = Recorder.Sending
         if (kind === "profile") Host.send("SENDVIDEOPROFILEDATA", {from: session.sipId, aid: session.account.aid})
-        else Host.send("SEND" + medium + "RECORDINGDATA", {from: session.sipId, to: recipient.sipId, subject})
+        else Host.send("SEND" + medium + "RECORDINGDATA", {from: session.sipId, to: recipient.sipId, subject, seconds})
     }
 
     function fail(sentence) {
@@ -82,6 +84,7 @@ SessionModel {
     function notSent() { fail(qsTr("The service did not take the recording. Check your connection and record it again.")) }
 
     function handleSTOPRECORDING() { stop() }
+    function handleCHANGEMICLEVEL(data) { level = Number(data.Level) }
     function handleVOICERECORDINGFAILED() { fail(qsTr("The microphone cannot be used. Connect one, or choose another in the preferences.")) }
     function handleVIDEORECORDINGFAILED() { fail(qsTr("The camera cannot be used. Connect one, or choose another in the preferences.")) }
     function handleSAVEVOICEMESSAGERESULT() { sent("VoiceMessage") }

@@ -54,6 +54,7 @@ FocusScope {
         Banner {
             Layout.fillWidth: true
             text: root.recorder.error
+            error: true
         }
     }
     // The client draws the camera's picture over this, at (118, 273) and 196 by 147.
@@ -70,6 +71,26 @@ FocusScope {
             iconName: root.recorder.step === Recorder.Recorded ? "check_circle" : root.recorder.video ? "videocam" : "mic"
             text: [qsTr("You can record for up to %1.").arg(Format.duration(root.recorder.maxSeconds)), qsTr("Recording…"),
                    qsTr("Ready to send."), qsTr("Sending…")][root.recorder.step]
+        }
+        // How loud the microphone is, so that one sees that one is heard.
+        RowLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 2 * Theme.unit
+            visible: root.recording && !root.recorder.video
+            spacing: Theme.unit
+
+            Icon {
+                name: "mic"
+                color: Theme.mutedText
+            }
+            ProgressBar {
+                Layout.fillWidth: true
+                to: root.recorder.maxLevel
+                value: root.recorder.level
+                Accessible.name: qsTr("Microphone level %1").arg(value)
+            }
         }
     }
     ColumnLayout {

@@ -16,7 +16,7 @@ QtObject {
     property bool remember: true
     property string error            // Why the user is not signed in.
     property string notice           // What went wrong, or was done, while signed in.
-    property bool noticeIsGood: false
+    property string noticeKind: "warning"  // "information", "warning" or "error".
     property string version
     property var account: ({})       // The reply to signIn.
     property var dialOut: ({})       // The account with a telephone provider, as the service keeps it.
@@ -33,15 +33,14 @@ QtObject {
     signal started
     signal ended
 
-    function warn(sentence) {
-        noticeIsGood = false
+    function tell(kind, sentence) {
+        noticeKind = kind
         notice = sentence
     }
 
-    function inform(sentence) {
-        noticeIsGood = true
-        notice = sentence
-    }
+    function inform(sentence) { tell("information", sentence) }
+    function warn(sentence) { tell("warning", sentence) }
+    function fail(sentence) { tell("error", sentence) }
 
     // A method of the web service. Without `failed` a refusal becomes the notice.
     function call(method, body, done, failed) {
@@ -138,7 +137,7 @@ QtObject {
     function handleWS_URL() { Host.send("MAINREADY", {attempts: 0}) }
     function handleCURRENTVERSION(data) { version = data.version }
     function handlePREFERENCESNOTSAVED(data) {
-        warn(data.reason === "diskfull"
+        fail(data.reason === "diskfull"
              ? qsTr("Your preferences could not be saved, and they apply only until you quit. Make room on the disk, then save them again.")
              : qsTr("Your preferences could not be saved, and they apply only until you quit."))
     }
@@ -147,7 +146,7 @@ QtObject {
         const sentence = data.reason === "diskfull"
                 ? qsTr("Your password cannot be remembered, because the disk is full and the keys that protect it cannot be saved. Make room on the disk, then sign in again.")
                 : qsTr("Your password cannot be remembered, because the keys that protect it cannot be saved in iLumerio's folder.")
-        if (signedIn) warn(sentence); else error = sentence
+        if (signedIn) fail(sentence); else error = sentence
     }
     function handleLASTLOGIN(data) { login = login || data.userid }
     function handleTRAYSIGNOUT() { signOut() }

@@ -25,7 +25,9 @@ SessionModel {
         const share = running.find(share => share.callId === data.callid)
         if (!share) return
         remove(data)
-        session.warn(data.reason === "lost" ? share.lost : data.reason === "unplayable" ? share.unplayable : share.over)
+        if (data.reason === "lost") session.warn(share.lost)
+        else if (data.reason === "unplayable") session.warn(share.unplayable)
+        else session.inform(share.over)
     }
 
     function stop(share) {

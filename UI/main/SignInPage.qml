@@ -55,6 +55,7 @@ FocusScope {
         Banner {
             Layout.fillWidth: true
             text: root.session.error
+            error: true
         }
         Field {
             id: login

@@ -35,6 +35,6 @@ SessionModel {
 
     function handleUPGRADEFAILED() {
         downloading = false
-        session.warn(qsTr("The upgrade could not be downloaded, or is not properly signed. Try again later."))
+        session.fail(qsTr("The upgrade could not be downloaded, or is not properly signed. Try again later."))
     }
 }

@@ -63,6 +63,7 @@ Page {
     Banner {
         Layout.fillWidth: true
         text: root.dialOut.error
+        error: true
     }
     Button {
         visible: !root.dialOut.loaded && root.dialOut.error !== ""

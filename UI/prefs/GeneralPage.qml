@@ -74,6 +74,7 @@ Page {
         Label {
             text: qsTr("after")
             muted: true
+            opacity: enabled ? 1 : Theme.disabledOpacity  // As its neighbours, which are controls, do by themselves.
         }
         Choice {
             implicitWidth: 18 * Theme.unit

@@ -2,12 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+
 #include "platform/system/Files.h"
 
 namespace ilumerio::service::web {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+/// What takes a database of each earlier version to the next.
+constexpr const char* kUpgrades[] = {
+    "ALTER TABLE messages ADD COLUMN seconds INTEGER NOT NULL DEFAULT 0",  // A recording's length, 0 when unknown.
+};
+static_assert(std::size(kUpgrades) == kSchemaVersion - 1);
 
 constexpr char kSchema[] = R"(
     CREATE TABLE users (
@@ -23,7 +31,8 @@ constexpr char kSchema[] = R"(
     CREATE TABLE messages (
         id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL REFERENCES users, sender TEXT NOT NULL REFERENCES users,
         kind TEXT NOT NULL, time INTEGER NOT NULL DEFAULT (unixepoch()), unread INTEGER NOT NULL DEFAULT 1,
-        text TEXT NOT NULL, mediaName TEXT UNIQUE, size INTEGER NOT NULL, data TEXT NOT NULL);
+        text TEXT NOT NULL, mediaName TEXT UNIQUE, size INTEGER NOT NULL, data TEXT NOT NULL,
+        seconds INTEGER NOT NULL DEFAULT 0);
     CREATE INDEX messagesByOwner ON messages (owner, kind);
     CREATE TABLE calls (
         id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL REFERENCES users, sipId TEXT NOT NULL,
@@ -66,7 +75,13 @@ Database::Database(const std::string& path) {
     Transaction transaction(*this);
     const int version = transaction.Row("PRAGMA user_version")["user_version"];
     if (version > kSchemaVersion) throw std::runtime_error(path + " was written by a newer version of the service");
-    if (version == 0) Execute(connection, kSchema + ("PRAGMA user_version = " + std::to_string(kSchemaVersion)));
+    if (version == 0) {
+        Execute(connection, kSchema);
+    } else {
+        for (int step = version; step < kSchemaVersion; ++step)
+            Execute(connection, kUpgrades[step - 1]);
+    }
+    Execute(connection, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.Commit();
 }
 

@@ -13,9 +13,10 @@ constexpr size_t kMaxTextSize = 16 << 10;
 constexpr int64_t kMailboxSize = 512 << 20;
 constexpr int64_t kMailboxMessages = 5000;
 constexpr size_t kMediaNameLength = 32;
+constexpr int kLongestRecording = 3600;  // Seconds; the client records for a few minutes at most.
 
-void Store(Call& call, const std::string& to, const std::string& kind, const std::string& text,
-           const std::string& data) {
+void Store(Call& call, const std::string& to, const std::string& kind, const std::string& text, const std::string& data,
+           int seconds = 0) {
     if (to != call.user && !Accepts(call.db, to, call.user)) {
         throw Refusal(Status::Forbidden, "You can leave messages only for contacts who have accepted you.");
     }
@@ -26,8 +27,10 @@ void Store(Call& call, const std::string& to, const std::string& kind, const std
         throw Refusal(Status::TooLarge, "That user's mailbox is full.");
     }
     const Json mediaName = kind == "video" || kind == "profile" ? Json(RandomText(kMediaNameLength)) : Json();
-    call.db.Rows("INSERT INTO messages (owner, sender, kind, text, mediaName, size, data) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                 {to, call.user, kind, KeepValidUtf8(text, "\t\n"), mediaName, size, data});
+    call.db.Rows(
+        "INSERT INTO messages (owner, sender, kind, text, mediaName, size, data, seconds) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {to, call.user, kind, KeepValidUtf8(text, "\t\n"), mediaName, size, data, seconds});
 }
 
 const std::string& Recording(const Arguments& in, const char* name) {
@@ -58,8 +61,10 @@ void SendMessage(Call& call) {
     const std::string& type = call.in.Text("recType");
     if (type != "3" && type != "2") throw Refusal(Status::BadRequest, "A recording is of type 3 or 2.");
     const bool voice = type == "3";
+    // The sender's own count of the seconds it recorded; a message without one shows no length.
+    const int seconds = call.in.Has("seconds") ? std::clamp(ToInt(call.in.Text("seconds")), 0, kLongestRecording) : 0;
     Store(call, call.in.SipId("contactloginid"), voice ? "voice" : "video", voice ? call.in.Text("fileformat") : "",
-          Recording(call.in, "msgdata"));
+          Recording(call.in, "msgdata"), seconds);
 }
 
 void SaveVideoProfile(Call& call) {
@@ -89,9 +94,10 @@ std::optional<std::string> FindVideo(Transaction& db, const std::string& mediaNa
 }
 
 Json ListMessages(Call& call) {
-    Json messages = call.db.Rows(R"(SELECT id, sender AS "from", displayName, time, unread, text, mediaName AS url
+    Json messages =
+        call.db.Rows(R"(SELECT id, sender AS "from", displayName, time, unread, text, mediaName AS url, seconds
                                     FROM messages JOIN users ON sipId = sender WHERE owner = ? AND kind = ? ORDER BY id DESC)",
-                                 {call.user, call.in.Text("kind")});
+                     {call.user, call.in.Text("kind")});
     for (Json& message : messages) {
         message["unread"] = message["unread"] != 0;
         message["url"] = MediaUrl(call, message["url"]);

@@ -124,19 +124,7 @@ TEST_F(Renderings, ASessionsWindowLastsFromOfferToEndAndSaysWhyItWent) {
     Show(SessionEvent(SessionEnded, "7", CollabType::VideoStream));
     EXPECT_THAT(Toasts(), testing::Contains("The stream has ended."));
 
-    // Video calls, conferences and group chats that end.
-    const std::pair<VideoCallEnd, const char*> videoCallEnds[] = {
-        {VideoCallEnd::Ended, "The video call has ended."},
-        {VideoCallEnd::Missed, "You missed a video call."},
-        {VideoCallEnd::NotTaken,
-         "The video call was not taken: it was declined or not answered, or the other person is in a call."},
-    };
-    for (const auto& [end, sentence] : videoCallEnds) {
-        windows.OpenWindow("CALL");
-        Take();
-        EXPECT_THAT(Show(UIHelperMessage("", UIHelperMode::CloseVideoCall, end)), ElementsAre("-CALL"));
-        EXPECT_THAT(Toasts(), testing::Contains(sentence));
-    }
+    // Conferences and group chats that end.
     windows.OpenWindow("VIDEOCONF");
     Take();
     SessionEvent conference(SessionCode::ConferenceEnded, "7", CollabType::Call);
@@ -166,19 +154,15 @@ TEST_F(Renderings, OnlyItsOwnAnswerOrEndClosesTheWindowOfARequestForTheDesktop) 
     EXPECT_THAT(Take(), Contains("-DSREQUEST"));
 }
 
-TEST_F(Renderings, AVideoCallThatEndsLeavesTheCallWindowToAnotherCallInIt) {
-    const SessionDescription voice{
-        .Audio = {.MediaValid = true, .Address = "10.0.0.2", .Port = 5004, .CodecId = CodecId::Pcmu},
-        .RemoteSipId = "cy"};
-    app.Engine().GetStackCallback().OnCallArrived("voice", voice);
-    ASSERT_TRUE(RunUntil([&] { return app.Engine().IsSessionActive(SessionKind::Call); }));
-    EXPECT_THAT(Take(), testing::Contains("+CALL"));
-
+// A video call ends as a voice call does: its window stays and says how it went, whoever hung up.
+TEST_F(Renderings, AVideoCallThatEndsKeepsItsWindowAndSaysNothingElse) {
+    windows.OpenWindow("CALL");
+    Take();
     const size_t toasts = Toasts().size();
-    EXPECT_THAT(Show(UIHelperMessage("", UIHelperMode::CloseVideoCall, VideoCallEnd::NotTaken)), IsEmpty());
+    EXPECT_THAT(Show(UIHelperMessage("", UIHelperMode::CloseVideoCall)), IsEmpty());
+    EXPECT_THAT(Show(Session(CallEnded)), ElementsAre("CALL CALLENDED <callid>7</callid>"));
     EXPECT_EQ(Toasts().size(), toasts);
     EXPECT_TRUE(windows.IsOpen("CALL"));
-    app.Engine().EndSession("voice", false);
 }
 
 TEST_F(Renderings, ATransferShowsItsStateAndItsNameLiterally) {
@@ -255,16 +239,17 @@ TEST_F(Renderings, NoticesAboutContactsReachTheMainWindow) {
 }
 
 TEST_F(Renderings, NoticesOfRecordingsAndPicturesReachTheWindowsThatListThem) {
+    windows.SetDisplayInfo({"bob|Bob|"});
     for (const char* window : {"VOICEMSG", "VIDEOMSGS", "APPSHCONF"})
         windows.OpenWindow(window);
     Take();
     const std::tuple<BuddyDataEvent, Lines, std::string> cases[] = {
         {{"bob", "add", "VoiceMessage", ""},
          {"MAIN VOICEMESSAGEUPDATE", "VOICEMSG VOICEMESSAGEUPDATE"},
-         "New Voice Message"},
+         "New voice message from Bob"},
         {{"bob", "add", "VideoMessage", ""},
          {"MAIN VIDEOMESSAGEUPDATE", "VIDEOMSGS VIDEOMESSAGEUPDATE"},
-         "New Video Message"},
+         "New video message from Bob"},
         {{"bob", "delete", "VideoProfile", ""},
          {"MAIN VIDEOPROFILEUPDATE <sipid>bob</sipid><action>delete</action>"},
          ""},

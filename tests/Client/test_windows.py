@@ -56,6 +56,9 @@ def test_size_rules_and_closing(display, peer):
     display.key("Control_L")
     assert [peer.got("CALL", "CONTROLKEY")["status"] for _ in range(2)] == ["true", "false"]
     assert display.windows("^Call$") and not display.windows("iLumerio|Call Logs")
+    # Openbox has no tray to bring a hidden main window back from, so it stays on the task bar.
+    mains = display.xdotool("search", "--name", "^iLumerio$").split()
+    wait_until(lambda: any("Iconic" in display.run("xprop", "-id", main, "WM_STATE").stdout for main in mains))
     peer.send("", "STILLTHERE")
     peer.got("MAIN", "STILLTHERE")
 
@@ -156,6 +159,16 @@ def test_toasts_stack_up_and_go_away(display, peer):
     wait_until(lambda: not display.windows("bob is Online."))
     display.click(ann, 157, 18)
     wait_until(lambda: not display.windows("ann is Online."))
+
+    # A toast stays as long as it takes to read: a short one has gone while a long one from the same moment stays.
+    display.xdotool("mousemove", 0, 0)
+    long = ("The stream of holiday.mp4 to Bob has ended, because the connection to Bob was lost while it was being "
+            "sent. Check the network, then start the stream again from the beginning when Bob is back.")
+    peer.do("NOTICE", long, "silent")
+    peer.do("NOTICE", "cy is away.", "silent")
+    wait_until(lambda: display.windows("cy is away."))
+    wait_until(lambda: not display.windows("cy is away."))
+    assert display.windows("^The stream of holiday")
 
 
 def test_the_strip_shows_a_page_but_no_local_picture(rig, display, peer):

@@ -12,11 +12,28 @@ from rig.service import Service
 from rig.web import WebUser
 
 
+def shows_colour(window, colour, box):
+    image = window.screenshot().crop(box)
+    return any(all(abs(a - b) < 30 for a, b in zip(pixel, colour)) for _, pixel in image.getcolors(1 << 16))
+
+
+def around_initial(window, initial):
+    """The avatar that shows a contact's initial, with the dot of their presence."""
+    [(x, y, width, height)] = [item["box"] for item in window.items() if item["text"] == initial]
+    return x - 20, y - 16, x + width + 24, y + height + 20
+
+
+AMBER, ROSE = (242, 184, 75), (229, 80, 143)
+
+
 def test_presence_blocking_and_deleting(rig):
     alice, bob = friends(rig, "alice", "bob", sound=False)
-    for choice, seen in [("Busy", "Busy"), ("Appear offline", "Offline")]:
+    for choice, seen, colour in [("Busy", "Busy", ROSE), ("Away", "Away", AMBER), ("Appear offline", "Offline", None)]:
         bob.go("Change presence", choice)
         alice.see_presence(bob, seen)
+        if colour:  # Away and Busy each have their own.
+            assert shows_colour(alice.main, colour, around_initial(alice.main, "B")), seen
+            assert not shows_colour(alice.main, ROSE if colour == AMBER else AMBER, around_initial(alice.main, "B"))
     alice.act(bob, "Call")
     alice.main.see("Bob is offline.")
     bob.go("Change presence", "Online")
@@ -35,6 +52,10 @@ def test_presence_blocking_and_deleting(rig):
     wait_until(lambda: menu.search(alice.display.run("xwininfo", "-root", "-children").stdout), "the menu")
     alice.display.key("Up", "Return")
     alice.main.see("Delete Bob?")
+    # Deleting looks like what it is.
+    x, y, width, height = alice.main.find("Delete")["box"]
+    red = alice.main.screenshot().getpixel((x + width - 8, y + height // 2))
+    assert red[0] > 150 > 2 * max(red[1:]), red
     alice.main.click("Delete")
     for desktop in (alice, bob):
         desktop.main.see("You have no contacts yet.")

@@ -291,3 +291,17 @@ def test_an_outgoing_call_offers_neither_hold_nor_transfer(provider, alice, far_
     window.screenshot().save(alice.host.folder / "call-to-a-number.png")
     window.click("Hang up")
     sipp.finish()
+
+
+def test_without_an_account_the_dial_pad_dials_nothing_and_says_where_to_enter_one(rig):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    alice.go("Dial pad", *THEIRS)
+    alice.main.see("Enter yours in Preferences, on the page Dial-out.")
+    assert not any(item["name"] == "Call the number" and item["enabled"] for item in alice.main.items())
+    alice.main.key("Return")
+    # The command that opens Preferences follows the one that would have dialled, so a call would be there by now.
+    alice.main.click("Open Preferences")
+    alice.window("PREFS")
+    assert not alice.screen("CALL")

@@ -2,6 +2,7 @@
 
 import base64
 import json
+import re
 import signal
 
 from rig import ROOT, wait_until
@@ -11,11 +12,17 @@ from rig.sound import decode, likeness, speech
 from rig.web import WebUser
 
 
-def record(desktop, seconds, finish):
+def record(desktop, seconds, finish, meanwhile=lambda: None):
     desktop.go("Record")
+    meanwhile()
     wait_until(lambda: any(item["text"] >= f"0:0{seconds}" for item in desktop.main.items() if item["text"][:2] == "0:"),
                "the recording to be long enough", interval=0.2)
     desktop.go(finish)
+
+
+def microphone_level(desktop):
+    return next((int(item["name"].rpartition(" ")[2]) for item in desktop.main.items()
+                 if item["name"].startswith("Microphone level ")), None)
 
 
 def test_messages_and_the_video_profile_are_recorded_and_arrive(rig):
@@ -24,14 +31,33 @@ def test_messages_and_the_video_profile_are_recorded_and_arrive(rig):
     alice.sound.say(spoken, repeat=40)
     alice.act(bob, "Voice message")
     alice.main.fill("Subject", "Lunch & more")
-    record(alice, 4, "Send")
+    bob.hold_toasts()
+    record(alice, 4, "Send", lambda: wait_until(lambda: (microphone_level(alice) or 0) > 0, "the meter to move"))
+    # A notice of what went well goes by itself.
     alice.main.see("Your message for Bob has been sent.")
+    alice.main.see_no("Your message for Bob has been sent.")
+    bob.see_toast("New voice message from Alice")
     bob.go("Inbox")
     bob.main.see("1 new")
 
+    # The list says how long the message is, and playing it shows how far it has come, until it has been heard.
+    bob.go("Voice messages")
+    messages = bob.window("VOICEMSG")
+    messages.see("Lunch & more")
+    [length] = [item["text"] for item in messages.items() if "Lunch & more" in item["text"]]
+    seconds = int(re.search(r"· 0:(\d\d) ·", length)[1])
+    assert 4 <= seconds <= 6, length
+    messages.click("Play")
+    messages.see(f"of 0:{seconds:02}")
+    messages.find("Stop")
+    messages.find("Play")
+    messages.see_no(f"of 0:{seconds:02}")
+    messages.close()
+    bob.main.see_no("1 new")  # It has been heard.
+
     alice.act(bob, "Video message")
     record(alice, 1, "Send")
-    wait_until(lambda: [item["text"] for item in bob.main.items()].count("1 new") == 2, "the video message")
+    bob.main.see("1 new")
 
     alice.go("My profile", "Record a video profile")
     record(alice, 1, "Save")

@@ -1,5 +1,7 @@
 """The preferences window, with real devices and a real provider behind it."""
 
+import time
+
 import pytest
 
 from rig import wait_until
@@ -32,6 +34,27 @@ def test_escape_closes_the_window(rig, service):
     window.wait_closed()
 
 
+def brightest(window, text):
+    """The brightest value of any colour in the box of a visible text."""
+    [(x, y, width, height)] = [item["box"] for item in window.items() if item["text"] == text]
+    return max(max(pixel) for _, pixel in window.screenshot().crop((x, y, x + width, y + height)).getcolors(1 << 16))
+
+
+def test_a_tool_tip_gives_way_to_the_menu_of_its_button(rig, service):
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+
+    def tipped():
+        return any(item["text"] == "Menu" for item in alice.main.items())
+
+    alice.main.click("Menu")
+    alice.main.find("Preferences")
+    # The tip would come half a second after the pointer arrived, over the menu. Nothing but time can show that it
+    # does not, so this watches for four times as long.
+    deadline = time.monotonic() + 2
+    while time.monotonic() < deadline:
+        assert not tipped()
+
+
 def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
     alice = Desktop(rig.host("alice"), service).start_signed_in("--camera-colour=ff00ff")
     window = preferences(alice, "Sound")
@@ -47,9 +70,13 @@ def test_the_device_tests_work_and_settings_outlive_the_client(rig, service):
     window.click("Test")
     wait_until(lambda: (pixel := window.screenshot().getpixel((365, 260)))[0] > 200 > pixel[1], "the camera's picture")
 
+    # The words between the idle settings fade with them while they are off.
     window.click("General")
-    for setting in ("Play a sound when a message arrives", "Change my presence when I am idle", "Idle time", "5 minutes",
-                    "Save"):
+    window.see("after")
+    faded = brightest(window, "after")
+    window.click("Change my presence when I am idle")
+    wait_until(lambda: brightest(window, "after") > 1.5 * faded, "the idle settings to brighten")
+    for setting in ("Play a sound when a message arrives", "Idle time", "5 minutes", "Save"):
         window.click(setting)
     window.wait_closed()
 

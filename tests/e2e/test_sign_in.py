@@ -19,6 +19,13 @@ def test_refusals_are_explained_and_the_next_attempt_works(rig, service):
     alice.main.fill("User name or e-mail address", "Alice\tnot her password\n")
     alice.main.see("The user name or the password is wrong.")
 
+    # A password longer than its field scrolls by whole dots: none is cut short where the dots begin, 12 pixels in.
+    alice.main.fill("Password", "a password that is a good deal longer than its field can show")
+    [(x, *_)] = [item["box"] for item in alice.main.items() if item["text"] == "Password"]  # Its caption.
+    _, y, _, height = alice.main.find("Password")["box"]  # The line of its text, which runs on unseen.
+    edge = alice.main.screenshot().crop((x + 2, y, x + 13, y + height))
+    assert max(max(pixel) for _, pixel in edge.getcolors(1 << 16)) < 100
+
     service.stop()
     alice.main.fill("Password", PASSWORD + "\n")
     alice.main.see("The service cannot be reached.")

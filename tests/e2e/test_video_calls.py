@@ -55,21 +55,23 @@ def test_each_pane_has_the_right_picture_also_after_video_was_dropped_and_added(
     see_cameras(his, {(50, 535): None, (340, 360): None})
     his.click("Add video")
     see_cameras(hers, {OWN_PANE: "alice", PEER_PANE: "bob"})
+    # It ends as a voice call does, on both sides, and the one who hung up is told nothing more.
     his.click("Hang up")
-    hers.wait_closed()
+    for window in (hers, his):
+        window.see("Call ended")
+    assert not his.display.windows("call has ended")
 
 
-NOT_TAKEN = "The video call was not taken: it was declined or not answered, or the other person is in a call."
+NOT_TAKEN = "The call was declined or not answered"
 
 
-def test_a_video_call_that_is_declined_or_meets_a_voice_call_closes_saying_that_it_was_not_taken(rig):
+def test_a_video_call_that_is_declined_or_meets_a_voice_call_says_that_it_was_not_taken(rig):
     alice, bob, carol = friends(rig, *COLOURS, options=CAMERAS, sound=False)
     alice.act(bob, "Video call")
     hers = alice.window("CALL")
-    alice.hold_toasts()
     bob.window("CALL").click("Decline")
-    hers.wait_closed()
-    alice.see_toast(NOT_TAKEN)
+    hers.see(NOT_TAKEN)
+    hers.close()
 
     # Someone in a voice call cannot take a video call: it does not ring there, and the voice call goes on.
     carol.act(bob, "Call")
@@ -77,9 +79,9 @@ def test_a_video_call_that_is_declined_or_meets_a_voice_call_closes_saying_that_
     his.click("Answer")
     his.see("Connected")
     alice.act(bob, "Video call")
-    alice.hold_toasts()
-    alice.see_toast(NOT_TAKEN)
-    wait_until(lambda: not alice.screen("CALL"), "the window of the refused video call to close")  # It may lag the toast.
+    hers = alice.window("CALL")
+    hers.see(NOT_TAKEN)
+    hers.close()
     assert not any("Incoming" in item["text"] for item in his.items())
     his.click("Hold")
     his.see("On hold")
@@ -88,14 +90,12 @@ def test_a_video_call_that_is_declined_or_meets_a_voice_call_closes_saying_that_
     his.click("Hang up")
     carol.window("CALL").see("Call ended")
 
-    # A video call that the caller gives up closes the callee's window saying so.
+    # A video call that the caller gives up says so in the callee's window.
     alice.act(bob, "Video call")
     his = bob.window("CALL")
     his.see("Incoming video call")
-    bob.hold_toasts()
     alice.window("CALL").click("Hang up")
-    his.wait_closed()
-    bob.see_toast("You missed a video call.")
+    his.see("Missed call")
 
 
 def test_the_picture_keeps_its_shape_and_grows_with_the_window_also_to_full_screen(rig):

@@ -2,6 +2,7 @@ import base64
 import json
 import random
 import re
+import sqlite3
 import urllib.parse
 
 import pytest
@@ -126,12 +127,13 @@ def test_recordings_are_taken_only_from_the_senders_session(service, users):
                                    ("saveVideoProfile", profile | {"aid": bob.session["aid"]}, 403),
                                    ("saveVideoProfile", profile | {"login": "bob"}, 403)]:
         assert refusal(post, alice, method, **fields) == status, fields
-    assert b">OK<" in post(alice, "sendMessage", recType=3, **message)
+    assert b">OK<" in post(alice, "sendMessage", recType=3, seconds=12, **message)
     post(alice, "sendMessage", recType=2, **message)
     post(alice, "saveVideoProfile", **profile)
 
     [voice], [video] = (bob.call("listMessages", kind=kind)["messages"] for kind in ("voice", "video"))
     assert voice["text"] == "A & B" and bob.call("getVoiceMessage", id=voice["id"])["data"] == coded
+    assert (voice["seconds"], video["seconds"]) == (12, 0)
     assert refusal(eve.call, "getVoiceMessage", id=voice["id"]) == 404
     urls = video["url"], contacts(bob)["alice"]["videoProfileUrl"]
     for url in urls:
@@ -164,3 +166,18 @@ def test_our_http_client_trusts_it_and_lists_come_from_its_folder(service, users
                               ("outside", alice.session["mediaUrl"] + "files/..%2Fservice.cfg", 404)]:
         probe.send(f"get {name} {url}")
         assert probe.expect(f"{name} (.*)")[1].startswith(str(status))
+
+
+def test_a_database_of_the_first_version_keeps_its_messages_and_learns_their_length(rig, service, users):
+    alice, bob, _ = users
+    alice.befriend(bob)
+    alice.call("storeOfflineMessage", to="bob", text="kept")
+    service.stop()
+    with sqlite3.connect(service.data / "service.db") as db:
+        db.executescript("ALTER TABLE messages DROP COLUMN seconds; PRAGMA user_version = 1")
+    service.start()
+    alice, bob = (WebUser(service, user.host, user.login, create=False).sign_in() for user in (alice, bob))
+    [message] = bob.call("listMessages", kind="offline")["messages"]
+    assert (message["text"], message["seconds"]) == ("kept", 0)
+    with sqlite3.connect(service.data / "service.db") as db:
+        assert db.execute("PRAGMA user_version").fetchone() == (2,)

@@ -60,19 +60,6 @@ void ShowVideoConferenceOffer(const RenderContext& ui, const SessionEvent& event
     ui.OpenAndSend("VIDEOCONF", params.Add("host", event.From).Add("display", ui.NameOf(event.From)), Opening::ForPeer);
 }
 
-const char* VideoCallEnded(VideoCallEnd end) {
-    switch (end) {
-    case VideoCallEnd::Missed:
-        return "You missed a video call.";
-    case VideoCallEnd::NotTaken:
-        // The callee refuses a video call also while it is in a voice call, without ringing.
-        return "The video call was not taken: it was declined or not answered, or the other person is in a call.";
-    case VideoCallEnd::Ended:
-        break;
-    }
-    return "The video call has ended.";
-}
-
 void ShowTransfer(const RenderContext& ui, const SessionEvent& event) {
     SendAboutCall(ui, "CALL", "CALLENDED", event.CallId);
     ui.Send("CALL", NewCall(ui.windows, event.TransferSipId, event.TransferCallId, false));
@@ -158,13 +145,9 @@ void Render(const RenderContext& ui, const UIHelperMessage& event) {
         ui.app.Engine().MediaAssist(event.CallId);
         return;
     case UIHelperMode::CloseVideoCall:
+        // The window stays, and says how the call went as it does for a voice call, once its CALLENDED comes.
         ui.app.Engine().DropVideoPath("");
-        // A video call that has ended is gone from the engine by now, but the calls of the video conferences that a
-        // sign-out closes are still there, and end later. A call that the engine still has keeps the window, and the
-        // CALLENDED that each ending call brings takes it out.
-        if (ui.app.Engine().IsSessionActive(SessionKind::Call)) return;
-        // Also a video call that was declined or lost goes with the window, which can then say nothing itself.
-        return ui.CloseSaying("CALL", VideoCallEnded(event.End));
+        return;
     case UIHelperMode::ShowVideo:
         SendAboutCall(ui, "CALL", "SWITCHTOVIDEOMODE", event.CallId);
         return ui.queue.Queue(UiCommand("ADDVIDEOTOUI").Add("callid", event.CallId));

@@ -17,10 +17,10 @@ void ShowPictureChange(const RenderContext& ui, const BuddyDataEvent& event) {
 }
 
 void AnnounceMessage(const RenderContext& ui, std::string_view update, const std::string& listWindow,
-                     const std::string& toast) {
+                     const std::string& what, const std::string& sender) {
     ui.Send("MAIN", UiEvent(update));
     ui.Send(listWindow, UiEvent(update));
-    ui.windows.ShowToastText(toast, ToastTone::Notice);
+    ui.windows.ShowToastText("New " + what + " from " + ui.NameOf(sender), ToastTone::Notice);
 }
 
 /// A guest hears from the host who else has come or gone.
@@ -72,9 +72,9 @@ void Render(const RenderContext& ui, const BuddyDataEvent& event) {
     } else if (type == "VideoProfile") {
         ui.Send("MAIN", UiEvent("VIDEOPROFILEUPDATE").Add("sipid", event.From).Add("action", event.Action));
     } else if (type == "VideoMessage") {
-        AnnounceMessage(ui, "VIDEOMESSAGEUPDATE", "VIDEOMSGS", "New Video Message");
+        AnnounceMessage(ui, "VIDEOMESSAGEUPDATE", "VIDEOMSGS", "video message", event.From);
     } else if (type == "VoiceMessage") {
-        AnnounceMessage(ui, "VOICEMESSAGEUPDATE", "VOICEMSG", "New Voice Message");
+        AnnounceMessage(ui, "VOICEMESSAGEUPDATE", "VOICEMSG", "voice message", event.From);
     } else if (type == "AppShare") {
         ShowOtherGuest(ui, event, "APPSHCONF", "CONNECTED2", "CONFLEFT2");
     } else if (type == "VideoConference") {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <algorithm>
 
 #include "Client/protocol/CommandData.h"
@@ -197,7 +198,12 @@ void BaseFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     TellComponentOfClose();
     if (m_Name == "MAIN") {
-        hide();
+        // Without a tray there would be no way back to a hidden main window but starting the program again.
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            hide();
+        } else {
+            showMinimized();
+        }
     } else if (MayClose()) {
         m_OnClosed();
     }

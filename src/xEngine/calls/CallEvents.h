@@ -70,27 +70,19 @@ inline SessionEvent VideoDroppedNotice(const std::string& callId, bool failed) {
 
 enum class UIHelperMode {
     MediaAssist = 0,     ///< Call `xEngine::MediaAssist` once the call's window exists.
-    CloseVideoCall = 1,  ///< Drop every video path and close the call window.
+    CloseVideoCall = 1,  ///< Drop every video path: the video call has ended.
     ShowVideo = 2,
     DropVideoPath = 3,
     StopDeviceUse = 4,  ///< A call took the devices from a test or a recording.
 };
 
-/// How a video call that the other side ended had gone, so that the closing window can say it truly.
-enum class VideoCallEnd {
-    Ended,     ///< It was answered, or the window closes for another reason.
-    Missed,    ///< It rang here and the caller gave up.
-    NotTaken,  ///< The callee declined it, did not answer, or could not take it while in another call.
-};
-
 /// A media step that needs a window, and therefore the UI thread.
 struct UIHelperMessage final : EngineEvent {
-    UIHelperMessage(std::string callId, UIHelperMode mode, VideoCallEnd end = VideoCallEnd::Ended)
-        : EngineEvent(EngineEventType::UIHelper), CallId(std::move(callId)), Mode(mode), End(end) {}
+    UIHelperMessage(std::string callId, UIHelperMode mode)
+        : EngineEvent(EngineEventType::UIHelper), CallId(std::move(callId)), Mode(mode) {}
 
     std::string CallId;
     UIHelperMode Mode;
-    VideoCallEnd End;  ///< For `CloseVideoCall`.
 };
 
 enum class CallStateMode { AudioCall = 1, VideoCall = 2, Share = 3, VideoReattached = 5 };

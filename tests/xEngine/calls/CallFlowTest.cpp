@@ -19,10 +19,8 @@ std::string Notice(SessionCode code, const std::string& callId) {
     return "notice " + std::to_string(static_cast<int>(code)) + " " + callId;
 }
 
-/// The call window closing when a video call has gone, and how it had gone.
-std::string VideoOver(VideoCallEnd end) {
-    return "video over " + std::to_string(static_cast<int>(end));
-}
+/// The video of a call that has gone is taken down.
+constexpr char kVideoOver[] = "video over";
 
 class CallFlow : public testing::Test, protected EngineUnderTest {
 protected:
@@ -41,7 +39,7 @@ protected:
                 lines.emplace_back("recording");
             } else if (const auto* helper = dynamic_cast<const UIHelperMessage*>(event.get());
                        helper && helper->Mode == UIHelperMode::CloseVideoCall) {
-                lines.push_back(VideoOver(helper->End));
+                lines.push_back(kVideoOver);
             }
         }
         return lines;
@@ -149,14 +147,14 @@ TEST_F(CallFlow, ACallLeftAloneInAConferenceGoesIntoTheNextAndKeepsNoCallerOut) 
     EXPECT_TRUE(engine.IsSessionActive(SessionKind::Call));
 }
 
-TEST_F(CallFlow, AVideoCallThatThePeerEndsSaysHowItHadGone) {
+TEST_F(CallFlow, AVideoCallThatThePeerEndsTakesItsVideoDownBeforeItEnds) {
     Ring("missed", VideoOffer());
     Report("missed", CallStatusCode::Ended);
-    EXPECT_THAT(Shown(), ElementsAre(VideoOver(VideoCallEnd::Missed), Notice(CallEnded, "missed")));
+    EXPECT_THAT(Shown(), ElementsAre(kVideoOver, Notice(CallEnded, "missed")));
 
     Connect("answered", VideoOffer());
     Report("answered", CallStatusCode::Ended);
-    EXPECT_THAT(Shown(), ElementsAre(VideoOver(VideoCallEnd::Ended), Notice(CallEnded, "answered")));
+    EXPECT_THAT(Shown(), ElementsAre(kVideoOver, Notice(CallEnded, "answered")));
 
     // A guest's controls act on its call to the host, so the window hears when that is up.
     Ring("guest", VideoOffer("0:1|bob:2|"));
@@ -292,7 +290,7 @@ TEST_F(CallFlow, ARecordingStaysInItsFolderAndIsOfferedAtTheEnd) {
     EXPECT_EQ(std::filesystem::path(sound).parent_path(), RecordingFolder());
     ASSERT_TRUE(WriteFileAtomically(sound, "RIFF"));
     engine.EndSession(callId, false);
-    EXPECT_THAT(Shown(), ElementsAre("recording", VideoOver(VideoCallEnd::Ended)));
+    EXPECT_THAT(Shown(), ElementsAre("recording", kVideoOver));
 }
 
 }  // namespace

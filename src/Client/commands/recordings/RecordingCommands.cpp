@@ -32,7 +32,8 @@ UploadForm MessageForm(const CommandData& data, const char* type, const std::str
              {"loginid", UrlEncode(data["from"])},
              {"contactloginid", UrlEncode(data["to"])},
              {"msgdata", ""},
-             {"fileformat", UrlEncode(format)}},
+             {"fileformat", UrlEncode(format)},
+             {"seconds", std::to_string(data.Number("seconds"))}},
             "msgdata"};
 }
 
@@ -83,9 +84,11 @@ void RecordingCommands::AddUploadCommands(CommandTable& table) {
 void RecordingCommands::StartVoice() {
     if (!m_Engine.StartVoiceRecording(NewRecordingPath())) return Send("MAIN", UiEvent("VOICERECORDINGFAILED"));
     m_Engine.SetMediaBusy(MediaDevice::Audio, true, true);
+    StartMeter();
 }
 
 void RecordingCommands::StopVoice() {
+    StopMeter();
     m_Engine.StopVoiceRecording();
     m_Engine.SetMediaBusy(MediaDevice::Audio, false, true);
 }
@@ -107,6 +110,21 @@ void RecordingCommands::StopVideo() {
 void RecordingCommands::SetCameraAndMicrophoneBusy(bool busy) {
     m_Engine.SetMediaBusy(MediaDevice::Audio, busy, false);
     m_Engine.SetMediaBusy(MediaDevice::Video, busy, true);
+}
+
+void RecordingCommands::StartMeter() {
+    MicLevelListener* const listener = this;
+    m_Meter.emplace(m_Engine.GetMasterConfig().GetAV().Mic, listener);
+}
+
+void RecordingCommands::StopMeter() {
+    // The meter's thread has ended once it is gone, so no level comes after the zero.
+    m_Meter.reset();
+    OnMicLevel(0);
+}
+
+void RecordingCommands::OnMicLevel(int level) {
+    Send("MAIN", UiEvent("CHANGEMICLEVEL").Add("Level", level));
 }
 
 void RecordingCommands::Upload(const std::string& id, const std::string& file, UploadForm form) {

@@ -2,17 +2,22 @@
 
 #include "Client/commands/CommandFamily.h"
 #include "Client/commands/recordings/MessageEncodeThread.h"
+#include "devices/MicLevelMeter.h"
 #include "http/WebServiceClient.h"
 
 namespace ilumerio {
 
-/// Records voice and video messages, and posts them to the web service.
-class RecordingCommands : public CommandFamily, private WebServiceListener {
+/// Records voice and video messages, and posts them to the web service. While a voice message is recorded, the main
+/// window is told how loud the microphone is ("CHANGEMICLEVEL"), so that the user sees that they are heard.
+class RecordingCommands : public CommandFamily, private WebServiceListener, private MicLevelListener {
 public:
     using CommandFamily::CommandFamily;
 
     void AddCommands(CommandTable& table) override;
-    void OnSignOut() override { m_Encoders.clear(); }
+    void OnSignOut() override {
+        m_Meter.reset();
+        m_Encoders.clear();
+    }
 
 private:
     void AddUploadCommands(CommandTable& table);
@@ -22,6 +27,9 @@ private:
     void StartVideo();
     void StopVideo();
     void SetCameraAndMicrophoneBusy(bool busy);
+    void StartMeter();
+    void StopMeter();
+    void OnMicLevel(int level) override;
 
     /// `id` names the request, and begins the names of the two events that may answer it.
     void Upload(const std::string& id, const std::string& file, UploadForm form);
@@ -32,6 +40,7 @@ private:
     void OnCallResult(const std::string& id, const std::string& result) override;
 
     std::map<std::string, MessageEncodeThread> m_Encoders;  ///< By request id.
+    std::optional<MicLevelMeter> m_Meter;                   ///< While a voice message is being recorded.
     std::optional<WebServiceClient> m_WebService;
 };
 

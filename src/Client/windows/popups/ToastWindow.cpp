@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "Client/windows/Look.h"
+#include "Client/windows/ReadingTime.h"
 
 namespace ilumerio {
 namespace {
 
-constexpr std::chrono::milliseconds kDisplayTime(3000);
 constexpr int kSlideMilliseconds = 250;
 constexpr int kAccentHeight = 3;
 constexpr QRect kCloseButton(ToastWindow::kSize.width() - 30, 6, 24, 24);
@@ -50,7 +50,7 @@ ToastWindow::ToastWindow(const QString& text, const QRect& place, Qt::Edge from)
 
 void ToastWindow::OnSlid() {
     if (m_Slide.direction() == QAbstractAnimation::Forward) {
-        m_Display.start(kDisplayTime);
+        m_Display.start(ReadingTime(m_Text));
     } else {
         hide();
     }

@@ -85,13 +85,8 @@ SessionEvent EndNotice(const CallRecord& call, EndCause cause) {
     return notice;
 }
 
-VideoCallEnd EndOf(const CallRecord& call) {
-    if (call.State != CallState::Starting && call.State != CallState::Alerting) return VideoCallEnd::Ended;
-    return call.Incoming ? VideoCallEnd::Missed : VideoCallEnd::NotTaken;
-}
-
 void ShowVideoEnded(const CallContext& context, const CallRecord& call) {
-    context.Show(UIHelperMessage({}, UIHelperMode::CloseVideoCall, EndOf(call)));
+    context.Show(UIHelperMessage({}, UIHelperMode::CloseVideoCall));
     if (call.Collab.VideoConference)
         context.Show(ConferenceNotice(SessionCode::ConferenceEnded, ConferenceKind::Video));
 }
