@@ -111,8 +111,10 @@ bool WindowManager::IsAbout(const std::string& name, const std::string& subject)
 }
 
 void WindowManager::SetContactOf(const std::string& name, const std::string& sipId) {
-    if (BaseFrame* frame = FindWindowByName(name))
-        frame->setWindowTitle(QString::fromStdString(TitleAbout(*FindWindowKind(name), sipId)));
+    BaseFrame* frame = FindWindowByName(name);
+    if (!frame) return;
+    const WindowKind& kind = *FindWindowKind(name);
+    frame->setWindowTitle(QString::fromStdString(sipId.empty() ? std::string(kind.title) : TitleAbout(kind, sipId)));
 }
 
 std::string WindowManager::TitleOf(const WindowKind& kind, const std::string& name) const {

@@ -70,6 +70,7 @@ public:
     void NotifyWindow(Attention attention, const std::string& name);
 
     /// Puts the contact's name in front of the window's title, as for the windows that each are about one contact.
+    /// Without a contact, the title is that of the window's kind again.
     void SetContactOf(const std::string& name, const std::string& sipId);
 
     BaseFrame* FindWindowByName(const std::string& name) const;
