@@ -31,7 +31,7 @@ ListModel {
         keptLines.push(index)
     }
 
-    function deliverKept(text) {
+    function remarkKept(text) {
         for (const index of keptLines) remark(index, text)
         keptLines = []
     }

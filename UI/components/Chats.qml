@@ -14,8 +14,11 @@ QtObject {
         return byContact[sipId]
     }
 
-    // The contact has signed in, and with that has what was kept for them.
-    function signedIn(sipId, name) { byContact[sipId]?.deliverKept(qsTr("Delivered when %1 signed in").arg(name)) }
+    // The contact has signed in. Nothing says whether their client has shown them what was kept, only that it waits
+    // for them now.
+    function signedIn(sipId, name) {
+        byContact[sipId]?.remarkKept(qsTr("%1 has signed in since; it waits among their offline messages").arg(name))
+    }
 
     function clear() {
         for (const transcript of Object.values(byContact)) transcript.destroy()

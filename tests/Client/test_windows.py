@@ -89,15 +89,28 @@ def test_a_second_chat_leaves_the_keyboard_to_the_first(display, peer):
 
 
 def test_a_window_that_opens_for_a_peer_asks_for_attention_and_leaves_the_keyboard(display, peer):
-    peer.open("IM.a")
-    peer.got("IM.a", "SETFOCUS")
-    typing_in = display.xdotool("getactivewindow")
-    for name, title in (("IM.b", "^b – Instant Messaging$"), ("WB.b", "^b – Whiteboarding$"), ("CALL", "^Call$")):
+    peer.open("PREFS")
+    typing_in = str(display.wait_for_window("^Preferences$"))
+    wait_until(lambda: display.xdotool("getactivewindow") == typing_in)
+
+    def asks_for_attention(window):
+        return "DEMANDS_ATTENTION" in display.run("xprop", "-id", window, "_NET_WM_STATE").stdout
+
+    # The last: one that is open already stays where it is.
+    for name, title in (("IM.b", "^b – Instant Messaging$"), ("WB.b", "^b – Whiteboarding$"), ("CALL", "^Call$"),
+                        ("IM.b", "^b – Instant Messaging$")):
         peer.do("PRESENT", name)
-        peer.got(name, "CHANGESKIN")
         window = display.wait_for_window(title)
-        wait_until(lambda: "DEMANDS_ATTENTION" in display.run("xprop", "-id", window, "_NET_WM_STATE").stdout, name)
+        wait_until(lambda: asks_for_attention(window), name)
         assert display.xdotool("getactivewindow") == typing_in, name
+    assert len(display.windows("^b – Instant Messaging$")) == 1
+
+    peer.do("PRESENT", "IM.c")  # A further chat starts minimised, as one that the user opens.
+    peer.got("IM.c", "CHANGESKIN")
+    further = wait_until(lambda: display.xdotool("search", "--name", "^c – Instant Messaging$", check=False).split())
+    wait_until(lambda: asks_for_attention(further[0]))
+    assert not display.windows("^c – Instant Messaging$")
+    assert display.xdotool("getactivewindow") == typing_in
 
 
 def test_an_event_arrives_as_an_object(peer):

@@ -49,7 +49,7 @@ def test_a_conversation_outlives_its_window_and_takes_in_what_waited_for_a_sign_
     hers.fill("Message", "Call me\n")
     hers.see("Kept until Bob signs in")
     bob.main.fill("Password", PASSWORD + "\n")
-    hers.see("Delivered when Bob signed in")
+    hers.see("Bob has signed in since; it waits among their offline messages")
     bob.act(alice, "Chat")
     bob.window("IM.alice").find("Call me")
 

@@ -14,6 +14,8 @@ def test_a_second_call_is_merged_into_a_conference(rig):
     carol.window("CALL").click("Answer")
     hers.click("Merge")
     hers.see("Joined")
+    title = alice.display.run("xprop", "-id", hers.id, "_NET_WM_NAME").stdout
+    assert title.endswith(' = "Call"\n'), title  # No longer Carol's alone.
 
     words = speech("hello, how nice to hear from you")
     bob.sound.say(words, repeat=100)

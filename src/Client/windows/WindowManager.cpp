@@ -54,8 +54,11 @@ void WindowManager::OpenWindow(const std::string& name, bool show, const std::op
 }
 
 void WindowManager::OpenWindow(const std::string& name, Opening opening) {
-    if (opening == Opening::ForUser) return OpenWindow(name);
-    OpenWindow(name, false);
+    // A further chat starts minimised and flashing whoever opens it; an open window is not hidden to be shown again.
+    const bool open = IsOpen(name);
+    const bool furtherChat = !open && IsChatWindow(name) && CountChatWindows() > 0;
+    if (opening == Opening::ForUser || furtherChat || m_SigningOut) return OpenWindow(name);
+    if (!open) OpenWindow(name, false);
     if (BaseFrame* frame = FindWindowByName(name)) frame->Present();
 }
 
@@ -108,8 +111,10 @@ bool WindowManager::IsAbout(const std::string& name, const std::string& subject)
 }
 
 void WindowManager::SetContactOf(const std::string& name, const std::string& sipId) {
-    if (BaseFrame* frame = FindWindowByName(name))
-        frame->setWindowTitle(QString::fromStdString(TitleAbout(*FindWindowKind(name), sipId)));
+    BaseFrame* frame = FindWindowByName(name);
+    if (!frame) return;
+    const WindowKind& kind = *FindWindowKind(name);
+    frame->setWindowTitle(QString::fromStdString(sipId.empty() ? std::string(kind.title) : TitleAbout(kind, sipId)));
 }
 
 std::string WindowManager::TitleOf(const WindowKind& kind, const std::string& name) const {

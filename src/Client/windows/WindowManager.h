@@ -60,7 +60,8 @@ public:
     /// Raises or hides a window that is open already. Opens nothing while signing out.
     void OpenWindow(const std::string& name, bool show = true, const std::optional<FramePlacement>& placement = {});
 
-    /// `OpenWindow`, or, for a peer, shows it without activating it and asks for attention.
+    /// `OpenWindow`, or, for a peer, shows it without activating it and asks for attention. A further chat window
+    /// opens minimised for a peer too.
     void OpenWindow(const std::string& name, Opening opening);
 
     /// No close guard is asked. An empty name closes all but "MAIN", and every file dialog.
@@ -69,6 +70,7 @@ public:
     void NotifyWindow(Attention attention, const std::string& name);
 
     /// Puts the contact's name in front of the window's title, as for the windows that each are about one contact.
+    /// Without a contact, the title is that of the window's kind again.
     void SetContactOf(const std::string& name, const std::string& sipId);
 
     BaseFrame* FindWindowByName(const std::string& name) const;

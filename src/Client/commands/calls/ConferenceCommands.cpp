@@ -15,8 +15,15 @@ constexpr char kVideoWindow[] = "VIDEOCONF";
 void ConferenceCommands::AddCommands(CommandTable& table) {
     table.Add("STARTAUDIOCONF", this, &ConferenceCommands::StartAudio);
     table.Add("ADDPARTYTOCALL", this, &ConferenceCommands::AddPartyToCall, {"callid", "sipid", "party"});
-    table.Add("LINKCALLS", &m_Engine, &xEngine::LinkCalls);
-    table.AddWithKey("MERGECALL", "callid", [this](auto& id) { m_Engine.MergeCall(id); });
+    // Calls joined in a conference are about no one contact.
+    table.Add("LINKCALLS", [this](const CommandData&) {
+        m_Windows.SetContactOf("CALL", "");
+        m_Engine.LinkCalls();
+    });
+    table.AddWithKey("MERGECALL", "callid", [this](auto& id) {
+        m_Windows.SetContactOf("CALL", "");
+        m_Engine.MergeCall(id);
+    });
     table.AddWithKey("ENDCONFCALL", "confid", [this](auto& id) { EndAudio(id); });
     for (const char* name : {"MUTECONFCALL", "VIDEOCONFMUTE"})
         table.AddWithKey(name, "confid", [this](auto& id) { m_Engine.MuteConference(id, true); });
@@ -35,6 +42,7 @@ void ConferenceCommands::AddCommands(CommandTable& table) {
 
 void ConferenceCommands::StartAudio(const CommandData& data) {
     OpenCallWindow(m_Windows, m_Engine);
+    m_Windows.SetContactOf("CALL", "");
     const StartedConference conference = m_Engine.StartConference(data.ListValues("sipid"), ConferenceKind::Audio);
     UiEvent event("NEWAUDIOCONF");
     for (const auto& [sipId, callId] : conference.CallIds)
@@ -47,6 +55,7 @@ void ConferenceCommands::AddPartyToCall(const CommandData& data) {
     const ConferenceParty current{data["sipid"], data["callid"]};
     const ConferenceParty added{data["party"], MakeUniqueId()};
 
+    m_Windows.SetContactOf("CALL", "");
     UiEvent conference("NEWAUDIOCONF");
     AddParty(conference, m_Windows, "party", current);
     AddParty(conference, m_Windows, "party", added);
