@@ -97,7 +97,15 @@ def test_a_call_handed_over_to_another_client_of_the_account_goes_on_from_there(
     hosts = [rig.host("ann"), bob_host, laptop_host]
     sounds = [SoundServer(host) for host in hosts]
     ann, bob = (Engine(host, service).sign_in() for host in hosts[:2])
-    befriend(ann, bob)
+    # Bob's router lets nothing from Ann in before he has written to her. Her first notice would be lost there, and its
+    # repetition a moment later could reach him after the laptop's, point him back at the client that hands over, and
+    # send his answer to the hand-over there. So Bob writes first.
+    told = Capture(bob.host, f"udp and dst host {ann.host.address}", "ip.dst")
+    bob.load_contacts([ann.peer])
+    wait_until(told.packets, "Bob's first notice to Ann")
+    ann.load_contacts([bob.peer])
+    for engine, other in ((ann, bob), (bob, ann)):
+        engine.expect("presence", other.name, "Online")
     connect(ann, bob, "call")
 
     # Only a client whose presence the dial-out server has is shown busy in a call. That server needs UDP, which the
