@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -39,13 +40,6 @@ double Microseconds(Work&& work) {
     return best / static_cast<double>(calls);
 }
 
-/// Microseconds of a program's work without its start-up: what `run(2)` takes beyond `run(1)`, where `run(times)` has
-/// the program do the work that many times over.
-template <typename Run>
-double WithoutStartUp(Run&& run) {
-    return Microseconds([&run] { run(2); }) - Microseconds([&run] { run(1); });
-}
-
 /// Times both by turns, so that a change in what else the machine does touches both alike, and prints their row.
 template <typename Ours, typename Reference>
 void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&& reference) {
@@ -55,6 +49,19 @@ void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&&
         referenceBest = std::min(referenceBest, Microseconds(reference));
     }
     Report(name, oursBest, referenceBest, "us", goal);
+}
+
+/// Times `ours` by turns with a program that `run(times)` has do the same work that many times over, and prints their
+/// row. The program's work without its start-up is what `run(2)` takes beyond `run(1)`, each at its best.
+template <typename Ours, typename Run>
+void CompareWithoutStartUp(const std::string& name, const char* goal, Ours&& ours, Run&& run) {
+    double oursBest = INFINITY, onceBest = INFINITY, twiceBest = INFINITY;
+    for (int turn = 0; turn < 3; ++turn) {
+        oursBest = std::min(oursBest, Microseconds(ours));
+        onceBest = std::min(onceBest, Microseconds([&run] { run(1); }));
+        twiceBest = std::min(twiceBest, Microseconds([&run] { run(2); }));
+    }
+    Report(name, oursBest, twiceBest - onceBest, "us", goal);
 }
 
 }  // namespace ilumerio::bench
