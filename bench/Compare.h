@@ -52,14 +52,23 @@ void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&&
 }
 
 /// Times `ours` by turns with a program that `run(times)` has do the same work that many times over, and prints their
-/// row. The program's work without its start-up is what `run(2)` takes beyond `run(1)`, each at its best.
+/// row. The program's work without its start-up is what `run(2)` takes beyond `run(1)`, each at its best. The two
+/// take turns run by run, since a program's start-up varies by more than its work.
 template <typename Ours, typename Run>
 void CompareWithoutStartUp(const std::string& name, const char* goal, Ours&& ours, Run&& run) {
+    using namespace std::chrono;
+    const auto timed = [&run](int times) {
+        const auto start = steady_clock::now();
+        run(times);
+        return duration<double, std::micro>(steady_clock::now() - start).count();
+    };
     double oursBest = INFINITY, onceBest = INFINITY, twiceBest = INFINITY;
     for (int turn = 0; turn < 3; ++turn) {
         oursBest = std::min(oursBest, Microseconds(ours));
-        onceBest = std::min(onceBest, Microseconds([&run] { run(1); }));
-        twiceBest = std::min(twiceBest, Microseconds([&run] { run(2); }));
+        for (int runs = 0; runs < 5; ++runs) {
+            onceBest = std::min(onceBest, timed(1));
+            twiceBest = std::min(twiceBest, timed(2));
+        }
     }
     Report(name, oursBest, twiceBest - onceBest, "us", goal);
 }
