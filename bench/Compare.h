@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -39,13 +40,6 @@ double Microseconds(Work&& work) {
     return best / static_cast<double>(calls);
 }
 
-/// Microseconds of a program's work without its start-up: what `run(2)` takes beyond `run(1)`, where `run(times)` has
-/// the program do the work that many times over.
-template <typename Run>
-double WithoutStartUp(Run&& run) {
-    return Microseconds([&run] { run(2); }) - Microseconds([&run] { run(1); });
-}
-
 /// Times both by turns, so that a change in what else the machine does touches both alike, and prints their row.
 template <typename Ours, typename Reference>
 void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&& reference) {
@@ -55,6 +49,28 @@ void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&&
         referenceBest = std::min(referenceBest, Microseconds(reference));
     }
     Report(name, oursBest, referenceBest, "us", goal);
+}
+
+/// Times `ours` by turns with a program that `run(times)` has do the same work that many times over, and prints their
+/// row. The program's work without its start-up is what `run(2)` takes beyond `run(1)`, each at its best. The two
+/// take turns run by run, since a program's start-up varies by more than its work.
+template <typename Ours, typename Run>
+void CompareWithoutStartUp(const std::string& name, const char* goal, Ours&& ours, Run&& run) {
+    using namespace std::chrono;
+    const auto timed = [&run](int times) {
+        const auto start = steady_clock::now();
+        run(times);
+        return duration<double, std::micro>(steady_clock::now() - start).count();
+    };
+    double oursBest = INFINITY, onceBest = INFINITY, twiceBest = INFINITY;
+    for (int turn = 0; turn < 3; ++turn) {
+        oursBest = std::min(oursBest, Microseconds(ours));
+        for (int runs = 0; runs < 5; ++runs) {
+            onceBest = std::min(onceBest, timed(1));
+            twiceBest = std::min(twiceBest, timed(2));
+        }
+    }
+    Report(name, oursBest, twiceBest - onceBest, "us", goal);
 }
 
 }  // namespace ilumerio::bench

@@ -31,17 +31,17 @@ int main(int argc, char** argv) {
 
     UiInbox inbox;
     ThumbnailView view(inbox);
-    const double ours = bench::Microseconds([&] {
-        view.ShowFiles(JoinFileList(files));
-        const QListWidgetItem& last = *view.item(kPictures - 1);
-        for (const qint64 blank = last.icon().cacheKey(); last.icon().cacheKey() == blank;)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    });
-    const double ffmpeg = bench::WithoutStartUp([&](int times) {
-        QProcess::execute(
-            "ffmpeg", {"-v", "error", "-threads", "1", "-i", folder.filePath(QString("%1/%d.jpg").arg(times)), "-vf",
-                       "scale=100:75", "-f", "null", "-"});
-    });
-    bench::Report("20 thumbnails of 3 megapixels, against ffmpeg without its start-up", ours, ffmpeg, "us",
-                  "ratio <= 1.5");
+    bench::CompareWithoutStartUp(
+        "20 thumbnails of 3 megapixels, against ffmpeg without its start-up", "ratio <= 1.5",
+        [&] {
+            view.ShowFiles(JoinFileList(files));
+            const QListWidgetItem& last = *view.item(kPictures - 1);
+            for (const qint64 blank = last.icon().cacheKey(); last.icon().cacheKey() == blank;)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        },
+        [&](int times) {
+            QProcess::execute("ffmpeg",
+                              {"-v", "error", "-threads", "1", "-i", folder.filePath(QString("%1/%d.jpg").arg(times)),
+                               "-vf", "scale=100:75", "-f", "null", "-"});
+        });
 }

@@ -23,22 +23,22 @@ int main() {
     for (const int times : {1, 2})
         WriteFileAtomically(named(times), content += AsText(message));
     const auto base64 = [&](const std::string& options, const std::string& suffix) {
-        return bench::WithoutStartUp([&](int times) {
+        return [&named, options, suffix](int times) {
             bench::DoNotOptimize(std::system(("base64 " + options + named(times) + suffix + " > /dev/null").c_str()));
-        });
+        };
     };
 
     const std::string file = named(1);
-    bench::Report("10 MiB into the transport form, against base64 without its start-up",
-                  bench::Microseconds([&] { bench::DoNotOptimize(EncodeFileBase64(file)); }), base64("", ""), "us",
-                  "ratio <= 2");
+    bench::CompareWithoutStartUp(
+        "10 MiB into the transport form, against base64 without its start-up", "ratio <= 2",
+        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); }, base64("", ""));
 
     for (const int times : {1, 2})
         bench::DoNotOptimize(std::system(("base64 " + named(times) + " > " + named(times) + ".txt").c_str()));
     const std::string text = UrlDecode(EncodeFileBase64(file).value());
-    bench::Report("10 MiB out of it, against base64 -d without its start-up",
-                  bench::Microseconds([&] { bench::DoNotOptimize(DecodeTransportText(text)); }), base64("-d ", ".txt"),
-                  "us", "ratio <= 2");
+    bench::CompareWithoutStartUp(
+        "10 MiB out of it, against base64 -d without its start-up", "ratio <= 2",
+        [&] { bench::DoNotOptimize(DecodeTransportText(text)); }, base64("-d ", ".txt"));
 
     // The UI thread queues and parses the command, and copies its text for the decoder's thread.
     const std::string xml = UiCommand("VOICEMSGDOWNLOADED").Add("id", 1).Add("vmdata", text).Xml();

@@ -15,9 +15,10 @@ def seconds(action):
     return time.perf_counter() - start
 
 
-def best(action, runs=3):
-    """The least of some runs, which leaves out what other processes took."""
-    return min(seconds(action) for _ in range(runs))
+def best(*actions, runs=3):
+    """The least time of each action over some runs, which leaves out what other processes took. The actions take
+    turns, so that a change in what else the machine does touches them alike."""
+    return [min(times) for times in zip(*([seconds(action) for action in actions] for _ in range(runs)))]
 
 
 with fresh_rig() as rig:
@@ -30,21 +31,20 @@ with fresh_rig() as rig:
     mix = "[1]scale=176:144[b];[0][b]vstack,scale=320:240,fps=20"
 
     def export(length):
-        return best(lambda: host.run("ffmpeg", "-y", "-v", "error", "-i", "0.avi", "-i", "1.avi", "-i", "call.wav",
-                                     "-filter_complex", mix, "-c:v", "wmv2", "-b:v", "100k", "-b:a", "32k", "-t", length,
-                                     "reference.wmv"))
+        return lambda: host.run("ffmpeg", "-y", "-v", "error", "-i", "0.avi", "-i", "1.avi", "-i", "call.wav",
+                                "-filter_complex", mix, "-c:v", "wmv2", "-b:v", "100k", "-b:a", "32k", "-t", length,
+                                "reference.wmv")
 
     # Its start-up is what the first half minute takes beyond half the whole.
-    report("Export of a minute, against ffmpeg without its start-up",
-           seconds(lambda: (probe.send("export"), probe.expect("exported 1"))), 2 * (export(60) - export(30)), "s",
-           "ratio <= 1.5")
+    ours, half, whole = best(lambda: (probe.send("export"), probe.expect("exported 1")), export(30), export(60))
+    report("Export of a minute, against ffmpeg without its start-up", ours, 2 * (whole - half), "s", "ratio <= 1.5")
 
     make_film(sender, "film.avi", 10)
     start_activity(sender, "send", VIDEO, (host.address, PORT), "film.avi")
     sender.wait_for_port(PORT, "udp")
     ours = seconds(lambda: (probe.send(f"receive {host.address}:{PORT} {sender.address}:{PORT}"), probe.expect("^picture")))
     # Its start-up takes most of its time, and varies by more than the rest.
-    reference = best(lambda: sender.run("ffmpeg", "-v", "error", "-i", "film.avi", "-frames:v", 1, "-f", "null", "-"), 9)
-    start_up = best(lambda: sender.run("ffmpeg", "-v", "error", "-version"), 9)
+    reference, start_up = best(lambda: sender.run("ffmpeg", "-v", "error", "-i", "film.avi", "-frames:v", 1, "-f", "null", "-"),
+                               lambda: sender.run("ffmpeg", "-v", "error", "-version"), runs=9)
     report("First picture of a peer's film, against ffmpeg on the file without its start-up", ours * 1000,
            (reference - start_up) * 1000, "ms", "ours <= 300 ms")

@@ -15,6 +15,7 @@ loader.exec_module(run)
     ("ratio <= 1.5", 1.4, 1, True),
     ("ratio <= 1.5", 1.6, 1, False),
     ("ratio >= 0.9", 5, 0, False),  # the reference failed
+    ("ratio <= 1.5", 1, -3, False),  # more start-up taken off than the reference took
     ("ours <= 300 ms", float("nan"), 82, False),  # ours failed
     ("ours <= reference + 40 ms", 119, 80, True),
     ("ours <= reference + 40 ms", 121, 80, False),
@@ -23,6 +24,7 @@ loader.exec_module(run)
     ("ratio >= 0.9 and ratio <= 1.1", 1.12, 1, False),
     ("none", 1, 1, False),
     ("within 20 ms", 1, 1, False),
+    ("ours <= 1.2.3", 1, 1, False),
 ])
 def test_goal(goal, ours, reference, wanted):
     assert run.met(goal, ours, reference) == wanted

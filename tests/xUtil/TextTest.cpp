@@ -125,5 +125,21 @@ TEST(Xml, HostileValuesStayValues) {
     EXPECT_FALSE(XmlDocument::Parse("<a><b></a>"));
 }
 
+TEST(Xml, CollapsedTextsAreTrimmedWithOneBlankForEachRunOfWhiteSpace) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\r\n\tb\v\fc", "a b c"},
+        {" \n ", ""},
+        {"&#32;a&#10;&#9;b&#13;", "a b"},  // white space written as references too
+        {"<![CDATA[ x  y ]]>", " x  y "},
+        {"\xC2\xA0x \xC2\xA0", "\xC2\xA0x \xC2\xA0"},  // a no-break space is no white space
+        {" a  <c/> b", "a"},
+    };
+    for (const auto& [text, collapsed] : cases) {
+        EXPECT_EQ(XmlDocument::Parse("<a>" + text + "</a>")->Root().Text(), collapsed) << text;
+    }
+    EXPECT_EQ(XmlDocument::Parse("<a><b> x  y </b></a>", XmlDocument::WhiteSpace::Preserve)->Root().ChildText("b"),
+              " x  y ");
+}
+
 }  // namespace
 }  // namespace ilumerio

@@ -18,7 +18,7 @@ namespace ilumerio {
 class XmlElement {
 public:
     XmlElement() = default;
-    explicit XmlElement(const tinyxml2::XMLElement* element) : m_Element(element) {}
+    XmlElement(const tinyxml2::XMLElement* element, bool collapse) : m_Element(element), m_Collapse(collapse) {}
 
     explicit operator bool() const { return m_Element != nullptr; }
 
@@ -38,6 +38,7 @@ public:
 
 private:
     const tinyxml2::XMLElement* m_Element = nullptr;
+    bool m_Collapse = false;  ///< Whether its document collapses white space.
 };
 
 class XmlDocument {
@@ -53,9 +54,11 @@ public:
     XmlElement Root() const;
 
 private:
-    explicit XmlDocument(std::shared_ptr<const tinyxml2::XMLDocument> document) : m_Document(std::move(document)) {}
+    XmlDocument(std::shared_ptr<const tinyxml2::XMLDocument> document, bool collapse)
+        : m_Document(std::move(document)), m_Collapse(collapse) {}
 
     std::shared_ptr<const tinyxml2::XMLDocument> m_Document;
+    bool m_Collapse;
 };
 
 }  // namespace ilumerio
