@@ -53,7 +53,9 @@ TEST_F(Windows, AnIdleUserIsShownAwayEveryMinuteUnlessAppearingOffline) {
 TEST_F(Windows, VideoIsDrawnAboveAScreenAndMayOutliveIt) {
     windows.OpenWindow("CALL");
     const WindowHandle parent = windows.GetScreenHandle("CALL");
-    const auto picture = std::make_shared<graph::ScreenPicture>(graph::ScreenPicture{{1, 1}, {kRed}});
+    // Of the place's own shape, which it fills.
+    const auto picture = std::make_shared<graph::ScreenPicture>(
+        graph::ScreenPicture{{302, 190}, std::vector<uint32_t>(302 * 190, kRed)});
     const auto colourAt = [&](int x, int y) {
         Take();
         return windows.FindWindowByName("CALL")->grab().toImage().pixel(x, y);
