@@ -51,7 +51,8 @@ ScreenRoot {
     QtObject {
         id: peer
 
-        function handlePEERSENDSNOVIDEO() { root.noPicture = "silent" }
+        // Not after the video has gone: a word still on its way would then speak of the next call.
+        function handlePEERSENDSNOVIDEO() { if (root.showsVideo) root.noPicture = "silent" }
     }
     Timer {
         interval: 8000
