@@ -17,8 +17,9 @@ ScreenRoot {
     readonly property rect videoPlace: fullScreen ? Qt.rect(0, 0, width, actions.y - Theme.unit)
         : Qt.rect(designedVideo.x, designedVideo.y, designedVideo.width + Math.max(0, width - designedSize.width),
                   designedVideo.height + Math.max(0, height - designedSize.height))
-    // A peer whose picture has not come by then has no camera, or has turned it off.
-    property bool pictureLate: false
+    // Why the peer's picture is missing: "" while it may still come, "silent" once the peer's port says that it sends
+    // none, and "late" when no such word came but no picture either, as through a relay, which passes no word.
+    property string noPicture: ""
 
     readonly property var line: calls.current
     readonly property bool inCall: line.phase !== "ringing" && line.phase !== "ended"
@@ -29,11 +30,11 @@ ScreenRoot {
 
     function toggle(name) { panel = panel === name ? "" : name }
 
-    models: [calls, contacts, devices]
+    models: [calls, contacts, devices, peer]
     onSituationChanged: panel = ""
     onShowsVideoChanged: {
-        pictureLate = false
         if (showsVideo) return
+        noPicture = ""
         devices.camera = ""
         devices.cameraFound = true
         fullScreen = false
@@ -50,10 +51,16 @@ ScreenRoot {
     }
 
     Lines { id: calls }
+    QtObject {
+        id: peer
+
+        // Not after the video has gone: a word still on its way would then speak of the next call.
+        function handlePEERSENDSNOVIDEO() { if (root.showsVideo) root.noPicture = "silent" }
+    }
     Timer {
         interval: 8000
-        running: root.showsVideo && root.line.phase === "connected" && !root.pictureLate
-        onTriggered: root.pictureLate = true
+        running: root.showsVideo && root.line.phase === "connected" && root.noPicture === ""
+        onTriggered: root.noPicture = "late"
     }
     Shortcut {
         sequence: "Escape"
@@ -166,9 +173,11 @@ ScreenRoot {
             height: parent.height * (root.designedOwnVideo.y - root.designedVideo.y) / root.designedVideo.height
 
             Placeholder {
-                iconName: root.pictureLate ? "videocam_off" : "videocam"
-                text: root.pictureLate ? qsTr("No picture comes from %1: their camera is off, or they have none.")
-                                         .arg(root.line.name || root.line.sipId)
+                readonly property string peerName: root.line.name || root.line.sipId
+
+                iconName: root.noPicture ? "videocam_off" : "videocam"
+                text: root.noPicture === "silent" ? qsTr("%1 sends no picture: their camera is off, or they have none.").arg(peerName)
+                    : root.noPicture === "late" ? qsTr("No picture has come from %1 yet. Their camera may be off.").arg(peerName)
                     : qsTr("Waiting for the picture…")
             }
         }

@@ -35,9 +35,11 @@ void CutPath(const char* name, Step step) {
 
 }  // namespace
 
-Video::Video(std::string cameraName, CameraRecorderFactory makeRecorder, CameraFaultHandler onCameraFault)
+Video::Video(std::string cameraName, CameraRecorderFactory makeRecorder, CameraFaultHandler onCameraFault,
+             SilentPeerHandler onSilentPeer)
     : m_MakeRecorder(std::move(makeRecorder)),
       m_OnCameraFault(Logged(std::move(onCameraFault))),
+      m_OnSilentPeer(std::move(onSilentPeer)),
       m_CameraName(std::move(cameraName)),
       m_Capabilities(std::make_unique<VideoCapabilities>()),
       m_Conference(std::make_unique<VideoConference>()) {}
@@ -90,6 +92,7 @@ bool Video::OpenCall(const CallMedia& media, const CallRelayInfo& relay) {
         Log(LogModule::Video, "m_VideoApi->Initialize() failed.");
         return false;
     }
+    m_VideoApi->setRXSilenceNotify(m_OnSilentPeer);
     const std::optional<CameraFormat> format =
         m_Capabilities->GetVideoParameter(VideoCodecFromName(media.CodecName), VideoSize{media.Resolution});
     if (!format) {

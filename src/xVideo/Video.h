@@ -23,7 +23,7 @@ class Video {
 public:
     /// Touches no device. An empty name means the first camera that answers.
     explicit Video(std::string cameraName, CameraRecorderFactory makeRecorder = {},
-                   CameraFaultHandler onCameraFault = {});
+                   CameraFaultHandler onCameraFault = {}, SilentPeerHandler onSilentPeer = {});
     virtual ~Video();
 
     // These count from the next path or recording on. Call `Params` after a change of camera.
@@ -74,6 +74,7 @@ private:
 
     const CameraRecorderFactory m_MakeRecorder;
     const CameraFaultHandler m_OnCameraFault;
+    const SilentPeerHandler m_OnSilentPeer;
 
     mutable std::mutex m_Mutex;
     std::string m_CameraName;

@@ -135,6 +135,10 @@ void VideoApi::setRXWindowRect(const graph::Rect& rect) {
     if (m_Rx) m_Rx->SetWindowRect(rect);
 }
 
+void VideoApi::setRXSilenceNotify(SilentPeerHandler onSilentPeer) {
+    if (m_Rx) m_Rx->Transport().onSilentPeer = std::move(onSilentPeer);
+}
+
 bool VideoApi::createRXChannel() {
     return m_Rx && m_Socket && m_Rx->Build();
 }

@@ -65,6 +65,8 @@ public:
     bool configureRXDecoder(VideoCodecType codec, int payloadType);
     void setRXWindow(WindowHandle window);
     void setRXWindowRect(const graph::Rect& rect);
+    /// Counts from the next `createRXChannel` on.
+    void setRXSilenceNotify(SilentPeerHandler onSilentPeer);
     bool createRXChannel();
     bool PlayRX();
 

@@ -52,4 +52,7 @@ struct VideoEncoding {
 /// Told that the own picture cannot be sent. It may run on the camera's thread, and must not call back.
 using CameraFaultHandler = std::function<void(graph::CameraFault)>;
 
+/// The peer of a one-to-one call sends no picture, only what keeps its port open. On a receive thread.
+using SilentPeerHandler = std::function<void()>;
+
 }  // namespace ilumerio

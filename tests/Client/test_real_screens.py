@@ -187,6 +187,20 @@ def shown(peer, window):
     return {item[key] for item in screen["items"] for key in ("name", "text") if item[key]}
 
 
+def test_a_video_call_without_a_picture_says_as_much_as_is_known_of_why(desk):
+    """Through a relay no word of the peer's camera comes: after a while the window only says that nothing came."""
+    _, peer = desk
+    peer.do("OPEN", "CALL")
+    peer.send("CALL", "NEWCALL", f"{OFFER}<video>on</video><toast>false</toast>")
+    peer.send("CALL", "CALLCONNECTED", "<callid>7</callid>")
+    guess = "No picture has come from Bob yet. Their camera may be off."
+    wait_until(lambda: guess in shown(peer, "CALL"), guess)
+    peer.send("CALL", "PEERSENDSNOVIDEO")
+    known = "Bob sends no picture: their camera is off, or they have none."
+    wait_until(lambda: known in shown(peer, "CALL") and guess not in shown(peer, "CALL"), known)
+    peer.finish()
+
+
 def test_only_a_call_with_an_online_contact_offers_hold_transfer_and_video(desk):
     """The engine holds or adds video to no other call; a refused hold or resume is told in a sentence."""
     display, peer = desk

@@ -105,6 +105,8 @@ def test_a_sound_and_a_film_are_streamed(rig):
     player = bob.window("VSTREAM.*")
     player.click("Accept")
     see_colour(player, (300, 290), BLUE)
+    # The film is 4:3 and its place is wider: it keeps its shape between black bars.
+    see_colour(player, (521, 290), 0x000000)
     bob.hold_toasts()
     alice.main.click("Stop")
     player.wait_closed()

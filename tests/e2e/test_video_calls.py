@@ -120,8 +120,8 @@ def test_without_a_camera_one_is_told_and_still_sees_the_other(rig):
     see_cameras(his, {PEER_PANE: "alice"})
     wait_until(lambda: any(item["name"] == "Hide me" and not item["enabled"] for item in his.items()),
                "Hide me to be off")
-    # The other side waits for a picture only for a while.
-    hers.see("No picture comes from Bob: their camera is off, or they have none.")
+    # The other side hears from his port that he sends no picture, and need not wait for one.
+    hers.see("Bob sends no picture: their camera is off, or they have none.")
 
 
 def test_a_video_conference_says_before_it_is_chosen_that_it_needs_a_camera(rig):

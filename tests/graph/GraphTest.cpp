@@ -103,8 +103,8 @@ TEST(FitInside, KeepsThePicturesShapeInTheMiddleOfTheBox) {
         EXPECT_EQ(FitInside(picture, box), fitted) << picture.width << "x" << picture.height;
 }
 
-TEST(VideoSink, ScalesAWidePictureOnlyToTheWidthOfItsRectangle) {
-    const test::Screen screen;
+TEST(VideoSink, ScalesAWidePictureOnlyToTheWidthOfItsRectangleAsLargeAsItIsShown) {
+    test::Screen screen;
     const Format wide{Subtype::I420, {32, 18}, 15};
     const Rect rect{0, 0, 40, 40};
     struct Source : Filter {
@@ -117,10 +117,15 @@ TEST(VideoSink, ScalesAWidePictureOnlyToTheWidthOfItsRectangle) {
     sink.SetOwner(7);
     sink.SetRect(rect);
     ASSERT_TRUE(graph.Connect(source, sink) && graph.Run());
-    source.Deliver(Sample(std::vector<uint8_t>(wide.PictureBytes(), 128)));
-    const std::optional<test::Screen::Tile> tile = screen.At(7, rect);
-    ASSERT_TRUE(tile && tile->picture);
-    EXPECT_EQ(tile->picture->size, (Size{40, 23}));
+    const auto shown = [&] {
+        source.Deliver(Sample(std::vector<uint8_t>(wide.PictureBytes(), 128)));
+        const std::optional<test::Screen::Tile> tile = screen.At(7, rect);
+        return tile && tile->picture ? tile->picture->size : Size{};
+    };
+    EXPECT_EQ(shown(), (Size{40, 23}));
+    // The window has grown: a picture scaled down to the rectangle would be blurred when stretched to fill it.
+    screen.Zoom(7, 2);
+    EXPECT_EQ(shown(), (Size{80, 45}));
 }
 
 TEST(Camera, ScalesAndThinsOutWhatTheDeviceLacks) {

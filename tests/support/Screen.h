@@ -18,6 +18,7 @@ public:
         uint32_t window = 0;
         graph::Rect rect;
         bool visible = false;
+        double zoom = 1;
         int pictures = 0;
         std::shared_ptr<const graph::ScreenPicture> picture;
 
@@ -59,6 +60,13 @@ public:
 
     int Pictures(uint32_t window, const graph::Rect& rect) const { return At(window, rect).value_or(Tile{}).pictures; }
 
+    /// As a window that has grown shows its surfaces.
+    void Zoom(uint32_t window, double zoom) {
+        const std::lock_guard lock(m_Mutex);
+        for (Tile& tile : m_Tiles)
+            if (tile.window == window) tile.zoom = zoom;
+    }
+
 private:
     class Surface : public graph::Surface {
     public:
@@ -73,6 +81,10 @@ private:
         }
         void Show(bool visible) override {
             Change([&] { m_Tile->visible = visible; });
+        }
+        double Zoom() const override {
+            const std::lock_guard lock(m_Screen.m_Mutex);
+            return m_Tile->zoom;
         }
         void Raise() override {
             Change([&] { m_Screen.m_Tiles.splice(m_Screen.m_Tiles.end(), m_Screen.m_Tiles, m_Tile); });

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <srtp2/srtp.h>
 
+#include "network/nat/RawUdpSender.h"
 #include "tests/xVideo/Fixtures.h"
 #include "xUtil/ByteReader.h"
 #include "xVideo/codec/VideoCodec.h"
@@ -150,6 +151,26 @@ TEST(Transport, FollowsAnotherHostOnlyWhileThePeerIsUnheardOrSilent) {
     EXPECT_EQ(destinationAfter(link.SendOne(), stranger), newPort);
     Clock::Advance(5s);
     EXPECT_EQ(destinationAfter(link.SendOne(), stranger), stranger);
+}
+
+TEST(Transport, TellsOnceThatThePeerSendsNoPictureUntilOneCame) {
+    Link link;
+    int told = 0;
+    const auto receiver =
+        RtpVideoTransport::Open(RtpVideoTransport::Role::Receiving, {.socket = &link.home.socket,
+                                                                     .destination = link.wire.Address(),
+                                                                     .codec = VideoCodecType::H261,
+                                                                     .onSilentPeer = [&] { ++told; }});
+    const auto toldAfter = [&](const Bytes& datagram) {
+        receiver->OnDatagram(datagram, link.wire.Address());
+        return told;
+    };
+    const Bytes keepAlive = ToBytes(RawUdpSender::kPayload);
+    EXPECT_EQ(toldAfter(kProbe), 0);  // Every receiver sends these, also one that gets a picture.
+    EXPECT_EQ(toldAfter(keepAlive), 1);
+    EXPECT_EQ(toldAfter(keepAlive), 1);
+    EXPECT_EQ(toldAfter(link.SendOne()), 1);
+    EXPECT_EQ(toldAfter(keepAlive), 2);  // It hides itself again.
 }
 
 TEST(Transport, ProbesAtOnceAndThenEveryFiveSeconds) {

@@ -171,6 +171,10 @@ void Render(const RenderContext& ui, const SoundFaultMessage&) {
         ui.Send(window, UiEvent("SOUNDERROR"));
 }
 
+void Render(const RenderContext& ui, const SilentPeerMessage&) {
+    ui.Send("CALL", UiEvent("PEERSENDSNOVIDEO"));
+}
+
 void Render(const RenderContext& ui, const ConferenceUpdateMessage& event) {
     UiEvent conference("NEWAUDIOCONF");
     for (const auto& [callId, sipId] : event.Parties) {

@@ -34,6 +34,7 @@ const std::map<EngineEventType, Rendering> kRenderings = {
     {EngineEventType::PlaybackFailed, RenderAs<PlaybackFailedMessage>},
     {EngineEventType::RadioState, RenderAs<RadioStateMessage>},
     {EngineEventType::SoundFault, RenderAs<SoundFaultMessage>},
+    {EngineEventType::SilentPeer, RenderAs<SilentPeerMessage>},
     {EngineEventType::SettingsNotSaved, RenderAs<SettingsNotSavedMessage>},
     {EngineEventType::Session, RenderAs<SessionEvent>},
     {EngineEventType::IMNotice, RenderAs<IMNoticeMessage>},

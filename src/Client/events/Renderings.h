@@ -60,6 +60,7 @@ void Render(const RenderContext& ui, const UIHelperMessage& event);
 void Render(const RenderContext& ui, const ConferenceUpdateMessage& event);
 void Render(const RenderContext& ui, const CameraFaultMessage& event);
 void Render(const RenderContext& ui, const SoundFaultMessage& event);
+void Render(const RenderContext& ui, const SilentPeerMessage& event);
 void RenderCall(const RenderContext& ui, const SessionEvent& event);
 
 // SessionRenderings.cpp

@@ -6,7 +6,6 @@ namespace ilumerio {
 namespace {
 
 constexpr std::chrono::seconds kPeriod{2};
-constexpr std::string_view kProbe = "0123456789";
 
 }  // namespace
 
@@ -24,7 +23,7 @@ bool RawUdpSender::Start() {
 }
 
 bool RawUdpSender::OnTimer() {
-    m_Socket.SendTo(AsBytes(kProbe), m_Destination);
+    m_Socket.SendTo(AsBytes(kPayload), m_Destination);
     return true;
 }
 

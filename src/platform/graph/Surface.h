@@ -28,6 +28,10 @@ public:
     /// Puts it above the other surfaces of its window.
     virtual void Raise() = 0;
 
+    /// How many times larger than its rectangle the window shows it now, as one that has grown: pictures of that much
+    /// more detail are worth presenting.
+    virtual double Zoom() const { return 1; }
+
     /// Replaces the picture, even one not drawn yet. It is shown as large as the rectangle holds without changing its
     /// shape, in the middle, and black fills the rest.
     virtual void Present(std::shared_ptr<const ScreenPicture> picture) = 0;

@@ -1,6 +1,7 @@
 #include "platform/graph/VideoSink.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/graph/Clock.h"
@@ -10,6 +11,10 @@ namespace {
 
 /// Beyond this the surface stretches the picture itself.
 constexpr int kLongestSide = 4096;
+
+Size Zoomed(Size size, double zoom) {
+    return {static_cast<int>(std::lround(size.width * zoom)), static_cast<int>(std::lround(size.height * zoom))};
+}
 
 }  // namespace
 
@@ -58,8 +63,10 @@ void VideoSink::Receive(const Sample& sample) {
     std::unique_lock lock(m_Mutex);
     const bool drawn = m_Surface != nullptr;
     const Format input = m_Input;
-    // Only the part of the rectangle that keeps the picture's shape: the surface puts it in the middle.
-    const Size area = FitInside(input.size, Placement()).GetSize();
+    // Only the part of the rectangle, as large as it is shown, that keeps the picture's shape: the surface puts it in
+    // the middle.
+    const Size shown = Zoomed(Placement().GetSize(), drawn ? m_Surface->Zoom() : 1);
+    const Size area = FitInside(input.size, {0, 0, shown.width, shown.height}).GetSize();
     lock.unlock();
 
     auto picture = std::make_shared<ScreenPicture>();

@@ -139,6 +139,11 @@ struct CameraFaultMessage final : EngineEvent {
     graph::CameraFault Fault;
 };
 
+/// The peer of a one-to-one video call sends no picture: it has no camera, or hides itself.
+struct SilentPeerMessage final : EngineEvent {
+    SilentPeerMessage() : EngineEvent(EngineEventType::SilentPeer) {}
+};
+
 /// The sound devices stopped working while they were in use; a call goes on, but nobody is heard.
 struct SoundFaultMessage final : EngineEvent {
     SoundFaultMessage() : EngineEvent(EngineEventType::SoundFault) {}

@@ -31,6 +31,7 @@ enum class EngineEventType {
     PlaybackFailed = 222,        ///< - / PlaybackFailedMessage
     SoundFault = 223,            ///< - / SoundFaultMessage
     SettingsNotSaved = 224,      ///< - / SettingsNotSavedMessage
+    SilentPeer = 225,            ///< - / SilentPeerMessage
     RadioState = 230,            ///< - / RadioStateMessage
     Session = 300,               ///< CallArrivedMessage / SessionEvent
     CallStatus = 301,            ///< CallStatusMessage / -

@@ -44,7 +44,8 @@ void xEngine::StartMedia() {
     const auto reportCamera = [ui = m_Ui](graph::CameraFault fault) {
         ui->Post(std::make_unique<CameraFaultMessage>(fault));
     };
-    auto video = std::make_shared<Video>(av.VideoCamera, WebcamRecorder::Create, reportCamera);
+    const auto reportSilentPeer = [ui = m_Ui] { ui->Post(std::make_unique<SilentPeerMessage>()); };
+    auto video = std::make_shared<Video>(av.VideoCamera, WebcamRecorder::Create, reportCamera, reportSilentPeer);
     video->SetMicrophoneName(av.Mic);
     m_Components.video.Set(std::move(video));
     m_Components.sharing.Set(DesktopShareController::Create(*this));

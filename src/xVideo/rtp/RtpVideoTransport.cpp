@@ -1,5 +1,7 @@
 #include "xVideo/rtp/RtpVideoTransport.h"
 
+#include "network/nat/RawUdpSender.h"
+
 namespace ilumerio {
 namespace {
 
@@ -59,6 +61,10 @@ void RtpVideoTransport::ReceiveOnce(const Poller& poller) {
 void RtpVideoTransport::OnDatagram(ByteView datagram, Endpoint source) {
     PeerAddressLatch* const latch = m_Settings.latch;
     if (datagram.size() == kProbe.size() && latch) latch->OnPacketFrom(source);
+    if (AsText(datagram) == RawUdpSender::kPayload && !m_PeerSilent && m_Settings.onSilentPeer) {
+        m_PeerSilent = true;
+        m_Settings.onSilentPeer();
+    }
     if (datagram.size() < kMinDatagram) return;
 
     Bytes bytes = ToBytes(datagram);
@@ -73,6 +79,7 @@ void RtpVideoTransport::OnDatagram(ByteView datagram, Endpoint source) {
     }
     m_NextSequence = static_cast<uint16_t>(packet->sequence + 1);
     m_PeerSsrc = packet->ssrc;
+    m_PeerSilent = false;
     m_Assembler.Insert(std::move(*packet));
 }
 

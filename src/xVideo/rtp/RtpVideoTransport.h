@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "platform/graph/Format.h"
 #include "platform/net/Poller.h"
@@ -27,6 +28,9 @@ struct RtpTransportSettings {
     uint32_t ssrc = kNoSsrc;  ///< Of what is sent.
     VideoKey key;
     Bytes relayHeader;  ///< Goes in front of what is sent. The relay removes it, so none ever arrives.
+    /// Receiving, on its thread: the peer keeps its port open but sends no video, as one without a camera, or one
+    /// that hides itself, does. Heard again after video came in between.
+    std::function<void()> onSilentPeer;
 };
 
 /// One direction of a call's video over UDP, for one thread at a time.
@@ -68,6 +72,7 @@ private:
     Clock::time_point m_NextProbe = Clock::now();
     std::optional<uint16_t> m_NextSequence;
     std::atomic<uint32_t> m_PeerSsrc = kNoSsrc;
+    bool m_PeerSilent = false;  ///< As last told.
 };
 
 }  // namespace ilumerio

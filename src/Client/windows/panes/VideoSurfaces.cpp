@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <mutex>
 
 #include "Client/windows/UiInbox.h"
@@ -16,7 +17,8 @@ using Picture = std::shared_ptr<const graph::ScreenPicture>;
 
 class VideoWidget : public QWidget {
 public:
-    explicit VideoWidget(QWidget& parent) : QWidget(&parent), m_Stage(VideoStage::Of(parent)) {
+    VideoWidget(QWidget& parent, std::shared_ptr<std::atomic<double>> zoom)
+        : QWidget(&parent), m_Stage(VideoStage::Of(parent)), m_Zoom(std::move(zoom)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(&m_Stage, &VideoStage::Moved, this, &VideoWidget::Place);
@@ -34,7 +36,10 @@ public:
     }
 
 private:
-    void Place() { setGeometry(m_Stage.Place(m_Rect)); }
+    void Place() {
+        setGeometry(m_Stage.Place(m_Rect));
+        if (!m_Rect.isEmpty()) *m_Zoom = double(width()) / m_Rect.width();
+    }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -48,7 +53,8 @@ private:
                                  m_Picture->size.height, QImage::Format_RGB32));
     }
 
-    VideoStage& m_Stage;  ///< Its parent's, which outlives it.
+    VideoStage& m_Stage;                                ///< Its parent's, which outlives it.
+    const std::shared_ptr<std::atomic<double>> m_Zoom;  ///< Read by the streaming threads.
     QRect m_Rect;
     Picture m_Picture;
 };
@@ -60,6 +66,7 @@ struct SurfaceState {
     bool picturePosted = false;
 
     QPointer<VideoWidget> widget;  ///< UI thread only. Owned by its parent, which may go first.
+    std::shared_ptr<std::atomic<double>> zoom = std::make_shared<std::atomic<double>>(1);  ///< Kept by the widget.
 };
 
 class VideoSurface : public graph::Surface {
@@ -67,7 +74,7 @@ public:
     VideoSurface(UiInbox& inbox, WindowHandle parent) : m_Inbox(inbox) {
         m_Inbox.Post([state = m_State, parent] {
             if (QWidget* host = WidgetHandle::Find(parent)) {
-                state->widget = std::make_unique<VideoWidget>(*host).release();
+                state->widget = std::make_unique<VideoWidget>(*host, state->zoom).release();
                 state->widget->hide();
             }
         });
@@ -92,6 +99,8 @@ public:
     void Raise() override {
         WithWidget([](VideoWidget& widget) { widget.raise(); });
     }
+
+    double Zoom() const override { return *m_State->zoom; }
 
     void Present(Picture picture) override {
         const std::lock_guard lock(m_State->mutex);
