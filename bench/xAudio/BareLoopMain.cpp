@@ -1,4 +1,5 @@
-// The least that PortAudio can do: plays the default microphone on the default speaker until a line comes.
+// The least that PortAudio can do: plays the default microphone on the default speaker until a line comes, and then
+// stops at once, as ending a call does.
 
 #include <portaudio.h>
 
@@ -23,7 +24,7 @@ int main() {
     if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Copy, nullptr) || Pa_StartStream(stream))
         return 1;
     std::cin.get();
-    Pa_StopStream(stream);
+    Pa_AbortStream(stream);
     Pa_CloseStream(stream);
     std::cout << "stopped" << std::endl;
     return Pa_Terminate();
