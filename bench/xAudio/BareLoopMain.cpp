@@ -1,5 +1,4 @@
-// The least that PortAudio can do: plays the default microphone on the default speaker until a line comes, and then
-// stops at once, as ending a call does.
+// The least that PortAudio can do: plays the default microphone on the default speaker until a line comes.
 
 #include <portaudio.h>
 
@@ -24,7 +23,7 @@ int main() {
     if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Copy, nullptr) || Pa_StartStream(stream))
         return 1;
     std::cin.get();
-    Pa_AbortStream(stream);
+    Pa_AbortStream(stream);  // At once, as ending a call does.
     Pa_CloseStream(stream);
     std::cout << "stopped" << std::endl;
     return Pa_Terminate();
