@@ -23,7 +23,7 @@ int main() {
     if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Copy, nullptr) || Pa_StartStream(stream))
         return 1;
     std::cin.get();
-    Pa_StopStream(stream);
+    Pa_AbortStream(stream);  // At once, as ending a call does.
     Pa_CloseStream(stream);
     std::cout << "stopped" << std::endl;
     return Pa_Terminate();

@@ -58,6 +58,7 @@ public:
     /// A stream that the system has not started, or stopped, within seconds is given up: the start fails, and so
     /// does every later one until the stream is opened anew. Neither ever hangs.
     SoundStatus start();
+    /// Both cut off what the speaker has not played yet, as hanging up does, rather than wait for it.
     void stop();
     void close();
 

@@ -16,7 +16,8 @@ GainKeeper::~GainKeeper() {
     }
     m_Changed.notify_one();
     m_Thread.join();
-    if (m_LastVolume && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(*m_LastVolume);
+    // Asking the mixer takes a connection to the sound server: only when the control has changed the level.
+    if (m_Adjusted && m_LastVolume && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(*m_LastVolume);
 }
 
 std::optional<int> GainKeeper::startLevel() const {
@@ -43,7 +44,7 @@ void GainKeeper::run() {
             m_Microphone.SetLevel(order.level);
             m_LastVolume = order.level * MixerControl::kVolumePerLevel;
         } else if (m_Microphone.Level() != order.level) {
-            m_Microphone.SetVolume(order.level * MixerControl::kVolumePerLevel);
+            m_Adjusted = m_Microphone.SetVolume(order.level * MixerControl::kVolumePerLevel) || m_Adjusted;
         }
     }
 }

@@ -28,6 +28,7 @@ private:
 
     const MixerControl m_Microphone;
     std::optional<int> m_LastVolume;  ///< To leave behind. The thread's own once it runs.
+    bool m_Adjusted = false;          ///< By the control on its own. The thread's own.
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::optional<HardwareGainControl::Order> m_Order;
