@@ -128,8 +128,9 @@ QtObject {
 
     // A voice recording starts only when the user has chosen its file.
     function startRecording() {
-        send(current.video ? "RECORDVIDEOCALLBEGIN" : "AUDIOCALLRECORDSTART", {sipid: current.sipId})
-        if (current.video) change(current.id, {recording: "video"})
+        if (!current.video) return send("AUDIOCALLRECORDSTART", {sipid: current.sipId})  // Whose call, for its name.
+        send("RECORDVIDEOCALLBEGIN")
+        change(current.id, {recording: "video"})
     }
 
     function stopRecording() {

@@ -8,6 +8,18 @@
 
 namespace ilumerio {
 
+namespace {
+
+/// "Call with Bob, 2026-12-29 11.10.wav": whose call and when, in a name that any folder takes.
+std::string RecordingName(const std::string& peerName) {
+    const std::string when = QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm").toStdString();
+    std::string name = (peerName.empty() ? "Call" : "Call with " + peerName) + ", " + when + ".wav";
+    std::ranges::replace(name, '/', '-');  // A display name may hold one.
+    return name;
+}
+
+}  // namespace
+
 void CallRecordingCommands::AddCommands(CommandTable& table) {
     const auto addStep = [&](const char* name, RecordingOperation operation) {
         table.AddWithKey(name, "callid", [this, operation](auto& id) { m_Engine.AudioCallRecord(id, operation); });
@@ -33,10 +45,9 @@ void CallRecordingCommands::AddCommands(CommandTable& table) {
 void CallRecordingCommands::AskForRecordingFile(const CommandData& data) {
     if (m_Engine.CanStartCallRecording()) {
         const std::string& peer = data["sipid"];
-        const std::string when = QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm").toStdString();
-        std::string name = (peer.empty() ? "Call" : "Call with " + NameOf(peer)) + ", " + when + ".wav";
-        std::ranges::replace(name, '/', '-');  // A display name may hold one.
-        return AskForFile("CALL", {.kind = FileDialogKind::SaveRecording, .suggestedName = name})(data);
+        const FileDialogOptions options{.kind = FileDialogKind::SaveRecording,
+                                        .suggestedName = RecordingName(peer.empty() ? "" : NameOf(peer))};
+        return AskForFile("CALL", options)(data);
     }
     Send("CALL", UiEvent("AUDIOCALLRECORDFAILED").Add("callid", data["callid"]));
 }
