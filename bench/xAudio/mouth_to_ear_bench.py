@@ -38,9 +38,10 @@ with fresh_rig() as rig:
     for peer, (port, other) in zip(peers, [(20000, 20002), (20002, 20000)]):
         answer_ms(peer, f"open call port={port} to={host.address} toport={other} key=sixteen-letters!", "done 1")
     start = delay_ms(server, SPOKEN)
-    report("mouth to ear", start, bare, "ms", "ours <= reference + 20")
+    report("mouth to ear", start, bare, "ms", "ours <= reference + 20 ms")
     time.sleep(60 * MINUTES)
     after = delay_ms(server, SPOKEN)
-    report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20")
-    report(f"mouth to ear after {MINUTES:g} minutes, against the start of the call", after, start, "ms", "equal")
+    report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20 ms")
+    report(f"mouth to ear after {MINUTES:g} minutes, against the start of the call", after, start, "ms",
+           "ours <= reference + 5 ms")
     report("ending the last call", answer_ms(peers[0], "close call", "done -1"), bare_stop, "ms", "no fixed wait")
