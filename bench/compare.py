@@ -29,6 +29,7 @@ def fresh_rig():
 
 
 ETH_P_ALL, SO_TIMESTAMPNS = 3, 35
+LIKENESS = 0.3  # Of the ear to the mouth, 0 to 1: speech through the call path keeps well above it.
 
 
 def wire(host):
@@ -100,7 +101,11 @@ def add_meter(server):
 
 
 def delay_ms(server, spoken):
-    """From the mouth to the ear, the median over five of six sentences played one after the other."""
+    """From the mouth to the ear, the median over five parts of six sentences played one after the other.
+
+    Each part must find the mouth's sound again in the ear, clearly, at one delay under a second: silence or noise
+    on the ear fails the measurement rather than giving a figure.
+    """
     left_only = np.stack([np.tile(spoken, 6), np.zeros(6 * len(spoken), np.int16)], axis=1)
     left_only.tofile(said := server.new_file())
     stereo = f"--format=s16le --channels=2 --rate={RATE} --latency-msec=100"
@@ -108,8 +113,11 @@ def delay_ms(server, spoken):
     server.host.run("pacat", "--device=meter", *stereo.split(), said)
     recorder.stop()
     heard = np.fromfile(f"{said}.heard", np.int16)
-    delays = []
-    for part in np.array_split(heard[:len(heard) // 2 * 2].reshape(-1, 2), 5):
+    delays, strengths = [], []
+    for part in np.array_split(heard[:len(heard) // 2 * 2].reshape(-1, 2).astype(float), 5):
         mouth, ear = np.fft.rfft(part, 2 * len(part), axis=0).T
-        delays.append(np.argmax(np.abs(np.fft.irfft(ear * mouth.conj())[:RATE])))
+        products = np.abs(np.fft.irfft(ear * mouth.conj())[:RATE])
+        delays.append(np.argmax(products))
+        strengths.append(products.max() / (np.sqrt(np.sum(part[:, 0]**2) * np.sum(part[:, 1]**2)) + 1))
+    assert min(strengths) > LIKENESS, f"the ear did not hear the mouth clearly: likeness {min(strengths):.2f}"
     return np.median(delays) * 1000 / RATE

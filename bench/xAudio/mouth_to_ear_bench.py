@@ -1,4 +1,10 @@
-"""The delay from one client's microphone to another's speaker, against a bare PortAudio loop on the same server."""
+"""The delay from one client's microphone to another's speaker, against a bare PortAudio loop on the same server.
+
+The loop opens the same two devices in the same way as the engine's sound device does, and plays the mouth on the
+ear. Beyond what the loop has, the call path holds each frame once more, in the receiving engine from its arrival
+to that engine's next period: so the goal is at most one frame (20 ms) more. A measurement that does not find the
+mouth in the ear fails the benchmark.
+"""
 
 import os
 import time
@@ -22,7 +28,8 @@ with fresh_rig() as rig:
     host = rig.host("desk")
     server = SoundServer(host)
     add_meter(server)
-    loop = host.start(program("bare-sound-loop"), env={"PULSE_SOURCE": "mouth", "PULSE_SINK": "ear"})
+    loop = host.start(program("bare-sound-loop"), "mouth", "ear")
+    loop.expect("playing")
     bare = delay_ms(server, SPOKEN)
     bare_stop = answer_ms(loop, "", "stopped")
 
@@ -30,7 +37,11 @@ with fresh_rig() as rig:
              for devices in [("Mouth", "Speaker"), ("Microphone", "Ear")]]
     for peer, (port, other) in zip(peers, [(20000, 20002), (20002, 20000)]):
         answer_ms(peer, f"open call port={port} to={host.address} toport={other} key=sixteen-letters!", "done 1")
-    report("mouth to ear", delay_ms(server, SPOKEN), bare, "ms", "ours <= reference + 40")
+    start = delay_ms(server, SPOKEN)
+    report("mouth to ear", start, bare, "ms", "ours <= reference + 20 ms")
     time.sleep(60 * MINUTES)
-    report(f"mouth to ear after {MINUTES:g} minutes", delay_ms(server, SPOKEN), bare, "ms", "ours <= reference + 40")
+    after = delay_ms(server, SPOKEN)
+    report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20 ms")
+    report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
+           "ours <= reference + 5 ms")
     report("ending the last call", answer_ms(peers[0], "close call", "done -1"), bare_stop, "ms", "ratio <= 1.5")

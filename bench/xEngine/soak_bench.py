@@ -150,5 +150,7 @@ with fresh_rig() as rig:
            "ours <= reference + 20")
     report(f"soak: mouth to ear after {MINUTES:g} minutes in that call / in the first", delay_after, delay_before,
            "ms", "ours <= reference + 20")
+    report(f"soak: mouth to ear after {MINUTES:g} minutes in the last call / at its start", delay_after, delay_long,
+           "ms", "ours <= reference + 5 ms")
     ann.quit()
     bob.quit()

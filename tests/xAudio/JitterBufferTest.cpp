@@ -52,6 +52,16 @@ TEST(JitterBuffer, TheDelayThatABurstLeavesGoesAgain) {
     EXPECT_EQ(Play(buffer, "600 ."), "600");
 }
 
+TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSeconds) {
+    JitterBuffer buffer(160, 1, 18);
+    Play(buffer, "0 . 1 .");
+    ASSERT_EQ(Play(buffer, ". 2 3 . 4 ."), "- 2 3");
+    int sequence = 5;
+    for (; sequence < 5 + 100; ++sequence)
+        ASSERT_NE(Play(buffer, std::to_string(sequence) + " ."), "-");
+    EXPECT_EQ(Play(buffer, std::to_string(sequence) + " ."), std::to_string(sequence));
+}
+
 }  // namespace
 
 }  // namespace ilumerio

@@ -5,8 +5,9 @@
 namespace ilumerio {
 namespace {
 
-/// Five seconds of 20 ms packets.
-constexpr size_t kTurnsToWatch = 250;
+/// One second of 20 ms packets. A single late packet leaves a frame of delay behind it; kept for longer, that frame
+/// is the call's delay for most of the time whenever the packets arrive near the turns of the sound device.
+constexpr size_t kTurnsToWatch = 50;
 
 bool IsBefore(uint16_t a, uint16_t b) {
     return static_cast<int16_t>(a - b) < 0;
