@@ -24,6 +24,9 @@ public:
     // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
     void Encrypt(std::span<uint8_t> data, BlowfishMode mode) const;
     void Decrypt(std::span<uint8_t> data, BlowfishMode mode) const;
+
+    /// Enciphers each buffer as `Encrypt` does. Several CBC chains go faster together than one after the other.
+    void EncryptEach(std::span<const std::span<uint8_t>> buffers, BlowfishMode mode) const;
     void Encrypt(std::string& data, BlowfishMode mode) const { Encrypt(Writable(data), mode); }
     void Decrypt(std::string& data, BlowfishMode mode) const { Decrypt(Writable(data), mode); }
 
@@ -34,8 +37,9 @@ public:
 private:
     static constexpr size_t kRounds = 16;
 
+    using PArray = std::array<uint32_t, kRounds + 2>;
     struct Tables {
-        std::array<uint32_t, kRounds + 2> p;
+        PArray p;
         std::array<uint32_t, 4 * 256> s;
     };
     static const Tables kDigitsOfPi;
@@ -44,8 +48,13 @@ private:
         return {reinterpret_cast<uint8_t*>(text.data()), text.size()};
     }
     uint32_t F(uint32_t x) const;
+    template <size_t kCount>
+    std::array<uint64_t, kCount> Crypt(const PArray& p, std::array<uint64_t, kCount> blocks) const;
+    template <typename Split>
+    void CryptInLanes(const PArray& p, std::span<uint8_t> data, Split split) const;
 
     Tables m_Tables;
+    PArray m_ReversedP;
     uint64_t m_InitialChain;
 };
 
