@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/net/Socket.h"
+#include "xUtil/Bytes.h"
 
 namespace ilumerio {
 
@@ -31,11 +32,18 @@ public:
     /// Sends both parts as one datagram, without copying them.
     bool SendTo(std::span<const uint8_t> header, std::span<const uint8_t> payload, Endpoint destination) const;
 
+    /// Sends the datagrams in their order, many in one call where they allow it. True when all of them left.
+    bool SendEach(std::span<const ByteView> datagrams, Endpoint destination) const;
+
     /// The next waiting datagram. Those too long for `buffer`, and ICMP reports about earlier sends, are skipped.
     ReceivedDatagram Receive(std::span<uint8_t> buffer) const;
 
 private:
     using Socket::Socket;
+
+    bool SendSegmented(std::span<const ByteView> datagrams, Endpoint destination) const;
+
+    mutable bool m_SegmentingFails = false;
 };
 
 }  // namespace ilumerio
