@@ -32,6 +32,10 @@ class ResponseParser {
 public:
     static constexpr size_t kMaxHeadSize = 65536;
 
+    /// The longest body that a client holds in memory. So much of a declared length is reserved at once, for a body
+    /// that grew step by step would be copied at every step.
+    static constexpr size_t kMaxBodySize = 64 << 20;
+
     /// The answer that opens a tunnel has no body, whatever its headers say.
     explicit ResponseParser(bool answersConnect = false) : m_AnswersConnect(answersConnect) {}
 
