@@ -93,6 +93,22 @@ TEST(Blowfish, EncryptEachAsEncryptOfEach) {
     EXPECT_EQ(buffers[0], Bytes(16, 1));
 }
 
+TEST(Blowfish, ForKeysAsEachKeyAlone) {
+    const std::vector<std::string> keys{"first key", "k", std::string(60, 'x'), "fourth", "fifth key", "sixth"};
+    const std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys, 7);
+    ASSERT_EQ(ciphers.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Blowfish alone(keys[i], 7);
+        Bytes made = Counting(40, 1), expected = made;
+        ciphers[i].Encrypt(made, BlowfishMode::Cbc);
+        alone.Encrypt(expected, BlowfishMode::Cbc);
+        EXPECT_EQ(made, expected) << keys[i];
+        ciphers[i].Decrypt(made, BlowfishMode::Cbc);
+        EXPECT_EQ(made, Counting(40, 1)) << keys[i];
+    }
+    EXPECT_THROW(Blowfish::ForKeys(std::vector<std::string>{"a", ""}), std::invalid_argument);
+}
+
 TEST(Blowfish, Sizes) {
     EXPECT_EQ(Blowfish(std::string(56, 'k') + "more").EncryptBlock(1), Blowfish(std::string(56, 'k')).EncryptBlock(1));
     EXPECT_THROW(Blowfish(""), std::invalid_argument);

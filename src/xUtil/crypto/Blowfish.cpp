@@ -41,7 +41,15 @@ void TransformBlocks(std::span<uint8_t> data, Transform transform) {
 
 }  // namespace
 
-Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : m_Tables(kDigitsOfPi), m_InitialChain(initialChain) {
+Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : Blowfish(key, initialChain, Unscheduled()) {
+    uint64_t block = 0;
+    for (size_t word = 0; word < kScheduledWords; word += 2)
+        SetScheduled(word, block = EncryptBlock(block));
+    std::reverse_copy(m_Tables.p.begin(), m_Tables.p.end(), m_ReversedP.begin());
+}
+
+Blowfish::Blowfish(std::string_view key, uint64_t initialChain, Unscheduled)
+    : m_Tables(kDigitsOfPi), m_InitialChain(initialChain) {
     if (key.empty()) throw std::invalid_argument("Blowfish key size");
     const ByteView bytes = AsBytes(key.substr(0, kMaxKeySize));
     size_t next = 0;
@@ -49,16 +57,38 @@ Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : m_Tables(kDigi
         for (int shift = 24; shift >= 0; shift -= 8)
             word ^= uint32_t{bytes[next++ % bytes.size()]} << shift;
     }
+}
 
-    uint64_t block = 0;
-    for (const std::span<uint32_t> table : {std::span<uint32_t>(m_Tables.p), std::span<uint32_t>(m_Tables.s)}) {
-        for (size_t i = 0; i < table.size(); i += 2) {
-            block = EncryptBlock(block);
-            table[i] = static_cast<uint32_t>(block >> 32);
-            table[i + 1] = static_cast<uint32_t>(block);
+/// The key schedule enciphers a block again and again and writes each result over the next two words of the P-array
+/// and then of the S-boxes.
+void Blowfish::SetScheduled(size_t word, uint64_t block) {
+    uint32_t* const words = word < m_Tables.p.size() ? &m_Tables.p[word] : &m_Tables.s[word - m_Tables.p.size()];
+    words[0] = static_cast<uint32_t>(block >> 32);
+    words[1] = static_cast<uint32_t>(block);
+}
+
+std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
+    std::vector<Blowfish> ciphers;
+    ciphers.reserve(keys.size());
+    for (const std::string& key : keys)
+        ciphers.push_back(Blowfish(key, initialChain, Unscheduled()));
+    size_t next = 0;
+    for (; next + kLanes <= ciphers.size(); next += kLanes) {
+        std::array<Blowfish*, kLanes> lanes;
+        for (size_t i = 0; i < kLanes; ++i)
+            lanes[i] = &ciphers[next + i];
+        std::array<uint64_t, kLanes> blocks{};
+        for (size_t word = 0; word < kScheduledWords; word += 2) {
+            blocks = EncryptEachOwn(lanes, blocks);
+            for (size_t i = 0; i < kLanes; ++i)
+                lanes[i]->SetScheduled(word, blocks[i]);
         }
+        for (Blowfish* cipher : lanes)
+            std::reverse_copy(cipher->m_Tables.p.begin(), cipher->m_Tables.p.end(), cipher->m_ReversedP.begin());
     }
-    std::reverse_copy(m_Tables.p.begin(), m_Tables.p.end(), m_ReversedP.begin());
+    for (; next < ciphers.size(); ++next)
+        ciphers[next] = Blowfish(keys[next], initialChain);
+    return ciphers;
 }
 
 inline uint32_t Blowfish::F(uint32_t x) const {
@@ -87,6 +117,31 @@ inline std::array<uint64_t, kCount> Blowfish::Crypt(const PArray& p, std::array<
 #pragma GCC unroll 4
     for (size_t i = 0; i < kCount; ++i)
         blocks[i] = uint64_t{right[i] ^ p[kRounds + 1]} << 32 | left[i];
+    return blocks;
+}
+
+/// As `Crypt` forwards, with each block's own tables.
+template <size_t kCount>
+std::array<uint64_t, kCount> Blowfish::EncryptEachOwn(const std::array<Blowfish*, kCount>& ciphers,
+                                                      std::array<uint64_t, kCount> blocks) {
+    std::array<uint32_t, kCount> left, right;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < kCount; ++i) {
+        left[i] = static_cast<uint32_t>(blocks[i] >> 32) ^ ciphers[i]->m_Tables.p[0];
+        right[i] = static_cast<uint32_t>(blocks[i]);
+    }
+#pragma GCC unroll 8
+    for (size_t round = 1; round < kRounds; round += 2) {
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            right[i] = (right[i] ^ ciphers[i]->m_Tables.p[round]) ^ ciphers[i]->F(left[i]);
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            left[i] = (left[i] ^ ciphers[i]->m_Tables.p[round + 1]) ^ ciphers[i]->F(right[i]);
+    }
+#pragma GCC unroll 4
+    for (size_t i = 0; i < kCount; ++i)
+        blocks[i] = uint64_t{right[i] ^ ciphers[i]->m_Tables.p[kRounds + 1]} << 32 | left[i];
     return blocks;
 }
 
