@@ -11,7 +11,8 @@ namespace ilumerio::bench {
 
 using benchmark::DoNotOptimize;
 
-/// Prints one row for bench/run. `goal` says what is wanted of the figures: "ratio <= 1.5".
+/// Prints one row for bench/run. `goal` says what is wanted of the figures, in the form bench/run reads:
+/// "ratio <= 1.5", "ours <= reference + 40 ms".
 inline void Report(const std::string& name, double ours, double reference, const char* unit, const char* goal) {
     std::printf("ROW\t%s\t%g\t%g\t%s\t%s\n", name.c_str(), ours, reference, unit, goal);
     std::fflush(stdout);

@@ -14,7 +14,8 @@ from rig.sound import RATE
 
 
 def report(name, ours, reference, unit, goal):
-    """Prints one row for bench/run. `goal` says what is wanted of the figures: "ratio <= 1.5"."""
+    """Prints one row for bench/run. `goal` says what is wanted of the figures, in the form bench/run reads:
+    "ratio <= 1.5", "ours <= reference + 40 ms"."""
     print("ROW", name, ours, reference, unit, goal, sep="\t", flush=True)
 
 

@@ -29,7 +29,7 @@ with fresh_rig() as rig:
     here, there = (host.socket() for host in hosts)
 
     report("engine: sign-in, with sound / reflector round trip", milliseconds(ann.sign_in, 7, ann.restart),
-           milliseconds(lambda: service.reflect(here), 21), "ms", "within 100 ms")
+           milliseconds(lambda: service.reflect(here), 21), "ms", "ours <= 100 ms")
 
     def chat():
         ann.send("IM", sipid="bob", text="hello")
@@ -42,7 +42,7 @@ with fresh_rig() as rig:
 
     befriend(ann, bob.sign_in())
     report("engine: chat line / UDP round trip", milliseconds(chat, 101), milliseconds(round_trip, 101), "ms",
-           "within 1 ms")
+           "ours <= 1 ms")
 
     port = there.getsockname()[1]
     contacts = [bob.peer | {"SIPID": f"user{number}", "PORT": port, "NATPORT": port} for number in range(CONTACTS)]

@@ -143,9 +143,9 @@ with fresh_rig() as rig:
 
     for engine in (ann, bob):
         (threads, descriptors, memory), (threads_then, descriptors_then, memory_then) = after[engine.name], before[engine.name]
-        report(f"soak: threads of {engine.name}, after / before", threads, threads_then, "", "equal")
-        report(f"soak: descriptors of {engine.name}, after / before", descriptors, descriptors_then, "", "equal")
-        report(f"soak: resident memory of {engine.name}, after / before", memory, memory_then, "MiB", "within 10%")
+        report(f"soak: threads of {engine.name}, after / before", threads, threads_then, "", "ratio = 1")
+        report(f"soak: descriptors of {engine.name}, after / before", descriptors, descriptors_then, "", "ratio = 1")
+        report(f"soak: resident memory of {engine.name}, after / before", memory, memory_then, "MiB", "ratio <= 1.1")
     report("soak: mouth to ear at the start of the last call / of the first", delay_long, delay_before, "ms",
            "ours <= reference + 20")
     report(f"soak: mouth to ear after {MINUTES:g} minutes in that call / in the first", delay_after, delay_before,
