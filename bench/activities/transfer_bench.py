@@ -83,4 +83,4 @@ report("peak memory of both ends, 50 MiB against 10 MiB", memory, small_memory, 
 report("50 MiB at 50 ms round trip, against the window's limit", transfer(SIZE, round_trip=0.05)[0],
        SIZE / WINDOW * 0.05, "s", "ours <= 30 s")
 seconds, _, tcp = transfer(SIZE, loss=1, references=lambda sender, receiver: (tcp_seconds(sender, receiver, SIZE),))
-report("50 MiB with 1% loss, against TCP", seconds, tcp, "s", "none")
+report("50 MiB with 1% loss, against TCP", seconds, tcp, "s", "ours <= 10 s")
