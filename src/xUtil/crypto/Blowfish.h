@@ -28,11 +28,11 @@ public:
     // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
     void Encrypt(std::span<uint8_t> data, BlowfishMode mode) const;
     void Decrypt(std::span<uint8_t> data, BlowfishMode mode) const;
+    void Encrypt(std::string& data, BlowfishMode mode) const { Encrypt(Writable(data), mode); }
+    void Decrypt(std::string& data, BlowfishMode mode) const { Decrypt(Writable(data), mode); }
 
     /// Enciphers each buffer as `Encrypt` does. Several CBC chains go faster together than one after the other.
     void EncryptEach(std::span<const std::span<uint8_t>> buffers, BlowfishMode mode) const;
-    void Encrypt(std::string& data, BlowfishMode mode) const { Encrypt(Writable(data), mode); }
-    void Decrypt(std::string& data, BlowfishMode mode) const { Decrypt(Writable(data), mode); }
 
     // The left half is the high word.
     uint64_t EncryptBlock(uint64_t block) const;
