@@ -15,7 +15,6 @@ from rig.service import Service, blowfish
 KEY = "0123456789abcdef"
 RELAY_HEADER = bytes(range(24))
 DATA, CONNECT, CONNECT_ACK, CLOSE, PROBE = range(5)
-FULL_DATAGRAM = 16 + 1400  # Header and the longest payload, without relay or RTP-like header.
 
 
 @pytest.fixture
@@ -131,13 +130,9 @@ def test_openssl_deciphers_what_a_keyed_transfer_sends(hosts):
 
     plain_datagrams = []
     for (payload,) in capture.packets():
-        # Datagrams sent together cross the rig's virtual links as one packet, which only the receiving socket cuts up,
-        # as a real link's device does before the wire: into those of the first one's size, a full segment's.
-        packet = bytes.fromhex(payload)
-        for datagram in (packet[start:start + FULL_DATAGRAM] for start in range(0, len(packet), FULL_DATAGRAM)):
-            # Without relay or RTP-like header, enciphered whole.
-            assert content[100_000:100_016] not in datagram
-            plain_datagrams.append(openssl_decipher(receiver, datagram))
+        datagram = bytes.fromhex(payload)  # Without relay or RTP-like header, enciphered whole.
+        assert content[100_000:100_016] not in datagram
+        plain_datagrams.append(openssl_decipher(receiver, datagram))
     rebuilt = rebuild_file(plain_datagrams)
     assert hashlib.sha256(rebuilt).hexdigest() == hashlib.sha256(content).hexdigest()
 

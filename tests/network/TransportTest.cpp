@@ -22,13 +22,15 @@ struct Listener : SockTimerListener, test::Inbox<std::string> {
     void OnUnsent(const std::vector<std::string>& texts) override { Push("unsent " + Join(texts, ",")); }
 };
 
-// Those of one size, and a shorter one after them, leave in one call; each still arrives as a datagram of its own.
+// More than one call's worth, of mixed sizes: each arrives as a datagram of its own, in its order.
 TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
     test::UdpPeer receiver;
     const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
     std::vector<std::string> texts;
-    for (const size_t size : {1432, 1432, 1432, 700, 1432, 8, 8, 1, 1432})
-        texts.push_back(std::string(size, static_cast<char>('a' + texts.size())));
+    for (int round = 0; round < 8; ++round) {
+        for (const size_t size : {1432, 1432, 1432, 700, 1432, 8, 8, 1, 1432})
+            texts.push_back(std::string(size, static_cast<char>('!' + texts.size())));
+    }
     std::vector<ByteView> views;
     for (const std::string& text : texts)
         views.push_back(AsBytes(text));

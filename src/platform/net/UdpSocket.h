@@ -32,7 +32,7 @@ public:
     /// Sends both parts as one datagram, without copying them.
     bool SendTo(std::span<const uint8_t> header, std::span<const uint8_t> payload, Endpoint destination) const;
 
-    /// Sends the datagrams in their order, many in one call where they allow it. True when all of them left.
+    /// Sends the datagrams in their order, many in one call to the system. True when all of them left.
     bool SendEach(std::span<const ByteView> datagrams, Endpoint destination) const;
 
     /// The next waiting datagram. Those too long for `buffer`, and ICMP reports about earlier sends, are skipped.
@@ -40,10 +40,6 @@ public:
 
 private:
     using Socket::Socket;
-
-    bool SendSegmented(std::span<const ByteView> datagrams, Endpoint destination) const;
-
-    mutable bool m_SegmentingFails = false;
 };
 
 }  // namespace ilumerio
