@@ -50,7 +50,7 @@ void ResponseParser::Feed(std::string_view block, std::string& body) {
         if (m_State == State::BodyUntilClose) {
             body += std::exchange(block, {});
         } else if (m_State == State::SizedBody || m_State == State::ChunkData) {
-            if (m_State == State::SizedBody && body.empty())
+            if (m_State == State::SizedBody && m_KeepsBody && body.empty())
                 body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
             const size_t count = std::min<uint64_t>(m_Remaining, block.size());
             body += block.substr(0, count);
