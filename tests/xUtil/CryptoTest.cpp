@@ -76,7 +76,7 @@ TEST(Blowfish, LongBuffersAsTheModesDefineThem) {
 }
 
 TEST(Blowfish, EncryptEachAsEncryptOfEach) {
-    const Blowfish blowfish("another key");
+    const Blowfish blowfish("another key", 0x1122334455667788);
     for (const BlowfishMode mode : {BlowfishMode::Ecb, BlowfishMode::Cbc, BlowfishMode::Cfb}) {
         std::vector<Bytes> buffers, expected;
         for (const size_t size : {88, 88, 40, 88, 8, 96, 16}) {
