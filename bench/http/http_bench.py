@@ -25,7 +25,7 @@ with fresh_rig() as rig:
         return time.perf_counter() - start
 
     def curl(*words):
-        return float(host.run("curl", "-sf", "-o", "/dev/null", "-w", "%{time_total}", "-H", "Expect:", *words).stdout)
+        return float(host.run("curl", "-sf", "-o", "answer", "-w", "%{time_total}", "-H", "Expect:", *words).stdout)
 
     def compare(name, goal, first, second):
         medians = [statistics.median(measure() for _ in range(15)) * 1000 for measure in (first, second)]
