@@ -1,9 +1,14 @@
 #include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTreeView>
 
 #include "Client/protocol/FilePaths.h"
 #include "Client/windows/BaseFrame.h"
+#include "Client/windows/Look.h"
 #include "Client/windows/panes/AppShareView.h"
 #include "Client/windows/panes/ThumbnailView.h"
 #include "Client/windows/popups/ToastWindow.h"
@@ -177,8 +182,77 @@ TEST_F(Windows, ThumbnailsFollowTheLatestList) {
     const auto pixel = [&](int row, int y) { return view.item(row)->icon().pixmap(100, 90).toImage().pixel(50, y); };
     ASSERT_TRUE(RunUntil([&] { return view.count() == 2 && pixel(1, 45) == kRed; }));
     EXPECT_EQ(view.item(1)->text(), "b|.PNG");
-    EXPECT_EQ(pixel(1, 10), 0xFFFFFFFF);
+    EXPECT_EQ(qAlpha(pixel(1, 10)), 0) << "the pane shows above and below a wide picture, not a white bar";
     EXPECT_NE(pixel(0, 45), kRed);
+}
+
+TEST_F(Windows, AnEmojiIsDrawnInItsColours) {
+    look::Apply();
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setFont(QFont("Inter", 24));
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8("\U0001F600"));
+    painter.end();
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            yellow += colour.red() > 180 && colour.green() > 140 && colour.blue() < 100;
+        }
+    }
+    EXPECT_GT(yellow, 100) << "a grinning face is yellow, not an outline or a box";
+}
+
+TEST_F(Windows, ASaveDialogOffersItsNameAndShowsItsColumnsWhole) {
+    QWidget owner;
+    std::string chosen = "none";
+    const std::string name = "Call with Bob, 2026-12-29 10.55.wav";
+    const auto dialog = AsyncFileDialog::Start(owner, {.kind = FileDialogKind::SaveRecording, .suggestedName = name},
+                                               [&](const std::string& path) { chosen = path; });
+    auto& shown = *owner.findChild<QFileDialog*>();
+    const auto& details = *shown.findChild<QTreeView*>();
+    const QHeaderView& header = *details.header();
+    ASSERT_TRUE(RunUntil([&] { return details.isVisible() && header.count() > 1; }));
+    EXPECT_EQ(QFileInfo(shown.selectedFiles().value(0)).fileName().toStdString(), name);
+    int width = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.isSectionHidden(column)) continue;
+        EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << "column " << column;
+        width += header.sectionSize(column);
+    }
+    EXPECT_LE(width, details.viewport()->width());
+
+    QMetaObject::invokeMethod(&shown, "accept");  // As its Save button does.
+    ASSERT_TRUE(RunUntil([&] { return chosen != "none"; }));
+    EXPECT_EQ(chosen, QDir::home().filePath(QString::fromStdString(name)).toStdString());
+}
+
+TEST_F(Windows, ADialogOfTheAlbumScreenDimsTheThumbnailsToo) {
+    windows.OpenWindow("MYALBUMS");
+    BaseFrame& frame = *windows.FindWindowByName("MYALBUMS");
+    const auto& view = *frame.findChild<QListWidget*>();
+    Take();
+    const QPoint inPane = view.geometry().center();
+    const auto brightness = [&] { return qGray(frame.grab().toImage().pixel(inPane)); };
+    const int bright = brightness();
+
+    const auto dim = [&](bool dimmed) {
+        script.Take({"MYALBUMS", "SCREENDIMMED", UiCommand("SCREENDIMMED").AddFlag("dimmed", dimmed).Xml()});
+        Take();
+    };
+    const auto clicked = [&] { return frame.childAt(inPane); };
+    const QWidget* const list = clicked();
+    ASSERT_TRUE(list == &view || list->parentWidget() == &view);
+
+    dim(true);
+    EXPECT_LT(brightness(), bright * 0.6);
+    EXPECT_NE(clicked(), list) << "a click on the pane reaches the cover";
+    dim(false);
+    EXPECT_EQ(brightness(), bright);
+    EXPECT_EQ(clicked(), list);
+    EXPECT_THAT(Take(), testing::IsEmpty()) << "the screen's dimming is the window's own affair";
 }
 
 TEST_F(Windows, TheAlbumScreenGivesUpHeightOnlyForARowOfWholeThumbnails) {
