@@ -1,4 +1,5 @@
 import re
+import statistics
 import socket
 import threading
 import time
@@ -28,11 +29,18 @@ def tcp_seconds(sender, receiver, size):
 
 def blowfish_seconds(sender, size):
     """The cipher alone on the file: enciphered by one process and deciphered by another at the same time, as the
-    two ends do."""
+    two ends do. The programs' start, timed on an empty file, is taken off."""
     cipher = f"openssl enc -bf-cbc -nopad -K {KEY.encode().hex()} -iv {bytes(8).hex()} -provider legacy -provider default"
-    start = time.perf_counter()
-    sender.run("sh", "-c", f"{cipher} -in source | {cipher} -d | cmp -n {size} - source")
-    return time.perf_counter() - start
+
+    (sender.folder / "empty").write_bytes(b"")
+
+    def seconds(name, count):
+        start = time.perf_counter()
+        sender.run("sh", "-c", f"{cipher} -in {name} | {cipher} -d | cmp -n {count} - source")
+        return time.perf_counter() - start
+
+    return (statistics.median(seconds("source", size) for _ in range(3))
+            - statistics.median(seconds("empty", 0) for _ in range(5)))
 
 
 def peak_mebibytes(*processes):
@@ -54,8 +62,11 @@ def transfer(size, loss=0, round_trip=0.0, references=lambda sender, receiver: (
             there, back = proxy.address, proxy.outer_address
         sending = start_activity(sender, "send", FILE, back, "source", key=KEY)
         sender.wait_for_port(PORT, "udp")
-        start = time.perf_counter()
         receiving = start_activity(receiver, "receive", FILE, there, "target", key=KEY)
+        # From the connection, which the sender reports just before the file's first byte: a client that receives
+        # has been running long before.
+        sending.expect("^13 ", timeout=30)
+        start = time.perf_counter()
         receiving.expect("^18 ", timeout=900)
         seconds = time.perf_counter() - start
         sending.expect("^15 ")
@@ -65,11 +76,11 @@ def transfer(size, loss=0, round_trip=0.0, references=lambda sender, receiver: (
 seconds, memory, tcp, blowfish = transfer(SIZE, references=lambda sender, receiver: (
     tcp_seconds(sender, receiver, SIZE), blowfish_seconds(sender, SIZE)))
 report("50 MiB on a local link, against TCP", seconds, tcp, "s", "ours <= 10 s")
-report("50 MiB on a local link, against bare Blowfish-CBC", seconds, blowfish, "s", "none")
+report("50 MiB on a local link, against bare Blowfish-CBC", seconds, blowfish, "s", "ratio <= 1.5")
 _, small_memory = transfer(SMALL_SIZE)
 report("peak memory of both ends, 50 MiB against 10 MiB", memory, small_memory, "MiB", "ratio <= 1.1")
 # The proxy carries only UDP, so there the reference is what one window for each round trip allows.
 report("50 MiB at 50 ms round trip, against the window's limit", transfer(SIZE, round_trip=0.05)[0],
        SIZE / WINDOW * 0.05, "s", "ours <= 30 s")
 seconds, _, tcp = transfer(SIZE, loss=1, references=lambda sender, receiver: (tcp_seconds(sender, receiver, SIZE),))
-report("50 MiB with 1% loss, against TCP", seconds, tcp, "s", "none")
+report("50 MiB with 1% loss, against TCP", seconds, tcp, "s", "ours <= 10 s")

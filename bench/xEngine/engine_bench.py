@@ -57,4 +57,4 @@ with fresh_rig() as rig:
             here.sendto(bytes(900), there.getsockname())
 
     report("engine: 1,000 contacts / a datagram to each", milliseconds(load, 5, lambda: (ann.restart(), ann.sign_in())),
-           milliseconds(announce, 5), "ms", "under 100 ms")
+           milliseconds(announce, 5), "ms", "ours < 100 ms")

@@ -42,7 +42,8 @@ void HttpProtocolHandler::Connect(const std::string& authorization) {
 }
 
 void HttpProtocolHandler::Send(TCP& connection, const std::string& authorization) {
-    m_Parser = ResponseParser(AwaitsTunnel());
+    const bool keepsBody = m_Request.outputPath.empty();
+    m_Parser = ResponseParser(AwaitsTunnel(), keepsBody);
     m_Body.clear();
     m_StreamStart.clear();
     if (AwaitsTunnel()) {

@@ -27,7 +27,7 @@ struct HttpRoute {
 class HttpProtocolHandler final : private ProtocolHandler {
 public:
     /// A response that is kept in memory may not be larger.
-    static constexpr size_t kMaxBodySize = 64 << 20;
+    static constexpr size_t kMaxBodySize = ResponseParser::kMaxBodySize;
 
     /// A connection that moves nothing for this long fails, so that a server that accepts and then stays silent
     /// ends a request as one that has gone does. A slow server that keeps sending is waited for.

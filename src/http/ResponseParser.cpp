@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
-constexpr uint64_t kMaxReservation = 16 << 20;
 constexpr int kNoContent = 204;
 constexpr int kNotModified = 304;
 
@@ -51,7 +50,8 @@ void ResponseParser::Feed(std::string_view block, std::string& body) {
         if (m_State == State::BodyUntilClose) {
             body += std::exchange(block, {});
         } else if (m_State == State::SizedBody || m_State == State::ChunkData) {
-            if (m_State == State::SizedBody && body.empty()) body.reserve(std::min(m_Remaining, kMaxReservation));
+            if (m_State == State::SizedBody && m_KeepsBody && body.empty())
+                body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
             const size_t count = std::min<uint64_t>(m_Remaining, block.size());
             body += block.substr(0, count);
             block.remove_prefix(count);

@@ -32,8 +32,14 @@ class ResponseParser {
 public:
     static constexpr size_t kMaxHeadSize = 65536;
 
-    /// The answer that opens a tunnel has no body, whatever its headers say.
-    explicit ResponseParser(bool answersConnect = false) : m_AnswersConnect(answersConnect) {}
+    /// The longest body that a client holds in memory. So much of a declared length is reserved at once, for a body
+    /// that grew step by step would be copied at every step.
+    static constexpr size_t kMaxBodySize = 64 << 20;
+
+    /// The answer that opens a tunnel has no body, whatever its headers say. A body that is not kept, but taken from
+    /// `body` block by block (into a file), needs no room for its whole length.
+    explicit ResponseParser(bool answersConnect = false, bool keepsBody = true)
+        : m_AnswersConnect(answersConnect), m_KeepsBody(keepsBody) {}
 
     /// Appends the body's bytes in `block` to `body`. What follows the response is ignored.
     void Feed(std::string_view block, std::string& body);
@@ -55,6 +61,7 @@ private:
     State AfterHead(std::string text);
 
     bool m_AnswersConnect;
+    bool m_KeepsBody;
     State m_State = State::Head;
     std::string m_Pending;
     ResponseHead m_Head;

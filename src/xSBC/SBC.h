@@ -61,6 +61,10 @@ public:
     /// Does nothing for a buddy that is empty or known.
     void AddPeer(const std::string& buddy, std::string_view keyMaterial, const PeerNetwork& network);
 
+    /// Sets up the ciphers of the peers that have none yet, several side by side, so that a first message to each of
+    /// many new peers does not wait for its own.
+    void MakeCiphers();
+
     /// For a "Buddy" or an "Accept": takes the notice's route and key, unless a better route is known.
     void UpdatePeer(const PeerNotice& notice, bool accept);
 

@@ -27,6 +27,20 @@ void SBC::AddPeer(const std::string& buddy, std::string_view keyMaterial, const 
     LogDetails(peer);
 }
 
+void SBC::MakeCiphers() {
+    const std::lock_guard lock(m_Mutex);
+    std::vector<Record*> peers;
+    std::vector<std::string> keys;
+    for (const auto& [buddy, peer] : m_Peers) {
+        if (peer->HasCipher()) continue;
+        peers.push_back(peer.get());
+        keys.push_back(SbcKey(peer->key));
+    }
+    std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys);
+    for (size_t i = 0; i < peers.size(); ++i)
+        peers[i]->SetCipher(std::move(ciphers[i]));
+}
+
 void SBC::UpdatePeer(const PeerNotice& notice, bool accept) {
     const std::lock_guard lock(m_Mutex);
     Record* const peer = FindSender(notice);

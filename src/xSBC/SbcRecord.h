@@ -14,6 +14,9 @@ struct SBC::Record : SbcPeer {
         m_Cipher.reset();
     }
 
+    bool HasCipher() const { return m_Cipher != nullptr; }
+    void SetCipher(Blowfish cipher) { m_Cipher = std::make_unique<Blowfish>(std::move(cipher)); }
+
     const Blowfish& Cipher() {
         if (!m_Cipher) m_Cipher = std::make_unique<Blowfish>(SbcCipher(key));
         return *m_Cipher;

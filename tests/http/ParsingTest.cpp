@@ -41,6 +41,28 @@ TEST(ResponseParser, GivesTheSameAtEverySplit) {
     EXPECT_TRUE(endless.HasFailed());
 }
 
+// A body kept in memory has room for its declared length, up to the most that is kept; one that goes on to a file
+// has none beyond what arrives.
+TEST(ResponseParser, MakesRoomForADeclaredBodyOnlyWhenItIsKept) {
+    constexpr size_t kMiB = 1 << 20;
+    const struct {
+        bool keepsBody;
+        size_t declared, least, most;
+    } cases[] = {
+        {true, 40 * kMiB, 40 * kMiB, 41 * kMiB},
+        {true, 1000 * kMiB, ResponseParser::kMaxBodySize, ResponseParser::kMaxBodySize + kMiB},
+        {false, 40 * kMiB, 0, kMiB},
+    };
+    for (const auto& [keepsBody, declared, least, most] : cases) {
+        ResponseParser parser(false, keepsBody);
+        std::string body;
+        parser.Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\nfirst block", body);
+        EXPECT_EQ(body, "first block");
+        EXPECT_GE(body.capacity(), least) << keepsBody << " " << declared;
+        EXPECT_LE(body.capacity(), most) << keepsBody << " " << declared;
+    }
+}
+
 TEST(CookieStore, ServesOwnThenDomainCookiesAndDropsTheRest) {
     CookieStore store;
     for (const char* cookie : {"a=1", "a=2; Expires=Fri, 01-Jan-2100 00:00:00 GMT", "d=3; domain=.example.org",

@@ -22,6 +22,24 @@ struct Listener : SockTimerListener, test::Inbox<std::string> {
     void OnUnsent(const std::vector<std::string>& texts) override { Push("unsent " + Join(texts, ",")); }
 };
 
+// More than one call's worth, of mixed sizes: each arrives as a datagram of its own, in its order.
+TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
+    test::UdpPeer receiver;
+    const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
+    std::vector<std::string> texts;
+    for (int round = 0; round < 8; ++round) {
+        for (const size_t size : {1432, 1432, 1432, 700, 1432, 8, 8, 1, 1432})
+            texts.push_back(std::string(size, static_cast<char>('!' + texts.size())));
+    }
+    std::vector<ByteView> views;
+    for (const std::string& text : texts)
+        views.push_back(AsBytes(text));
+    ASSERT_TRUE(sender.SendEach(views, receiver.Address()));
+    for (const std::string& text : texts)
+        EXPECT_EQ(receiver.Next(), text);
+    EXPECT_FALSE(sender.SendEach(views, {}));
+}
+
 TEST(UdpSockTimer, TimersWakeTheThreadAndFollowTheClockEvenWithoutASocket) {
     Listener heard;
     UdpSockTimer transport(&heard);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "xUtil/ByteReader.h"
+#include "xUtil/ByteWriter.h"
 #include "xUtil/MersenneTwister.h"
 #include "xUtil/crypto/Blowfish.h"
 #include "xUtil/crypto/Digests.h"
@@ -36,6 +38,75 @@ TEST(Blowfish, PublishedVectors) {
         blowfish.Decrypt(data, mode);
         EXPECT_EQ(data, Hex(plain));
     }
+}
+
+/// The modes as they are defined, one block after the other.
+Bytes EncryptedByDefinition(const Blowfish& blowfish, const Bytes& data, BlowfishMode mode, uint64_t chain) {
+    ByteWriter writer;
+    for (size_t offset = 0; offset < data.size(); offset += Blowfish::kBlockSize) {
+        const uint64_t plain = ByteReader(std::span(data).subspan(offset, Blowfish::kBlockSize)).U64();
+        const uint64_t cipher = mode == BlowfishMode::Cbc   ? blowfish.EncryptBlock(plain ^ chain)
+                                : mode == BlowfishMode::Cfb ? plain ^ blowfish.EncryptBlock(chain)
+                                                            : blowfish.EncryptBlock(plain);
+        writer.U64(chain = cipher);
+    }
+    return writer.Take();
+}
+
+Bytes Counting(size_t size, int start) {
+    Bytes bytes(size);
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(start += 37);
+    return bytes;
+}
+
+// Blocks are ciphered several at a time where the mode allows it; buffers of every length take each path.
+TEST(Blowfish, LongBuffersAsTheModesDefineThem) {
+    const Blowfish blowfish("a key of sixteen", 0x0102030405060708);
+    for (const BlowfishMode mode : {BlowfishMode::Ecb, BlowfishMode::Cbc, BlowfishMode::Cfb}) {
+        for (const size_t size : {8, 32, 40, 88}) {
+            const Bytes plain = Counting(size, static_cast<int>(size));
+            Bytes data = plain;
+            blowfish.Encrypt(data, mode);
+            EXPECT_EQ(data, EncryptedByDefinition(blowfish, plain, mode, 0x0102030405060708)) << size;
+            blowfish.Decrypt(data, mode);
+            EXPECT_EQ(data, plain) << size;
+        }
+    }
+}
+
+TEST(Blowfish, EncryptEachAsEncryptOfEach) {
+    const Blowfish blowfish("another key", 0x1122334455667788);
+    for (const BlowfishMode mode : {BlowfishMode::Ecb, BlowfishMode::Cbc, BlowfishMode::Cfb}) {
+        std::vector<Bytes> buffers, expected;
+        for (const size_t size : {88, 88, 40, 88, 8, 96, 16}) {
+            buffers.push_back(Counting(size, static_cast<int>(buffers.size())));
+            blowfish.Encrypt(expected.emplace_back(buffers.back()), mode);
+        }
+        const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+        blowfish.EncryptEach(spans, mode);
+        EXPECT_EQ(buffers, expected);
+    }
+    std::vector<Bytes> buffers{Bytes(16, 1), Bytes(16, 2), Bytes(16, 3), Bytes(12)};
+    const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+    EXPECT_THROW(blowfish.EncryptEach(spans, BlowfishMode::Cbc), std::invalid_argument);
+    EXPECT_EQ(buffers[0], Bytes(16, 1));
+}
+
+TEST(Blowfish, ForKeysAsEachKeyAlone) {
+    const std::vector<std::string> keys{"first key", "k", std::string(60, 'x'), "fourth", "fifth key", "sixth"};
+    const std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys, 7);
+    ASSERT_EQ(ciphers.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Blowfish alone(keys[i], 7);
+        Bytes made = Counting(40, 1), expected = made;
+        ciphers[i].Encrypt(made, BlowfishMode::Cbc);
+        alone.Encrypt(expected, BlowfishMode::Cbc);
+        EXPECT_EQ(made, expected) << keys[i];
+        ciphers[i].Decrypt(made, BlowfishMode::Cbc);
+        EXPECT_EQ(made, Counting(40, 1)) << keys[i];
+    }
+    EXPECT_THROW(Blowfish::ForKeys(std::vector<std::string>{"a", ""}), std::invalid_argument);
 }
 
 TEST(Blowfish, Sizes) {

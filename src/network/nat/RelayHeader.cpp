@@ -27,10 +27,14 @@ RelayHeader::Encoded Deciphered(ByteView bytes, const Blowfish& cipher) {
 
 }  // namespace
 
-Blowfish SbcCipher(std::string_view key) {
+std::string SbcKey(std::string_view key) {
     std::string bytes(key);
     bytes.resize(kKeyLength);
-    return Blowfish(bytes);
+    return bytes;
+}
+
+Blowfish SbcCipher(std::string_view key) {
+    return Blowfish(SbcKey(key));
 }
 
 std::optional<RelayHeader> RelayHeader::Decode(ByteView bytes, const Blowfish& cipher) {

@@ -15,6 +15,8 @@ inline constexpr uint16_t kRelayPort = 4000;
 
 /// The cipher of a relay key or a peer's key: its first 16 characters, filled with zero bytes. Keep it for reuse.
 Blowfish SbcCipher(std::string_view key);
+/// The key bytes of `SbcCipher`.
+std::string SbcKey(std::string_view key);
 
 // In place, from a zero chain. These throw `std::invalid_argument` unless the size is a positive multiple of 8.
 inline void SbcEncode(const Blowfish& cipher, std::span<uint8_t> data) {

@@ -68,6 +68,8 @@ public:
 private:
     using Lock = std::unique_lock<std::mutex>;
     static constexpr Clock::time_point kNever = Clock::time_point::max();
+    /// New segments are made and enciphered this many at a time.
+    static constexpr size_t kSegmentsAtOnce = 16;
 
     bool Start(RudpState state);
     void Run();
@@ -88,9 +90,13 @@ private:
     void OnPayload(const RudpPacket& packet);
 
     void SendNewData();
-    void SendSegment(RudpSegment& segment);
-    void SendControl(RudpPacketType type) { Send({.type = type}); }
-    void Send(RudpPacket packet);
+    void SendSegments(std::span<RudpSegment* const> segments);
+    void SendControl(RudpPacketType type) {
+        RudpPacket packet{.type = type};
+        Send({&packet, 1});
+    }
+    /// All of one type.
+    void Send(std::span<RudpPacket> packets);
     void OweAcknowledgement(bool urgent);
 
     const RudpSettings m_Settings;

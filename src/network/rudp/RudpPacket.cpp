@@ -23,25 +23,34 @@ RudpCodec::RudpCodec(const RudpSettings& settings) : m_Settings(settings) {
 }
 
 Bytes RudpCodec::Encode(const RudpPacket& packet) {
-    const size_t size = Blowfish::PaddedSize(packet.payload.size());
-    const size_t padding = size - packet.payload.size();
-    ByteWriter writer(m_Settings.prefix.size() + kRtpHeaderSize + kHeaderSize + size);
-    writer.Append(m_Settings.prefix);
-    if (m_Settings.rtpHeader) {
-        writer.U8(kRtpVersion2)
-            .U8(static_cast<uint8_t>(m_Settings.payloadType))
-            .U16(m_RtpSequence++)
-            .U32(RtpTimestamp());
-        writer.U32(m_Settings.localId).U32(m_Settings.localId);
-    }
-    writer.U32(packet.position).U32(packet.acknowledgement).U32(m_Settings.localId).U24(packet.freeSpace);
-    writer.U8(static_cast<uint8_t>(padding << 4 | static_cast<uint8_t>(packet.type)))
-        .Append(packet.payload)
-        .Fill(padding);
+    return std::move(EncodeEach({&packet, 1}).front());
+}
 
-    Bytes datagram = writer.Take();
-    if (m_Cipher) m_Cipher->Encrypt(std::span(datagram).last(kHeaderSize + size), BlowfishMode::Cbc);
-    return datagram;
+std::vector<Bytes> RudpCodec::EncodeEach(std::span<const RudpPacket> packets) {
+    std::vector<Bytes> datagrams;
+    std::vector<std::span<uint8_t>> enciphered;
+    datagrams.reserve(packets.size());
+    enciphered.reserve(packets.size());
+    for (const RudpPacket& packet : packets) {
+        const size_t size = Blowfish::PaddedSize(packet.payload.size());
+        const size_t padding = size - packet.payload.size();
+        ByteWriter writer(m_Settings.prefix.size() + kRtpHeaderSize + kHeaderSize + size);
+        writer.Append(m_Settings.prefix);
+        if (m_Settings.rtpHeader) {
+            writer.U8(kRtpVersion2)
+                .U8(static_cast<uint8_t>(m_Settings.payloadType))
+                .U16(m_RtpSequence++)
+                .U32(RtpTimestamp());
+            writer.U32(m_Settings.localId).U32(m_Settings.localId);
+        }
+        writer.U32(packet.position).U32(packet.acknowledgement).U32(m_Settings.localId).U24(packet.freeSpace);
+        writer.U8(static_cast<uint8_t>(padding << 4 | static_cast<uint8_t>(packet.type)))
+            .Append(packet.payload)
+            .Fill(padding);
+        enciphered.push_back(std::span(datagrams.emplace_back(writer.Take())).last(kHeaderSize + size));
+    }
+    if (m_Cipher) m_Cipher->EncryptEach(enciphered, BlowfishMode::Cbc);
+    return datagrams;
 }
 
 std::optional<RudpPacket> RudpCodec::Decode(std::span<uint8_t> datagram) const {

@@ -26,6 +26,9 @@ public:
 
     Bytes Encode(const RudpPacket& packet);
 
+    /// The datagrams of several packets, in their order; they are enciphered faster together than one by one.
+    std::vector<Bytes> EncodeEach(std::span<const RudpPacket> packets);
+
     /// Deciphers in place, and the payload points into `datagram`. Empty for a malformed or a stranger's datagram.
     std::optional<RudpPacket> Decode(std::span<uint8_t> datagram) const;
 

@@ -104,7 +104,8 @@ Clock::time_point RudpConnection::Retransmit(Clock::time_point now) {
                 End(false);
                 break;
             }
-            SendSegment(segment);
+            RudpSegment* const late = &segment;
+            SendSegments({&late, 1});
         }
         next = std::min(next, segment.deadline);
         previous = &segment;
@@ -181,30 +182,45 @@ void RudpConnection::OnPayload(const RudpPacket& packet) {
 }
 
 void RudpConnection::SendNewData() {
-    while (m_Sent.InFlight().size() < m_Congestion.Allowance()) {
-        RudpSegment* segment = m_Sent.TakeSegment(RudpPacket::kMaxPayload, m_PeerLimit);
-        if (!segment) return;
-        SendSegment(*segment);
-        WakeBy(segment->deadline);
+    std::array<RudpSegment*, kSegmentsAtOnce> segments;
+    for (size_t count = 0;; count = 0) {
+        while (count < segments.size() && m_Sent.InFlight().size() < m_Congestion.Allowance()) {
+            RudpSegment* segment = m_Sent.TakeSegment(RudpPacket::kMaxPayload, m_PeerLimit);
+            if (!segment) break;
+            segments[count++] = segment;
+        }
+        if (count == 0) return;
+        SendSegments(std::span(segments).first(count));
+        WakeBy(segments.front()->deadline);
     }
 }
 
-void RudpConnection::SendSegment(RudpSegment& segment) {
-    std::array<uint8_t, RudpPacket::kMaxPayload> buffer;
-    const std::span payload(buffer.data(), segment.length);
-    m_Sent.CopyOut(segment.position, payload);
-    Send({.position = static_cast<uint32_t>(segment.position), .payload = payload});
-    ++segment.sendCount;
-    segment.sentAt = Clock::now();
-    segment.deadline = segment.sentAt + m_Congestion.Timeout();
+void RudpConnection::SendSegments(std::span<RudpSegment* const> segments) {
+    std::array<std::array<uint8_t, RudpPacket::kMaxPayload>, kSegmentsAtOnce> payloads;
+    std::array<RudpPacket, kSegmentsAtOnce> packets;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const std::span payload(payloads[i].data(), segments[i]->length);
+        m_Sent.CopyOut(segments[i]->position, payload);
+        packets[i] = {.position = static_cast<uint32_t>(segments[i]->position), .payload = payload};
+    }
+    Send(std::span(packets).first(segments.size()));
+    for (RudpSegment* segment : segments) {
+        ++segment->sendCount;
+        segment->sentAt = Clock::now();
+        segment->deadline = segment->sentAt + m_Congestion.Timeout();
+    }
 }
 
 /// A datagram that cannot be sent is as good as lost, and is repaired in the same way.
-void RudpConnection::Send(RudpPacket packet) {
-    packet.acknowledgement = static_cast<uint32_t>(m_Received.AckPosition());
-    packet.freeSpace = static_cast<uint32_t>(m_Received.FreeSpace());
-    const bool probe = packet.type == RudpPacketType::Probe;
-    m_Socket.SendTo(m_Codec.Encode(packet), probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer);
+void RudpConnection::Send(std::span<RudpPacket> packets) {
+    for (RudpPacket& packet : packets) {
+        packet.acknowledgement = static_cast<uint32_t>(m_Received.AckPosition());
+        packet.freeSpace = static_cast<uint32_t>(m_Received.FreeSpace());
+    }
+    const bool probe = packets.front().type == RudpPacketType::Probe;
+    const std::vector<Bytes> datagrams = m_Codec.EncodeEach(packets);
+    const std::vector<ByteView> views(datagrams.begin(), datagrams.end());
+    m_Socket.SendEach(views, probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer);
     if (probe) return;
     m_AckDue = kNever;
     m_UnacknowledgedSegments = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -13,6 +14,9 @@ namespace {
 iovec Part(std::span<const uint8_t> bytes) {
     return {const_cast<uint8_t*>(bytes.data()), bytes.size()};
 }
+
+/// Datagrams handed to the system in one call.
+constexpr size_t kMaxAtOnce = 64;
 
 bool IsPassing(int error) {
     return error == EINTR || error == ECONNREFUSED || error == EHOSTUNREACH || error == ENETUNREACH;
@@ -40,6 +44,28 @@ bool UdpSocket::SendTo(std::span<const uint8_t> header, std::span<const uint8_t>
     const msghdr message{
         .msg_name = address.Get(), .msg_namelen = address.Size(), .msg_iov = parts.data(), .msg_iovlen = parts.size()};
     return sendmsg(Descriptor(), &message, 0) >= 0;
+}
+
+bool UdpSocket::SendEach(std::span<const ByteView> datagrams, Endpoint destination) const {
+    if (!destination.IsSet()) return false;
+    SocketAddress address(destination);
+    std::array<iovec, kMaxAtOnce> parts;
+    std::array<mmsghdr, kMaxAtOnce> messages;
+    bool sent = true;
+    while (!datagrams.empty()) {
+        const size_t count = std::min(datagrams.size(), kMaxAtOnce);
+        for (size_t i = 0; i < count; ++i) {
+            parts[i] = Part(datagrams[i]);
+            messages[i] = {
+                .msg_hdr = {
+                    .msg_name = address.Get(), .msg_namelen = address.Size(), .msg_iov = &parts[i], .msg_iovlen = 1}};
+        }
+        const int done = sendmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0);
+        // The system stops at the first datagram it cannot send; that one is skipped, as a lone send would lose it.
+        sent = sent && done > 0;
+        datagrams = datagrams.subspan(done > 0 ? static_cast<size_t>(done) : 1);
+    }
+    return sent;
 }
 
 ReceivedDatagram UdpSocket::Receive(std::span<uint8_t> buffer) const {

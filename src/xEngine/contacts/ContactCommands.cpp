@@ -19,6 +19,7 @@ void xEngine::LoadContacts(const NameValues& data) {
     const std::vector<ListedContact> contacts = ReadContactList(data);
     for (const auto& [peer, state] : contacts)
         sbc->AddPeer(peer.sipId, peer.aid, peer.network);
+    sbc->MakeCiphers();
     for (const auto& [peer, state] : contacts)
         SetBuddyState(Buddy{peer.sipId, state});
 }

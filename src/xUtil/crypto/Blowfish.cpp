@@ -2,28 +2,54 @@
 
 #include <endian.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace ilumerio {
 namespace {
 
-/// Replaces each big-endian block by what `transform` makes of it.
+/// Blocks that do not depend on each other are worked on this many at a time, so that the processor overlaps
+/// their table look-ups, which one block's rounds must wait for one after the other.
+constexpr size_t kLanes = 4;
+
+void CheckSize(std::span<const uint8_t> data) {
+    if (data.empty() || data.size() % Blowfish::kBlockSize != 0) throw std::invalid_argument("Blowfish data size");
+}
+
+uint64_t LoadBlock(const uint8_t* bytes) {
+    uint64_t block;
+    std::memcpy(&block, bytes, sizeof block);
+    return be64toh(block);
+}
+
+void StoreBlock(uint8_t* bytes, uint64_t block) {
+    block = htobe64(block);
+    std::memcpy(bytes, &block, sizeof block);
+}
+
+/// Replaces each big-endian block by what `transform` makes of it, one after the other.
 template <typename Transform>
 void TransformBlocks(std::span<uint8_t> data, Transform transform) {
-    if (data.empty() || data.size() % Blowfish::kBlockSize != 0) throw std::invalid_argument("Blowfish data size");
-    for (size_t offset = 0; offset < data.size(); offset += Blowfish::kBlockSize) {
-        uint64_t block;
-        std::memcpy(&block, data.data() + offset, sizeof block);
-        block = htobe64(transform(be64toh(block)));
-        std::memcpy(data.data() + offset, &block, sizeof block);
-    }
+    CheckSize(data);
+    for (size_t offset = 0; offset < data.size(); offset += Blowfish::kBlockSize)
+        StoreBlock(data.data() + offset, transform(LoadBlock(data.data() + offset)));
 }
 
 }  // namespace
 
-Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : m_Tables(kDigitsOfPi), m_InitialChain(initialChain) {
+Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : Blowfish(key, initialChain, Unscheduled()) {
+    uint64_t block = 0;
+    for (size_t word = 0; word < kScheduledWords; word += 2)
+        SetScheduled(word, block = EncryptBlock(block));
+    std::reverse_copy(m_Tables.p.begin(), m_Tables.p.end(), m_ReversedP.begin());
+}
+
+Blowfish::Blowfish(std::string_view key, uint64_t initialChain, Unscheduled)
+    : m_Tables(kDigitsOfPi), m_InitialChain(initialChain) {
     if (key.empty()) throw std::invalid_argument("Blowfish key size");
     const ByteView bytes = AsBytes(key.substr(0, kMaxKeySize));
     size_t next = 0;
@@ -31,15 +57,38 @@ Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : m_Tables(kDigi
         for (int shift = 24; shift >= 0; shift -= 8)
             word ^= uint32_t{bytes[next++ % bytes.size()]} << shift;
     }
+}
 
-    uint64_t block = 0;
-    for (const std::span<uint32_t> table : {std::span<uint32_t>(m_Tables.p), std::span<uint32_t>(m_Tables.s)}) {
-        for (size_t i = 0; i < table.size(); i += 2) {
-            block = EncryptBlock(block);
-            table[i] = static_cast<uint32_t>(block >> 32);
-            table[i + 1] = static_cast<uint32_t>(block);
+/// The key schedule enciphers a block again and again and writes each result over the next two words of the P-array
+/// and then of the S-boxes.
+void Blowfish::SetScheduled(size_t word, uint64_t block) {
+    uint32_t* const words = word < m_Tables.p.size() ? &m_Tables.p[word] : &m_Tables.s[word - m_Tables.p.size()];
+    words[0] = static_cast<uint32_t>(block >> 32);
+    words[1] = static_cast<uint32_t>(block);
+}
+
+std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
+    std::vector<Blowfish> ciphers;
+    ciphers.reserve(keys.size());
+    for (const std::string& key : keys)
+        ciphers.push_back(Blowfish(key, initialChain, Unscheduled()));
+    size_t next = 0;
+    for (; next + kLanes <= ciphers.size(); next += kLanes) {
+        std::array<Blowfish*, kLanes> lanes;
+        for (size_t i = 0; i < kLanes; ++i)
+            lanes[i] = &ciphers[next + i];
+        std::array<uint64_t, kLanes> blocks{};
+        for (size_t word = 0; word < kScheduledWords; word += 2) {
+            blocks = EncryptEachOwn(lanes, blocks);
+            for (size_t i = 0; i < kLanes; ++i)
+                lanes[i]->SetScheduled(word, blocks[i]);
         }
+        for (Blowfish* cipher : lanes)
+            std::reverse_copy(cipher->m_Tables.p.begin(), cipher->m_Tables.p.end(), cipher->m_ReversedP.begin());
     }
+    for (; next < ciphers.size(); ++next)
+        ciphers[next] = Blowfish(keys[next], initialChain);
+    return ciphers;
 }
 
 inline uint32_t Blowfish::F(uint32_t x) const {
@@ -47,28 +96,89 @@ inline uint32_t Blowfish::F(uint32_t x) const {
     return ((s[x >> 24] + (s + 256)[x >> 16 & 0xFF]) ^ (s + 512)[x >> 8 & 0xFF]) + (s + 768)[x & 0xFF];
 }
 
-uint64_t Blowfish::EncryptBlock(uint64_t block) const {
-    const auto& p = m_Tables.p;
-    uint32_t left = static_cast<uint32_t>(block >> 32) ^ p[0];
-    auto right = static_cast<uint32_t>(block);
+/// Deciphering is enciphering with the P-array reversed.
+template <size_t kCount>
+inline std::array<uint64_t, kCount> Blowfish::Crypt(const PArray& p, std::array<uint64_t, kCount> blocks) const {
+    std::array<uint32_t, kCount> left, right;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < kCount; ++i) {
+        left[i] = static_cast<uint32_t>(blocks[i] >> 32) ^ p[0];
+        right[i] = static_cast<uint32_t>(blocks[i]);
+    }
 #pragma GCC unroll 8
     for (size_t round = 1; round < kRounds; round += 2) {
-        right = (right ^ p[round]) ^ F(left);
-        left = (left ^ p[round + 1]) ^ F(right);
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            right[i] = (right[i] ^ p[round]) ^ F(left[i]);
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            left[i] = (left[i] ^ p[round + 1]) ^ F(right[i]);
     }
-    return uint64_t{right ^ p[kRounds + 1]} << 32 | left;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < kCount; ++i)
+        blocks[i] = uint64_t{right[i] ^ p[kRounds + 1]} << 32 | left[i];
+    return blocks;
+}
+
+/// As `Crypt` forwards, with each block's own tables.
+template <size_t kCount>
+std::array<uint64_t, kCount> Blowfish::EncryptEachOwn(const std::array<Blowfish*, kCount>& ciphers,
+                                                      std::array<uint64_t, kCount> blocks) {
+    std::array<uint32_t, kCount> left, right;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < kCount; ++i) {
+        left[i] = static_cast<uint32_t>(blocks[i] >> 32) ^ ciphers[i]->m_Tables.p[0];
+        right[i] = static_cast<uint32_t>(blocks[i]);
+    }
+#pragma GCC unroll 8
+    for (size_t round = 1; round < kRounds; round += 2) {
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            right[i] = (right[i] ^ ciphers[i]->m_Tables.p[round]) ^ ciphers[i]->F(left[i]);
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            left[i] = (left[i] ^ ciphers[i]->m_Tables.p[round + 1]) ^ ciphers[i]->F(right[i]);
+    }
+#pragma GCC unroll 4
+    for (size_t i = 0; i < kCount; ++i)
+        blocks[i] = uint64_t{right[i] ^ ciphers[i]->m_Tables.p[kRounds + 1]} << 32 | left[i];
+    return blocks;
+}
+
+uint64_t Blowfish::EncryptBlock(uint64_t block) const {
+    return Crypt(m_Tables.p, std::array{block})[0];
 }
 
 uint64_t Blowfish::DecryptBlock(uint64_t block) const {
-    const auto& p = m_Tables.p;
-    uint32_t left = static_cast<uint32_t>(block >> 32) ^ p[kRounds + 1];
-    auto right = static_cast<uint32_t>(block);
-#pragma GCC unroll 8
-    for (size_t round = kRounds; round > 0; round -= 2) {
-        right = (right ^ p[round]) ^ F(left);
-        left = (left ^ p[round - 1]) ^ F(right);
+    return Crypt(m_ReversedP, std::array{block})[0];
+}
+
+/// For the modes whose blocks can be ciphered independently. `split`(the block before as it came, the block) gives
+/// what is ciphered and what the result is then combined with.
+template <typename Split>
+void Blowfish::CryptInLanes(const PArray& p, std::span<uint8_t> data, Split split) const {
+    CheckSize(data);
+    uint64_t before = m_InitialChain;
+    const auto run = [&]<size_t kCount>(uint8_t* bytes, std::integral_constant<size_t, kCount>) {
+        std::array<uint64_t, kCount> inputs, masks;
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i) {
+            const uint64_t block = LoadBlock(bytes + i * kBlockSize);
+            std::tie(inputs[i], masks[i]) = split(before, block);
+            before = block;
+        }
+        inputs = Crypt(p, inputs);
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            StoreBlock(bytes + i * kBlockSize, inputs[i] ^ masks[i]);
+    };
+    uint8_t* bytes = data.data();
+    for (uint8_t* const end = bytes + data.size() / (kLanes * kBlockSize) * (kLanes * kBlockSize); bytes != end;
+         bytes += kLanes * kBlockSize) {
+        run(bytes, std::integral_constant<size_t, kLanes>());
     }
-    return uint64_t{right ^ p[0]} << 32 | left;
+    for (; bytes != data.data() + data.size(); bytes += kBlockSize)
+        run(bytes, std::integral_constant<size_t, 1>());
 }
 
 void Blowfish::Encrypt(std::span<uint8_t> data, BlowfishMode mode) const {
@@ -78,18 +188,51 @@ void Blowfish::Encrypt(std::span<uint8_t> data, BlowfishMode mode) const {
     } else if (mode == BlowfishMode::Cfb) {
         TransformBlocks(data, [&](uint64_t plain) { return chain = plain ^ EncryptBlock(chain); });
     } else {
-        TransformBlocks(data, [&](uint64_t plain) { return EncryptBlock(plain); });
+        CryptInLanes(m_Tables.p, data, [](uint64_t, uint64_t plain) { return std::pair{plain, uint64_t{0}}; });
     }
 }
 
+void Blowfish::EncryptEach(std::span<const std::span<uint8_t>> buffers, BlowfishMode mode) const {
+    if (mode != BlowfishMode::Cbc) {
+        for (const std::span<uint8_t> data : buffers)
+            Encrypt(data, mode);
+        return;
+    }
+    for (const std::span<uint8_t> data : buffers)
+        CheckSize(data);
+    for (; buffers.size() >= kLanes; buffers = buffers.subspan(kLanes)) {
+        size_t common = buffers[0].size();
+        for (const std::span<uint8_t> data : buffers.first(kLanes))
+            common = std::min(common, data.size());
+        std::array<uint64_t, kLanes> chains;
+        chains.fill(m_InitialChain);
+        for (size_t offset = 0; offset < common; offset += kBlockSize) {
+#pragma GCC unroll 4
+            for (size_t i = 0; i < kLanes; ++i)
+                chains[i] ^= LoadBlock(buffers[i].data() + offset);
+            chains = Crypt(m_Tables.p, chains);
+#pragma GCC unroll 4
+            for (size_t i = 0; i < kLanes; ++i)
+                StoreBlock(buffers[i].data() + offset, chains[i]);
+        }
+        for (size_t i = 0; i < kLanes; ++i) {
+            for (size_t offset = common; offset < buffers[i].size(); offset += kBlockSize) {
+                uint8_t* const block = buffers[i].data() + offset;
+                StoreBlock(block, chains[i] = EncryptBlock(LoadBlock(block) ^ chains[i]));
+            }
+        }
+    }
+    for (const std::span<uint8_t> data : buffers)
+        Encrypt(data, mode);
+}
+
 void Blowfish::Decrypt(std::span<uint8_t> data, BlowfishMode mode) const {
-    uint64_t chain = m_InitialChain;
     if (mode == BlowfishMode::Cbc) {
-        TransformBlocks(data, [&](uint64_t cipher) { return DecryptBlock(cipher) ^ std::exchange(chain, cipher); });
+        CryptInLanes(m_ReversedP, data, [](uint64_t before, uint64_t cipher) { return std::pair{cipher, before}; });
     } else if (mode == BlowfishMode::Cfb) {
-        TransformBlocks(data, [&](uint64_t cipher) { return cipher ^ EncryptBlock(std::exchange(chain, cipher)); });
+        CryptInLanes(m_Tables.p, data, [](uint64_t before, uint64_t cipher) { return std::pair{before, cipher}; });
     } else {
-        TransformBlocks(data, [&](uint64_t cipher) { return DecryptBlock(cipher); });
+        CryptInLanes(m_ReversedP, data, [](uint64_t, uint64_t cipher) { return std::pair{cipher, uint64_t{0}}; });
     }
 }
 

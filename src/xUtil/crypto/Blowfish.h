@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "xUtil/Bytes.h"
 
@@ -21,11 +22,17 @@ public:
     /// The characters are the key bytes; only the first 56 count. Throws `std::invalid_argument` for an empty key.
     explicit Blowfish(std::string_view key, uint64_t initialChain = 0);
 
+    /// One for each key, as the constructor makes it; their key schedules go faster side by side.
+    static std::vector<Blowfish> ForKeys(std::span<const std::string> keys, uint64_t initialChain = 0);
+
     // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
     void Encrypt(std::span<uint8_t> data, BlowfishMode mode) const;
     void Decrypt(std::span<uint8_t> data, BlowfishMode mode) const;
     void Encrypt(std::string& data, BlowfishMode mode) const { Encrypt(Writable(data), mode); }
     void Decrypt(std::string& data, BlowfishMode mode) const { Decrypt(Writable(data), mode); }
+
+    /// Enciphers each buffer as `Encrypt` does. Several CBC chains go faster together than one after the other.
+    void EncryptEach(std::span<const std::span<uint8_t>> buffers, BlowfishMode mode) const;
 
     // The left half is the high word.
     uint64_t EncryptBlock(uint64_t block) const;
@@ -33,9 +40,11 @@ public:
 
 private:
     static constexpr size_t kRounds = 16;
+    static constexpr size_t kScheduledWords = kRounds + 2 + 4 * 256;
 
+    using PArray = std::array<uint32_t, kRounds + 2>;
     struct Tables {
-        std::array<uint32_t, kRounds + 2> p;
+        PArray p;
         std::array<uint32_t, 4 * 256> s;
     };
     static const Tables kDigitsOfPi;
@@ -43,9 +52,22 @@ private:
     static std::span<uint8_t> Writable(std::string& text) {
         return {reinterpret_cast<uint8_t*>(text.data()), text.size()};
     }
+    struct Unscheduled {};
+    /// With the key mixed into the P-array only.
+    Blowfish(std::string_view key, uint64_t initialChain, Unscheduled);
+    void SetScheduled(size_t word, uint64_t block);
+
     uint32_t F(uint32_t x) const;
+    template <size_t kCount>
+    static std::array<uint64_t, kCount> EncryptEachOwn(const std::array<Blowfish*, kCount>& ciphers,
+                                                       std::array<uint64_t, kCount> blocks);
+    template <size_t kCount>
+    std::array<uint64_t, kCount> Crypt(const PArray& p, std::array<uint64_t, kCount> blocks) const;
+    template <typename Split>
+    void CryptInLanes(const PArray& p, std::span<uint8_t> data, Split split) const;
 
     Tables m_Tables;
+    PArray m_ReversedP;
     uint64_t m_InitialChain;
 };
 

@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
         if (StartsWith(argument, "--install-folder=")) installFolder = TextAfter(argument, "=");
     }
 
+    // Commands are read by the line rather than a character at a time, as a contact list of a thousand lines would be;
+    // only the standard streams' C side is written to.
+    std::ios::sync_with_stdio(false);
     const test::Screen screen;
     ShareWindow share;
     PrintingSink sink;
