@@ -24,12 +24,13 @@ class Capture:
     def _catch_up(self):
         """tshark says it captures before it does, and prints late: only a packet of our own tells where it is."""
         marker = bytes(next(_markers))
-        seen = f"{MARKER_PORT}\t{8 + len(marker)}\t"
+        # Without fields of its own a line holds only the port and the length, with no tab after them.
+        seen = [str(MARKER_PORT), str(8 + len(marker))]
 
         def marked():
             assert self._process.running(), self._process.errors()
             self._socket.sendto(marker, (self._host.rig.address, MARKER_PORT))
-            return any(line.startswith(seen) for line in self._process.lines)
+            return any(line.split("\t")[:2] == seen for line in self._process.lines)
 
         wait_until(marked, "tshark", interval=0.1)
 
