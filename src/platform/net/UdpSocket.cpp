@@ -46,7 +46,7 @@ bool UdpSocket::SendTo(std::span<const uint8_t> header, std::span<const uint8_t>
     return sendmsg(Descriptor(), &message, 0) >= 0;
 }
 
-bool UdpSocket::SendEach(std::span<const ByteView> datagrams, Endpoint destination) const {
+bool UdpSocket::SendEach(std::span<const std::span<const uint8_t>> datagrams, Endpoint destination) const {
     if (!destination.IsSet()) return false;
     SocketAddress address(destination);
     std::array<iovec, kMaxAtOnce> parts;

@@ -3,7 +3,6 @@
 #include <span>
 
 #include "platform/net/Socket.h"
-#include "xUtil/Bytes.h"
 
 namespace ilumerio {
 
@@ -33,7 +32,7 @@ public:
     bool SendTo(std::span<const uint8_t> header, std::span<const uint8_t> payload, Endpoint destination) const;
 
     /// Sends the datagrams in their order, many in one call to the system. True when all of them left.
-    bool SendEach(std::span<const ByteView> datagrams, Endpoint destination) const;
+    bool SendEach(std::span<const std::span<const uint8_t>> datagrams, Endpoint destination) const;
 
     /// The next waiting datagram. Those too long for `buffer`, and ICMP reports about earlier sends, are skipped.
     ReceivedDatagram Receive(std::span<uint8_t> buffer) const;
