@@ -142,7 +142,7 @@ struct SoundDevice::Stream {
     void Close() {
         if (!handle) return;
         if (Pa_IsStreamStopped(handle) == 0 &&
-            !CallWithPatience([stopped = handle] { return Pa_AbortStream(stopped); }))
+            !CallWithPatience([stopped = handle] { return Pa_StopStream(stopped); }))
             return;
         const std::lock_guard lock(g_PortAudioMutex);
         Pa_CloseStream(std::exchange(handle, nullptr));
