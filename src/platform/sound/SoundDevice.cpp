@@ -141,8 +141,7 @@ struct SoundDevice::Stream {
     /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
     void Close() {
         if (!handle) return;
-        if (Pa_IsStreamStopped(handle) == 0 &&
-            !CallWithPatience([stopped = handle] { return Pa_StopStream(stopped); }))
+        if (Pa_IsStreamStopped(handle) == 0 && !CallWithPatience([stopped = handle] { return Pa_StopStream(stopped); }))
             return;
         const std::lock_guard lock(g_PortAudioMutex);
         Pa_CloseStream(std::exchange(handle, nullptr));
