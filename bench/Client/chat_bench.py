@@ -37,7 +37,7 @@ with fresh_rig() as rig:
     peer.send("IM.bob", "IMPARAMS", "<buddy>bob</buddy><dinfo>Bob</dinfo>")
     for number in range(LINES):
         peer.send("IM.bob", "IM", f"<buddy>bob</buddy><imdata>{b64(f'Line {number} of a long chat, ♪ ünïcödé')}</imdata>")
-    window = display.wait_for_window("^Instant Messaging")
+    window = display.wait_for_window("Instant Messaging$")
     display.activate(window)
     left, top, width, height = display.geometry(window)
     display.xdotool("mousemove", left + width // 2, top + height // 2)

@@ -44,7 +44,7 @@ void CompareRoundTrips() {
     const Endpoint entrance{kAddress, static_cast<uint16_t>(tunnel.GetLocalUdpPort())};
     bench::Report("Tunnelled round trip, against a bare UDP echo",
                   bench::Microseconds([&] { bench::RoundTrip(socket, kPayload, entrance); }), bare, "us",
-                  "adds < 2000 us");
+                  "ours <= reference + 2000 us");
 }
 
 /// Thousands of datagrams a second that come out of `forwarder` while two threads flood it; the best of five.

@@ -2,11 +2,12 @@
 
 import os
 import statistics
+import threading
 import time
 
 import numpy as np
 from compare import fresh_rig, report
-from rig.processes import wait_until
+from rig.processes import PATIENCE, wait_until
 from rig.proxy import ImpairingProxy
 from sharing.ends import VIEW_ONLY, Probe, Sharer, Viewer
 
@@ -14,6 +15,9 @@ SIZE = "1920x1080"
 TYPED = 20
 STILL_SECONDS = 5
 ROUND_TRIP = 0.05
+# As our connections have them.
+WINDOW, SEGMENT, ACKNOWLEDGEMENT_DELAY, SEGMENTS_PER_ACKNOWLEDGEMENT = 262143, 1400, 0.025, 2
+FIRST_REQUEST_PAUSE = 0.1  # Between the viewer's encodings and its first request.
 
 
 def desktop(width, height):
@@ -117,16 +121,80 @@ with fresh_rig() as rig:
            statistics.median(pressed) * 1000, "ms", "ours <= reference + 50 ms")
 
 
+def bare_stream_ms(host, path, sizes):
+    """Milliseconds for bare UDP sockets to take the round trips of the sharing handshake through a proxy with our
+    delay, then to bring datagrams of `sizes` to the viewer as a TCP-like stream with our window does.
+
+    The viewer connects, sends the opening and has the screen's description back, and sends its request after its
+    pause. The stream has at most a window of payload unacknowledged, and one segment more in flight for each new
+    acknowledgement, which the viewer sends at once for every second segment and otherwise
+    after a delay, as our connections do.
+    """
+    sharing, viewing = host.socket(), host.socket()
+    proxy = ImpairingProxy(path, sharing.getsockname(), delay=ROUND_TRIP / 2)
+    header = min(sizes)
+    total = sum(size - header for size in sizes)
+    elapsed = []
+
+    def view():
+        start = time.perf_counter()
+        for _ in range(2):
+            viewing.sendto(bytes(header), proxy.address)
+            viewing.recv(65536)
+        time.sleep(FIRST_REQUEST_PAUSE)
+        viewing.sendto(bytes(header), proxy.address)
+        received, owed, acknowledge_at = 0, 0, None
+        while received < total:
+            viewing.settimeout(max(1e-6, acknowledge_at - time.perf_counter()) if acknowledge_at else PATIENCE)
+            try:
+                received += len(viewing.recv(65536)) - header
+                owed += 1
+                acknowledge_at = acknowledge_at or time.perf_counter() + ACKNOWLEDGEMENT_DELAY
+            except TimeoutError:
+                owed = SEGMENTS_PER_ACKNOWLEDGEMENT
+            if owed >= SEGMENTS_PER_ACKNOWLEDGEMENT:
+                viewing.sendto(received.to_bytes(header, "big"), proxy.address)
+                owed, acknowledge_at = 0, None
+        elapsed.append(time.perf_counter() - start)
+        viewing.sendto(received.to_bytes(header, "big"), proxy.address)
+
+    viewer = threading.Thread(target=view)
+    viewer.start()
+    for _ in range(2):
+        sharing.recv(65536)
+        sharing.sendto(bytes(header), proxy.outer_address)
+    sharing.recv(65536)
+    # The screen's description was a segment, and its acknowledgement allowed one more in flight.
+    segments, sent, acknowledged, allowance = [], 0, 0, 2
+    while acknowledged < total:
+        while allowance > len(segments) and sent < total and sent - acknowledged < WINDOW:
+            payload = min(SEGMENT, total - sent, WINDOW - (sent - acknowledged))
+            sharing.sendto(bytes(header + payload), proxy.outer_address)
+            sent += payload
+            segments.append(sent)
+        acknowledgement = int.from_bytes(sharing.recv(65536), "big")
+        if acknowledgement > acknowledged:
+            allowance, acknowledged = allowance + 1, acknowledgement
+            segments = [end for end in segments if end > acknowledged]
+    viewer.join()
+    return elapsed[0] * 1000
+
+
 with fresh_rig() as rig:
     sharer = Sharer(rig, SIZE)
     sharer.show(desktop(sharer.width, sharer.height))
     own, peer = sharer.ends(2)
     host, port = own.split(":")
-    proxy = ImpairingProxy(rig.host("path"), (host, int(port)), delay=ROUND_TRIP / 2)
+    path = rig.host("path")
+    proxy = ImpairingProxy(path, (host, int(port)), delay=ROUND_TRIP / 2)
+    # The datagrams that the sharing side sends until the viewer has the picture.
+    shared = []
+    proxy.filter = lambda data, forward: forward or not shared.append(len(data))
     start = time.perf_counter()
     sharer.do("start", 2, own, "%s:%d" % proxy.outer_address, VIEW_ONLY, 0)
     distant = Probe(sharer.host, {"DISPLAY": ""})
     distant.do("start", 2, peer, "%s:%d" % proxy.address)
     distant.process.expect("^update$")
-    report(f"The first whole picture at full HD, {ROUND_TRIP * 1000:.0f} ms away, against the round trip",
-           (time.perf_counter() - start) * 1000, ROUND_TRIP * 1000, "ms", "ours <= reference * 15")
+    ours = (time.perf_counter() - start) * 1000
+    report(f"The first whole picture at full HD, {ROUND_TRIP * 1000:.0f} ms away, against its bytes on a bare stream",
+           ours, bare_stream_ms(sharer.host, path, list(shared)), "ms", "ours <= reference + 100 ms")
