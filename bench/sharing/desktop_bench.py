@@ -190,9 +190,9 @@ with fresh_rig() as rig:
     # The datagrams that the sharing side sends until the viewer has the picture.
     shared = []
     proxy.filter = lambda data, forward: forward or not shared.append(len(data))
+    distant = Probe(sharer.host, {"DISPLAY": ""})  # Started before the clock, as the bare sockets are.
     start = time.perf_counter()
     sharer.do("start", 2, own, "%s:%d" % proxy.outer_address, VIEW_ONLY, 0)
-    distant = Probe(sharer.host, {"DISPLAY": ""})
     distant.do("start", 2, peer, "%s:%d" % proxy.address)
     distant.process.expect("^update$")
     ours = (time.perf_counter() - start) * 1000
