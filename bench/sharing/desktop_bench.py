@@ -9,7 +9,7 @@ import numpy as np
 from compare import fresh_rig, report
 from rig.processes import PATIENCE, wait_until
 from rig.proxy import ImpairingProxy
-from sharing.ends import VIEW_ONLY, Probe, Sharer, Viewer
+from sharing.ends import VIEW_ONLY, Probe, Sharer
 
 SIZE = "1920x1080"
 TYPED = 20
@@ -35,12 +35,6 @@ def desktop(width, height):
     noise = random.integers(0, 9, (3, *y.shape))
     picture[700:, :900] = np.stack([x // 4 + noise[0], y // 5 + noise[1], (x + y) // 8], axis=-1).astype(np.uint8)
     return picture
-
-
-def seconds_of(action):
-    start = time.perf_counter()
-    action()
-    return time.perf_counter() - start
 
 
 def probe_of(pid):
@@ -70,21 +64,104 @@ def processor_share(pid, seconds):
     return (processor_seconds(pid) - before) / seconds
 
 
+def bare_stream_ms(host, sizes, path=None):
+    """Milliseconds for bare UDP sockets of `host` to take the round trips of the sharing handshake, through a proxy
+    on `path` with our delay when one is given, then to bring datagrams of `sizes` to the viewer as a TCP-like stream
+    with our window does.
+
+    The viewer connects, sends the opening and has the screen's description back, and sends its request after its
+    pause. The stream has at most a window of payload unacknowledged, and one segment more in flight for each new
+    acknowledgement, which the viewer sends at once for every second segment and otherwise
+    after a delay, as our connections do.
+    """
+    sharing, viewing = host.socket(), host.socket()
+    to_sharing, to_viewing = sharing.getsockname(), viewing.getsockname()
+    if path:
+        proxy = ImpairingProxy(path, to_sharing, delay=ROUND_TRIP / 2)
+        to_sharing, to_viewing = proxy.address, proxy.outer_address
+    header = min(sizes)
+    total = sum(size - header for size in sizes)
+    elapsed = []
+
+    def view():
+        start = time.perf_counter()
+        for _ in range(2):
+            viewing.sendto(bytes(header), to_sharing)
+            viewing.recv(65536)
+        time.sleep(FIRST_REQUEST_PAUSE)
+        viewing.sendto(bytes(header), to_sharing)
+        received, owed, acknowledge_at = 0, 0, None
+        while received < total:
+            viewing.settimeout(max(1e-6, acknowledge_at - time.perf_counter()) if acknowledge_at else PATIENCE)
+            try:
+                received += len(viewing.recv(65536)) - header
+                owed += 1
+                acknowledge_at = acknowledge_at or time.perf_counter() + ACKNOWLEDGEMENT_DELAY
+            except TimeoutError:
+                owed = SEGMENTS_PER_ACKNOWLEDGEMENT
+            if owed >= SEGMENTS_PER_ACKNOWLEDGEMENT:
+                viewing.sendto(received.to_bytes(header, "big"), to_sharing)
+                owed, acknowledge_at = 0, None
+        elapsed.append(time.perf_counter() - start)
+        viewing.sendto(received.to_bytes(header, "big"), to_sharing)
+
+    viewer = threading.Thread(target=view)
+    viewer.start()
+    for _ in range(2):
+        sharing.recv(65536)
+        sharing.sendto(bytes(header), to_viewing)
+    sharing.recv(65536)
+    # The screen's description was a segment, and its acknowledgement allowed one more in flight.
+    segments, sent, acknowledged, allowance = [], 0, 0, 2
+    while acknowledged < total:
+        while allowance > len(segments) and sent < total and sent - acknowledged < WINDOW:
+            payload = min(SEGMENT, total - sent, WINDOW - (sent - acknowledged))
+            sharing.sendto(bytes(header + payload), to_viewing)
+            sent += payload
+            segments.append(sent)
+        acknowledgement = int.from_bytes(sharing.recv(65536), "big")
+        if acknowledgement > acknowledged:
+            allowance, acknowledged = allowance + 1, acknowledgement
+            segments = [end for end in segments if end > acknowledged]
+    viewer.join()
+    return elapsed[0] * 1000
+
+
+with fresh_rig() as rig:
+    sharer = Sharer(rig, SIZE)
+    sharer.show(desktop(sharer.width, sharer.height))
+    own, peer = sharer.ends(2)
+    host, port = own.split(":")
+    path = rig.host("path")
+    proxy = ImpairingProxy(path, (host, int(port)), delay=ROUND_TRIP / 2)
+    # The sizes of the datagrams that the sharing side sends.
+    passed = []
+    proxy.filter = lambda data, forward: forward or not passed.append(len(data))
+    distant = Probe(sharer.host, {"DISPLAY": ""})  # Started before the clock, as the bare sockets are.
+    start = time.perf_counter()
+    sharer.do("start", 2, own, "%s:%d" % proxy.outer_address, VIEW_ONLY, 0)
+    distant.do("start", 2, peer, "%s:%d" % proxy.address)
+    distant.process.expect("^update$")
+    ours = (time.perf_counter() - start) * 1000
+    shared = list(passed)  # Until the viewer had the picture.
+    report(f"The first whole picture at full HD, {ROUND_TRIP * 1000:.0f} ms away, against its datagrams on a bare "
+           "stream", ours, bare_stream_ms(sharer.host, shared, path), "ms", "ours <= reference + 100 ms")
+
+
 with fresh_rig() as rig:
     sharer = Sharer(rig, SIZE)
     sharing = probe_of(sharer.process.pid)
     # What the sharing side costs before it serves anyone.
     idle = processor_share(sharing, STILL_SECONDS)
     sharer.show(desktop(sharer.width, sharer.height))
-    grab = seconds_of(lambda: sharer.display.run("xwd", "-root", "-silent", text=False))
-    viewer = None
-
-    def connect():
-        global viewer
-        viewer = Viewer(sharer, 1)
-
-    report("The first whole picture at full HD, against one bare grab of the screen", seconds_of(connect) * 1000,
-           grab * 1000, "ms", "ours <= 500 ms")
+    viewer = Probe(sharer.host, {"DISPLAY": ""})  # Started before the clock, as the bare sockets are.
+    start = time.perf_counter()
+    sharer.invite(1)
+    viewer.do("start", 1, *reversed(sharer.ends(1)))
+    viewer.process.expect("^update$")
+    report("The first whole picture at full HD, against its datagrams on a bare stream",
+           (time.perf_counter() - start) * 1000, bare_stream_ms(sharer.host, shared), "ms",
+           "ours <= reference + 100 ms")
 
     viewing = probe_of(viewer.process.pid)
     seen = len(viewer.process.lines)
@@ -119,82 +196,3 @@ with fresh_rig() as rig:
         time.sleep(0.1)  # So that each character is an update of its own.
     report("A typed character on the viewer's screen, against the typing alone", statistics.median(shown) * 1000,
            statistics.median(pressed) * 1000, "ms", "ours <= reference + 50 ms")
-
-
-def bare_stream_ms(host, path, sizes):
-    """Milliseconds for bare UDP sockets to take the round trips of the sharing handshake through a proxy with our
-    delay, then to bring datagrams of `sizes` to the viewer as a TCP-like stream with our window does.
-
-    The viewer connects, sends the opening and has the screen's description back, and sends its request after its
-    pause. The stream has at most a window of payload unacknowledged, and one segment more in flight for each new
-    acknowledgement, which the viewer sends at once for every second segment and otherwise
-    after a delay, as our connections do.
-    """
-    sharing, viewing = host.socket(), host.socket()
-    proxy = ImpairingProxy(path, sharing.getsockname(), delay=ROUND_TRIP / 2)
-    header = min(sizes)
-    total = sum(size - header for size in sizes)
-    elapsed = []
-
-    def view():
-        start = time.perf_counter()
-        for _ in range(2):
-            viewing.sendto(bytes(header), proxy.address)
-            viewing.recv(65536)
-        time.sleep(FIRST_REQUEST_PAUSE)
-        viewing.sendto(bytes(header), proxy.address)
-        received, owed, acknowledge_at = 0, 0, None
-        while received < total:
-            viewing.settimeout(max(1e-6, acknowledge_at - time.perf_counter()) if acknowledge_at else PATIENCE)
-            try:
-                received += len(viewing.recv(65536)) - header
-                owed += 1
-                acknowledge_at = acknowledge_at or time.perf_counter() + ACKNOWLEDGEMENT_DELAY
-            except TimeoutError:
-                owed = SEGMENTS_PER_ACKNOWLEDGEMENT
-            if owed >= SEGMENTS_PER_ACKNOWLEDGEMENT:
-                viewing.sendto(received.to_bytes(header, "big"), proxy.address)
-                owed, acknowledge_at = 0, None
-        elapsed.append(time.perf_counter() - start)
-        viewing.sendto(received.to_bytes(header, "big"), proxy.address)
-
-    viewer = threading.Thread(target=view)
-    viewer.start()
-    for _ in range(2):
-        sharing.recv(65536)
-        sharing.sendto(bytes(header), proxy.outer_address)
-    sharing.recv(65536)
-    # The screen's description was a segment, and its acknowledgement allowed one more in flight.
-    segments, sent, acknowledged, allowance = [], 0, 0, 2
-    while acknowledged < total:
-        while allowance > len(segments) and sent < total and sent - acknowledged < WINDOW:
-            payload = min(SEGMENT, total - sent, WINDOW - (sent - acknowledged))
-            sharing.sendto(bytes(header + payload), proxy.outer_address)
-            sent += payload
-            segments.append(sent)
-        acknowledgement = int.from_bytes(sharing.recv(65536), "big")
-        if acknowledgement > acknowledged:
-            allowance, acknowledged = allowance + 1, acknowledgement
-            segments = [end for end in segments if end > acknowledged]
-    viewer.join()
-    return elapsed[0] * 1000
-
-
-with fresh_rig() as rig:
-    sharer = Sharer(rig, SIZE)
-    sharer.show(desktop(sharer.width, sharer.height))
-    own, peer = sharer.ends(2)
-    host, port = own.split(":")
-    path = rig.host("path")
-    proxy = ImpairingProxy(path, (host, int(port)), delay=ROUND_TRIP / 2)
-    # The datagrams that the sharing side sends until the viewer has the picture.
-    shared = []
-    proxy.filter = lambda data, forward: forward or not shared.append(len(data))
-    distant = Probe(sharer.host, {"DISPLAY": ""})  # Started before the clock, as the bare sockets are.
-    start = time.perf_counter()
-    sharer.do("start", 2, own, "%s:%d" % proxy.outer_address, VIEW_ONLY, 0)
-    distant.do("start", 2, peer, "%s:%d" % proxy.address)
-    distant.process.expect("^update$")
-    ours = (time.perf_counter() - start) * 1000
-    report(f"The first whole picture at full HD, {ROUND_TRIP * 1000:.0f} ms away, against its bytes on a bare stream",
-           ours, bare_stream_ms(sharer.host, path, list(shared)), "ms", "ours <= reference + 100 ms")

@@ -22,10 +22,8 @@ int main() {
     const PaStreamParameters output{Pa_GetDefaultOutputDevice(), 1, paInt16, 0.02, nullptr};
     const auto start = std::chrono::steady_clock::now();
     PaStream* stream = nullptr;
-    if (srtp_init() != srtp_err_status_ok || Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Silent,
-                                                           nullptr) != paNoError) {
-        return 1;
-    }
+    if (srtp_init() != srtp_err_status_ok) return 1;
+    if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Silent, nullptr)) return 1;
     Pa_CloseStream(stream);
     std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     srtp_shutdown();
