@@ -1,5 +1,5 @@
 // What a sign-in's start of the media costs at the least: the milliseconds to start libsrtp, which runs its
-// self-tests, and to open a PortAudio stream of the default microphone and speaker, as a call has it, and close it.
+// self-tests, and to open and start a PortAudio stream of the default microphone and speaker, as a call has it.
 // PortAudio's own set-up is left out, as an engine has it done once for its process.
 
 #include <portaudio.h>
@@ -23,9 +23,11 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     PaStream* stream = nullptr;
     if (srtp_init() != srtp_err_status_ok) return 1;
-    if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Silent, nullptr)) return 1;
-    Pa_CloseStream(stream);
+    if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Silent, nullptr) || Pa_StartStream(stream))
+        return 1;
     std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    Pa_StopStream(stream);
+    Pa_CloseStream(stream);
     srtp_shutdown();
     return Pa_Terminate();
 }
