@@ -22,6 +22,15 @@ with fresh_rig() as rig:
         recording.stop()
         return elapsed * 1000
 
-    medians = (statistics.median(milliseconds_until_audible(*way) for _ in range(7))
-               for way in ((probe, f"play tone {TONE}"), (shell, f"paplay {TONE}")))
-    report("A tone becomes audible, against paplay", *medians, "ms", "ours <= reference + 60 ms")
+    def milliseconds_to_start_paplay():
+        start = time.perf_counter()
+        shell.send("paplay --version > /dev/null; echo started")
+        shell.expect("^started$")
+        return (time.perf_counter() - start) * 1000
+
+    # By turns, so that a change in what else the machine does touches all alike.
+    ours, played, started = map(statistics.median, zip(*(
+        (milliseconds_until_audible(probe, f"play tone {TONE}"), milliseconds_until_audible(shell, f"paplay {TONE}"),
+         milliseconds_to_start_paplay()) for _ in range(7))))
+    report("A tone becomes audible, against paplay without its start-up", ours, played - started, "ms",
+           "ours <= reference + 60 ms")
