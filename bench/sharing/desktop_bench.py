@@ -71,8 +71,8 @@ def bare_stream_ms(host, sizes, path=None):
 
     The viewer connects, sends the opening and has the screen's description back, and sends its request after its
     pause. The stream has at most a window of payload unacknowledged, and one segment more in flight for each new
-    acknowledgement, which the viewer sends at once for every second segment and otherwise
-    after a delay, as our connections do.
+    acknowledgement, which the viewer sends at once for every second segment and otherwise after a delay, as our
+    connections do.
     """
     sharing, viewing = host.socket(), host.socket()
     to_sharing, to_viewing = sharing.getsockname(), viewing.getsockname()
@@ -97,7 +97,7 @@ def bare_stream_ms(host, sizes, path=None):
                 received += len(viewing.recv(65536)) - header
                 owed += 1
                 acknowledge_at = acknowledge_at or time.perf_counter() + ACKNOWLEDGEMENT_DELAY
-            except TimeoutError:
+            except TimeoutError:  # The delay is over.
                 owed = SEGMENTS_PER_ACKNOWLEDGEMENT
             if owed >= SEGMENTS_PER_ACKNOWLEDGEMENT:
                 viewing.sendto(received.to_bytes(header, "big"), to_sharing)
