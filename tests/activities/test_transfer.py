@@ -1,3 +1,4 @@
+import collections
 import hashlib
 import random
 import struct
@@ -151,6 +152,29 @@ def test_the_sender_is_done_only_on_completion_and_resumes_at_a_probe(hosts):
 
     sending.expect(f"^19 {len(content)}")
     assert codes(sending) == [13]
+    peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
+    sending.expect("^15 ")
+
+
+def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
+    sender, receiver = hosts
+    content = make_file(sender, 200_000)
+    peer = ScriptedPeer(receiver, sender)
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
+    peer.connect()
+    # Two gaps in one window, early, while the timers are still long: the peer acknowledges every datagram, so the
+    # gaps show as repeated acknowledgements, and the second as a short one once the first is filled.
+    segments, held, stream = collections.Counter(), {}, b""
+    while len(stream) < 528 + len(content):
+        position, payload = peer.receive(DATA)
+        segments[position] += 1
+        if len(segments) not in (8, 11) or segments[position] > 1:
+            held[position] = payload
+            while len(stream) in held:
+                stream += held.pop(len(stream))
+        peer.send(DATA, len(stream))
+    assert stream == struct.pack("!I", len(content)) + bytes(524) + content
+    assert sorted(segments.values())[-3:] == [1, 2, 2]
     peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
     sending.expect("^15 ")
 
