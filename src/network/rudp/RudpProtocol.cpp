@@ -40,12 +40,17 @@ void RudpConnection::Run() {
 
         m_SleepsUntil = {};
         if (!healthy) End(false);
+        bool heard = false;
         for (int i = 0; i < kDatagramsPerTurn && socket.readable && m_State != RudpState::Closed; ++i) {
             const ReceivedDatagram datagram = m_Socket.Receive(buffer);
             if (datagram.status == IoStatus::Failed) End(false);
             if (!datagram) break;
             OnReceive(datagram.bytes, datagram.sender);
+            heard = true;
         }
+        // Once for all the acknowledgements of the turn: a lone acknowledgement makes room for two segments or so,
+        // and segments are enciphered fastest several at a time.
+        if (heard && m_State == RudpState::Established) SendNewData();
         m_Changed.notify_all();
     }
 }
@@ -123,7 +128,6 @@ void RudpConnection::OnReceive(std::span<uint8_t> datagram, Endpoint from) {
         if (!established) break;
         OnAcknowledgement(*packet);
         const bool repaired = packet->type == RudpPacketType::Data && !packet->payload.empty() && OnPayload(*packet);
-        SendNewData();
         if (m_UnacknowledgedSegments > 0) OweAcknowledgement(repaired || m_UnacknowledgedSegments >= kSegmentsPerAck);
         break;
     }
