@@ -167,6 +167,8 @@ def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
     segments, held, stream = collections.Counter(), {}, b""
     while len(stream) < 528 + len(content):
         position, payload = peer.receive(DATA)
+        if not payload:
+            continue  # What the sender says at a probe tick.
         segments[position] += 1
         if len(segments) not in (8, 11) or segments[position] > 1:
             held[position] = payload
