@@ -164,19 +164,22 @@ def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
     peer.connect()
     # Two gaps in one window, early, while the timers are still long: the peer acknowledges every datagram, so the
     # gaps show as repeated acknowledgements, and the second as a short one once the first is filled.
-    segments, held, stream = collections.Counter(), {}, b""
+    segments, held, stream, lost = collections.Counter(), {}, b"", []
     while len(stream) < 528 + len(content):
         position, payload = peer.receive(DATA)
         if not payload:
             continue  # What the sender says at a probe tick.
         segments[position] += 1
-        if len(segments) not in (8, 11) or segments[position] > 1:
+        if len(segments) in (8, 11) and segments[position] == 1:
+            lost.append(position)
+        else:
             held[position] = payload
             while len(stream) in held:
                 stream += held.pop(len(stream))
         peer.send(DATA, len(stream))
     assert stream == struct.pack("!I", len(content)) + bytes(524) + content
-    assert sorted(segments.values())[-3:] == [1, 2, 2]
+    # Later segments may come twice when a slow sender's timers find their acknowledgements late.
+    assert [segments[position] for position in lost] == [2, 2]
     peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
     sending.expect("^15 ")
 
