@@ -73,8 +73,14 @@ def transfer(size, loss=0, round_trip=0.0, references=lambda sender, receiver: (
         return seconds, peak_mebibytes(sending, receiving), *references(sender, receiver)
 
 
-seconds, memory, tcp, blowfish = transfer(SIZE, references=lambda sender, receiver: (
-    tcp_seconds(sender, receiver, SIZE), blowfish_seconds(sender, SIZE)))
+def by_turns(measure, turns=3):
+    """The median of each figure that `measure` gives, measured that many times: since ours and the references are
+    taken in turns, the load of the machine weighs on them alike."""
+    return [statistics.median(figures) for figures in zip(*(measure() for _ in range(turns)))]
+
+
+seconds, memory, tcp, blowfish = by_turns(lambda: transfer(SIZE, references=lambda sender, receiver: (
+    tcp_seconds(sender, receiver, SIZE), blowfish_seconds(sender, SIZE))))
 report("50 MiB on a local link, against TCP", seconds, tcp, "s", "ours <= 10 s")
 report("50 MiB on a local link, against bare Blowfish-CBC", seconds, blowfish, "s", "ratio <= 1.5")
 _, small_memory = transfer(SMALL_SIZE)
