@@ -123,11 +123,16 @@ bool TCP::Handshake() {
 }
 
 void TCP::Serve() {
-    std::array<uint8_t, ClientStream::kReadSize> buffer;
-    while (!IsStopping() && WritePending()) {
+    std::array<uint8_t, kReadSize> buffer;  // Not cleared: only what a read fills is touched.
+    // A read that fills the buffer has likely left more behind, which is taken without a wait.
+    for (bool full = false; !IsStopping() && WritePending();) {
         PollItem socket = m_Stream.ToPoll();
-        if (!Wait(socket)) return ReportError();
-        if (socket.readable && !ReadData(buffer)) return;
+        if (full) {
+            socket.readable = true;
+        } else if (!Wait(socket)) {
+            return ReportError();
+        }
+        if (socket.readable && !ReadData(buffer, full)) return;
     }
 }
 
@@ -148,13 +153,15 @@ bool TCP::WritePending() {
     return true;
 }
 
-bool TCP::ReadData(std::span<uint8_t> buffer) {
+bool TCP::ReadData(std::span<uint8_t> buffer, bool& full) {
     const IoResult result = m_Stream.Read(buffer);
+    full = result && result.size == buffer.size();
     if (result.status == IoStatus::WouldBlock) return true;
     if (result.status == IoStatus::Failed) {
         ReportError();
         return false;
     }
+    if (full) m_LastProgress = Clock::now();  // No wait saw it.
     const bool closed = result.status == IoStatus::Closed;
     const AutoLock lock(m_NotifierLock);
     if (!m_Notifier || IsStopping()) return !closed;

@@ -16,6 +16,10 @@ namespace ilumerio {
 /// Lock order: the notifier lock, then the queue lock.
 class TCP final : private Thread {
 public:
+    /// The most that one read takes, and so passes to `ProtocolHandler::OnData`. A large body in the clear comes in
+    /// a few calls rather than hundreds; under TLS a read still takes one record of 16 KiB at most.
+    static constexpr size_t kReadSize = 256 << 10;
+
     /// With `deferTls` the connection starts in the clear, for a proxy's sake, until `StartTls`.
     /// `tls.serverName` must then name the server behind the proxy.
     /// With `idleLimit`, a connection that is neither made nor moves a byte either way for that long, by `Clock`,
@@ -55,9 +59,9 @@ private:
     bool Handshake();
     void Serve();
 
-    // These two return false when the connection is over.
+    // These two return false when the connection is over. `full` tells whether the read filled `buffer`.
     bool WritePending();
-    bool ReadData(std::span<uint8_t> buffer);
+    bool ReadData(std::span<uint8_t> buffer, bool& full);
 
     /// False when the connection is to end: it is stopping, or it has been idle too long.
     bool Wait(PollItem& socket);
