@@ -11,7 +11,7 @@
 namespace ilumerio {
 
 TCP::TCP(ProtocolHandler* notifier, TlsOptions tls, bool deferTls, std::optional<Clock::duration> idleLimit)
-    : m_Tls(std::move(tls)), m_DeferTls(deferTls), m_IdleLimit(idleLimit), m_Notifier(notifier) {
+    : Thread(Kind::Spare), m_Tls(std::move(tls)), m_DeferTls(deferTls), m_IdleLimit(idleLimit), m_Notifier(notifier) {
     Log(LogModule::Tcp, "TCP::TCP [%s :%p]", m_Tls.method, this);
 }
 
