@@ -123,7 +123,7 @@ bool TCP::Handshake() {
 }
 
 void TCP::Serve() {
-    std::array<uint8_t, kReadSize> buffer;  // Not cleared: only what a read fills is touched.
+    std::array<uint8_t, ClientStream::kReadSize> buffer;
     // A read that fills the buffer has likely left more behind, which is taken without a wait.
     for (bool full = false; !IsStopping() && WritePending();) {
         PollItem socket = m_Stream.ToPoll();

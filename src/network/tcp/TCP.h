@@ -16,10 +16,6 @@ namespace ilumerio {
 /// Lock order: the notifier lock, then the queue lock.
 class TCP final : private Thread {
 public:
-    /// The most that one read takes, and so passes to `ProtocolHandler::OnData`. A large body in the clear comes in
-    /// a few calls rather than hundreds; under TLS a read still takes one record of 16 KiB at most.
-    static constexpr size_t kReadSize = 256 << 10;
-
     /// With `deferTls` the connection starts in the clear, for a proxy's sake, until `StartTls`.
     /// `tls.serverName` must then name the server behind the proxy.
     /// With `idleLimit`, a connection that is neither made nor moves a byte either way for that long, by `Clock`,
