@@ -161,7 +161,7 @@ bool TCP::ReadData(std::span<uint8_t> buffer, bool& full) {
         ReportError();
         return false;
     }
-    if (full) m_LastProgress = Clock::now();  // No wait saw it.
+    m_LastProgress = Clock::now();  // Also for a read that followed a full one, which no wait saw.
     const bool closed = result.status == IoStatus::Closed;
     const AutoLock lock(m_NotifierLock);
     if (!m_Notifier || IsStopping()) return !closed;
