@@ -46,8 +46,9 @@ private:
             lock.unlock();
             job.work();
             lock.lock();
+            // Spare before `ended`, so that a worker started once this one is joined finds it. `ended` takes the
+            // worker's lock, and so runs without this one.
             ++m_Idle;
-            // Without the lock, which `ended` may not take before its own.
             lock.unlock();
             job.ended();
             lock.lock();
@@ -81,15 +82,15 @@ void Thread::StartSpare() {
         const std::lock_guard lock(m_HandleMutex);
         m_Running = true;
     }
-    SpareThreads::Instance().Run([this] { StartRoutine(); },
-                                 [this] {
-                                     // The thread goes on to other workers, and the object may be gone once the lock is
-                                     // released.
-                                     const std::lock_guard lock(m_HandleMutex);
-                                     m_Id = std::thread::id();
-                                     m_Running = false;
-                                     m_Ended.notify_all();
-                                 });
+    SpareThreads::Instance().Run([this] { StartRoutine(); }, [this] { EndSpare(); });
+}
+
+void Thread::EndSpare() {
+    // The thread goes on to other workers, and the object may be gone once the lock is released.
+    const std::lock_guard lock(m_HandleMutex);
+    m_Id = std::thread::id();
+    m_Running = false;
+    m_Ended.notify_all();
 }
 
 void Thread::StartRoutine() {

@@ -54,6 +54,7 @@ protected:
 
 private:
     void StartSpare();
+    void EndSpare();
     void StartRoutine();
 
     const bool m_AutoDelete;
