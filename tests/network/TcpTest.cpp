@@ -17,8 +17,9 @@ struct Handler : ProtocolHandler, test::Inbox<std::string> {
         return true;
     }
 
-    void Connect(const std::string& host, int port, TlsOptions tls = {}) {
-        connection = std::make_unique<TCP>(this, std::move(tls));
+    void Connect(const std::string& host, int port, TlsOptions tls = {},
+                 std::optional<Clock::duration> idleLimit = {}) {
+        connection = std::make_unique<TCP>(this, std::move(tls), false, idleLimit);
         connection->Send("early");
         connection->Start(host, port);
     }
@@ -89,6 +90,29 @@ TEST(Tcp, ReleaseEndsTheConnectionFromInsideOrOutsideItsThread) {
         EXPECT_EQ(peer.Read(1), "");
         EXPECT_FALSE(handler.Next({}));
     }
+}
+
+TEST(Tcp, EveryReadCountsAsProgressAlsoOneThatFollowsAFullReadWithoutAWait) {
+    using namespace std::chrono_literals;
+    // Each block takes 20 s by the clock, so that two blocks pass the limit unless the second counts too.
+    struct SlowHandler : Handler {
+        bool OnData(TCP& tcp, std::string_view data, bool closed) override {
+            if (!data.empty()) Clock::Advance(20s);
+            return Handler::OnData(tcp, data, closed);
+        }
+    };
+    const test::TcpServer server;
+    SlowHandler handler;
+    handler.Connect("127.0.0.1", server.Port(), {}, 30s);
+    const test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(5), "early");
+    EXPECT_EQ(handler.Next(), "connected");
+    // In one write, so that what is left after the full read is there when it ends.
+    peer.Send(std::string(ClientStream::kReadSize, 'x') + "rest");
+    EXPECT_EQ(handler.Next(), std::string(ClientStream::kReadSize, 'x'));
+    EXPECT_EQ(handler.Next(), "rest");
+    peer.Send("more");
+    EXPECT_EQ(handler.Next(), "more");
 }
 
 TEST(ProtocolHandler, KeepsWhatIsNotConsumed) {

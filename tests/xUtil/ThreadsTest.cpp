@@ -43,6 +43,38 @@ TEST(Thread, DeletesItselfWhenAskedTo) {
         gone.Wait();
 }
 
+TEST(Thread, ASpareWorkerTakesTheThreadAnEndedOneLeftAndJoinWaitsForItsEnd) {
+    struct Worker : Thread {
+        explicit Worker(Semaphore* hold = nullptr) : Thread(Kind::Spare), hold(hold) {}
+        ~Worker() override { Join(); }
+        void Run() override {
+            if (hold) hold->Wait();
+            thread = std::this_thread::get_id();
+            current = IsCurrentThread();
+        }
+        Semaphore* hold;
+        std::thread::id thread;
+        bool current = false;
+    };
+    Semaphore hold;
+    Worker first(&hold), second;
+    first.Start();
+    second.Start();  // While the first still runs, so on a thread of its own.
+    second.Join();
+    hold.Release();
+    first.Join();
+    EXPECT_TRUE(first.current && second.current);
+    EXPECT_FALSE(first.IsCurrentThread() || second.IsCurrentThread());
+    EXPECT_NE(first.thread, second.thread);
+
+    Worker third, fourth;  // Both spare threads wait for work now.
+    third.Start();
+    fourth.Start();
+    third.Join();
+    fourth.Join();
+    EXPECT_THAT((std::vector{third.thread, fourth.thread}), testing::Each(testing::AnyOf(first.thread, second.thread)));
+}
+
 TEST(FifoThread, UrgentEventsGoFirstAndAHandlerMayDetachItself) {
     test::Inbox<int> handled;
     FifoThread* queue = nullptr;

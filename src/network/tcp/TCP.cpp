@@ -11,7 +11,7 @@
 namespace ilumerio {
 
 TCP::TCP(ProtocolHandler* notifier, TlsOptions tls, bool deferTls, std::optional<Clock::duration> idleLimit)
-    : m_Tls(std::move(tls)), m_DeferTls(deferTls), m_IdleLimit(idleLimit), m_Notifier(notifier) {
+    : Thread(Kind::Spare), m_Tls(std::move(tls)), m_DeferTls(deferTls), m_IdleLimit(idleLimit), m_Notifier(notifier) {
     Log(LogModule::Tcp, "TCP::TCP [%s :%p]", m_Tls.method, this);
 }
 
@@ -124,10 +124,15 @@ bool TCP::Handshake() {
 
 void TCP::Serve() {
     std::array<uint8_t, ClientStream::kReadSize> buffer;
-    while (!IsStopping() && WritePending()) {
+    // A read that fills the buffer has likely left more behind, which is taken without a wait.
+    for (bool full = false; !IsStopping() && WritePending();) {
         PollItem socket = m_Stream.ToPoll();
-        if (!Wait(socket)) return ReportError();
-        if (socket.readable && !ReadData(buffer)) return;
+        if (full) {
+            socket.readable = true;
+        } else if (!Wait(socket)) {
+            return ReportError();
+        }
+        if (socket.readable && !ReadData(buffer, full)) return;
     }
 }
 
@@ -148,13 +153,15 @@ bool TCP::WritePending() {
     return true;
 }
 
-bool TCP::ReadData(std::span<uint8_t> buffer) {
+bool TCP::ReadData(std::span<uint8_t> buffer, bool& full) {
     const IoResult result = m_Stream.Read(buffer);
+    full = result && result.size == buffer.size();
     if (result.status == IoStatus::WouldBlock) return true;
     if (result.status == IoStatus::Failed) {
         ReportError();
         return false;
     }
+    m_LastProgress = Clock::now();  // Also for a read that followed a full one, which no wait saw.
     const bool closed = result.status == IoStatus::Closed;
     const AutoLock lock(m_NotifierLock);
     if (!m_Notifier || IsStopping()) return !closed;

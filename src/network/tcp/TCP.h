@@ -55,9 +55,9 @@ private:
     bool Handshake();
     void Serve();
 
-    // These two return false when the connection is over.
+    // These two return false when the connection is over. `full` tells whether the read filled `buffer`.
     bool WritePending();
-    bool ReadData(std::span<uint8_t> buffer);
+    bool ReadData(std::span<uint8_t> buffer, bool& full);
 
     /// False when the connection is to end: it is stopping, or it has been idle too long.
     bool Wait(PollItem& socket);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -23,16 +24,24 @@ private:
 /// before its members go away.
 class Thread : public Stoppable {
 public:
+    /// `Spare` runs on a thread kept from an ended worker when one is free, which starts at once where a new thread
+    /// may wait milliseconds for the scheduler. Its worker leaves no name, priority or thread-local state behind that
+    /// another worker would mind. The thread reports the worker's end to the object, so the object must be joined
+    /// before it goes: it may not be destroyed from inside `Run`.
+    enum class Kind { Own, Spare };
+
     /// With `autoDelete` the object lives on the heap and belongs to its own thread from `Start` on.
     explicit Thread(bool autoDelete = false) : m_AutoDelete(autoDelete) {}
+    explicit Thread(Kind kind) : m_AutoDelete(false), m_Kind(kind) {}
 
-    /// Neither stops nor joins: a thread that still runs is detached.
+    /// Neither stops nor joins: a thread of its own that still runs is detached.
     ~Thread() override;
 
     /// Once per object.
     void Start();
 
-    /// Returns when the thread has ended; at once when it was never started or when the thread itself calls.
+    /// Returns when the thread has ended, or for `Spare` when the worker has; at once when it was never started or
+    /// when the thread itself calls.
     void Join();
 
     bool IsCurrentThread() const { return m_Id == std::this_thread::get_id(); }
@@ -46,12 +55,19 @@ protected:
     static void SetPriorityTimeCritical();
 
 private:
+    void StartSpare();
+    void EndSpare();
     void StartRoutine();
 
     const bool m_AutoDelete;
+    const Kind m_Kind = Kind::Own;
     std::mutex m_HandleMutex;
     std::thread m_Handle;
     std::atomic<std::thread::id> m_Id;
+
+    // For a spare thread, which cannot be joined: whether it runs this worker.
+    std::condition_variable m_Ended;
+    bool m_Running = false;
 };
 
 }  // namespace ilumerio
