@@ -32,11 +32,13 @@ ScreenRoot {
         visible: !session.signedIn
         session: session
     }
-    // Made anew for each session, so that nothing of one user's is left for the next.
+    // Made anew for each session, so that nothing of one user's is left for the next. It is built a slice at a time
+    // between frames, for in one go it would hold the window still for longer than a person waits unanswered.
     Loader {
         id: homeLoader
         anchors.fill: parent
         active: session.signedIn
+        asynchronous: true
         visible: recorder.kind === ""
         sourceComponent: Home {
             activities: activitiesModel
