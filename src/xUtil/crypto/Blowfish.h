@@ -57,8 +57,9 @@ private:
     /// With the key mixed into the P-array only.
     Blowfish(std::string_view key, uint64_t initialChain, Unscheduled);
     void SetScheduled(size_t word, uint64_t block);
-    /// Completes the key schedule of each, as the public constructor does.
+    /// Completes each one's key schedule, as the public constructor does.
     static void Schedule(std::span<Blowfish> ciphers);
+    /// Enciphers the tables into place; the reversed P-array is left to the caller.
     void Schedule();
 
     uint32_t F(uint32_t x) const;
