@@ -27,17 +27,21 @@ ScreenRoot {
     Shares { id: sharesModel; session: session; contacts: contacts }
     Activities { id: activitiesModel; session: session; contacts: contacts; recorder: recorder }
 
+    // Kept in sight while the home screen is built, which is shown only once it is whole: shown in the making, its
+    // controls would still be moving into place under the pointer.
     SignInPage {
         anchors.fill: parent
-        visible: !session.signedIn
+        visible: !session.signedIn || homeLoader.status === Loader.Loading
         session: session
     }
-    // Made anew for each session, so that nothing of one user's is left for the next.
+    // Made anew for each session, so that nothing of one user's is left for the next. It is built a slice at a time
+    // between frames, for in one go it would hold the window still for longer than a person waits unanswered.
     Loader {
         id: homeLoader
         anchors.fill: parent
         active: session.signedIn
-        visible: recorder.kind === ""
+        asynchronous: true
+        visible: status === Loader.Ready && recorder.kind === ""
         sourceComponent: Home {
             activities: activitiesModel
             profile: profileModel

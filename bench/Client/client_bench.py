@@ -3,6 +3,7 @@
 import os
 import re
 import statistics
+import sys
 import time
 from pathlib import Path
 
@@ -36,6 +37,19 @@ def answer_seconds(driver):
     return time.perf_counter() - start
 
 
+def ui_thread_times(process):
+    """How long the UI thread has run so far, and waited for a processor, in seconds: the scheduler's account."""
+    ran, waited, _ = Path(f"/proc/{process.pid}/task/{process.pid}/schedstat").read_text().split()
+    return int(ran) / 1e9, int(waited) / 1e9
+
+
+def timed_answer(driver):
+    """(answer, ran, waited): what of the answer's time the UI thread spent running, and waiting to run."""
+    before = ui_thread_times(driver)
+    answer = answer_seconds(driver)
+    return answer, *(after - earlier for after, earlier in zip(ui_thread_times(driver), before))
+
+
 with fresh_rig() as rig:
     service, host = Service(rig.host("service")), rig.host("desktop")
     service.enrol(host)
@@ -65,11 +79,16 @@ with fresh_rig() as rig:
     client, _ = start("ilumerio-driver", "-u", "alice", "-p", PASSWORD)
     answer_seconds(client)
     answers = []
-    wait_until(lambda: answers.append(answer_seconds(client)) or signed_in(client), "the sign-in")
+    wait_until(lambda: answers.append(timed_answer(client)) or signed_in(client), "the sign-in")
     for _ in range(200):
-        answers.append(answer_seconds(client))
+        answers.append(timed_answer(client))
         time.sleep(0.01)
-    report("Longest hold of the UI thread in signing in, against none", max(answers) * 1000, min(answers) * 1000, "ms", "ours < 50")
+    longest = max(answers)
+    # A long hold is our work or the machine's load; the scheduler tells which.
+    print("The longest answer, %.1f ms: the UI thread ran %.1f ms, and waited %.1f ms for a processor"
+          % tuple(seconds * 1000 for seconds in longest), file=sys.stderr)
+    report("Longest hold of the UI thread in signing in, against none", longest[0] * 1000, min(answers)[0] * 1000, "ms",
+           "ours < 50")
 
     before = [processor_seconds(process) for process in (client, bare)]
     time.sleep(IDLE_SECONDS)

@@ -2,6 +2,7 @@
 
 import pytest
 
+from rig import wait_until
 from rig.desktop import Desktop
 from rig.service import Service
 from rig.web import PASSWORD, WebUser
@@ -40,6 +41,18 @@ def test_refusals_are_explained_and_the_next_attempt_works(rig, service):
     alice.main.see("The service cannot be reached.")
     alice.go("Cancel", "Menu", "Quit")
     assert alice.process.wait() == 0
+
+
+def test_the_home_screen_is_shown_whole_so_that_a_click_at_once_reaches_its_control(rig, service):
+    """It is built a slice at a time after signing in; shown in the making, its controls would still be moving."""
+    alice = Desktop(rig.host("alice"), service, sound=False).start("-u", "alice", "-p", PASSWORD)
+    menu = wait_until(lambda: next((item for item in alice.main.items() if item["name"] == "Menu"), None),
+                      "the home screen", interval=0)
+    x, y, width, height = menu["box"]
+    alice.display.click(alice.main.id, x + width // 2, y + height // 2)
+    alice.main.click("Preferences")
+    alice.window("PREFS")
+    assert alice.main.find("Menu")["box"] == menu["box"]
 
 
 def test_a_lost_network_is_reported_and_its_return_signs_in_again(rig, service):

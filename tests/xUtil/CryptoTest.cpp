@@ -94,17 +94,23 @@ TEST(Blowfish, EncryptEachAsEncryptOfEach) {
 }
 
 TEST(Blowfish, ForKeysAsEachKeyAlone) {
-    const std::vector<std::string> keys{"first key", "k", std::string(60, 'x'), "fourth", "fifth key", "sixth"};
-    const std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys, 7);
-    ASSERT_EQ(ciphers.size(), keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const Blowfish alone(keys[i], 7);
-        Bytes made = Counting(40, 1), expected = made;
-        ciphers[i].Encrypt(made, BlowfishMode::Cbc);
-        alone.Encrypt(expected, BlowfishMode::Cbc);
-        EXPECT_EQ(made, expected) << keys[i];
-        ciphers[i].Decrypt(made, BlowfishMode::Cbc);
-        EXPECT_EQ(made, Counting(40, 1)) << keys[i];
+    // Six keys are scheduled on this thread alone; 301 are shared out between threads, in shares that are no
+    // multiple of the four scheduled side by side.
+    for (const size_t count : {6, 301}) {
+        std::vector<std::string> keys{"first key", "k", std::string(60, 'x')};
+        while (keys.size() < count)
+            keys.push_back("key " + std::to_string(keys.size()));
+        const std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys, 7);
+        ASSERT_EQ(ciphers.size(), keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const Blowfish alone(keys[i], 7);
+            Bytes made = Counting(40, 1), expected = made;
+            ciphers[i].Encrypt(made, BlowfishMode::Cbc);
+            alone.Encrypt(expected, BlowfishMode::Cbc);
+            ASSERT_EQ(made, expected) << keys[i];
+            ciphers[i].Decrypt(made, BlowfishMode::Cbc);
+            ASSERT_EQ(made, Counting(40, 1)) << keys[i];
+        }
     }
     EXPECT_THROW(Blowfish::ForKeys(std::vector<std::string>{"a", ""}), std::invalid_argument);
 }

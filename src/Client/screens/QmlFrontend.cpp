@@ -5,8 +5,10 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTimer>
 
 #include "Client/screens/Host.h"
 #include "Client/screens/ScriptValues.h"
@@ -58,6 +60,29 @@ private:
     QQuickWidget m_Widget;
 };
 
+/// Builds what a screen loads asynchronously a slice at a time, with the UI thread's other events between the slices.
+/// Without it, an asynchronous Loader would build all at once.
+class SlicedIncubation final : public QQmlIncubationController {
+public:
+    SlicedIncubation() {
+        m_Timer.setInterval(0);
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { incubateFor(kSliceMilliseconds); });
+    }
+
+protected:
+    void incubatingObjectCountChanged(int count) override {
+        if (count == 0) {
+            m_Timer.stop();
+        } else if (!m_Timer.isActive()) {
+            m_Timer.start();
+        }
+    }
+
+private:
+    static constexpr int kSliceMilliseconds = 5;
+    QTimer m_Timer;
+};
+
 /// Says why the real screen is missing, so that no window is ever blank.
 class FailedScreen : public Screen {
 public:
@@ -86,6 +111,8 @@ QmlFrontend::QmlFrontend(std::string folder, const WebAccess& web, const std::st
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);  // Half the memory of OpenGL, and no driver needed.
     qml_register_types_iLumerio();
     m_Engine = std::make_unique<QQmlEngine>();
+    m_Incubation = std::make_unique<SlicedIncubation>();
+    m_Engine->setIncubationController(m_Incubation.get());
     std::ignore = std::make_unique<WebService>(*m_Engine, web, QString::fromStdString(webServiceUrl)).release();
 }
 

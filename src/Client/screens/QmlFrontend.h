@@ -6,6 +6,7 @@
 #include "Client/windows/Frontend.h"
 
 class QQmlEngine;
+class QQmlIncubationController;
 
 namespace ilumerio {
 
@@ -28,6 +29,7 @@ public:
 private:
     const std::string m_Folder;
     std::unique_ptr<QQmlEngine> m_Engine;
+    std::unique_ptr<QQmlIncubationController> m_Incubation;
 };
 
 }  // namespace ilumerio

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -15,6 +16,9 @@ namespace {
 /// Blocks that do not depend on each other are worked on this many at a time, so that the processor overlaps
 /// their table look-ups, which one block's rounds must wait for one after the other.
 constexpr size_t kLanes = 4;
+/// Key schedules are shared out between at most this many threads, and a thread is worth starting for this many.
+constexpr size_t kMaxScheduleThreads = 4;
+constexpr size_t kMinKeysPerThread = 64;
 
 void CheckSize(std::span<const uint8_t> data) {
     if (data.empty() || data.size() % Blowfish::kBlockSize != 0) throw std::invalid_argument("Blowfish data size");
@@ -42,9 +46,7 @@ void TransformBlocks(std::span<uint8_t> data, Transform transform) {
 }  // namespace
 
 Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : Blowfish(key, initialChain, Unscheduled()) {
-    uint64_t block = 0;
-    for (size_t word = 0; word < kScheduledWords; word += 2)
-        SetScheduled(word, block = EncryptBlock(block));
+    Schedule();
     std::reverse_copy(m_Tables.p.begin(), m_Tables.p.end(), m_ReversedP.begin());
 }
 
@@ -72,6 +74,21 @@ std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint6
     ciphers.reserve(keys.size());
     for (const std::string& key : keys)
         ciphers.push_back(Blowfish(key, initialChain, Unscheduled()));
+    // A schedule is 521 blocks enciphered one after the other, and a long contact list has a thousand of them: they
+    // are shared out between threads, this one taking the last share.
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxScheduleThreads);
+    const size_t share = std::max((ciphers.size() + threads - 1) / threads, kMinKeysPerThread);
+    std::span<Blowfish> rest(ciphers);
+    {
+        std::vector<std::jthread> helpers;
+        for (; rest.size() > share; rest = rest.subspan(share))
+            helpers.emplace_back([part = rest.first(share)] { Schedule(part); });
+        Schedule(rest);
+    }  // Here the helpers have finished.
+    return ciphers;
+}
+
+void Blowfish::Schedule(std::span<Blowfish> ciphers) {
     size_t next = 0;
     for (; next + kLanes <= ciphers.size(); next += kLanes) {
         std::array<Blowfish*, kLanes> lanes;
@@ -83,12 +100,17 @@ std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint6
             for (size_t i = 0; i < kLanes; ++i)
                 lanes[i]->SetScheduled(word, blocks[i]);
         }
-        for (Blowfish* cipher : lanes)
-            std::reverse_copy(cipher->m_Tables.p.begin(), cipher->m_Tables.p.end(), cipher->m_ReversedP.begin());
     }
     for (; next < ciphers.size(); ++next)
-        ciphers[next] = Blowfish(keys[next], initialChain);
-    return ciphers;
+        ciphers[next].Schedule();
+    for (Blowfish& cipher : ciphers)
+        std::reverse_copy(cipher.m_Tables.p.begin(), cipher.m_Tables.p.end(), cipher.m_ReversedP.begin());
+}
+
+void Blowfish::Schedule() {
+    uint64_t block = 0;
+    for (size_t word = 0; word < kScheduledWords; word += 2)
+        SetScheduled(word, block = EncryptBlock(block));
 }
 
 inline uint32_t Blowfish::F(uint32_t x) const {

@@ -22,7 +22,8 @@ public:
     /// The characters are the key bytes; only the first 56 count. Throws `std::invalid_argument` for an empty key.
     explicit Blowfish(std::string_view key, uint64_t initialChain = 0);
 
-    /// One for each key, as the constructor makes it; their key schedules go faster side by side.
+    /// One for each key, as the constructor makes it; their key schedules go faster side by side, and many of them on
+    /// several threads.
     static std::vector<Blowfish> ForKeys(std::span<const std::string> keys, uint64_t initialChain = 0);
 
     // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
@@ -56,6 +57,10 @@ private:
     /// With the key mixed into the P-array only.
     Blowfish(std::string_view key, uint64_t initialChain, Unscheduled);
     void SetScheduled(size_t word, uint64_t block);
+    /// Completes each one's key schedule, as the public constructor does.
+    static void Schedule(std::span<Blowfish> ciphers);
+    /// Enciphers the tables into place; the reversed P-array is left to the caller.
+    void Schedule();
 
     uint32_t F(uint32_t x) const;
     template <size_t kCount>
