@@ -44,7 +44,7 @@ with fresh_rig() as rig, tempfile.TemporaryDirectory(dir="/dev/shm") as memory:
                                     lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
                                     lambda url=nginx.url(f"{mebibytes}m"): curl(url))
                  for mebibytes in DOWNLOAD_MEBIBYTES}
-    report("HTTP download: a MiB of 64 MiB, against of 4 MiB", downloads[64] / 64, downloads[4] / 4, "ms",
+    report("HTTP download: a MiB of 64 MiB, against one of 4 MiB", downloads[64] / 64, downloads[4] / 4, "ms",
            "ratio <= 1.2")
     post, small = map(nginx.url, ("post", "ok"))
     compare("HTTP POST of 10 MiB", "ratio <= 1.5", lambda: ours("post", post, SIZE), lambda: curl("--data-binary", "@form", post))

@@ -113,6 +113,7 @@ TEST(Tcp, EveryReadCountsAsProgressAlsoOneThatFollowsAFullReadWithoutAWait) {
     EXPECT_EQ(handler.Next(), "rest");
     peer.Send("more");
     EXPECT_EQ(handler.Next(), "more");
+    handler.connection.reset();  // Before the peer's end reaches a handler that is going.
 }
 
 TEST(ProtocolHandler, KeepsWhatIsNotConsumed) {
