@@ -97,8 +97,10 @@ def bare_stream_ms(host, sizes, path=None):
                 received += len(viewing.recv(65536)) - header
                 owed += 1
                 acknowledge_at = acknowledge_at or time.perf_counter() + ACKNOWLEDGEMENT_DELAY
-            except TimeoutError:  # The delay is over.
-                owed = SEGMENTS_PER_ACKNOWLEDGEMENT
+            except TimeoutError:
+                if not acknowledge_at:  # A datagram was lost: fail rather than wait on it for ever.
+                    raise
+                owed = SEGMENTS_PER_ACKNOWLEDGEMENT  # The delay is over.
             if owed >= SEGMENTS_PER_ACKNOWLEDGEMENT:
                 viewing.sendto(received.to_bytes(header, "big"), to_sharing)
                 owed, acknowledge_at = 0, None
