@@ -91,14 +91,40 @@ TEST(ConferenceBridge, ANewListenerHearsTheMicrophoneAtOnceAndNothingOlder) {
     Capture(bridge, 2222);
     Cycle(bridge);
     EXPECT_EQ(call.heard, 2222);
+}
 
-    // One late capture, though, makes the reader keep its distance.
+TEST(ConferenceBridge, TheMicrophoneReachesACallInTheTurnAfterItWasCapturedWhateverItsPace) {
+    ConferenceBridge bridge;
+    ConstantPort call;
+    bridge.connectPort(kMasterSlot, Add(bridge, call));
+
+    // A capture that comes late leaves its turn silent, and the frame is heard in the next.
     Cycle(bridge);
-    for (int cycle = 1; cycle <= 12; ++cycle) {
-        Capture(bridge, 3333);
+    EXPECT_EQ(call.heard, std::nullopt);
+    Capture(bridge, 1000);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, 1000);
+
+    // Frames that pile up while no cycle comes give way to the newest.
+    for (int16_t value = 1001; value <= 1010; ++value)
+        Capture(bridge, value);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, 1010);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, std::nullopt);
+
+    // A frame that stays behind through every turn for a while goes, and nothing else does.
+    Capture(bridge, 2000);
+    std::vector<int> lags;
+    for (int16_t value = 2001; value <= 2150; ++value) {
+        Capture(bridge, value);
         Cycle(bridge);
-        EXPECT_EQ(call.heard.has_value(), cycle == 12);
+        lags.push_back(value - call.heard.value_or(0));
     }
+    const auto caughtUp = std::ranges::find(lags, 0);
+    EXPECT_LT(caughtUp - lags.begin(), 100);
+    EXPECT_THAT(std::span(lags.begin(), caughtUp), Each(1));
+    EXPECT_THAT(std::span(caughtUp, lags.end()), Each(0));
 }
 
 TEST(ConferenceGroup, HoldsSixWhoHearEachOtherAndNeverThemselves) {
