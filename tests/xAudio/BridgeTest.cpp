@@ -127,6 +127,36 @@ TEST(ConferenceBridge, TheMicrophoneReachesACallInTheTurnAfterItWasCapturedWhate
     EXPECT_THAT(std::span(caughtUp, lags.end()), Each(0));
 }
 
+TEST(ConferenceBridge, AMicrophoneOnAClockOfItsOwnStaysNearTheSpeakerAndLosesNoMoreThanTheDrift) {
+    constexpr int kTurns = 3000;
+    // Frames captured in 100 turns: a microphone slower and one faster than the speaker's clock.
+    for (const int pace : {98, 102}) {
+        SCOPED_TRACE(pace);
+        ConferenceBridge bridge;
+        ConstantPort call;
+        bridge.connectPort(kMasterSlot, Add(bridge, call));
+        int16_t captured = 1000, heard = captured;
+        int silentTurns = 0, lostFrames = 0, mostBehind = 0;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            for (int due = (turn + 1) * pace / 100 - turn * pace / 100; due > 0; --due)
+                Capture(bridge, ++captured);
+            Cycle(bridge);
+            if (!call.heard) {
+                ++silentTurns;
+                continue;
+            }
+            ASSERT_GT(*call.heard, heard);
+            lostFrames += *call.heard - heard - 1;
+            heard = *call.heard;
+            mostBehind = std::max(mostBehind, captured - heard);
+        }
+        const int drift = kTurns * std::abs(pace - 100) / 100;
+        EXPECT_LE(mostBehind, 2);
+        EXPECT_LE(pace < 100 ? silentTurns : lostFrames, drift + 1);
+        EXPECT_LE(pace < 100 ? lostFrames : silentTurns, 1);
+    }
+}
+
 TEST(ConferenceGroup, HoldsSixWhoHearEachOtherAndNeverThemselves) {
     ConferenceBridge bridge;
     ConferenceGroup group(bridge);
