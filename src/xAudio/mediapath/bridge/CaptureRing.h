@@ -27,7 +27,8 @@ private:
     static constexpr size_t kFrames = 24;
     /// Beyond this the reader has missed its turns: it goes on with the newest frame.
     static constexpr size_t kMostHeld = 4;
-    /// Turns over which a frame that every one of them left behind counts as standing.
+    /// When every one of this many turns (a second) found more than one frame held, the surplus that all of them
+    /// had goes: a lead that the writer's pace no longer needs would otherwise stay for the rest of the call.
     static constexpr size_t kWatchedTurns = 50;
 
     Samples entry(size_t index) { return Samples(m_Samples).subspan(index * m_FrameSize, m_FrameSize); }
