@@ -10,8 +10,8 @@ void CaptureRing::setOpen(bool open) {
     const std::lock_guard lock(m_Mutex);
     if (open == m_Open) return;
     m_Open = open;
-    m_Read = m_Held = m_Turns = 0;
-    m_Fewest = kFrames;
+    m_Read = m_Held = 0;
+    m_Standing.Restart();
 }
 
 void CaptureRing::put(SampleView frame) {
@@ -24,12 +24,7 @@ void CaptureRing::put(SampleView frame) {
 
 void CaptureRing::take(Samples frame) {
     const std::lock_guard lock(m_Mutex);
-    m_Fewest = std::min(m_Fewest, m_Held);
-    if (++m_Turns == kWatchedTurns) {
-        if (m_Fewest > 1) drop(m_Fewest - 1);
-        m_Turns = 0;
-        m_Fewest = kFrames;
-    }
+    drop(m_Standing.Surplus(m_Held));
     if (m_Held > kMostHeld) drop(m_Held - 1);
     if (m_Held == 0) {
         std::ranges::fill(frame, 0);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "xAudio/mediapath/core/Samples.h"
+#include "xAudio/mediapath/core/StandingDelay.h"
 
 namespace ilumerio {
 
@@ -27,9 +28,6 @@ private:
     static constexpr size_t kFrames = 24;
     /// Beyond this the reader has missed its turns: it goes on with the newest frame.
     static constexpr size_t kMostHeld = 4;
-    /// When every one of this many turns (a second) found more than one frame held, the surplus that all of them
-    /// had goes: a lead that the writer's pace no longer needs would otherwise stay for the rest of the call.
-    static constexpr size_t kWatchedTurns = 50;
 
     Samples entry(size_t index) { return Samples(m_Samples).subspan(index * m_FrameSize, m_FrameSize); }
     void drop(size_t frames);
@@ -39,8 +37,7 @@ private:
     std::vector<int16_t> m_Samples;
     size_t m_Read = 0;
     size_t m_Held = 0;
-    size_t m_Turns = 0;
-    size_t m_Fewest = kFrames;  ///< Held at a turn, the fewest since the watch began.
+    StandingDelay m_Standing{1};  ///< The frame of this turn.
     bool m_Open = false;
 };
 
