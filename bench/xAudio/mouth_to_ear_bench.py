@@ -42,6 +42,7 @@ with fresh_rig() as rig:
     time.sleep(60 * MINUTES)
     after = delay_ms(server, SPOKEN)
     report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20 ms")
+    # A delay that shrinks has moved as much as one that grows.
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
-           "ours <= reference + 5 ms")
+           "ours <= reference + 5 ms and ours >= reference - 5 ms")
     report("ending the last call", answer_ms(peers[0], "close call", "done -1"), bare_stop, "ms", "ratio <= 1.5")

@@ -91,13 +91,69 @@ TEST(ConferenceBridge, ANewListenerHearsTheMicrophoneAtOnceAndNothingOlder) {
     Capture(bridge, 2222);
     Cycle(bridge);
     EXPECT_EQ(call.heard, 2222);
+}
 
-    // One late capture, though, makes the reader keep its distance.
+TEST(ConferenceBridge, TheMicrophoneReachesACallInTheTurnAfterItWasCapturedWhateverItsPace) {
+    ConferenceBridge bridge;
+    ConstantPort call;
+    bridge.connectPort(kMasterSlot, Add(bridge, call));
+
+    // A capture that comes late leaves its turn silent, and the frame is heard in the next.
     Cycle(bridge);
-    for (int cycle = 1; cycle <= 12; ++cycle) {
-        Capture(bridge, 3333);
+    EXPECT_EQ(call.heard, std::nullopt);
+    Capture(bridge, 1000);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, 1000);
+
+    // Frames that pile up while no cycle comes give way to the newest.
+    for (int16_t value = 1001; value <= 1010; ++value)
+        Capture(bridge, value);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, 1010);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, std::nullopt);
+
+    // A frame that stays behind through every turn for a while goes, and nothing else does.
+    Capture(bridge, 2000);
+    std::vector<int> lags;
+    for (int16_t value = 2001; value <= 2150; ++value) {
+        Capture(bridge, value);
         Cycle(bridge);
-        EXPECT_EQ(call.heard.has_value(), cycle == 12);
+        lags.push_back(value - call.heard.value_or(0));
+    }
+    const auto caughtUp = std::ranges::find(lags, 0);
+    EXPECT_LT(caughtUp - lags.begin(), 100);
+    EXPECT_THAT(std::span(lags.begin(), caughtUp), Each(1));
+    EXPECT_THAT(std::span(caughtUp, lags.end()), Each(0));
+}
+
+TEST(ConferenceBridge, AMicrophoneOnAClockOfItsOwnStaysNearTheSpeakerAndLosesNoMoreThanTheDrift) {
+    constexpr int kTurns = 3000;
+    // Frames captured in 100 turns: a microphone slower and one faster than the speaker's clock.
+    for (const int pace : {98, 102}) {
+        SCOPED_TRACE(pace);
+        ConferenceBridge bridge;
+        ConstantPort call;
+        bridge.connectPort(kMasterSlot, Add(bridge, call));
+        int16_t captured = 1000, heard = captured;
+        int silentTurns = 0, lostFrames = 0, mostBehind = 0;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            for (int due = (turn + 1) * pace / 100 - turn * pace / 100; due > 0; --due)
+                Capture(bridge, ++captured);
+            Cycle(bridge);
+            if (!call.heard) {
+                ++silentTurns;
+                continue;
+            }
+            ASSERT_GT(*call.heard, heard);
+            lostFrames += *call.heard - heard - 1;
+            heard = *call.heard;
+            mostBehind = std::max(mostBehind, captured - heard);
+        }
+        const int drift = kTurns * std::abs(pace - 100) / 100;
+        EXPECT_LE(mostBehind, 2);
+        EXPECT_LE(pace < 100 ? silentTurns : lostFrames, drift + 1);
+        EXPECT_LE(pace < 100 ? lostFrames : silentTurns, 1);
     }
 }
 

@@ -5,10 +5,6 @@
 namespace ilumerio {
 namespace {
 
-/// One second of 20 ms packets. A single late packet leaves a frame of delay behind it; kept for longer, that frame
-/// is the call's delay for most of the time whenever the packets arrive near the turns of the sound device.
-constexpr size_t kTurnsToWatch = 50;
-
 bool IsBefore(uint16_t a, uint16_t b) {
     return static_cast<int16_t>(a - b) < 0;
 }
@@ -32,7 +28,8 @@ void JitterBuffer::Put(uint16_t sequence, ByteView payload) {
 }
 
 JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
-    ShedStandingDelay();
+    // A burst leaves packets that would delay all later speech. Those that no late arrival has needed for a while go.
+    if (const size_t surplus = m_Standing.Surplus(m_Count)) DropOldest(surplus);
     if (m_Count == 0) {
         m_Prefetching = true;
         return State::Missing;
@@ -67,15 +64,6 @@ void JitterBuffer::DropOldest(size_t count) {
     m_Expected = static_cast<uint16_t>(m_Packets[count - 1].sequence + 1);
     std::ranges::rotate(Held(), Held().begin() + static_cast<ptrdiff_t>(count));
     m_Count -= count;
-}
-
-/// A burst leaves packets that would delay all later speech. Those that no late arrival has needed for a while go.
-void JitterBuffer::ShedStandingDelay() {
-    m_LeastHeld = std::min(m_LeastHeld, m_Count);
-    if (++m_TurnsWatched < kTurnsToWatch) return;
-    if (m_LeastHeld > m_Prefetch) DropOldest(m_LeastHeld - m_Prefetch);
-    m_TurnsWatched = 0;
-    m_LeastHeld = SIZE_MAX;
 }
 
 }  // namespace ilumerio

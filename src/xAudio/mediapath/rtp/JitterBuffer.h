@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "xAudio/mediapath/core/StandingDelay.h"
 #include "xUtil/Bytes.h"
 
 namespace ilumerio {
@@ -32,7 +33,6 @@ private:
     std::span<Packet> Held() { return std::span(m_Packets).first(m_Count); }
     size_t Level();
     void DropOldest(size_t count);
-    void ShedStandingDelay();
 
     const size_t m_FrameBytes;
     const size_t m_Prefetch;
@@ -44,8 +44,7 @@ private:
     bool m_Refilled = false;  ///< It ran empty, so the next turn is the first packet's, whatever its number.
     bool m_Prefetching = true;
 
-    size_t m_TurnsWatched = 0;
-    size_t m_LeastHeld = SIZE_MAX;
+    StandingDelay m_Standing{m_Prefetch};
 };
 
 }  // namespace ilumerio
