@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "network/transport/TcpSockTimer.h"
 #include "network/transport/UdpSockTimer.h"
 #include "tests/support/Sockets.h"
@@ -77,6 +79,41 @@ TEST(UdpSockTimer, BindsTheNextFreePortAndOutlivesOddDatagrams) {
         peer.Send(text, peer.LastSender());
     EXPECT_EQ(heard.Next(), " from 5060");
     EXPECT_EQ(heard.Next(), longest + " from 5060");
+}
+
+// While lent, the socket is read on the borrower's thread alone, in order; its timers stay on the socket's thread.
+TEST(UdpSockTimer, ALentSocketIsReadByTheBorrowerUntilGivenBack) {
+    struct Where : Listener {
+        void OnTimer(int) override { Push(Here("timer")); }
+        bool OnReceive(ByteView data, Endpoint) override {
+            Push(Here(AsText(data)));
+            return true;
+        }
+        std::string Here(std::string_view what) const {
+            return FormatString("%s %s", what, std::this_thread::get_id() == borrower ? "borrowed" : "own");
+        }
+        const std::thread::id borrower = std::this_thread::get_id();
+    } heard;
+    test::UdpPeer peer;
+    UdpSockTimer transport(&heard, UdpSocket::Bind({kLoopbackAddress, 0}));
+    transport.Start("", 0);
+    const Endpoint address{kLoopbackAddress, transport.LocalPort()};
+    transport.LendReading(true);
+
+    for (const char* text : {"one", "two", "three"})
+        peer.Send(text, address);
+    transport.StartTimer(0us, false);
+    EXPECT_EQ(heard.Next(), "timer own");
+    std::vector<uint8_t> buffer(UdpSockTimer::kMaxDatagram);
+    PollItem socket{transport.Descriptor()};
+    ASSERT_TRUE(Poller::WaitUninterrupted({&socket, 1}, test::kPatience) && socket.readable);
+    ASSERT_TRUE(transport.ReceiveLent(buffer));
+    EXPECT_EQ(heard.Drain(), (std::vector<std::string>{"one borrowed", "two borrowed", "three borrowed"}));
+
+    transport.LendReading(false);
+    EXPECT_FALSE(transport.ReceiveLent(buffer));
+    peer.Send("four", address);
+    EXPECT_EQ(heard.Next(), "four own");
 }
 
 TEST(UdpSockTimer, OpenFailsOnAForeignAddressButStillRunsTimers) {

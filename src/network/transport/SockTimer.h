@@ -12,7 +12,8 @@
 
 namespace ilumerio {
 
-/// A socket with a thread and numbered timers: data and expiries reach one listener, one at a time, on that thread.
+/// A socket with a thread and numbered timers: data and expiries reach one listener, one at a time, on that thread
+/// (a UDP socket may lend the reading to another thread, whose data then come alongside the expiries).
 /// Any thread may call. No lock is held while the listener runs.
 class SockTimer : private Thread {
 public:

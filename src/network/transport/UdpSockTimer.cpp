@@ -76,18 +76,37 @@ void UdpSockTimer::Run() {
     std::vector<uint8_t> buffer(kMaxDatagram);
     while (!IsStopping()) {
         RunTimers();
-        PollItem socket{m_HasSocket ? m_Socket.Descriptor() : -1};
+        PollItem socket{m_Lent ? -1 : Descriptor()};
         if (!WaitForWork(socket)) {
             Log(LogModule::Udp, "UdpSockTimer.cpp : select failure: %d\n", errno);
             break;
         }
-        if (socket.readable && !ReceiveWaiting(buffer)) {
+        const auto receive = [&] {
+            const std::lock_guard lock(m_ReadMutex);
+            return m_Lent || ReceiveWaiting(buffer);
+        };
+        if (socket.readable && !receive()) {
             Log(LogModule::Udp, "UdpSockTimer.cpp : recvfrom error: %d\n", errno);
             break;
         }
     }
     if (SockTimerListener* const listener = Listener(); listener && !IsStopping())
         listener->OnSocketError(SocketErrorCode::Udp);
+}
+
+void UdpSockTimer::LendReading(bool lent) {
+    const std::lock_guard lock(m_ReadMutex);
+    m_Lent = lent;
+    Wake();
+}
+
+bool UdpSockTimer::ReceiveLent(std::span<uint8_t> buffer) {
+    const std::lock_guard lock(m_ReadMutex);
+    if (!m_Lent) return false;
+    if (ReceiveWaiting(buffer)) return true;
+    m_Lent = false;
+    Wake();
+    return false;
 }
 
 bool UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {

@@ -40,6 +40,7 @@ void StackCore::StartQueue(StackCallback* callback) {
     m_Callback = callback;
     m_Fifo.SetName("Sip FIFO");
     m_Fifo.SetHandler(this);
+    m_Fifo.SetIdleWait([this] { transport.WaitIdle(); }, [this] { transport.WakeIdle(); });
     m_Fifo.Start();
     Post([] { SetThisThreadPriority(ThreadPriority::Highest); });
 }
