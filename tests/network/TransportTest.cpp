@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <thread>
 
@@ -114,6 +115,26 @@ TEST(UdpSockTimer, ALentSocketIsReadByTheBorrowerUntilGivenBack) {
     EXPECT_FALSE(transport.ReceiveLent(buffer));
     peer.Send("four", address);
     EXPECT_EQ(heard.Next(), "four own");
+}
+
+// A read that fails on the borrower's thread is reported by the socket's own thread, which then ends, as after a
+// failure of its own. Here the borrower's buffer is not writable, a failure that the socket's thread would not meet.
+TEST(UdpSockTimer, ABorrowersFailedReadIsReportedAndEndsTheSocket) {
+    Listener heard;
+    test::UdpPeer peer;
+    UdpSockTimer transport(&heard, UdpSocket::Bind({kLoopbackAddress, 0}));
+    transport.Start("", 0);
+    transport.LendReading(true);
+    peer.Send("unread", {kLoopbackAddress, transport.LocalPort()});
+
+    const size_t size = 4096;
+    void* const page = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    PollItem socket{transport.Descriptor()};
+    ASSERT_TRUE(Poller::WaitUninterrupted({&socket, 1}, test::kPatience) && socket.readable);
+    EXPECT_FALSE(transport.ReceiveLent({static_cast<uint8_t*>(page), size}));
+    munmap(page, size);
+    EXPECT_EQ(heard.Next(), FormatString("error %d", SocketErrorCode::Udp));
 }
 
 TEST(UdpSockTimer, OpenFailsOnAForeignAddressButStillRunsTimers) {

@@ -81,12 +81,8 @@ void UdpSockTimer::Run() {
             Log(LogModule::Udp, "UdpSockTimer.cpp : select failure: %d\n", errno);
             break;
         }
-        const auto receive = [&] {
-            const std::lock_guard lock(m_ReadMutex);
-            return m_Lent || ReceiveWaiting(buffer);
-        };
-        if (socket.readable && !receive()) {
-            Log(LogModule::Udp, "UdpSockTimer.cpp : recvfrom error: %d\n", errno);
+        if (const int error = ReceiveOwn(buffer, socket.readable)) {
+            Log(LogModule::Udp, "UdpSockTimer.cpp : recvfrom error: %d\n", error);
             break;
         }
     }
@@ -103,23 +99,33 @@ void UdpSockTimer::LendReading(bool lent) {
 bool UdpSockTimer::ReceiveLent(std::span<uint8_t> buffer) {
     const std::lock_guard lock(m_ReadMutex);
     if (!m_Lent) return false;
-    if (ReceiveWaiting(buffer)) return true;
+    m_LentFailure = ReceiveWaiting(buffer);
+    if (!m_LentFailure) return true;
+    // The failure ends the socket's own thread, as when that thread reads.
     m_Lent = false;
     Wake();
     return false;
 }
 
-bool UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {
+int UdpSockTimer::ReceiveOwn(std::span<uint8_t> buffer, bool readable) {
+    const std::lock_guard lock(m_ReadMutex);
+    if (m_Lent) return 0;
+    if (m_LentFailure) return m_LentFailure;
+    return readable ? ReceiveWaiting(buffer) : 0;
+}
+
+int UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {
     for (int count = 0; count < kDatagramsPerPass && !IsStopping(); ++count) {
         const ReceivedDatagram datagram = m_Socket.Receive(buffer);
-        if (!datagram) return datagram.status == IoStatus::WouldBlock;
+        if (datagram.status == IoStatus::WouldBlock) return 0;
+        if (!datagram) return errno;
         if (IsLogging(LogModule::Udp)) {
             Log(LogModule::Udp, "UdpSockTimer: sReceived packet of length %d from %s:%d.\n", datagram.bytes.size(),
                 datagram.sender.AddressText(), datagram.sender.port);
         }
         if (SockTimerListener* const listener = Listener()) listener->OnReceive(datagram.bytes, datagram.sender);
     }
-    return true;
+    return 0;
 }
 
 }  // namespace ilumerio

@@ -42,10 +42,12 @@ public:
     /// Lets another thread read the socket, one that waits on `Descriptor` among its own work and calls `ReceiveLent`
     /// when it is readable, so that a datagram reaches the listener without waking a second thread. The timers stay
     /// on the socket's own thread. Once this returns, that thread no longer reads the socket, or reads it again.
+    /// Not from the listener's `OnReceive`, which runs under the read lock.
     void LendReading(bool lent);
 
     /// On the borrowing thread: hands the waiting datagrams to the listener, in order. False when the reading is not
-    /// lent, or when the socket has failed: the socket's own thread then reads again, and reports the failure.
+    /// lent, or when the socket has failed: the socket's own thread then reports the failure and ends, as when it
+    /// reads itself.
     bool ReceiveLent(std::span<uint8_t> buffer);
     int Descriptor() const { return m_HasSocket ? m_Socket.Descriptor() : -1; }
 
@@ -57,8 +59,11 @@ public:
 private:
     void Run() override;
 
-    /// False when the socket has failed. Under `m_ReadMutex`.
-    bool ReceiveWaiting(std::span<uint8_t> buffer);
+    /// On the socket's own thread, unless the reading is lent. The error number of a failed read, or 0.
+    int ReceiveOwn(std::span<uint8_t> buffer, bool readable);
+
+    /// The error number when the socket has failed, or 0. Under `m_ReadMutex`.
+    int ReceiveWaiting(std::span<uint8_t> buffer);
     bool Adopt(UdpSocket socket, const std::string& address);
 
     UdpSocket m_Socket;  ///< Written once, before `m_HasSocket` is set.
@@ -68,6 +73,7 @@ private:
     /// Held while a thread reads, so that the datagrams reach the listener in the order they came.
     std::mutex m_ReadMutex;
     std::atomic<bool> m_Lent = false;
+    int m_LentFailure = 0;  ///< Under `m_ReadMutex`: how the borrower's read failed.
     PublicMapping m_Mapping;
 };
 
