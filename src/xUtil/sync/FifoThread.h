@@ -31,7 +31,8 @@ public:
     void SetName(std::string name) { m_Name = std::move(name); }
 
     /// What the thread does while the queue is empty, in place of sleeping until a post: `wait` may return at any time,
-    /// and returns soon after `wake`, which posts from other threads call. Before `Start`.
+    /// and returns soon after `wake`, which posts from other threads and `Stop` call. What `wait` posts itself is
+    /// handled once it returns. Before `Start` and before any thread may post.
     void SetIdleWait(std::function<void()> wait, std::function<void()> wake);
 
     /// Waits for the event in progress, unless the handler itself calls. Without a handler events are dropped.
