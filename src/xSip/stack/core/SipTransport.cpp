@@ -94,6 +94,7 @@ bool SipTransport::Open(const SipStackConfig& config, UdpSockTimer* udpSocket, S
     m_Udp->SetListener(this);
 
     // A received message then wakes the queue's thread alone, instead of the socket's thread and then the queue's.
+    // That thread may be idle already, and waiting without the socket.
     const std::lock_guard lock(m_IdleMutex);
     m_Borrowed = m_Udp;
     m_Borrowed->LendReading(true);

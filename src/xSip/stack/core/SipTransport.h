@@ -74,15 +74,15 @@ private:
     bool OnReceive(ByteView data, Endpoint from) override;
     void OnSocketError(SocketErrorCode code) override { m_Listener.OnSocketError(code, SipPath::Main); }
 
+    /// Ends `WaitIdle` and stops reading the socket.
+    void StopBorrowing();
+
     SipTransportListener& m_Listener;
     std::unique_ptr<UdpSockTimer> m_OwnSocket;
     std::unique_ptr<Stream> m_MainStream;
     std::unique_ptr<Stream> m_DialoutStream;
     SockTimer* m_Main = nullptr;
     UdpSockTimer* m_Udp = nullptr;  ///< The main socket, unless that is a stream.
-
-    /// Ends `WaitIdle` and stops reading the socket.
-    void StopBorrowing();
 
     Poller m_Idle;
     std::mutex m_IdleMutex;
