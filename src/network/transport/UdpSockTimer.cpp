@@ -81,7 +81,8 @@ void UdpSockTimer::Run() {
             Log(LogModule::Udp, "UdpSockTimer.cpp : select failure: %d\n", errno);
             break;
         }
-        if (const int error = ReceiveOwn(buffer, socket.readable)) {
+        // No lock while the reading is lent: the borrower holds it through its reads, and the timers would wait.
+        if (const int error = socket.readable || m_LentFailure ? ReceiveOwn(buffer) : 0) {
             Log(LogModule::Udp, "UdpSockTimer.cpp : recvfrom error: %d\n", error);
             break;
         }
@@ -99,19 +100,19 @@ void UdpSockTimer::LendReading(bool lent) {
 bool UdpSockTimer::ReceiveLent(std::span<uint8_t> buffer) {
     const std::lock_guard lock(m_ReadMutex);
     if (!m_Lent) return false;
-    m_LentFailure = ReceiveWaiting(buffer);
-    if (!m_LentFailure) return true;
+    const int error = ReceiveWaiting(buffer);
+    if (!error) return true;
     // The failure ends the socket's own thread, as when that thread reads.
+    m_LentFailure = error;
     m_Lent = false;
     Wake();
     return false;
 }
 
-int UdpSockTimer::ReceiveOwn(std::span<uint8_t> buffer, bool readable) {
+int UdpSockTimer::ReceiveOwn(std::span<uint8_t> buffer) {
     const std::lock_guard lock(m_ReadMutex);
-    if (m_Lent) return 0;
     if (m_LentFailure) return m_LentFailure;
-    return readable ? ReceiveWaiting(buffer) : 0;
+    return m_Lent ? 0 : ReceiveWaiting(buffer);
 }
 
 int UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {

@@ -60,7 +60,7 @@ private:
     void Run() override;
 
     /// On the socket's own thread, unless the reading is lent. The error number of a failed read, or 0.
-    int ReceiveOwn(std::span<uint8_t> buffer, bool readable);
+    int ReceiveOwn(std::span<uint8_t> buffer);
 
     /// The error number when the socket has failed, or 0. Under `m_ReadMutex`.
     int ReceiveWaiting(std::span<uint8_t> buffer);
@@ -73,7 +73,7 @@ private:
     /// Held while a thread reads, so that the datagrams reach the listener in the order they came.
     std::mutex m_ReadMutex;
     std::atomic<bool> m_Lent = false;
-    int m_LentFailure = 0;  ///< Under `m_ReadMutex`: how the borrower's read failed.
+    std::atomic<int> m_LentFailure = 0;  ///< How the borrower's read failed. Written under `m_ReadMutex`.
     PublicMapping m_Mapping;
 };
 
