@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <thread>
 
 #include "network/transport/TcpSockTimer.h"
 #include "network/transport/UdpSockTimer.h"
@@ -77,6 +80,61 @@ TEST(UdpSockTimer, BindsTheNextFreePortAndOutlivesOddDatagrams) {
         peer.Send(text, peer.LastSender());
     EXPECT_EQ(heard.Next(), " from 5060");
     EXPECT_EQ(heard.Next(), longest + " from 5060");
+}
+
+// While lent, the socket is read on the borrower's thread alone, in order; its timers stay on the socket's thread.
+TEST(UdpSockTimer, ALentSocketIsReadByTheBorrowerUntilGivenBack) {
+    struct Where : Listener {
+        void OnTimer(int) override { Push(Here("timer")); }
+        bool OnReceive(ByteView data, Endpoint) override {
+            Push(Here(AsText(data)));
+            return true;
+        }
+        std::string Here(std::string_view what) const {
+            return FormatString("%s %s", what, std::this_thread::get_id() == borrower ? "borrowed" : "own");
+        }
+        const std::thread::id borrower = std::this_thread::get_id();
+    } heard;
+    test::UdpPeer peer;
+    UdpSockTimer transport(&heard, UdpSocket::Bind({kLoopbackAddress, 0}));
+    transport.Start("", 0);
+    const Endpoint address{kLoopbackAddress, transport.LocalPort()};
+    transport.LendReading(true);
+
+    for (const char* text : {"one", "two", "three"})
+        peer.Send(text, address);
+    transport.StartTimer(0us, false);
+    EXPECT_EQ(heard.Next(), "timer own");
+    std::vector<uint8_t> buffer(UdpSockTimer::kMaxDatagram);
+    PollItem socket{transport.Descriptor()};
+    ASSERT_TRUE(Poller::WaitUninterrupted({&socket, 1}, test::kPatience) && socket.readable);
+    ASSERT_TRUE(transport.ReceiveLent(buffer));
+    EXPECT_EQ(heard.Drain(), (std::vector<std::string>{"one borrowed", "two borrowed", "three borrowed"}));
+
+    transport.LendReading(false);
+    EXPECT_FALSE(transport.ReceiveLent(buffer));
+    peer.Send("four", address);
+    EXPECT_EQ(heard.Next(), "four own");
+}
+
+// A read that fails on the borrower's thread is reported by the socket's own thread, which then ends, as after a
+// failure of its own. Here the borrower's buffer is not writable, a failure that the socket's thread would not meet.
+TEST(UdpSockTimer, ABorrowersFailedReadIsReportedAndEndsTheSocket) {
+    Listener heard;
+    test::UdpPeer peer;
+    UdpSockTimer transport(&heard, UdpSocket::Bind({kLoopbackAddress, 0}));
+    transport.Start("", 0);
+    transport.LendReading(true);
+    peer.Send("unread", {kLoopbackAddress, transport.LocalPort()});
+
+    const size_t size = 4096;
+    void* const page = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    PollItem socket{transport.Descriptor()};
+    ASSERT_TRUE(Poller::WaitUninterrupted({&socket, 1}, test::kPatience) && socket.readable);
+    EXPECT_FALSE(transport.ReceiveLent({static_cast<uint8_t*>(page), size}));
+    munmap(page, size);
+    EXPECT_EQ(heard.Next(), FormatString("error %d", SocketErrorCode::Udp));
 }
 
 TEST(UdpSockTimer, OpenFailsOnAForeignAddressButStillRunsTimers) {

@@ -95,6 +95,43 @@ TEST(FifoThread, UrgentEventsGoFirstAndAHandlerMayDetachItself) {
     EXPECT_THAT(handled.Drain(), testing::IsEmpty());
 }
 
+// The thread's own posts, made from its idle wait as a socket read there makes them, need no wake-up; those of other
+// threads and `Stop` end the wait.
+TEST(FifoThread, AnIdleWaitIsWokenOnlyByOthers) {
+    test::Inbox<int> handled;
+    Handler handler([&](int type) { handled.Push(type); });
+    std::atomic<int> wakes = 0;
+    Semaphore idle, woken;
+    {
+        FifoThread fifo;
+        fifo.SetHandler(&handler);
+        bool first = true;
+        fifo.SetIdleWait(
+            [&] {
+                if (std::exchange(first, false)) {
+                    fifo.Post(std::make_unique<EngineEvent>(1));
+                    return;
+                }
+                idle.Release();
+                woken.Wait();
+            },
+            [&] {
+                ++wakes;
+                woken.Release();
+            });
+        fifo.Start();
+        EXPECT_EQ(handled.Next(), 1);
+        for (const int type : {2, 3}) {
+            idle.Wait();
+            EXPECT_EQ(wakes, type - 2);
+            fifo.Post(std::make_unique<EngineEvent>(type));
+            EXPECT_EQ(handled.Next(), type);
+        }
+        idle.Wait();
+    }  // Stopping ends the wait, or this would hang.
+    EXPECT_THAT(handled.Drain(), testing::IsEmpty());
+}
+
 TEST(FifoThread, AnExceptionEndsTheThread) {
     Handler handler([](int) { throw std::runtime_error("broken"); });
     FifoThread fifo;

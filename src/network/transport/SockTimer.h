@@ -12,8 +12,9 @@
 
 namespace ilumerio {
 
-/// A socket with a thread and numbered timers: data and expiries reach one listener, one at a time, on that thread.
-/// Any thread may call. No lock is held while the listener runs.
+/// A socket with a thread and numbered timers: data and expiries reach one listener, one at a time, on that thread
+/// (a UDP socket may lend the reading to another thread, whose data then come alongside the expiries).
+/// Any thread may call. No lock is held while the listener runs, but a UDP socket's read lock around `OnReceive`.
 class SockTimer : private Thread {
 public:
     /// Does not wait for a call in progress: `Stop` the transport before destroying its listener.

@@ -76,13 +76,14 @@ void UdpSockTimer::Run() {
     std::vector<uint8_t> buffer(kMaxDatagram);
     while (!IsStopping()) {
         RunTimers();
-        PollItem socket{m_HasSocket ? m_Socket.Descriptor() : -1};
+        PollItem socket{m_Lent ? -1 : Descriptor()};
         if (!WaitForWork(socket)) {
             Log(LogModule::Udp, "UdpSockTimer.cpp : select failure: %d\n", errno);
             break;
         }
-        if (socket.readable && !ReceiveWaiting(buffer)) {
-            Log(LogModule::Udp, "UdpSockTimer.cpp : recvfrom error: %d\n", errno);
+        // No lock while the reading is lent: the borrower holds it through its reads, and the timers would wait.
+        if (const int error = socket.readable || m_LentFailure ? ReceiveOwn(buffer) : 0) {
+            Log(LogModule::Udp, "UdpSockTimer.cpp : recvfrom error: %d\n", error);
             break;
         }
     }
@@ -90,17 +91,42 @@ void UdpSockTimer::Run() {
         listener->OnSocketError(SocketErrorCode::Udp);
 }
 
-bool UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {
+void UdpSockTimer::LendReading(bool lent) {
+    const std::lock_guard lock(m_ReadMutex);
+    m_Lent = lent;
+    Wake();
+}
+
+bool UdpSockTimer::ReceiveLent(std::span<uint8_t> buffer) {
+    const std::lock_guard lock(m_ReadMutex);
+    if (!m_Lent) return false;
+    const int error = ReceiveWaiting(buffer);
+    if (!error) return true;
+    // The failure ends the socket's own thread, as when that thread reads.
+    m_LentFailure = error;
+    m_Lent = false;
+    Wake();
+    return false;
+}
+
+int UdpSockTimer::ReceiveOwn(std::span<uint8_t> buffer) {
+    const std::lock_guard lock(m_ReadMutex);
+    if (m_LentFailure) return m_LentFailure;
+    return m_Lent ? 0 : ReceiveWaiting(buffer);
+}
+
+int UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {
     for (int count = 0; count < kDatagramsPerPass && !IsStopping(); ++count) {
         const ReceivedDatagram datagram = m_Socket.Receive(buffer);
-        if (!datagram) return datagram.status == IoStatus::WouldBlock;
+        if (datagram.status == IoStatus::WouldBlock) return 0;
+        if (!datagram) return errno;
         if (IsLogging(LogModule::Udp)) {
             Log(LogModule::Udp, "UdpSockTimer: sReceived packet of length %d from %s:%d.\n", datagram.bytes.size(),
                 datagram.sender.AddressText(), datagram.sender.port);
         }
         if (SockTimerListener* const listener = Listener()) listener->OnReceive(datagram.bytes, datagram.sender);
     }
-    return true;
+    return 0;
 }
 
 }  // namespace ilumerio

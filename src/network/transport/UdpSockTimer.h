@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "network/nat/ReflectorClient.h"
 #include "network/transport/SockTimer.h"
 #include "platform/net/UdpSocket.h"
@@ -37,6 +39,18 @@ public:
     void SetRemoteAddress(Endpoint destination) { m_Remote = destination; }
     Endpoint RemoteAddress() const { return m_Remote; }
 
+    /// Lets another thread read the socket, one that waits on `Descriptor` among its own work and calls `ReceiveLent`
+    /// when it is readable, so that a datagram reaches the listener without waking a second thread. The timers stay
+    /// on the socket's own thread. Once this returns, that thread no longer reads the socket, or reads it again.
+    /// Not from the listener's `OnReceive`, which runs under the read lock.
+    void LendReading(bool lent);
+
+    /// On the borrowing thread: hands the waiting datagrams to the listener, in order. False when the reading is not
+    /// lent, or when the socket has failed: the socket's own thread then reports the failure and ends, as when it
+    /// reads itself.
+    bool ReceiveLent(std::span<uint8_t> buffer);
+    int Descriptor() const { return m_HasSocket ? m_Socket.Descriptor() : -1; }
+
     // What `Open` learned. The address is "0.0.0.0" when the reflector did not answer.
     const std::string& PublicAddress() const { return m_Mapping.address; }
     uint16_t PublicPort() const { return m_Mapping.port; }
@@ -45,13 +59,21 @@ public:
 private:
     void Run() override;
 
-    /// False when the socket has failed.
-    bool ReceiveWaiting(std::span<uint8_t> buffer);
+    /// On the socket's own thread, unless the reading is lent. The error number of a failed read, or 0.
+    int ReceiveOwn(std::span<uint8_t> buffer);
+
+    /// The error number when the socket has failed, or 0. Under `m_ReadMutex`.
+    int ReceiveWaiting(std::span<uint8_t> buffer);
     bool Adopt(UdpSocket socket, const std::string& address);
 
     UdpSocket m_Socket;  ///< Written once, before `m_HasSocket` is set.
     std::atomic<bool> m_HasSocket = false;
     std::atomic<Endpoint> m_Remote;
+
+    /// Held while a thread reads, so that the datagrams reach the listener in the order they came.
+    std::mutex m_ReadMutex;
+    std::atomic<bool> m_Lent = false;
+    std::atomic<int> m_LentFailure = 0;  ///< How the borrower's read failed. Written under `m_ReadMutex`.
     PublicMapping m_Mapping;
 };
 

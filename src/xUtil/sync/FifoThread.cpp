@@ -1,5 +1,7 @@
 #include "xUtil/sync/FifoThread.h"
 
+#include <utility>
+
 #include "platform/system/ThisThread.h"
 #include "xUtil/Log.h"
 
@@ -15,6 +17,11 @@ void FifoThread::SetHandler(FifoHandler* handler) {
     m_Handler = handler;
 }
 
+void FifoThread::SetIdleWait(std::function<void()> wait, std::function<void()> wake) {
+    m_IdleWait = std::move(wait);
+    m_WakeIdle = std::move(wake);
+}
+
 bool FifoThread::Post(std::unique_ptr<EngineEvent> event, bool urgent) {
     std::unique_lock lock(m_QueueMutex);
     if (IsStopping() || !event) return false;
@@ -23,8 +30,14 @@ bool FifoThread::Post(std::unique_ptr<EngineEvent> event, bool urgent) {
     } else {
         m_Queue.push_back(std::move(event));
     }
+    // The thread itself looks at the queue before it waits again.
+    const bool wakeIdle = std::exchange(m_Idle, false) && !IsCurrentThread();
     lock.unlock();
-    m_Wake.notify_one();
+    if (!m_IdleWait) {
+        m_Wake.notify_one();
+    } else if (wakeIdle) {
+        m_WakeIdle();
+    }
     return true;
 }
 
@@ -32,11 +45,22 @@ void FifoThread::Stop() {
     const std::lock_guard lock(m_QueueMutex);
     Thread::Stop();
     m_Wake.notify_one();
+    if (m_WakeIdle) m_WakeIdle();
 }
 
 std::unique_ptr<EngineEvent> FifoThread::Pop() {
     std::unique_lock lock(m_QueueMutex);
-    m_Wake.wait(lock, [this] { return IsStopping() || !m_Queue.empty(); });
+    while (!IsStopping() && m_Queue.empty()) {
+        if (!m_IdleWait) {
+            m_Wake.wait(lock);
+            continue;
+        }
+        m_Idle = true;
+        lock.unlock();
+        m_IdleWait();
+        lock.lock();
+        m_Idle = false;
+    }
     if (IsStopping()) return nullptr;
     auto event = std::move(m_Queue.front());
     m_Queue.pop_front();

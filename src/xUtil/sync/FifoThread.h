@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     /// Before `Start`.
     void SetName(std::string name) { m_Name = std::move(name); }
 
+    /// What the thread does while the queue is empty, in place of sleeping until a post: `wait` may return at any time,
+    /// and returns soon after `wake`, which posts from other threads and `Stop` call. What `wait` posts itself is
+    /// handled once it returns. Before `Start` and before any thread may post.
+    void SetIdleWait(std::function<void()> wait, std::function<void()> wake);
+
     /// Waits for the event in progress, unless the handler itself calls. Without a handler events are dropped.
     void SetHandler(FifoHandler* handler);
 
@@ -49,6 +55,9 @@ private:
     std::mutex m_QueueMutex;
     std::condition_variable m_Wake;
     std::deque<std::unique_ptr<EngineEvent>> m_Queue;
+    std::function<void()> m_IdleWait;
+    std::function<void()> m_WakeIdle;
+    bool m_Idle = false;  ///< In `m_IdleWait`, and not woken yet.
 };
 
 }  // namespace ilumerio

@@ -92,6 +92,13 @@ bool SipTransport::Open(const SipStackConfig& config, UdpSockTimer* udpSocket, S
     m_Main = m_Udp = udpSocket ? udpSocket : m_OwnSocket.get();
     m_Udp->SetRemote(config.proxyAddress, config.proxyPort);
     m_Udp->SetListener(this);
+
+    // A received message then wakes the queue's thread alone, instead of the socket's thread and then the queue's.
+    // That thread may be idle already, and waiting without the socket.
+    const std::lock_guard lock(m_IdleMutex);
+    m_Borrowed = m_Udp;
+    m_Borrowed->LendReading(true);
+    WakeIdle();
     return true;
 }
 
@@ -104,6 +111,7 @@ void SipTransport::OpenDialout(const SipStackConfig& config, Endpoint server) {
 }
 
 void SipTransport::Close() {
+    StopBorrowing();
     if (m_Main) {
         m_Main->Stop();
         m_Main->StopAllTimers();
@@ -135,6 +143,25 @@ void SipTransport::Send(SipPath path, const std::string& text, bool directOnly) 
 
 void SipTransport::SetAlarm(Clock::duration delay) {
     if (m_Main) m_Main->StartTimer(std::chrono::ceil<std::chrono::microseconds>(delay), false);
+}
+
+void SipTransport::WaitIdle() {
+    std::unique_lock lock(m_IdleMutex);
+    UdpSockTimer* const socket = m_Borrowed;
+    PollItem item{socket ? socket->Descriptor() : -1};
+    lock.unlock();
+    m_Idle.Wait({&item, 1});
+
+    // `Close` may have come meanwhile.
+    lock.lock();
+    if (item.readable && m_Borrowed == socket && !socket->ReceiveLent(m_Received)) m_Borrowed = nullptr;
+}
+
+void SipTransport::StopBorrowing() {
+    const std::lock_guard lock(m_IdleMutex);
+    if (m_Borrowed) m_Borrowed->LendReading(false);
+    m_Borrowed = nullptr;
+    WakeIdle();
 }
 
 uint16_t SipTransport::LocalPort(SipPath path) const {

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "model/SipStackConfig.h"
 #include "network/transport/UdpSockTimer.h"
+#include "platform/net/Poller.h"
 #include "xSBC/SBC.h"
 
 namespace ilumerio::sip_stack {
@@ -22,7 +25,8 @@ struct ReceivedText {
     Endpoint source;
 };
 
-/// Called on the sockets' threads, which the stack joins under its lock: these may only queue.
+/// Called on the sockets' threads, which the stack joins under its lock, and on the stack's queue thread while it waits
+/// in `SipTransport::WaitIdle`: these may only queue.
 class SipTransportListener {
 public:
     virtual ~SipTransportListener() = default;
@@ -53,6 +57,12 @@ public:
     void Send(SipPath path, const std::string& text, bool directOnly = false);
     void SetAlarm(Clock::duration delay);
 
+    /// For the stack's queue thread while its queue is empty, with no lock held: sleeps until a datagram comes on the
+    /// main UDP socket, which then reaches the listener on this thread, or until `WakeIdle`. Any other socket's thread
+    /// reads its own data, and queues them.
+    void WaitIdle();
+    void WakeIdle() const { m_Idle.Wake(); }
+
     SBC* Sbc() const { return m_Sbc; }
     std::string LocalAddress() const { return m_Main ? m_Main->LocalAddress() : ""; }
     uint16_t LocalPort(SipPath path = SipPath::Main) const;
@@ -64,12 +74,20 @@ private:
     bool OnReceive(ByteView data, Endpoint from) override;
     void OnSocketError(SocketErrorCode code) override { m_Listener.OnSocketError(code, SipPath::Main); }
 
+    /// Ends `WaitIdle` and stops reading the socket.
+    void StopBorrowing();
+
     SipTransportListener& m_Listener;
     std::unique_ptr<UdpSockTimer> m_OwnSocket;
     std::unique_ptr<Stream> m_MainStream;
     std::unique_ptr<Stream> m_DialoutStream;
     SockTimer* m_Main = nullptr;
     UdpSockTimer* m_Udp = nullptr;  ///< The main socket, unless that is a stream.
+
+    Poller m_Idle;
+    std::mutex m_IdleMutex;
+    UdpSockTimer* m_Borrowed = nullptr;  ///< The main socket while the queue's thread reads it, under `m_IdleMutex`.
+    std::vector<uint8_t> m_Received = std::vector<uint8_t>(UdpSockTimer::kMaxDatagram);
 
     // The socket's thread reads these.
     std::atomic<SBC*> m_Sbc = nullptr;

@@ -34,7 +34,10 @@ StackCore::Turn::~Turn() {
 StackCore::StackCore(SipTransportListener& listener, ResultHandler onResult)
     : transport(listener),
       timers([this](Clock::duration delay) { transport.SetAlarm(delay); }),
-      m_OnResult(std::move(onResult)) {}
+      m_OnResult(std::move(onResult)) {
+    // Here, as the sockets that `Open` starts may post before the queue starts.
+    m_Fifo.SetIdleWait([this] { transport.WaitIdle(); }, [this] { transport.WakeIdle(); });
+}
 
 void StackCore::StartQueue(StackCallback* callback) {
     m_Callback = callback;
