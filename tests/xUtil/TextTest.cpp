@@ -95,6 +95,33 @@ TEST(Identifiers, HaveTheirForm) {
     }
 }
 
+TEST(Identifiers, AreTheBytesInHexAsFormatted) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 10'000; ++i) {
+        std::array<uint8_t, 14> guid;
+        for (uint8_t& byte : guid)
+            byte = static_cast<uint8_t>(random() % 3 == 0 ? 0 : random());  // Zeros show the padding.
+        ByteReader reader(guid);
+        std::string formatted = FormatString("%04X_", reader.U32());
+        formatted += FormatString("%03X_", reader.U16());
+        formatted += FormatString("%03X", reader.U16());
+        for (const uint8_t byte : reader.Rest())
+            formatted += FormatString("%X", byte);
+        ASSERT_EQ(UniqueIdOf(guid), formatted);
+    }
+}
+
+TEST(Text, EqualsIgnoreCaseFoldsOnlyLetters) {
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string x(1, static_cast<char>(a)), y(1, static_cast<char>(b));
+            ASSERT_EQ(EqualsIgnoreCase("v" + x, "V" + y), ToLower(x) == ToLower(y)) << a << " " << b;
+        }
+    }
+    EXPECT_FALSE(EqualsIgnoreCase("Via", "Vi"));
+    EXPECT_TRUE(EqualsIgnoreCase("", ""));
+}
+
 TEST(Bytes, ReaderUndoesWriterAndFailsForGoodPastTheEnd) {
     ByteWriter writer;
     writer.U16(0x0102).U24(0x030405).U32Le(0x09080706).Append("ab");

@@ -15,14 +15,15 @@ std::string Tightened(std::string_view text, std::string_view marks) {
     result.reserve(text.size());
     for (size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
-        if (marks.find(c) != kNone) {
-            while (!result.empty() && kLinearWhiteSpace.find(result.back()) != kNone)
-                result.pop_back();
+        if (!IsOneOf(c, marks)) {
             result += c;
-            at = std::min(text.find_first_not_of(kLinearWhiteSpace, at + 1), text.size()) - 1;
-        } else {
-            result += c;
+            continue;
         }
+        while (!result.empty() && IsOneOf(result.back(), kLinearWhiteSpace))
+            result.pop_back();
+        result += c;
+        while (at + 1 < text.size() && IsOneOf(text[at + 1], kLinearWhiteSpace))
+            ++at;
     }
     return result;
 }

@@ -122,11 +122,6 @@ std::string ToLower(std::string_view text) {
     return copy;
 }
 
-std::string_view Trimmed(std::string_view text, std::string_view characters) {
-    text = text.substr(0, text.find_last_not_of(characters) + 1);
-    return text.substr(std::min(text.find_first_not_of(characters), text.size()));
-}
-
 std::string KeepDialChars(std::string_view text) {
     return KeepOnly(text, "+*#0123456789");
 }
@@ -145,10 +140,6 @@ std::string KeepValidUtf8(std::string_view text, std::string_view allowedControl
         text.remove_prefix(std::max<size_t>(length, 1));
     }
     return kept;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, {}, Lower, Lower);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix, bool ignoreCase) {
