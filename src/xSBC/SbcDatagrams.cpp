@@ -43,8 +43,8 @@ Bytes Seal(std::string_view text, const Blowfish& cipher) {
     return bytes;
 }
 
-std::string HeaderOf(std::string_view message, std::string_view name) {
-    return TextBetween(message, name, "\r\n");
+std::string_view HeaderOf(std::string_view message, std::string_view name) {
+    return ViewBetween(message, name, "\r\n");
 }
 
 std::string UserOf(std::string_view message, std::string_view header) {

@@ -181,10 +181,14 @@ std::string TextAfterLast(std::string_view text, char separator) {
 }
 
 std::string TextBetween(std::string_view text, std::string_view start, std::string_view end) {
+    return std::string(ViewBetween(text, start, end));
+}
+
+std::string_view ViewBetween(std::string_view text, std::string_view start, std::string_view end) {
     const size_t found = text.find(start);
     if (found == kNone) return {};
     text.remove_prefix(found + start.size());
-    return std::string(text.substr(0, text.find(end)));
+    return text.substr(0, text.find(end));
 }
 
 std::pair<std::string, std::string> SplitAtFirst(std::string_view text, std::string_view separator) {

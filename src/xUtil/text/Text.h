@@ -111,6 +111,8 @@ std::string TextAfterLast(std::string_view text, char separator);
 
 /// Empty without `start`; all the rest without `end`.
 std::string TextBetween(std::string_view text, std::string_view start, std::string_view end);
+/// The same, as a view into `text`.
+std::string_view ViewBetween(std::string_view text, std::string_view start, std::string_view end);
 
 /// The texts before and after the separator; the whole text and nothing when it does not occur.
 std::pair<std::string, std::string> SplitAtFirst(std::string_view text, std::string_view separator);
