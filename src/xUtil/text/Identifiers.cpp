@@ -10,17 +10,15 @@
 namespace ilumerio {
 namespace {
 
-/// Upper-case hex digits without leading zeros, padded with zeros to `width`.
-void AppendHex(std::string& text, uint32_t value, size_t width) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    std::array<char, 8> digits;
-    size_t count = 0;
-    do {
-        digits[count++] = kDigits[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    text.append(width - std::min(width, count), '0');
-    std::reverse_copy(digits.begin(), digits.begin() + static_cast<ptrdiff_t>(count), std::back_inserter(text));
+/// Writes upper-case hex digits without leading zeros, padded with zeros to `width`, and returns where they end.
+char* PutHex(char* out, uint32_t value, int width) {
+    int count = 1;
+    while (count < 8 && value >> (4 * count) != 0)
+        ++count;
+    count = std::max(count, width);
+    for (int digit = count - 1; digit >= 0; --digit)
+        *out++ = "0123456789ABCDEF"[value >> (4 * digit) & 0xF];
+    return out;
 }
 
 }  // namespace
@@ -34,18 +32,16 @@ std::string MakeUniqueId() {
 }
 
 std::string UniqueIdOf(const std::array<uint8_t, 14>& guid) {
-    constexpr size_t kLongest = 30;
-    std::string id;
-    id.reserve(kLongest);
+    std::array<char, 30> text;
     ByteReader reader(guid);
-    AppendHex(id, reader.U32(), 4);
-    id += '_';
-    AppendHex(id, reader.U16(), 3);
-    id += '_';
-    AppendHex(id, reader.U16(), 3);
+    char* end = PutHex(text.data(), reader.U32(), 4);
+    *end++ = '_';
+    end = PutHex(end, reader.U16(), 3);
+    *end++ = '_';
+    end = PutHex(end, reader.U16(), 3);
     for (const uint8_t byte : reader.Rest())
-        AppendHex(id, byte, 1);
-    return id;
+        end = PutHex(end, byte, 1);
+    return {text.data(), end};
 }
 
 std::string MakeSrtpInlineKey() {

@@ -1,5 +1,7 @@
 #include "xSip/message/builders/MessageWriter.h"
 
+#include <algorithm>
+
 #include "xSip/message/SharedLines.h"
 
 namespace ilumerio {
@@ -9,8 +11,10 @@ MessageWriter::MessageWriter(const SipMessage& message) : m_Message(message), m_
     m_Text.reserve(kUsualSize);
 }
 
-MessageWriter& MessageWriter::PutLine(std::string line) {
-    return Lines(WithoutLineBreaks(std::move(line))).Lines("\r\n");
+MessageWriter& MessageWriter::EndLine(size_t start) {
+    const auto line = m_Text.begin() + static_cast<ptrdiff_t>(start);
+    m_Text.erase(std::remove_if(line, m_Text.end(), [](char c) { return c == '\r' || c == '\n'; }), m_Text.end());
+    return Lines("\r\n");
 }
 
 MessageWriter& MessageWriter::Lines(std::string_view lines) {
