@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <map>
 
 #include "network/MaskSecrets.h"
@@ -19,8 +20,9 @@ std::optional<std::string_view> AfterLast(std::string_view text, std::string_vie
     // Looking back for the first character alone, and comparing only there, is far cheaper than comparing the whole
     // marker at every place.
     for (size_t end = text.size(); end > 0;) {
-        const size_t at = text.rfind(marker.front(), end - 1);
-        if (at == std::string_view::npos) break;
+        const void* found = memrchr(text.data(), marker.front(), end);
+        if (!found) break;
+        const auto at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
         if (text.substr(at).starts_with(marker)) return text.substr(at + marker.size());
         end = at;
     }
