@@ -1,7 +1,5 @@
 #include "xSip/message/builders/MessageWriter.h"
 
-#include <algorithm>
-
 #include "xSip/message/SharedLines.h"
 
 namespace ilumerio {
@@ -12,8 +10,7 @@ MessageWriter::MessageWriter(const SipMessage& message) : m_Message(message), m_
 }
 
 MessageWriter& MessageWriter::EndLine(size_t start) {
-    const auto line = m_Text.begin() + static_cast<ptrdiff_t>(start);
-    m_Text.erase(std::remove_if(line, m_Text.end(), [](char c) { return c == '\r' || c == '\n'; }), m_Text.end());
+    DropLineBreaks(m_Text, start);
     return Lines("\r\n");
 }
 
