@@ -50,6 +50,9 @@ TEST(Text, SplittingAndExtractionAtTheEdges) {
     EXPECT_EQ(FileNameOf("C:\\a/b\\c.txt"), "c.txt");
     EXPECT_EQ(BaseNameOf("/a/b//"), "b");
     EXPECT_EQ(Trimmed(" \r\n"), "");
+    EXPECT_EQ(Trimmed("\t a b\r", " \t"), "a b\r");
+    EXPECT_EQ(Trimmed(" a ", ""), " a ");
+    EXPECT_EQ(Trimmed(""), "");
     EXPECT_EQ(KeepValidUtf8("é\x01\xC0\xAF\xED\xA0\x80日\n\xE6\x97", "\n"), "é日\n");
     EXPECT_EQ(ToInt(" +12abc"), 12);
     EXPECT_EQ(ToInt("-99999999999999999999999"), INT32_MIN);
@@ -71,6 +74,14 @@ TEST(Text, FormatStringIsNotPrintf) {
     EXPECT_EQ(FormatString("%u %x %ld", 0xFFFFFFFFu, -1, int64_t{1} << 33), "-1 ffffffff 8589934592");
     EXPECT_EQ(FormatString("%.2f %.2f %.2f %.2f", 99.999, 3.0, 0.095, 0.29), "99.99 3.00 0.09 0.29");
     EXPECT_EQ(FormatString("%p %lu %% %-3d %c%c %", 4779, 'x', 0), "000012ab %lu % 3d x ");
+}
+
+TEST(Text, AppendFormattedAddsWhatFormatStringMakes) {
+    std::string text = "ab";
+    const std::string owned = "st";
+    AppendFormatted(text, "%04X %3d %ld %u %.2f %s%s%c %p %% %l", 26, -7, int64_t{1} << 33, 5u, 0.29, owned, "r", 'z',
+                    4779);
+    EXPECT_EQ(text, "ab001A -  7 8589934592 5 0.29 strz 000012ab % %l");
 }
 
 TEST(Coding, Base64AndHex) {

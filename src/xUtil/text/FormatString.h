@@ -97,7 +97,7 @@ std::string FormatString(CheckedFormat<sizeof...(Arguments)> format, const Argum
     return StringFormatter::Format(format.text, {FormatArgument(arguments)...});
 }
 
-/// As `FormatString`, at the end of `output`.
+/// As `FormatString`, at the end of `output`. No argument may view `output` itself, which moves as it grows.
 template <typename... Arguments>
 void AppendFormatted(std::string& output, CheckedFormat<sizeof...(Arguments)> format, const Arguments&... arguments) {
     StringFormatter::AppendTo(output, format.text, {FormatArgument(arguments)...});
