@@ -12,6 +12,7 @@ std::string_view TrimmedLws(std::string_view text) {
 /// Without the white space on either side of every `mark`.
 std::string Tightened(std::string_view text, std::string_view marks) {
     const auto spaced = [&](size_t at) { return at < text.size() && IsOneOf(text[at], kLinearWhiteSpace); };
+    // Most values have no white space beside a mark: those are copied as they stand.
     bool tight = true;
     for (size_t at = 0; at < text.size() && tight; ++at)
         tight = !IsOneOf(text[at], marks) || !(spaced(at + 1) || (at > 0 && spaced(at - 1)));
