@@ -32,7 +32,8 @@ std::string MakeUniqueId() {
 }
 
 std::string UniqueIdOf(const std::array<uint8_t, 14>& guid) {
-    std::array<char, 30> text;
+    // Up to 8 digits for the first four bytes, 4 for each of the next two pairs, 2 for each byte left, two "_".
+    std::array<char, 8 + 1 + 4 + 1 + 4 + 2 * (14 - 8)> text;
     ByteReader reader(guid);
     char* end = PutHex(text.data(), reader.U32(), 4);
     *end++ = '_';
