@@ -29,6 +29,12 @@ std::string ApplyRouteTag(std::string message, Route route) {
     return message;
 }
 
+/// The size of `ApplyRouteTag(message, route)`, without making it.
+size_t TaggedSize(std::string_view message, Route route) {
+    return Contains(message, kRoutePlaceholder) ? message.size() - kRoutePlaceholder.size() + RouteTag(route).size()
+                                                : message.size();
+}
+
 /// Fills the text with blanks to whole blocks, and enciphers it.
 Bytes Seal(std::string_view text, const Blowfish& cipher) {
     Bytes bytes = ToBytes(text);
@@ -37,8 +43,8 @@ Bytes Seal(std::string_view text, const Blowfish& cipher) {
     return bytes;
 }
 
-std::string HeaderOf(std::string_view message, std::string_view name) {
-    return TextBetween(message, name, "\r\n");
+std::string_view HeaderOf(std::string_view message, std::string_view name) {
+    return ViewBetween(message, name, "\r\n");
 }
 
 std::string UserOf(std::string_view message, std::string_view header) {
@@ -82,7 +88,7 @@ bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& s
             UserOf(message, "To:"), UserOf(message, "From:"), MaskSecrets(message));
     }
     Record* const peer = Find(BuddyOf(message));
-    if (!peer || ApplyRouteTag(message, Route::Private).size() > kMaxMessage) return false;
+    if (!peer || TaggedSize(message, Route::Private) > kMaxMessage) return false;
     const PeerNetwork& network = peer->network;
     Log(LogModule::Sbc, "Peer = %s     Visibility = %d Private- %s:%d  Public- %s:%d", peer->buddy, peer->visibility,
         network.privateAddress, network.privatePort, network.publicAddress, network.publicPort);

@@ -105,6 +105,19 @@ TEST(SbcDatagrams, EachMessageTakesItsRoutes) {
     }
 }
 
+TEST(SbcDatagrams, TheSizeLimitHoldsWithTheLongestRouteTagInPlace) {
+    World world(kBehindNat, "public");
+    const std::string message = Message(kInvite, "##");
+    const auto sized = [&](size_t size) {
+        std::string padded = message;
+        padded.insert(padded.size() - 2, std::string(size - message.size() - 2, 'x') + "\r\n");
+        return padded;
+    };
+    // "##" becomes "private" at most: five more.
+    EXPECT_EQ(world.Send(sized(SBC::kMaxMessage - 5)), "wan:public");
+    EXPECT_EQ(world.Send(sized(SBC::kMaxMessage - 4)), "");
+}
+
 TEST(SbcDatagrams, TheRelayCanBeLeftOutOrReplacedByTheTunnel) {
     World world(kBehindNat);
     EXPECT_EQ(world.Send(Message(kInfo, "##"), true), "lan:private wan:public");

@@ -50,6 +50,9 @@ TEST(Text, SplittingAndExtractionAtTheEdges) {
     EXPECT_EQ(FileNameOf("C:\\a/b\\c.txt"), "c.txt");
     EXPECT_EQ(BaseNameOf("/a/b//"), "b");
     EXPECT_EQ(Trimmed(" \r\n"), "");
+    EXPECT_EQ(Trimmed("\t a b\r", " \t"), "a b\r");
+    EXPECT_EQ(Trimmed(" a ", ""), " a ");
+    EXPECT_EQ(Trimmed(""), "");
     EXPECT_EQ(KeepValidUtf8("é\x01\xC0\xAF\xED\xA0\x80日\n\xE6\x97", "\n"), "é日\n");
     EXPECT_EQ(ToInt(" +12abc"), 12);
     EXPECT_EQ(ToInt("-99999999999999999999999"), INT32_MIN);
@@ -73,6 +76,14 @@ TEST(Text, FormatStringIsNotPrintf) {
     EXPECT_EQ(FormatString("%p %lu %% %-3d %c%c %", 4779, 'x', 0), "000012ab %lu % 3d x ");
 }
 
+TEST(Text, AppendFormattedAddsWhatFormatStringMakes) {
+    std::string text = "ab";
+    const std::string owned = "st";
+    AppendFormatted(text, "%04X %3d %ld %u %.2f %s%s%c %p %% %l", 26, -7, int64_t{1} << 33, 5u, 0.29, owned, "r", 'z',
+                    4779);
+    EXPECT_EQ(text, "ab001A -  7 8589934592 5 0.29 strz 000012ab % %l");
+}
+
 TEST(Coding, Base64AndHex) {
     const std::pair<std::string, std::string> rfc4648[] = {
         {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}};
@@ -93,6 +104,33 @@ TEST(Identifiers, HaveTheirForm) {
         const std::string key = Base64Decode(MakeSrtpInlineKey());
         EXPECT_EQ(strlen(key.c_str()), 30u);
     }
+}
+
+TEST(Identifiers, AreTheBytesInHexAsFormatted) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 10'000; ++i) {
+        std::array<uint8_t, 14> guid;
+        for (uint8_t& byte : guid)
+            byte = static_cast<uint8_t>(random() % 3 == 0 ? 0 : random());  // Zeros show the padding.
+        ByteReader reader(guid);
+        std::string formatted = FormatString("%04X_", reader.U32());
+        formatted += FormatString("%03X_", reader.U16());
+        formatted += FormatString("%03X", reader.U16());
+        for (const uint8_t byte : reader.Rest())
+            formatted += FormatString("%X", byte);
+        ASSERT_EQ(UniqueIdOf(guid), formatted);
+    }
+}
+
+TEST(Text, EqualsIgnoreCaseFoldsOnlyLetters) {
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string x(1, static_cast<char>(a)), y(1, static_cast<char>(b));
+            ASSERT_EQ(EqualsIgnoreCase("v" + x, "V" + y), ToLower(x) == ToLower(y)) << a << " " << b;
+        }
+    }
+    EXPECT_FALSE(EqualsIgnoreCase("Via", "Vi"));
+    EXPECT_TRUE(EqualsIgnoreCase("", ""));
 }
 
 TEST(Bytes, ReaderUndoesWriterAndFailsForGoodPastTheEnd) {

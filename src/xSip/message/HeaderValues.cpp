@@ -11,18 +11,26 @@ std::string_view TrimmedLws(std::string_view text) {
 
 /// Without the white space on either side of every `mark`.
 std::string Tightened(std::string_view text, std::string_view marks) {
+    const auto spaced = [&](size_t at) { return at < text.size() && IsOneOf(text[at], kLinearWhiteSpace); };
+    // Most values have no white space beside a mark: those are copied as they stand.
+    bool tight = true;
+    for (size_t at = 0; at < text.size() && tight; ++at)
+        tight = !IsOneOf(text[at], marks) || !(spaced(at + 1) || (at > 0 && spaced(at - 1)));
+    if (tight) return std::string(text);
+
     std::string result;
     result.reserve(text.size());
     for (size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
-        if (marks.find(c) != kNone) {
-            while (!result.empty() && kLinearWhiteSpace.find(result.back()) != kNone)
-                result.pop_back();
+        if (!IsOneOf(c, marks)) {
             result += c;
-            at = std::min(text.find_first_not_of(kLinearWhiteSpace, at + 1), text.size()) - 1;
-        } else {
-            result += c;
+            continue;
         }
+        while (!result.empty() && IsOneOf(result.back(), kLinearWhiteSpace))
+            result.pop_back();
+        result += c;
+        while (at + 1 < text.size() && IsOneOf(text[at + 1], kLinearWhiteSpace))
+            ++at;
     }
     return result;
 }
@@ -90,12 +98,15 @@ std::string_view ParameterName(std::string_view parameter) {
     return TrimmedLws(parameter.substr(0, parameter.find('=')));
 }
 
+std::string ParameterValue(std::string_view parameter) {
+    const size_t equals = parameter.find('=');
+    return equals == kNone ? std::string() : Unquoted(TrimmedLws(parameter.substr(equals + 1)));
+}
+
 std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name) {
     std::optional<std::string> found;
     ForEachItem(parameters, ';', [&](std::string_view parameter) {
-        if (found || !EqualsIgnoreCase(ParameterName(parameter), name)) return;
-        const size_t equals = parameter.find('=');
-        found = equals == kNone ? std::string() : Unquoted(TrimmedLws(parameter.substr(equals + 1)));
+        if (!found && EqualsIgnoreCase(ParameterName(parameter), name)) found = ParameterValue(parameter);
     });
     return found;
 }
@@ -123,6 +134,8 @@ std::string MediaType(std::string_view value) {
 std::string SentProtocolAndBy(std::string_view via) {
     const std::string tight = Tightened(TrimmedLws(via.substr(0, via.find(';'))), "/:");
     const size_t space = std::min(tight.find_first_of(kLinearWhiteSpace), tight.size());
+    // As it usually stands: one space, and nothing to trim.
+    if (space + 1 < tight.size() && tight[space] == ' ' && !IsOneOf(tight[space + 1], kLinearWhiteSpace)) return tight;
     const std::string_view sentBy = TrimmedLws(std::string_view(tight).substr(space));
     return sentBy.empty() ? tight : tight.substr(0, space) + " " + std::string(sentBy);
 }

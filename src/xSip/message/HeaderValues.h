@@ -37,6 +37,9 @@ std::optional<std::string> ParameterOf(std::string_view parameters, std::string_
 /// "a" of `a = 1` and of `a`.
 std::string_view ParameterName(std::string_view parameter);
 
+/// "1" of `a = 1`, "x;y" of `b = "x;y"`, and "" of `c`.
+std::string ParameterValue(std::string_view parameter);
+
 /// `value` up to the ";" of its header parameter `name`, trimmed; all of it when it has none.
 std::string_view BeforeParameter(std::string_view value, std::string_view name);
 

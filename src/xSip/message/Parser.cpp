@@ -125,11 +125,19 @@ void SipMessage::ParseVia(const HeaderLine& line) {
     for (const std::string_view via : SplitValues(line.value)) {
         const std::string_view parameters = via.substr(std::min(via.find(';'), via.size()));
         std::string entry = SentProtocolAndBy(via);
-        if (const auto branch = ParameterOf(parameters, "branch")) entry.append(";branch=").append(*branch);
-        if (const auto received = ParameterOf(parameters, "received"); received && m_ViaReceived.empty()) {
-            m_ViaReceived = *received;
-        }
-        if (const auto rport = ParameterOf(parameters, "rport"); rport && m_ViaRport < 1) m_ViaRport = ToInt(*rport);
+        // The first of each name counts, as `ParameterOf` would find it, in one pass over them.
+        std::optional<std::string> branch, received, rport;
+        ForEachItem(parameters, ';', [&](std::string_view parameter) {
+            const std::string_view name = ParameterName(parameter);
+            std::optional<std::string>* const value = EqualsIgnoreCase(name, "branch")     ? &branch
+                                                      : EqualsIgnoreCase(name, "received") ? &received
+                                                      : EqualsIgnoreCase(name, "rport")    ? &rport
+                                                                                           : nullptr;
+            if (value && !*value) *value = ParameterValue(parameter);
+        });
+        if (branch) entry.append(";branch=").append(*branch);
+        if (received && m_ViaReceived.empty()) m_ViaReceived = *received;
+        if (rport && m_ViaRport < 1) m_ViaRport = ToInt(*rport);
         if (entry.empty()) continue;
         if (m_Branch.empty()) m_Branch = TextAfter(entry, ";branch=");
         AppendEntry(m_ViaList, entry);

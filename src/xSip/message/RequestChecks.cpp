@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "xSip/message/HeaderLines.h"
 #include "xSip/message/HeaderValues.h"
@@ -17,9 +18,19 @@ constexpr std::string_view kVersion = "SIP/2.0";
 constexpr int kNotAnswered = 0;
 constexpr int64_t kLargestSequenceNumber = (int64_t{1} << 32) - 1;
 
-/// Those that a request must have, each once.
-constexpr std::array kRequiredHeaders = {kVia, kFrom, kTo, kCallId, kCSeq};
-constexpr std::array kSingleHeaders = {kFrom, kTo, kCallId, kCSeq, kMaxForwards, kContentLength, kContentType};
+/// The first five a request must have, and all but Via at most once.
+constexpr std::array kCountedHeaders = {kVia, kFrom, kTo, kCallId, kCSeq, kMaxForwards, kContentLength, kContentType};
+constexpr size_t kRequiredHeaders = 5;
+
+/// How many lines each of the counted headers has, in one pass.
+std::array<size_t, kCountedHeaders.size()> CountedLines(const HeaderLines& headers) {
+    std::array<size_t, kCountedHeaders.size()> counts{};
+    for (const HeaderLine& line : headers) {
+        for (size_t i = 0; i < kCountedHeaders.size(); ++i)
+            counts[i] += line.Is(kCountedHeaders[i]);
+    }
+    return counts;
+}
 
 bool IsDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, IsDigit);
@@ -125,15 +136,13 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     // An address in angle brackets is no Request-URI.
     if (standard && line->uri.find_first_of("<>\"") != std::string_view::npos) return Refused(kBadRequest);
 
-    for (const HeaderName& name : kRequiredHeaders) {
-        if (headers.Count(name) == 0) return Refused(kBadRequest);
-    }
+    const auto counts = CountedLines(headers);
+    if (std::ranges::count(std::span(counts).first(kRequiredHeaders), 0) != 0) return Refused(kBadRequest);
     // The service's servers send methods of their own, such as BENOTIFY, which want no answer.
     const SipMethod method = MethodFromName(ToUpper(line->method));
     if (standard && method == SipMethod::None) return Refused(kNotImplemented);
-
-    for (const HeaderName& name : kSingleHeaders) {
-        if (headers.Count(name) > 1) return Refused(kBadRequest);
+    if (std::ranges::any_of(std::span(counts).subspan(1), [](size_t count) { return count > 1; })) {
+        return Refused(kBadRequest);
     }
     const CSeqValue cseq = CSeqOf(headers.First(kCSeq).value);
     if (!IsSequenceNumber(cseq.number) || !EqualsIgnoreCase(cseq.method, line->method)) return Refused(kBadRequest);

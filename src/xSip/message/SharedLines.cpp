@@ -1,5 +1,7 @@
 #include "xSip/message/SharedLines.h"
 
+#include <algorithm>
+
 #include "xSip/message/Fields.h"
 #include "xSip/message/HeaderValues.h"
 #include "xSip/message/sdp/Codec.h"
@@ -40,8 +42,13 @@ std::string TargetUri(const SipStackConfig& config, std::string_view target) {
 }
 
 std::string WithoutLineBreaks(std::string text) {
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    DropLineBreaks(text);
     return text;
+}
+
+void DropLineBreaks(std::string& text, size_t start) {
+    const auto from = text.begin() + static_cast<ptrdiff_t>(start);
+    text.erase(std::remove_if(from, text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
 }
 
 std::string AddressOf(std::string_view contact) {

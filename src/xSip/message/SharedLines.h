@@ -44,6 +44,8 @@ std::string PartyAddress(const SipStackConfig& config, std::string_view party);
 std::string TargetUri(const SipStackConfig& config, std::string_view target);
 
 std::string WithoutLineBreaks(std::string text);
+/// Drops the line breaks of `text` from `start` on.
+void DropLineBreaks(std::string& text, size_t start = 0);
 
 /// What a Contact value has between "<" and ">", or else all of it.
 std::string AddressOf(std::string_view contact);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "xUtil/text/FormatString.h"
 #include "xUtil/text/Identifiers.h"
 
 namespace ilumerio {
@@ -23,7 +22,9 @@ std::optional<Transaction::TimerName> Transaction::TimerName::Parse(std::string_
 }
 
 std::string Transaction::NameOf(TransactionTimer timer) const {
-    return FormatString("%s%c.%s", kTimerPrefix, timer, m_Id);
+    std::string name;
+    name.reserve(kTimerPrefix.size() + 2 + m_Id.size());
+    return name.append(kTimerPrefix).append(1, static_cast<char>(timer)).append(1, '.').append(m_Id);
 }
 
 bool Transaction::IsRunning(TransactionTimer timer) const {

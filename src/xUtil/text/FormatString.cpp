@@ -10,9 +10,15 @@
 namespace ilumerio {
 
 std::string StringFormatter::Format(std::string_view format, std::initializer_list<FormatArgument> arguments) {
-    StringFormatter formatter;
-    std::string& output = formatter.m_Output;
-    output.reserve(format.size() + 16 * arguments.size());
+    std::string output;
+    AppendTo(output, format, arguments);
+    return output;
+}
+
+void StringFormatter::AppendTo(std::string& output, std::string_view format,
+                               std::initializer_list<FormatArgument> arguments) {
+    StringFormatter formatter(output);
+    output.reserve(output.size() + format.size() + 16 * arguments.size());
     const FormatArgument* next = arguments.begin();
     for (size_t percent; (percent = format.find('%')) != std::string_view::npos;) {
         output += format.substr(0, percent);
@@ -27,7 +33,6 @@ std::string StringFormatter::Format(std::string_view format, std::initializer_li
         }
     }
     output += format;
-    return std::move(output);
 }
 
 void StringFormatter::Put(Conversion conversion, const FormatArgument& argument) {

@@ -75,15 +75,18 @@ struct FormatArgument {
 class StringFormatter {
 public:
     static std::string Format(std::string_view format, std::initializer_list<FormatArgument> arguments);
+    static void AppendTo(std::string& output, std::string_view format, std::initializer_list<FormatArgument> arguments);
 
 private:
+    explicit StringFormatter(std::string& output) : m_Output(output) {}
+
     void Put(Conversion conversion, const FormatArgument& argument);
     void PutInteger(Conversion conversion, int64_t value, uint64_t bits);
     void PutUnsigned(Conversion conversion, uint64_t value);
     void PutSigned(Conversion conversion, int64_t value);
     void PutFraction(size_t decimals, double value);
 
-    std::string m_Output;
+    std::string& m_Output;
 };
 
 /// Formats with %d, %ld, %u, %x, %X, %c, %s, %p, %.Nf and %%, an optional "0" and a width. It is not printf:
@@ -92,6 +95,12 @@ private:
 template <typename... Arguments>
 std::string FormatString(CheckedFormat<sizeof...(Arguments)> format, const Arguments&... arguments) {
     return StringFormatter::Format(format.text, {FormatArgument(arguments)...});
+}
+
+/// As `FormatString`, at the end of `output`. No argument may view `output` itself, which moves as it grows.
+template <typename... Arguments>
+void AppendFormatted(std::string& output, CheckedFormat<sizeof...(Arguments)> format, const Arguments&... arguments) {
+    StringFormatter::AppendTo(output, format.text, {FormatArgument(arguments)...});
 }
 
 /// "%08X".

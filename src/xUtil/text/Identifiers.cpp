@@ -1,27 +1,48 @@
 #include "xUtil/text/Identifiers.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/system/Random.h"
 #include "xUtil/ByteReader.h"
 #include "xUtil/text/Coding.h"
-#include "xUtil/text/FormatString.h"
 
 namespace ilumerio {
+namespace {
+
+/// Writes upper-case hex digits without leading zeros, padded with zeros to `width`, and returns where they end.
+char* PutHex(char* out, uint32_t value, int width) {
+    int count = 1;
+    while (count < 8 && value >> (4 * count) != 0)
+        ++count;
+    count = std::max(count, width);
+    for (int digit = count - 1; digit >= 0; --digit)
+        *out++ = "0123456789ABCDEF"[value >> (4 * digit) & 0xF];
+    return out;
+}
+
+}  // namespace
 
 std::string MakeUniqueId() {
     std::array<uint8_t, 14> guid;
     FillRandom(guid);
     guid[6] = (guid[6] & 0x0F) | 0x40;  // Version 4
     guid[8] = (guid[8] & 0x3F) | 0x80;  // and variant 1 of RFC 4122.
+    return UniqueIdOf(guid);
+}
 
+std::string UniqueIdOf(const std::array<uint8_t, 14>& guid) {
+    // Up to 8 digits for the first four bytes, 4 for each of the next two pairs, 2 for each byte left, two "_".
+    std::array<char, 8 + 1 + 4 + 1 + 4 + 2 * (14 - 8)> text;
     ByteReader reader(guid);
-    std::string id = FormatString("%04X_", reader.U32());
-    id += FormatString("%03X_", reader.U16());
-    id += FormatString("%03X", reader.U16());
+    char* end = PutHex(text.data(), reader.U32(), 4);
+    *end++ = '_';
+    end = PutHex(end, reader.U16(), 3);
+    *end++ = '_';
+    end = PutHex(end, reader.U16(), 3);
     for (const uint8_t byte : reader.Rest())
-        id += FormatString("%X", byte);
-    return id;
+        end = PutHex(end, byte, 1);
+    return {text.data(), end};
 }
 
 std::string MakeSrtpInlineKey() {

@@ -122,11 +122,6 @@ std::string ToLower(std::string_view text) {
     return copy;
 }
 
-std::string_view Trimmed(std::string_view text, std::string_view characters) {
-    text = text.substr(0, text.find_last_not_of(characters) + 1);
-    return text.substr(std::min(text.find_first_not_of(characters), text.size()));
-}
-
 std::string KeepDialChars(std::string_view text) {
     return KeepOnly(text, "+*#0123456789");
 }
@@ -145,10 +140,6 @@ std::string KeepValidUtf8(std::string_view text, std::string_view allowedControl
         text.remove_prefix(std::max<size_t>(length, 1));
     }
     return kept;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, {}, Lower, Lower);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix, bool ignoreCase) {
@@ -190,10 +181,14 @@ std::string TextAfterLast(std::string_view text, char separator) {
 }
 
 std::string TextBetween(std::string_view text, std::string_view start, std::string_view end) {
+    return std::string(ViewBetween(text, start, end));
+}
+
+std::string_view ViewBetween(std::string_view text, std::string_view start, std::string_view end) {
     const size_t found = text.find(start);
     if (found == kNone) return {};
     text.remove_prefix(found + start.size());
-    return std::string(text.substr(0, text.find(end)));
+    return text.substr(0, text.find(end));
 }
 
 std::pair<std::string, std::string> SplitAtFirst(std::string_view text, std::string_view separator) {

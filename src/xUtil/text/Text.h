@@ -50,8 +50,22 @@ void KeepPrintable(std::string& text);
 [[nodiscard]] std::string ToUpper(std::string_view text);
 [[nodiscard]] std::string ToLower(std::string_view text);
 
-/// A view into `text`.
-[[nodiscard]] std::string_view Trimmed(std::string_view text, std::string_view characters = kWhiteSpace);
+/// Whether `c` is among `characters`: for a handful of them, cheaper than a search.
+constexpr bool IsOneOf(char c, std::string_view characters) {
+    for (const char candidate : characters) {
+        if (candidate == c) return true;
+    }
+    return false;
+}
+
+/// A view into `text`. Inline, as parsers trim every piece they take apart.
+[[nodiscard]] constexpr std::string_view Trimmed(std::string_view text, std::string_view characters = kWhiteSpace) {
+    while (!text.empty() && IsOneOf(text.back(), characters))
+        text.remove_suffix(1);
+    while (!text.empty() && IsOneOf(text.front(), characters))
+        text.remove_prefix(1);
+    return text;
+}
 
 /// Keeps "+", "*", "#" and digits.
 [[nodiscard]] std::string KeepDialChars(std::string_view text);
@@ -64,7 +78,17 @@ void KeepPrintable(std::string& text);
 
 // Tests.
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+/// Inline, as header names and parameters are matched against one name after another and most differ in length.
+constexpr bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        // Only a letter's two cases differ in this one bit alone.
+        const auto lower = static_cast<char>(a[i] | 0x20);
+        if (lower != static_cast<char>(b[i] | 0x20) || !IsLower(lower)) return false;
+    }
+    return true;
+}
 bool StartsWith(std::string_view text, std::string_view prefix, bool ignoreCase = false);
 bool EndsWith(std::string_view text, std::string_view suffix);
 bool Contains(std::string_view text, std::string_view part);
@@ -87,6 +111,8 @@ std::string TextAfterLast(std::string_view text, char separator);
 
 /// Empty without `start`; all the rest without `end`.
 std::string TextBetween(std::string_view text, std::string_view start, std::string_view end);
+/// The same, as a view into `text`.
+std::string_view ViewBetween(std::string_view text, std::string_view start, std::string_view end);
 
 /// The texts before and after the separator; the whole text and nothing when it does not occur.
 std::pair<std::string, std::string> SplitAtFirst(std::string_view text, std::string_view separator);

@@ -72,6 +72,11 @@ Route: sip:p2;lr)");
     EXPECT_EQ(message.ContentType(), "application/sdp; charset = x");
     EXPECT_EQ(std::tuple(message.GetSubscriptionInfo().event, message.GetReferTo()), std::tuple("presence", "carol"));
     EXPECT_EQ(message.RouteSet(), "<sip:p1;LR>, sip:p2;lr");
+
+    // The first of a repeated parameter counts, and a tab before the address becomes a space.
+    const SipMessage repeated = WithHeaders("Via: SIP/2.0/UDP\ta;rport;branch=x;Branch=y;received=r1;received=r2");
+    EXPECT_EQ(repeated.ViaList(), "SIP/2.0/UDP a;branch=x");
+    EXPECT_EQ(std::tuple(repeated.Branch(), repeated.ViaReceived(), repeated.ViaRport()), std::tuple("x", "r1", 0));
 }
 
 TEST(SipParser, QuotedStringsHideTheSeparatorsThatTheyHold) {

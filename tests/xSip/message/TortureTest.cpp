@@ -249,6 +249,32 @@ TEST(Rfc4475, NoneOfOurOwnResponsesIsDropped) {
         EXPECT_TRUE(Parsed(text).IsReadableResponse()) << text;
 }
 
+TEST(RequestChecks, FiveHeadersAreNeededAndAllButViaAtMostOnce) {
+    const std::string lines[] = {"Via: SIP/2.0/UDP a;branch=z9hG4bK1",
+                                 "From: <sip:ann@x.org>;tag=1",
+                                 "To: <sip:bob@x.org>",
+                                 "Call-ID: c",
+                                 "CSeq: 1 OPTIONS",
+                                 "Max-Forwards: 70",
+                                 "Content-Type: text/plain",
+                                 "Content-Length: 0"};
+    // The request with the header at `changed` written `copies` times.
+    const auto verdict = [&](size_t changed, int copies) {
+        std::string text = "OPTIONS sip:bob@x.org SIP/2.0\n";
+        for (size_t i = 0; i < std::size(lines); ++i) {
+            for (int copy = 0; copy < (i == changed ? copies : 1); ++copy)
+                text += lines[i] + "\n";
+        }
+        return Verdict(Parsed(Crlf(text + "\n")));
+    };
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(verdict(i, 1), kServed);
+        EXPECT_EQ(verdict(i, 0), i < 5 ? sip_status::kBadRequest : kServed);
+        EXPECT_EQ(verdict(i, 2), i == 0 ? kServed : sip_status::kBadRequest);
+    }
+}
+
 TEST(Rfc4475, TheChecksTakeAnyText) {
     const std::string invite = Rfc4475Message("wsinv");
     for (size_t size = 0; size < invite.size(); ++size) {

@@ -9,8 +9,9 @@ MessageWriter::MessageWriter(const SipMessage& message) : m_Message(message), m_
     m_Text.reserve(kUsualSize);
 }
 
-MessageWriter& MessageWriter::PutLine(std::string line) {
-    return Lines(WithoutLineBreaks(std::move(line))).Lines("\r\n");
+MessageWriter& MessageWriter::EndLine(size_t start) {
+    DropLineBreaks(m_Text, start);
+    return Lines("\r\n");
 }
 
 MessageWriter& MessageWriter::Lines(std::string_view lines) {

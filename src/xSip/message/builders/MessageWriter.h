@@ -16,7 +16,9 @@ public:
     /// Line breaks in the arguments are dropped, so that no name or value can add a header of its own.
     template <typename... Arguments>
     MessageWriter& Line(CheckedFormat<sizeof...(Arguments)> format, const Arguments&... arguments) {
-        return PutLine(FormatString(format, arguments...));
+        const size_t start = m_Text.size();
+        AppendFormatted(m_Text, format, arguments...);
+        return EndLine(start);
     }
 
     /// Whole lines, as they are.
@@ -47,7 +49,8 @@ public:
     std::string Close(std::string_view body);
 
 private:
-    MessageWriter& PutLine(std::string line);
+    /// Drops the line breaks from `start` on, and ends the line.
+    MessageWriter& EndLine(size_t start);
 
     const SipMessage& m_Message;
     const SipStackConfig& m_Config;

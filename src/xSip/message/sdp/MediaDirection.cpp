@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "xSip/message/Fields.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio {
@@ -39,8 +40,9 @@ MediaDirection AudioDirectionOf(std::string_view sdp) {
     std::optional<Level> audio;  ///< Of the last audio line, which is the one the codec is taken from.
     Level* level = &session;
     bool rejected = false;
-    for (std::string line : Split(sdp, '\n')) {
-        TrimRight(line, "\r");
+    ForEachField(sdp, '\n', [&](std::string_view line) {
+        while (line.ends_with('\r'))
+            line.remove_suffix(1);
         if (line.starts_with("m=audio ")) {
             level = &audio.emplace();
             rejected = ToInt(line.substr(8)) == 0;
@@ -49,7 +51,7 @@ MediaDirection AudioDirectionOf(std::string_view sdp) {
         } else {
             level->Read(line);
         }
-    }
+    });
     if (!audio) return MediaDirection::SendReceive;
     if (rejected) return MediaDirection::Inactive;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <map>
 
 #include "network/MaskSecrets.h"
@@ -16,9 +17,16 @@ constexpr int kPayloadNumbers = 128;
 
 /// What follows the last occurrence of `marker`.
 std::optional<std::string_view> AfterLast(std::string_view text, std::string_view marker) {
-    const size_t at = text.rfind(marker);
-    if (at == std::string_view::npos) return std::nullopt;
-    return text.substr(at + marker.size());
+    // Looking back for the first character alone, and comparing only there, is far cheaper than comparing the whole
+    // marker at every place.
+    for (size_t end = text.size(); end > 0;) {
+        const void* found = memrchr(text.data(), marker.front(), end);
+        if (!found) break;
+        const auto at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+        if (text.substr(at).starts_with(marker)) return text.substr(at + marker.size());
+        end = at;
+    }
+    return std::nullopt;
 }
 
 std::string RestOfLine(std::string_view text, std::string_view marker) {
