@@ -38,7 +38,10 @@ def answer_seconds(driver):
 
 
 def ui_thread_times(process):
-    """How long the UI thread has run so far, and waited for a processor, in seconds: the scheduler's account."""
+    """How long the UI thread has run so far, and waited for a processor, in seconds: the scheduler's account.
+
+    The kernel adds a running thread's time up at each tick and switch, so a figure may lag by a tick (4 ms here).
+    """
     ran, waited, _ = Path(f"/proc/{process.pid}/task/{process.pid}/schedstat").read_text().split()
     return int(ran) / 1e9, int(waited) / 1e9
 
