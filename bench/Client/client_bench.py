@@ -40,7 +40,8 @@ def answer_seconds(driver):
 def ui_thread_times(process):
     """How long the UI thread has run so far, and waited for a processor, in seconds: the scheduler's account.
 
-    The kernel adds a running thread's time up at each tick and switch, so a figure may lag by a tick (4 ms here).
+    The kernel adds these up only at ticks (4 ms here) and switches, so the split of one answer is rough: a wait that
+    began before the answer counts in full once the thread runs.
     """
     ran, waited, _ = Path(f"/proc/{process.pid}/task/{process.pid}/schedstat").read_text().split()
     return int(ran) / 1e9, int(waited) / 1e9
