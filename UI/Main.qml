@@ -27,11 +27,11 @@ ScreenRoot {
     Shares { id: sharesModel; session: session; contacts: contacts }
     Activities { id: activitiesModel; session: session; contacts: contacts; recorder: recorder }
 
-    // Kept in sight while the home screen is built, which is shown only once it is whole: shown in the making, its
-    // controls would still be moving into place under the pointer.
+    // In sight until the home screen is whole, also while it is being built: shown in the making, its controls would
+    // still be moving into place under the pointer.
     SignInPage {
         anchors.fill: parent
-        visible: !session.signedIn || homeLoader.status === Loader.Loading
+        visible: homeLoader.status !== Loader.Ready
         session: session
     }
     // Made anew for each session, so that nothing of one user's is left for the next. It is built a slice at a time

@@ -38,7 +38,11 @@ def answer_seconds(driver):
 
 
 def ui_thread_times(process):
-    """How long the UI thread has run so far, and waited for a processor, in seconds: the scheduler's account."""
+    """How long the UI thread has run so far, and waited for a processor, in seconds: the scheduler's account.
+
+    The kernel adds these up only at ticks (4 ms here) and switches, so the split of one answer is rough: a wait that
+    began before the answer counts in full once the thread runs.
+    """
     ran, waited, _ = Path(f"/proc/{process.pid}/task/{process.pid}/schedstat").read_text().split()
     return int(ran) / 1e9, int(waited) / 1e9
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <type_traits>
@@ -81,8 +82,14 @@ std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint6
     std::span<Blowfish> rest(ciphers);
     {
         std::vector<std::jthread> helpers;
-        for (; rest.size() > share; rest = rest.subspan(share))
-            helpers.emplace_back([part = rest.first(share)] { Schedule(part); });
+        helpers.reserve(threads - 1);
+        for (; rest.size() > share; rest = rest.subspan(share)) {
+            try {
+                helpers.emplace_back([part = rest.first(share)] { Schedule(part); });
+            } catch (const std::system_error&) {
+                break;  // Out of threads: what no helper took is scheduled here.
+            }
+        }
         Schedule(rest);
     }  // Here the helpers have finished.
     return ciphers;
