@@ -90,7 +90,8 @@ private:
     void OnAcknowledgement(const RudpPacket& packet);
     /// True when the payload filled a gap or its first part: a sender that repairs one waits to hear of it.
     bool OnPayload(const RudpPacket& packet);
-    void ResendFirst();
+    /// Whether the oldest segment in flight was sent again.
+    bool ResendFirst();
 
     void SendNewData();
     void SendSegments(std::span<RudpSegment* const> segments);

@@ -175,9 +175,10 @@ void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
     if (!m_Sent.IsNewAck(position)) {
         // Our own data carries acknowledgements as well; only a bare one says that a segment of ours arrived.
         const bool bare = packet.type == RudpPacketType::Data && packet.payload.empty();
-        if (bare && !moreRoom && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd())) {
+        // A head that its timer sent again already has been counted as a loss there.
+        if (bare && !moreRoom && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd()) &&
+            ResendFirst()) {
             m_Congestion.OnLoss();
-            ResendFirst();
         }
         return;
     }
@@ -194,10 +195,11 @@ void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
 }
 
 /// Early only once: a segment that was sent again already is left to its timer.
-void RudpConnection::ResendFirst() {
-    if (m_Sent.InFlight().empty()) return;
+bool RudpConnection::ResendFirst() {
+    if (m_Sent.InFlight().empty() || m_Sent.InFlight().front().sendCount != 1) return false;
     RudpSegment* const first = &m_Sent.InFlight().front();
-    if (first->sendCount == 1) SendSegments({&first, 1});
+    SendSegments({&first, 1});
+    return true;
 }
 
 bool RudpConnection::OnPayload(const RudpPacket& packet) {
