@@ -93,7 +93,8 @@ private:
     /// Whether the oldest segment in flight was sent again.
     bool ResendFirst();
 
-    void SendNewData();
+    /// Whether any went out.
+    bool SendNewData();
     void SendSegments(std::span<RudpSegment* const> segments);
     void SendControl(RudpPacketType type) {
         RudpPacket packet{.type = type};

@@ -211,15 +211,15 @@ bool RudpConnection::OnPayload(const RudpPacket& packet) {
     return stored && fillsGap;
 }
 
-void RudpConnection::SendNewData() {
+bool RudpConnection::SendNewData() {
     std::array<RudpSegment*, kSegmentsAtOnce> segments;
-    for (size_t count = 0;; count = 0) {
+    for (size_t count = 0, sent = 0;; sent += count, count = 0) {
         while (count < segments.size() && m_Sent.InFlight().size() < m_Congestion.Allowance()) {
             RudpSegment* segment = m_Sent.TakeSegment(RudpPacket::kMaxPayload, m_PeerLimit);
             if (!segment) break;
             segments[count++] = segment;
         }
-        if (count == 0) return;
+        if (count == 0) return sent > 0;
         SendSegments(std::span(segments).first(count));
         WakeBy(segments.front()->deadline);
     }
@@ -258,9 +258,13 @@ void RudpConnection::Send(std::span<RudpPacket> packets) {
 }
 
 void RudpConnection::OweAcknowledgement(bool urgent) {
-    if (urgent) return SendControl(RudpPacketType::Data);
-    m_AckDue = std::min(m_AckDue, Clock::now() + kAckDelay);
-    WakeBy(m_AckDue);
+    if (!urgent) {
+        m_AckDue = std::min(m_AckDue, Clock::now() + kAckDelay);
+        WakeBy(m_AckDue);
+        return;
+    }
+    // Data of ours, where there is room for it, carries the acknowledgement.
+    if (!SendNewData()) SendControl(RudpPacketType::Data);
 }
 
 }  // namespace ilumerio
