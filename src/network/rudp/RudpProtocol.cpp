@@ -168,15 +168,20 @@ bool RudpConnection::AcceptSender(Endpoint from) {
 void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
     const int64_t position = m_Sent.AbsoluteOf(packet.acknowledgement);
     const int64_t limit = position + packet.freeSpace;
-    // A bare repeat says that a later segment of ours arrived. One that brings more room is the peer's reader telling
-    // of it, and the peer's own data carries acknowledgements whether or not anything arrived.
-    const bool repeat = packet.type == RudpPacketType::Data && packet.payload.empty() && limit <= m_PeerLimit &&
-                        m_Sent.IsRepeatedAck(position);
+    // A repeat that brings more room is the peer's reader telling of it, not a segment of ours that arrived.
+    const bool moreRoom = limit > m_PeerLimit;
     // A peer never takes room back, so a lower limit comes from a datagram that was overtaken.
     m_PeerLimit = std::max(m_PeerLimit, limit);
-    // A head that its timer sent again already has been counted as a loss there.
-    if (repeat && m_Recovery.OnRepeatedAck(m_Sent.SentEnd()) && ResendFirst()) m_Congestion.OnLoss();
-    if (!m_Sent.IsNewAck(position)) return;
+    if (!m_Sent.IsNewAck(position)) {
+        // Our own data carries acknowledgements as well; only a bare one says that a segment of ours arrived.
+        const bool bare = packet.type == RudpPacketType::Data && packet.payload.empty();
+        // A head that its timer sent again already has been counted as a loss there.
+        if (bare && !moreRoom && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd()) &&
+            ResendFirst()) {
+            m_Congestion.OnLoss();
+        }
+        return;
+    }
 
     m_Congestion.OnNewAck();
     const Clock::time_point now = Clock::now();
