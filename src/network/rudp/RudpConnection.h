@@ -90,8 +90,7 @@ private:
     void OnAcknowledgement(const RudpPacket& packet);
     /// True when the payload filled a gap or its first part: a sender that repairs one waits to hear of it.
     bool OnPayload(const RudpPacket& packet);
-    /// Whether the oldest segment in flight was sent again.
-    bool ResendFirst();
+    void ResendFirst();
 
     /// Whether any went out.
     bool SendNewData();

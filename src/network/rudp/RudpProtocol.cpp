@@ -175,10 +175,9 @@ void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
     if (!m_Sent.IsNewAck(position)) {
         // Our own data carries acknowledgements as well; only a bare one says that a segment of ours arrived.
         const bool bare = packet.type == RudpPacketType::Data && packet.payload.empty();
-        // A head that its timer sent again already has been counted as a loss there.
-        if (bare && !moreRoom && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd()) &&
-            ResendFirst()) {
+        if (bare && !moreRoom && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd())) {
             m_Congestion.OnLoss();
+            ResendFirst();
         }
         return;
     }
@@ -195,11 +194,10 @@ void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
 }
 
 /// Early only once: a segment that was sent again already is left to its timer.
-bool RudpConnection::ResendFirst() {
-    if (m_Sent.InFlight().empty() || m_Sent.InFlight().front().sendCount != 1) return false;
+void RudpConnection::ResendFirst() {
+    if (m_Sent.InFlight().empty()) return;
     RudpSegment* const first = &m_Sent.InFlight().front();
-    SendSegments({&first, 1});
-    return true;
+    if (first->sendCount == 1) SendSegments({&first, 1});
 }
 
 bool RudpConnection::OnPayload(const RudpPacket& packet) {
