@@ -88,7 +88,7 @@ private:
     void OnReceive(std::span<uint8_t> datagram, Endpoint from);
     bool AcceptSender(Endpoint from);
     void OnAcknowledgement(const RudpPacket& packet);
-    /// True when the payload filled a gap or its first part: a sender that repairs one waits to hear of it.
+    /// True when the payload filled a gap: a sender that repairs one waits to hear of it.
     bool OnPayload(const RudpPacket& packet);
     void ResendFirst();
 

@@ -202,11 +202,9 @@ void RudpConnection::ResendFirst() {
 
 bool RudpConnection::OnPayload(const RudpPacket& packet) {
     const int64_t position = m_Received.AbsoluteOf(packet.position);
-    // All of a gap or its first part: either way the sender learns of the next one at once.
-    const bool fillsGap = position == m_Received.AckPosition() && m_Received.HoldsEarly();
     const bool stored = m_Received.Store(position, packet.payload);
     ++m_UnacknowledgedSegments;
-    return stored && fillsGap;
+    return stored && m_Received.AckPosition() > position + std::ssize(packet.payload);
 }
 
 bool RudpConnection::SendNewData() {

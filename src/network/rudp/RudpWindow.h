@@ -82,8 +82,6 @@ public:
     size_t Available() const { return m_End - m_Head; }
     int64_t ReadPosition() const { return m_Head; }
     int64_t AckPosition() const { return m_End; }
-    /// Whether payloads wait behind a gap.
-    bool HoldsEarly() const { return !m_Early.empty(); }
 
 private:
     std::map<int64_t, int64_t> m_Early;  ///< Start and end of each payload that waits behind a gap.
