@@ -184,46 +184,6 @@ def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
     sending.expect("^15 ")
 
 
-def test_acknowledgements_that_only_open_the_window_are_no_sign_of_loss(hosts):
-    sender, receiver = hosts
-    content = make_file(sender, 40_000)
-    window = 4 * 1400
-    peer = ScriptedPeer(receiver, sender)
-    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
-    peer.connect(free=window)
-
-    def next_segment():
-        while True:
-            position, payload = peer.receive(DATA)
-            if payload:
-                return position, payload
-
-    # Each segment acknowledged alone, so that the sender may have more in flight than the window holds.
-    stream = b""
-    while len(stream) < 10 * 1400:
-        position, payload = next_segment()
-        assert position == len(stream)
-        stream += payload
-        peer.send(DATA, len(stream), window)
-    acknowledged = len(stream)
-    while len(stream) < acknowledged + window:
-        stream += next_segment()[1]
-    # A reader that makes room three times while the sender's segments are still on their way: each time, the
-    # sender only has room for one more, and nothing is to be sent again.
-    for opened in range(1, 4):
-        peer.send(DATA, acknowledged, window + opened * 1400)
-    for _ in range(3):
-        position, payload = next_segment()
-        assert position == len(stream)
-        stream += payload
-
-    peer.send(DATA, len(stream))
-    stream = peer.read(528 + len(content), stream)
-    assert stream == struct.pack("!I", len(content)) + bytes(524) + content
-    peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
-    sending.expect("^15 ")
-
-
 def test_a_peer_that_vanishes_fails_the_sender(hosts):
     sender, receiver = hosts
     make_file(sender, 1 << 20)

@@ -167,15 +167,12 @@ bool RudpConnection::AcceptSender(Endpoint from) {
 
 void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
     const int64_t position = m_Sent.AbsoluteOf(packet.acknowledgement);
-    const int64_t limit = position + packet.freeSpace;
-    // A repeat that brings more room is the peer's reader telling of it, not a segment of ours that arrived.
-    const bool moreRoom = limit > m_PeerLimit;
     // A peer never takes room back, so a lower limit comes from a datagram that was overtaken.
-    m_PeerLimit = std::max(m_PeerLimit, limit);
+    m_PeerLimit = std::max(m_PeerLimit, position + packet.freeSpace);
     if (!m_Sent.IsNewAck(position)) {
         // Our own data carries acknowledgements as well; only a bare one says that a segment of ours arrived.
         const bool bare = packet.type == RudpPacketType::Data && packet.payload.empty();
-        if (bare && !moreRoom && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd())) {
+        if (bare && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd())) {
             m_Congestion.OnLoss();
             ResendFirst();
         }
