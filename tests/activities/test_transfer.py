@@ -162,8 +162,8 @@ def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
     peer = ScriptedPeer(receiver, sender)
     sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
     peer.connect()
-    # Two gaps in one window, early, while the timers are still long: the peer acknowledges every datagram, so the
-    # gaps show as repeated acknowledgements, and the second as a short one once the first is filled.
+    # Two gaps in one window, each repaired by its own segment's timer: the stream arrives whole, and neither the
+    # segments behind a gap nor the second gap's neighbours go out again with it.
     segments, held, stream, lost = collections.Counter(), {}, b"", []
     while len(stream) < 528 + len(content):
         position, payload = peer.receive(DATA)
