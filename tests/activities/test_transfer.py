@@ -162,8 +162,7 @@ def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
     peer = ScriptedPeer(receiver, sender)
     sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
     peer.connect()
-    # Two gaps in one window, each repaired by its own segment's timer: the stream arrives whole, and neither the
-    # segments behind a gap nor the second gap's neighbours go out again with it.
+    # Two segments of one window lost once each: the stream arrives whole, and each of them is sent exactly once more.
     segments, held, stream, lost = collections.Counter(), {}, b"", []
     while len(stream) < 528 + len(content):
         position, payload = peer.receive(DATA)
