@@ -162,8 +162,7 @@ def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
     peer = ScriptedPeer(receiver, sender)
     sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
     peer.connect()
-    # Two gaps in one window, early, while the timers are still long: the peer acknowledges every datagram, so the
-    # gaps show as repeated acknowledgements, and the second as a short one once the first is filled.
+    # Two segments of one window lost once each: the stream arrives whole, and each of them is sent exactly once more.
     segments, held, stream, lost = collections.Counter(), {}, b"", []
     while len(stream) < 528 + len(content):
         position, payload = peer.receive(DATA)
@@ -180,46 +179,6 @@ def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
     assert stream == struct.pack("!I", len(content)) + bytes(524) + content
     # Later segments may come twice when a slow sender's timers find their acknowledgements late.
     assert [segments[position] for position in lost] == [2, 2]
-    peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
-    sending.expect("^15 ")
-
-
-def test_acknowledgements_that_only_open_the_window_are_no_sign_of_loss(hosts):
-    sender, receiver = hosts
-    content = make_file(sender, 40_000)
-    window = 4 * 1400
-    peer = ScriptedPeer(receiver, sender)
-    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
-    peer.connect(free=window)
-
-    def next_segment():
-        while True:
-            position, payload = peer.receive(DATA)
-            if payload:
-                return position, payload
-
-    # Each segment acknowledged alone, so that the sender may have more in flight than the window holds.
-    stream = b""
-    while len(stream) < 10 * 1400:
-        position, payload = next_segment()
-        assert position == len(stream)
-        stream += payload
-        peer.send(DATA, len(stream), window)
-    acknowledged = len(stream)
-    while len(stream) < acknowledged + window:
-        stream += next_segment()[1]
-    # A reader that makes room three times while the sender's segments are still on their way: each time, the
-    # sender only has room for one more, and nothing is to be sent again.
-    for opened in range(1, 4):
-        peer.send(DATA, acknowledged, window + opened * 1400)
-    for _ in range(3):
-        position, payload = next_segment()
-        assert position == len(stream)
-        stream += payload
-
-    peer.send(DATA, len(stream))
-    stream = peer.read(528 + len(content), stream)
-    assert stream == struct.pack("!I", len(content)) + bytes(524) + content
     peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
     sending.expect("^15 ")
 

@@ -63,31 +63,6 @@ TEST(RudpCongestion, ABackOffLastsUntilTheNextNewAcknowledgement) {
     EXPECT_EQ(congestion.Timeout(), steady);
 }
 
-TEST(RudpRecovery, RepeatedAcknowledgementsFindAGapOnceAndShortOnesTheNext) {
-    // Each step: an acknowledgement that repeats the head (with what is in flight up to `sent`) or one that moves it
-    // to `position`, and whether the segment at the head is to be sent again at once.
-    struct Step {
-        bool repeat;
-        int64_t position;
-        bool resend;
-    };
-    const std::vector<Step> steps = {
-        {true, 9000, false},  {true, 9000, false},   {false, 1400, false},  // a new acknowledgement starts again
-        {true, 9000, false},  {true, 9000, false},   {true, 9000, true},    // the third repeat: the gap
-        {true, 9800, false},  {true, 9800, false},   {true, 9800, false},   // repeats while it is repaired
-        {false, 4200, true},  {false, 7000, true},                          // short of 9000: the next gaps
-        {false, 9000, false}, {true, 20000, false},  {true, 20000, false},  // repaired; the count starts again
-        {true, 20000, true},  {false, 30000, false},                        // a gap, repaired beyond the end
-    };
-    RudpRecovery recovery;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const Step& step = steps[i];
-        const bool resend = step.repeat ? recovery.OnRepeatedAck(step.position) : recovery.OnNewAck(step.position);
-        EXPECT_EQ(resend, step.resend) << "step " << i;
-    }
-    EXPECT_FALSE(recovery.Repairing());
-}
-
 TEST(RudpConnection, BytesOutliveThePeersCloseButNotOurOwn) {
     RudpConnection passive(
         {.localAddress = "127.0.0.1", .localPort = 5000, .peerHost = "127.0.0.1", .peerPort = 9, .blocking = false});

@@ -34,11 +34,8 @@ public:
     /// round trips that may be measured on a lossy path would never bring it back down.
     void BackOff() {
         if (!HasBackedOffFully()) ++m_BackOffs;
-        OnLoss();
+        m_Allowance = (m_Allowance + 1) / 2;
     }
-
-    /// A loss found before its timer: fewer in flight, but the timeout stands.
-    void OnLoss() { m_Allowance = (m_Allowance + 1) / 2; }
 
     bool HasBackedOffFully() const { return Timeout() >= kMaxTimeout; }
 

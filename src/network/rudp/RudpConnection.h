@@ -6,7 +6,6 @@
 
 #include "network/rudp/RudpCongestion.h"
 #include "network/rudp/RudpPacket.h"
-#include "network/rudp/RudpRecovery.h"
 #include "network/rudp/RudpWindow.h"
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
@@ -88,11 +87,10 @@ private:
     void OnReceive(std::span<uint8_t> datagram, Endpoint from);
     bool AcceptSender(Endpoint from);
     void OnAcknowledgement(const RudpPacket& packet);
-    /// True when the payload filled a gap: a sender that repairs one waits to hear of it.
-    bool OnPayload(const RudpPacket& packet);
-    void ResendFirst();
+    void OnPayload(const RudpPacket& packet);
 
-    void SendNewData();
+    /// Whether any went out.
+    bool SendNewData();
     void SendSegments(std::span<RudpSegment* const> segments);
     void SendControl(RudpPacketType type) {
         RudpPacket packet{.type = type};
@@ -121,7 +119,6 @@ private:
 
     RudpSendWindow m_Sent;
     RudpCongestion m_Congestion;
-    RudpRecovery m_Recovery;
     int64_t m_PeerLimit = 0;  ///< The peer has room for the stream up to here.
 
     RudpReceiveWindow m_Received;

@@ -124,13 +124,12 @@ void RudpConnection::OnReceive(std::span<uint8_t> datagram, Endpoint from) {
     const bool established = m_State == RudpState::Established;
     switch (packet->type) {
     case RudpPacketType::Data:
-    case RudpPacketType::Probe: {
+    case RudpPacketType::Probe:
         if (!established) break;
         OnAcknowledgement(*packet);
-        const bool repaired = packet->type == RudpPacketType::Data && !packet->payload.empty() && OnPayload(*packet);
-        if (m_UnacknowledgedSegments > 0) OweAcknowledgement(repaired || m_UnacknowledgedSegments >= kSegmentsPerAck);
+        if (packet->type == RudpPacketType::Data && !packet->payload.empty()) OnPayload(*packet);
+        if (m_UnacknowledgedSegments > 0) OweAcknowledgement(m_UnacknowledgedSegments >= kSegmentsPerAck);
         break;
-    }
     case RudpPacketType::Connect:
         // A repeated one means that our answer was lost.
         if (m_State != RudpState::Accepting && !(established && m_Received.ReadPosition() == 0)) break;
@@ -167,20 +166,9 @@ bool RudpConnection::AcceptSender(Endpoint from) {
 
 void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
     const int64_t position = m_Sent.AbsoluteOf(packet.acknowledgement);
-    const int64_t limit = position + packet.freeSpace;
-    // A repeat that brings more room is the peer's reader telling of it, not a segment of ours that arrived.
-    const bool moreRoom = limit > m_PeerLimit;
     // A peer never takes room back, so a lower limit comes from a datagram that was overtaken.
-    m_PeerLimit = std::max(m_PeerLimit, limit);
-    if (!m_Sent.IsNewAck(position)) {
-        // Our own data carries acknowledgements as well; only a bare one says that a segment of ours arrived.
-        const bool bare = packet.type == RudpPacketType::Data && packet.payload.empty();
-        if (bare && !moreRoom && m_Sent.IsRepeatedAck(position) && m_Recovery.OnRepeatedAck(m_Sent.SentEnd())) {
-            m_Congestion.OnLoss();
-            ResendFirst();
-        }
-        return;
-    }
+    m_PeerLimit = std::max(m_PeerLimit, position + packet.freeSpace);
+    if (!m_Sent.IsNewAck(position)) return;
 
     m_Congestion.OnNewAck();
     const Clock::time_point now = Clock::now();
@@ -190,32 +178,22 @@ void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
             m_Congestion.OnRoundTrip(std::chrono::ceil<RudpCongestion::Duration>(now - segment.sentAt));
     }
     m_Sent.AckTo(position);
-    if (m_Recovery.OnNewAck(position)) ResendFirst();
 }
 
-/// Early only once: a segment that was sent again already is left to its timer.
-void RudpConnection::ResendFirst() {
-    if (m_Sent.InFlight().empty()) return;
-    RudpSegment* const first = &m_Sent.InFlight().front();
-    if (first->sendCount == 1) SendSegments({&first, 1});
-}
-
-bool RudpConnection::OnPayload(const RudpPacket& packet) {
-    const int64_t position = m_Received.AbsoluteOf(packet.position);
-    const bool stored = m_Received.Store(position, packet.payload);
+void RudpConnection::OnPayload(const RudpPacket& packet) {
+    m_Received.Store(m_Received.AbsoluteOf(packet.position), packet.payload);
     ++m_UnacknowledgedSegments;
-    return stored && m_Received.AckPosition() > position + std::ssize(packet.payload);
 }
 
-void RudpConnection::SendNewData() {
+bool RudpConnection::SendNewData() {
     std::array<RudpSegment*, kSegmentsAtOnce> segments;
-    for (size_t count = 0;; count = 0) {
+    for (size_t count = 0, sent = 0;; sent += count, count = 0) {
         while (count < segments.size() && m_Sent.InFlight().size() < m_Congestion.Allowance()) {
             RudpSegment* segment = m_Sent.TakeSegment(RudpPacket::kMaxPayload, m_PeerLimit);
             if (!segment) break;
             segments[count++] = segment;
         }
-        if (count == 0) return;
+        if (count == 0) return sent > 0;
         SendSegments(std::span(segments).first(count));
         WakeBy(segments.front()->deadline);
     }
@@ -254,9 +232,13 @@ void RudpConnection::Send(std::span<RudpPacket> packets) {
 }
 
 void RudpConnection::OweAcknowledgement(bool urgent) {
-    if (urgent) return SendControl(RudpPacketType::Data);
-    m_AckDue = std::min(m_AckDue, Clock::now() + kAckDelay);
-    WakeBy(m_AckDue);
+    if (!urgent) {
+        m_AckDue = std::min(m_AckDue, Clock::now() + kAckDelay);
+        WakeBy(m_AckDue);
+        return;
+    }
+    // Data of ours, where there is room for it, carries the acknowledgement.
+    if (!SendNewData()) SendControl(RudpPacketType::Data);
 }
 
 }  // namespace ilumerio

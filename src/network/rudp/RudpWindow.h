@@ -55,15 +55,11 @@ public:
     /// Whether `position` acknowledges something that is in flight.
     bool IsNewAck(int64_t position) const { return position > m_Head && position <= m_Next; }
 
-    /// Whether `position` says again that nothing in flight has arrived in order.
-    bool IsRepeatedAck(int64_t position) const { return position == m_Head && m_Next > m_Head; }
-
     /// Releases everything before a new acknowledgement.
     void AckTo(int64_t position);
 
     size_t InFlightBytes() const { return m_Next - m_Head; }
     size_t UnsentBytes() const { return m_End - m_Next; }
-    int64_t SentEnd() const { return m_Next; }
     std::deque<RudpSegment>& InFlight() { return m_Segments; }
 
 private:
