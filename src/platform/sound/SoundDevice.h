@@ -60,6 +60,8 @@ public:
     SoundStatus start();
     /// Both cut off what the speaker has not played yet, as hanging up does, rather than wait for it.
     void stop();
+    /// Lets the stream stop on a thread of its own while the caller goes on; `stop` or `close` then waits for it.
+    void beginStop();
     void close();
 
     /// False when stopped, and when the stream has ended by itself because the sound server went away.

@@ -48,7 +48,7 @@ SoundStatus SoundPort::open() {
 void SoundPort::stop() {
     m_Device.close();
     m_Chain.reset();
-    m_GainKeeper.reset();
+    if (m_GainKeeper) m_GainKeeper->finish();  // Joined before the next keeper reads the level, or at the end.
     m_Gain.reset();
 }
 
