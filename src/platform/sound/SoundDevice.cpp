@@ -203,9 +203,11 @@ struct SoundDevice::Stream {
         }
     }
 
-    /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream.
+    /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream. A call's sound
+    /// waits for a restart, and the end of a call for the stop: neither should wait for the processor too.
     void Watch() {
         SetThisThreadName("Sound watch");
+        SetThisThreadPriority(ThreadPriority::Highest);
         bool gaveUp = false;
         for (int fruitless = 0; WaitForFailure();) {
             Close();
