@@ -55,11 +55,13 @@ with fresh_rig() as rig:
     report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20 ms")
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
            "ours <= reference + 5 ms")
-    ours_stops, bare_stops = [answer_ms(peers[0], "close call", "done -1")], [bare_stop]
-    for _ in range(ENDINGS - 1):
+    # The engine's stream ends alone on the sound server, as the bare loop's did.
+    ours_stops, bare_stops = [], [bare_stop]
+    for turn in range(ENDINGS):
+        if turn:
+            bare_stops.append(bare_stop_ms(host))
+            open_call(peers, host.address)
+            delay_ms(server, SPOKEN)  # A call that carried speech, as the first did.
         answer_ms(peers[1], "close call", "done -1")
-        bare_stops.append(bare_stop_ms(host))
-        open_call(peers, host.address)
-        delay_ms(server, SPOKEN)  # A call that carried speech, as the first did.
         ours_stops.append(answer_ms(peers[0], "close call", "done -1"))
     report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")
