@@ -342,7 +342,7 @@ void SoundDevice::close() {
 }
 
 bool SoundDevice::isRunning() const {
-    return m_Stream && m_Stream->running;
+    return m_Stream && m_Stream->running && !m_Stream->IsStopping();
 }
 
 }  // namespace ilumerio

@@ -64,7 +64,7 @@ public:
     void beginStop();
     void close();
 
-    /// False when stopped, and when the stream has ended by itself because the sound server went away.
+    /// False once stopping has begun, and when the stream has ended by itself because the sound server went away.
     bool isRunning() const;
 
     /// For the streams opened afterwards: called on the stream's watch thread when it has ended by itself and could
