@@ -145,7 +145,12 @@ struct SoundDevice::Stream {
         if (abandoned || !handle) return;
         if (Pa_IsStreamStopped(handle) == 0) {
             const auto abort = [stopped = handle] { return Pa_AbortStream(stopped); };
-            if (patient ? !CallWithPatience(abort) : (abort(), abandoned.load())) return;  // Given up meanwhile.
+            if (patient) {
+                if (!CallWithPatience(abort)) return;
+            } else {
+                abort();
+                if (abandoned) return;  // Given up meanwhile.
+            }
         }
         const std::lock_guard lock(g_PortAudioMutex);
         Pa_CloseStream(std::exchange(handle, nullptr));
