@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "playing" << std::endl;
     std::cin.get();
-    Pa_StopStream(stream);  // As ending a call does.
+    Pa_AbortStream(stream);  // At once, as ending a call does.
     Pa_CloseStream(stream);
     std::cout << "stopped" << std::endl;
     return Pa_Terminate();

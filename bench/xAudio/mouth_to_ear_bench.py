@@ -15,6 +15,7 @@ from rig.sound import SoundServer, speech
 
 MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
+ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
 
 
 def answer_ms(process, line, answer):
@@ -22,6 +23,17 @@ def answer_ms(process, line, answer):
     process.send(line)
     process.expect(answer)
     return (time.monotonic() - start) * 1000
+
+
+def bare_stop_ms(host):
+    loop = host.start(program("bare-sound-loop"), "mouth", "ear")
+    loop.expect("playing")
+    return answer_ms(loop, "", "stopped")
+
+
+def open_call(peers, address):
+    for peer, (port, other) in zip(peers, [(20000, 20002), (20002, 20000)]):
+        answer_ms(peer, f"open call port={port} to={address} toport={other} key=sixteen-letters!", r"done [1-9]")
 
 
 with fresh_rig() as rig:
@@ -35,8 +47,7 @@ with fresh_rig() as rig:
 
     peers = [host.start(program("audio-peer"), host.address, "0123456789abcdef", *devices)
              for devices in [("Mouth", "Speaker"), ("Microphone", "Ear")]]
-    for peer, (port, other) in zip(peers, [(20000, 20002), (20002, 20000)]):
-        answer_ms(peer, f"open call port={port} to={host.address} toport={other} key=sixteen-letters!", "done 1")
+    open_call(peers, host.address)
     start = delay_ms(server, SPOKEN)
     report("mouth to ear", start, bare, "ms", "ours <= reference + 20 ms")
     time.sleep(60 * MINUTES)
@@ -45,4 +56,13 @@ with fresh_rig() as rig:
     # A delay that shrinks has moved as much as one that grows.
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
            "ours <= reference + 5 ms and ours >= reference - 5 ms")
-    report("ending the last call", answer_ms(peers[0], "close call", "done -1"), bare_stop, "ms", "ratio <= 1.5")
+    # The engine's stream ends alone on the sound server, as the bare loop's did.
+    ours_stops, bare_stops = [], [bare_stop]
+    for turn in range(ENDINGS):
+        if turn:
+            bare_stops.append(bare_stop_ms(host))
+            open_call(peers, host.address)
+            delay_ms(server, SPOKEN)  # A call that carried speech, as the first did.
+        answer_ms(peers[1], "close call", "done -1")
+        ours_stops.append(answer_ms(peers[0], "close call", "done -1"))
+    report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")

@@ -166,7 +166,7 @@ def test_a_call_leaves_the_microphone_at_the_level_that_the_user_chose(rig):
     b.sound.wait_to_hear(ANNA)
     assert volume() <= 26000
     a.do("close")
-    assert volume() == 26000
+    wait_until(lambda: volume() == 26000, "the level from before the call")
 
     # The user's own level is the call's ceiling, and stays.
     a.do("microphone", percent=30)

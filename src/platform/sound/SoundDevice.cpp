@@ -78,6 +78,8 @@ std::chrono::milliseconds Milliseconds(PaTime seconds) {
 }  // namespace
 
 struct SoundDevice::Stream {
+    enum Event : unsigned { kFinished = 1, kStopping = 2 };
+
     Stream(SoundFormat streamFormat, CaptureCallback onCapture, PlaybackCallback onPlayback)
         : format(streamFormat), capture(std::move(onCapture)), playback(std::move(onPlayback)) {}
 
@@ -108,12 +110,11 @@ struct SoundDevice::Stream {
         Stream& m_Stream;
     };
 
-    static void OnFinished(void* self) { static_cast<Stream*>(self)->Signal(&Stream::finished); }
+    static void OnFinished(void* self) { static_cast<Stream*>(self)->Signal(kFinished); }
 
-    void Signal(bool Stream::*flag) {
-        const std::lock_guard lock(mutex);
-        this->*flag = true;
-        changed.notify_one();
+    void Signal(Event event) {
+        events.fetch_or(event);
+        events.notify_one();
     }
 
     PaError Open() {
@@ -132,17 +133,25 @@ struct SoundDevice::Stream {
 
     PaError Start() {
         if (abandoned) return paTimedOut;
-        finished = false;
+        events.fetch_and(~kFinished);
         if (const PaError error = handle ? paNoError : Open()) return error;
         const auto error = CallWithPatience([started = handle] { return Pa_StartStream(started); });
         return error.value_or(paTimedOut);
     }
 
     /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
-    void Close() {
-        if (!handle) return;
-        if (Pa_IsStreamStopped(handle) == 0 && !CallWithPatience([stopped = handle] { return Pa_StopStream(stopped); }))
-            return;
+    /// Without patience, the caller's own caller must have it (see `StopWatching`).
+    void Close(bool patient = true) {
+        if (abandoned || !handle) return;
+        if (Pa_IsStreamStopped(handle) == 0) {
+            const auto abort = [stopped = handle] { return Pa_AbortStream(stopped); };
+            if (patient) {
+                if (!CallWithPatience(abort)) return;
+            } else {
+                abort();
+                if (abandoned) return;  // Given up meanwhile.
+            }
+        }
         const std::lock_guard lock(g_PortAudioMutex);
         Pa_CloseStream(std::exchange(handle, nullptr));
     }
@@ -173,16 +182,37 @@ struct SoundDevice::Stream {
             return outcome->error;
         }
         caller.detach();
-        abandoned = true;
-        while (periodsUnderWay > 0)
-            std::this_thread::yield();
+        Abandon();
         handle = nullptr;
         return std::nullopt;
     }
 
-    /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream.
+    void Abandon() {
+        abandoned = true;
+        while (periodsUnderWay > 0)
+            std::this_thread::yield();
+    }
+
+    /// The watcher stops and closes the stream on its way out, which spares a thread for the call. When that takes too
+    /// long, the stream is given up as in `CallWithPatience`, and the watcher with it.
+    void StopWatching() {
+        Signal(kStopping);
+        std::unique_lock lock(watchMutex);
+        const bool watched = watchEnded.wait_for(lock, kPatience, [this] { return !watching; });
+        lock.unlock();
+        if (watched) {
+            watcher.join();
+        } else {
+            watcher.detach();
+            Abandon();
+        }
+    }
+
+    /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream. A call's sound
+    /// waits for a restart, and the end of a call for the stop: neither should wait for the processor too.
     void Watch() {
         SetThisThreadName("Sound watch");
+        SetThisThreadPriority(ThreadPriority::Highest);
         bool gaveUp = false;
         for (int fruitless = 0; WaitForFailure();) {
             Close();
@@ -192,22 +222,21 @@ struct SoundDevice::Stream {
                 break;
             }
         }
-        Close();
+        Close(false);
         running = false;
         if (gaveUp && ended && !IsStopping()) ended();
+        const std::lock_guard lock(watchMutex);
+        watching = false;
+        watchEnded.notify_one();
     }
 
     /// False when it is time to stop.
     bool WaitForFailure() {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return finished || stopping; });
-        return !stopping;
+        events.wait(0);
+        return !IsStopping();
     }
 
-    bool IsStopping() {
-        const std::lock_guard lock(mutex);
-        return stopping;
-    }
+    bool IsStopping() const { return (events & kStopping) != 0; }
 
     const SoundFormat format;
     const CaptureCallback capture;
@@ -221,11 +250,13 @@ struct SoundDevice::Stream {
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
     std::atomic<int> periodsUnderWay = 0;
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    bool stopping = false;
+    /// What the watcher waits for. PortAudio reports the end of an aborted stream from the cancellation of its callback
+    /// thread, where the thread sanitizer loses sight of the locks taken, so these are kept without one.
+    std::atomic<unsigned> events = 0;
     std::thread watcher;  ///< While it exists, `handle` is its own.
+    std::mutex watchMutex;
+    std::condition_variable watchEnded;
+    bool watching = false;
 };
 
 SoundDevice::SoundDevice() = default;
@@ -284,20 +315,24 @@ SoundStatus SoundDevice::start() {
     if (isRunning()) return SoundStatus::Ok;
     stop();
     m_Stream->threadPrepared = false;
-    m_Stream->stopping = false;
+    m_Stream->events = 0;
     if (const PaError error = m_Stream->Start()) {
         if (m_Stream->abandoned) static_cast<void>(m_Stream.release());  // Left to PortAudio.
         return StatusOf(error);
     }
     m_Stream->running = true;
+    m_Stream->watching = true;
     m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
     return SoundStatus::Ok;
 }
 
+void SoundDevice::beginStop() {
+    if (m_Stream && m_Stream->watcher.joinable()) m_Stream->Signal(Stream::kStopping);
+}
+
 void SoundDevice::stop() {
     if (!m_Stream || !m_Stream->watcher.joinable()) return;
-    m_Stream->Signal(&Stream::stopping);
-    m_Stream->watcher.join();
+    m_Stream->StopWatching();
 }
 
 void SoundDevice::close() {
@@ -312,7 +347,7 @@ void SoundDevice::close() {
 }
 
 bool SoundDevice::isRunning() const {
-    return m_Stream && m_Stream->running;
+    return m_Stream && m_Stream->running && !m_Stream->IsStopping();
 }
 
 }  // namespace ilumerio

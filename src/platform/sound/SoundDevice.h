@@ -60,9 +60,11 @@ public:
     SoundStatus start();
     /// Both cut off what the speaker has not played yet, as hanging up does, rather than wait for it.
     void stop();
+    /// Lets the stream stop on a thread of its own while the caller goes on; `stop` or `close` then waits for it.
+    void beginStop();
     void close();
 
-    /// False when stopped, and when the stream has ended by itself because the sound server went away.
+    /// False once stopping has begun, and when the stream has ended by itself because the sound server went away.
     bool isRunning() const;
 
     /// For the streams opened afterwards: called on the stream's watch thread when it has ended by itself and could

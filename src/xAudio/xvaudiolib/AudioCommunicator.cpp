@@ -29,7 +29,7 @@ bool AudioCommunicator::startSound() {
 }
 
 void AudioCommunicator::stopSoundIfIdle() {
-    if (m_Sound && m_Channels.empty() && !m_Player && !m_Recorder) m_Sound->stop();
+    if (m_Sound && soundOnlyFor(0)) m_Sound->stop();
 }
 
 void AudioCommunicator::setMicVolume(int level) {
@@ -101,6 +101,8 @@ AudioChannel* AudioCommunicator::createChannel(const ChannelParams& params) {
 
 void AudioCommunicator::releaseChannel(AudioChannel& channel) {
     Log(LogModule::Audio, "Audio::releaseChannel Entry");
+    // The sound stops meanwhile when this was the last call.
+    if (m_Sound && soundOnlyFor(1)) m_Sound->beginStop();
     std::erase_if(m_Channels, [&](const auto& owned) { return owned.get() == &channel; });
     stopSoundIfIdle();
     Log(LogModule::Audio, "Audio::releaseChannel Exit");

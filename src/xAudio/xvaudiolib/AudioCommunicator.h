@@ -58,6 +58,8 @@ private:
     bool canBeginFile(const std::string& path) const { return m_Channels.empty() && m_Sound && !path.empty(); }
     bool startSound();
     void stopSoundIfIdle();
+    /// Whether the sound serves no more than `calls` calls, and nothing else.
+    bool soundOnlyFor(size_t calls) const { return m_Channels.size() == calls && !m_Player && !m_Recorder; }
 
     const std::string m_DefaultMediaKey;
     std::string m_LocalAddress;

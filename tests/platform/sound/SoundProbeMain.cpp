@@ -41,18 +41,25 @@ int Play(const std::string& device, PcmFormat format, const std::string& path) {
 }
 
 /// Answers each line with the stream's state, followed by " ended" once the stream has ended by itself, until the input
-/// ends. The device must have been given `ended` before it opened.
+/// ends; "stop" and "start" do so first. The device must have been given `ended` before it opened.
 std::atomic<bool> ended = false;
+
+SoundStatus Start(SoundDevice& device) {
+    const SoundStatus started = device.start();
+    std::cout << "started " << static_cast<int>(started) << std::endl;
+    return started;
+}
 
 int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false) {
     std::cout << "opened " << static_cast<int>(opened) << std::endl;
     if (opened != SoundStatus::Ok) return 1;
     if (waitToStart) std::cin.get();
-    const SoundStatus started = device.start();
-    std::cout << "started " << static_cast<int>(started) << std::endl;
-    if (started != SoundStatus::Ok) return 1;
-    for (std::string line; std::getline(std::cin, line);)
+    if (Start(device) != SoundStatus::Ok) return 1;
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "stop") device.stop();
+        if (line == "start") Start(device);
         std::cout << "running " << device.isRunning() << (ended ? " ended" : "") << std::endl;
+    }
     device.close();
     return 0;
 }

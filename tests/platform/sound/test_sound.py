@@ -112,3 +112,17 @@ def test_a_stream_on_a_frozen_server_stops_all_the_same(server):
     loop.close_input()
     assert loop.wait() == 0
     server.signal(signal.SIGCONT)
+
+
+def test_a_stream_given_up_on_a_frozen_server_is_not_started_again(server):
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    server.signal(signal.SIGSTOP)
+    loop.send("stop")
+    loop.expect("running 0")
+    loop.send("start")
+    loop.expect(r"started 2680\d\d")
+    loop.expect("running 0")
+    server.signal(signal.SIGCONT)
+    loop.close_input()
+    assert loop.wait() == 0

@@ -10,14 +10,16 @@ GainKeeper::GainKeeper(MixerControl microphone)
     : m_Microphone(std::move(microphone)), m_LastVolume(m_Microphone.Volume()), m_Thread([this] { run(); }) {}
 
 GainKeeper::~GainKeeper() {
+    finish();
+    m_Thread.join();
+}
+
+void GainKeeper::finish() {
     {
         const std::lock_guard lock(m_Mutex);
         m_Stopping = true;
     }
     m_Changed.notify_one();
-    m_Thread.join();
-    // Asking the mixer takes a connection to the sound server: only when the control has changed the level.
-    if (m_Adjusted && m_LastVolume && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(*m_LastVolume);
 }
 
 std::optional<int> GainKeeper::startLevel() const {
@@ -35,7 +37,7 @@ void GainKeeper::run() {
     while (true) {
         std::unique_lock lock(m_Mutex);
         m_Changed.wait(lock, [this] { return m_Order || m_Stopping; });
-        if (m_Stopping) return;
+        if (m_Stopping) break;
         const HardwareGainControl::Order order = *std::exchange(m_Order, std::nullopt);
         lock.unlock();
 
@@ -47,6 +49,8 @@ void GainKeeper::run() {
             m_Adjusted = m_Microphone.SetVolume(order.level * MixerControl::kVolumePerLevel) || m_Adjusted;
         }
     }
+    // Asking the mixer takes a connection to the sound server: only when the control has changed the level.
+    if (m_Adjusted && m_LastVolume && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(*m_LastVolume);
 }
 
 }  // namespace ilumerio

@@ -10,8 +10,8 @@
 namespace ilumerio {
 
 /// Carries out the gain control's orders on a thread of its own, since the mixer is too slow for the sound callback.
-/// What the control did on its own is undone at the end: the microphone is left at the user's last level, or else at
-/// the one it had before.
+/// What the control did on its own is undone at the end, on that thread: the microphone is left at the user's last
+/// level, or else at the one it had before. The destructor waits for it.
 class GainKeeper {
 public:
     explicit GainKeeper(MixerControl microphone);
@@ -22,6 +22,9 @@ public:
 
     /// Never waits for the mixer. An order that has not been carried out yet is replaced.
     void post(HardwareGainControl::Order order);
+
+    /// Ends the keeping without waiting for the mixer; nothing is posted afterwards.
+    void finish();
 
 private:
     void run();

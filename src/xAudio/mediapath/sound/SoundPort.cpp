@@ -23,6 +23,7 @@ AudioStatus SoundPort::startWithDevices(const DeviceNames& names) {
 }
 
 SoundStatus SoundPort::open() {
+    m_GainKeeper.reset();  // Done restoring the microphone's level before anything reads it anew.
     const PortInfo& port = m_Port.info();
     const SoundFormat format{port.clockRate, port.channelCount, static_cast<int>(port.samplesPerFrame)};
     const auto capture = [this](SampleView frame) { onCapture(frame); };
@@ -48,7 +49,7 @@ SoundStatus SoundPort::open() {
 void SoundPort::stop() {
     m_Device.close();
     m_Chain.reset();
-    m_GainKeeper.reset();
+    if (m_GainKeeper) m_GainKeeper->finish();  // Joined when the devices are opened again, or at the end.
     m_Gain.reset();
 }
 

@@ -33,6 +33,8 @@ public:
 
     /// The port is not called after this returns.
     void stop();
+    /// Sets about stopping, for `stop` to finish later.
+    void beginStop() { m_Device.beginStop(); }
 
     void resetProcessing();
 

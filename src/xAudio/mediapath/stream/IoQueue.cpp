@@ -29,9 +29,10 @@ void IoQueue::RegisterSocket(const Udp& socket, ReadCallback callback) {
     m_Poller.Wake();
 }
 
-void IoQueue::UnregisterSocket(const Udp& socket) {
+void IoQueue::UnregisterSockets(std::initializer_list<const Udp*> sockets) {
     std::unique_lock lock(m_Mutex);
-    if (std::erase_if(m_Keys, [&](const IoKey& key) { return key.socket == &socket; }) == 0) return;
+    if (std::erase_if(m_Keys, [&](const IoKey& key) { return std::ranges::count(sockets, key.socket) > 0; }) == 0)
+        return;
     m_Poller.Wake();
     m_RoundEnded.wait(lock, [this, round = m_Round] { return m_Round != round; });
 }

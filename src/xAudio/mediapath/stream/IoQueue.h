@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -22,8 +23,9 @@ public:
     // Any other thread may call these, with no lock held that a callback takes.
     void RegisterSocket(const Udp& socket, ReadCallback callback);
 
-    /// Afterwards the callback has ended and the thread has let go of the socket, so closing it frees its port.
-    void UnregisterSocket(const Udp& socket);
+    /// Afterwards their callbacks have ended and the thread has let go of them, so closing them frees their ports. It
+    /// waits for one turn of the thread, however many they are.
+    void UnregisterSockets(std::initializer_list<const Udp*> sockets);
 
 private:
     struct IoKey {

@@ -29,8 +29,7 @@ XAUdpTransport::XAUdpTransport(IoQueue& queue, const UdpTransportParams& params)
       m_RemoteRtcp(RtcpBeside(params.remote)) {}
 
 XAUdpTransport::~XAUdpTransport() {
-    m_Queue.UnregisterSocket(m_Rtp);
-    m_Queue.UnregisterSocket(m_Rtcp);
+    m_Queue.UnregisterSockets({&m_Rtp, &m_Rtcp});
 }
 
 void XAUdpTransport::Attach(Listener& listener) {
