@@ -5,6 +5,7 @@ import time
 
 from compare import fresh_rig, report
 from rig.engines import Engine, befriend
+from rig.processes import program
 from rig.service import Service
 from rig.sound import SoundServer
 
@@ -28,8 +29,16 @@ with fresh_rig() as rig:
     ann, bob = (Engine(host, service) for host in hosts)
     here, there = (host.socket() for host in hosts)
 
-    report("engine: sign-in, with sound / reflector round trip", milliseconds(ann.sign_in, 7, ann.restart),
-           milliseconds(lambda: service.reflect(here), 21), "ms", "ours <= 100 ms")
+    def bare_sign_in():
+        """A reflector's answer, then the start of the media by bare libraries: what a sign-in takes at the least."""
+        start = time.perf_counter()
+        service.reflect(here)
+        return (time.perf_counter() - start) * 1000 + float(ann.host.run(program("bare-media-start")).stdout)
+
+    # By turns, so that the load of the machine touches both alike.
+    signed_in, bare = zip(*((milliseconds(ann.sign_in, 1, ann.restart), bare_sign_in()) for _ in range(7)))
+    report("engine: sign-in, with sound / a reflector's answer and bare libsrtp and PortAudio starting",
+           statistics.median(signed_in), statistics.median(bare), "ms", "ours <= reference + 50 ms")
 
     def chat():
         ann.send("IM", sipid="bob", text="hello")
