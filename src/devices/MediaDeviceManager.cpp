@@ -51,8 +51,9 @@ MediaDeviceManager::~MediaDeviceManager() {
 
 void MediaDeviceManager::EnumerateDevices(bool withCameras) {
     m_Devices.clear();
+    SoundDeviceLists lists = SoundApi::ListAllDevices();
     for (const SoundDirection kind : {SoundDirection::Playback, SoundDirection::Capture}) {
-        for (SoundDeviceInfo& device : SoundApi::ListDevices(kind))
+        for (SoundDeviceInfo& device : kind == SoundDirection::Capture ? lists.capture : lists.playback)
             m_Devices.emplace(kind, std::move(device));
     }
     if (withCameras) m_CameraNames = ListVideoCaptureDevices();

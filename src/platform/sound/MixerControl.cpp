@@ -17,7 +17,7 @@ bool MixerControl::SetVolume(int volume) const {
 std::optional<int> MixerControl::Volume() const {
     const auto device = SoundServer().Find(m_Direction, m_DeviceId);
     if (!device) return std::nullopt;
-    return static_cast<int>(std::min<pa_volume_t>(pa_cvolume_max(&device->volume), kMaxVolume));
+    return device->Volume();
 }
 
 bool MixerControl::SetLevel(int level) const {

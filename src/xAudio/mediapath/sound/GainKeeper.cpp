@@ -6,8 +6,8 @@
 
 namespace ilumerio {
 
-GainKeeper::GainKeeper(MixerControl microphone)
-    : m_Microphone(std::move(microphone)), m_LastVolume(m_Microphone.Volume()), m_Thread([this] { run(); }) {}
+GainKeeper::GainKeeper(MixerControl microphone, int startVolume)
+    : m_Microphone(std::move(microphone)), m_LastVolume(startVolume), m_Thread([this] { run(); }) {}
 
 GainKeeper::~GainKeeper() {
     {
@@ -17,11 +17,11 @@ GainKeeper::~GainKeeper() {
     m_Changed.notify_one();
     m_Thread.join();
     // Asking the mixer takes a connection to the sound server: only when the control has changed the level.
-    if (m_Adjusted && m_LastVolume && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(*m_LastVolume);
+    if (m_Adjusted && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(m_LastVolume);
 }
 
-std::optional<int> GainKeeper::startLevel() const {
-    return m_LastVolume ? std::optional(*m_LastVolume / MixerControl::kVolumePerLevel) : std::nullopt;
+int GainKeeper::startLevel() const {
+    return m_LastVolume / MixerControl::kVolumePerLevel;
 }
 
 void GainKeeper::post(HardwareGainControl::Order order) {
