@@ -32,6 +32,12 @@ def microphone_in_use(peer):
     return "audio-peer" in peer.sound.pactl("list", "source-outputs")
 
 
+def test_the_devices_tried_at_the_start_are_let_go(rig):
+    a = Peer(rig, "a")
+    wait_until(lambda: not microphone_in_use(a), "the microphone's release")
+    a.quit()
+
+
 def test_speech_crosses_both_ways_and_follows_a_change_of_port(rig):
     a, b = Peer(rig, "a"), Peer(rig, "b")
     connect(a, b, key=KEY)
