@@ -171,6 +171,9 @@ def test_a_call_leaves_the_microphone_at_the_level_that_the_user_chose(rig):
     a.sound.say(ANNA, repeat=20)
     b.sound.wait_to_hear(ANNA)
     assert volume() <= 26000
+    # What another program does to the level meanwhile is undone.
+    a.sound.pactl("set-source-volume", "microphone", "40000")
+    wait_until(lambda: volume() <= 26000, "the call's own level again")
     a.do("close")
     assert volume() == 26000
 

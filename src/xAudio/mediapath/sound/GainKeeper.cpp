@@ -43,8 +43,8 @@ void GainKeeper::run() {
         if (order.byUser) {
             m_Microphone.SetLevel(order.level);
             m_LastVolume = order.level * MixerControl::kVolumePerLevel;
-        } else if (m_Microphone.Level() != order.level) {
-            m_Adjusted = m_Microphone.SetVolume(order.level * MixerControl::kVolumePerLevel) || m_Adjusted;
+        } else {
+            m_Adjusted = m_Microphone.ChangeVolumeToLevel(order.level) || m_Adjusted;
         }
     }
 }
