@@ -17,6 +17,7 @@ AudioCommunicator::~AudioCommunicator() {
 }
 
 bool AudioCommunicator::start() {
+    awaitTrial();
     m_Sound.emplace(m_Board.bridge(),
                     SoundPortParams{.chain = {.echo = m_Echo, .captureFilter = m_Echo.mode != EchoMode::Off},
                                     .hardwareGain = m_Echo.mode == EchoMode::Cancel,
