@@ -51,11 +51,11 @@ MediaDeviceManager::~MediaDeviceManager() {
 
 void MediaDeviceManager::EnumerateDevices(bool withCameras) {
     m_Devices.clear();
-    SoundDeviceLists lists = SoundApi::ListAllDevices();
-    for (const SoundDirection kind : {SoundDirection::Playback, SoundDirection::Capture}) {
-        for (SoundDeviceInfo& device : kind == SoundDirection::Capture ? lists.capture : lists.playback)
-            m_Devices.emplace(kind, std::move(device));
-    }
+    auto [capture, playback] = SoundApi::ListAllDevices();
+    for (SoundDeviceInfo& device : playback)
+        m_Devices.emplace(SoundDirection::Playback, std::move(device));
+    for (SoundDeviceInfo& device : capture)
+        m_Devices.emplace(SoundDirection::Capture, std::move(device));
     if (withCameras) m_CameraNames = ListVideoCaptureDevices();
 }
 

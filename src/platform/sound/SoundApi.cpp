@@ -38,9 +38,7 @@ std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction) {
 
 SoundDeviceLists ListAllDevices() {
     SoundServer server;
-    SoundDeviceLists lists{ListOn(server, SoundDirection::Capture), {}};
-    lists.playback = ListOn(server, SoundDirection::Playback);
-    return lists;
+    return {ListOn(server, SoundDirection::Capture), ListOn(server, SoundDirection::Playback)};
 }
 
 std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name,
