@@ -9,8 +9,7 @@ namespace ilumerio {
 
 bool CheckConfiguredDevices(std::string& microphone, std::string& speaker, std::string& camera) {
     if (microphone.empty() && speaker.empty() && camera.empty()) return false;
-    const auto inputs = SoundApi::ListDevices(SoundDirection::Capture);
-    const auto outputs = SoundApi::ListDevices(SoundDirection::Playback);
+    const auto [inputs, outputs] = SoundApi::ListAllDevices();
 
     bool changed = inputs.empty() && outputs.empty();
     const auto keepIf = [&changed](std::string& name, bool exists) {

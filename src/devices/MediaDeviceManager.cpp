@@ -51,10 +51,11 @@ MediaDeviceManager::~MediaDeviceManager() {
 
 void MediaDeviceManager::EnumerateDevices(bool withCameras) {
     m_Devices.clear();
-    for (const SoundDirection kind : {SoundDirection::Playback, SoundDirection::Capture}) {
-        for (SoundDeviceInfo& device : SoundApi::ListDevices(kind))
-            m_Devices.emplace(kind, std::move(device));
-    }
+    auto [capture, playback] = SoundApi::ListAllDevices();
+    for (SoundDeviceInfo& device : playback)
+        m_Devices.emplace(SoundDirection::Playback, std::move(device));
+    for (SoundDeviceInfo& device : capture)
+        m_Devices.emplace(SoundDirection::Capture, std::move(device));
     if (withCameras) m_CameraNames = ListVideoCaptureDevices();
 }
 

@@ -1,11 +1,13 @@
 #include "xSRTP/SrtpSession.h"
 
 #include <arpa/inet.h>
+#include <nss.h>
 #include <srtp2/srtp.h>
 
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 
 #include "xUtil/ByteReader.h"
 
@@ -20,6 +22,14 @@ constexpr size_t kMaxSources = 16;
 
 std::mutex g_LibraryMutex;
 int g_LibraryUsers = 0;
+/// Debian's libsrtp ciphers through NSS: each cipher it makes sets NSS up, and each it frees tears NSS down with the
+/// last, so NSS's modules were loaded and unloaded for every self-test of its start and again for a call's first
+/// session. In a process with as many libraries as ours each load is milliseconds of symbol look-ups, and the start
+/// took 80-100 ms. While the library has a user we hold NSS up, and its ciphers share it. Null when NSS failed.
+NSSInitContext* g_Nss = nullptr;
+
+constexpr uint32_t kNssFlags = NSS_INIT_READONLY | NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB | NSS_INIT_FORCEOPEN |
+                               NSS_INIT_NOROOTINIT | NSS_INIT_OPTIMIZESPACE;
 
 size_t TagSize(SrtpProfile profile) {
     return profile == SrtpProfile::NullAuth ? 0 : profile == SrtpProfile::Sha1_32 ? 4 : 10;
@@ -39,12 +49,16 @@ SrtpProfile SrtpProfileOfSuite(std::string_view suite) {
 
 void SrtpGlobalInit() {
     const std::lock_guard lock(g_LibraryMutex);
-    if (g_LibraryUsers++ == 0) srtp_init();
+    if (g_LibraryUsers++ > 0) return;
+    g_Nss = NSS_InitContext("", "", "", "", nullptr, kNssFlags);
+    srtp_init();
 }
 
 void SrtpGlobalRelease() {
     const std::lock_guard lock(g_LibraryMutex);
-    if (g_LibraryUsers > 0 && --g_LibraryUsers == 0) srtp_shutdown();
+    if (g_LibraryUsers == 0 || --g_LibraryUsers > 0) return;
+    srtp_shutdown();
+    if (g_Nss) NSS_ShutdownContext(std::exchange(g_Nss, nullptr));
 }
 
 SrtpSession::SrtpSession(SrtpProfile profile) : m_Profile(profile) {

@@ -32,6 +32,12 @@ def microphone_in_use(peer):
     return "audio-peer" in peer.sound.pactl("list", "source-outputs")
 
 
+def test_the_devices_tried_at_the_start_are_let_go(rig):
+    a = Peer(rig, "a")
+    wait_until(lambda: not microphone_in_use(a), "the microphone's release")
+    a.quit()
+
+
 def test_speech_crosses_both_ways_and_follows_a_change_of_port(rig):
     a, b = Peer(rig, "a"), Peer(rig, "b")
     connect(a, b, key=KEY)
@@ -165,6 +171,9 @@ def test_a_call_leaves_the_microphone_at_the_level_that_the_user_chose(rig):
     a.sound.say(ANNA, repeat=20)
     b.sound.wait_to_hear(ANNA)
     assert volume() <= 26000
+    # What another program does to the level meanwhile is undone.
+    a.sound.pactl("set-source-volume", "microphone", "40000")
+    wait_until(lambda: volume() <= 26000, "the call's own level again")
     a.do("close")
     wait_until(lambda: volume() == 26000, "the level from before the call")
 
@@ -173,7 +182,8 @@ def test_a_call_leaves_the_microphone_at_the_level_that_the_user_chose(rig):
     a.open((b.address, PORT))
     wait_until(lambda: volume() == 76 * 256, "the user's level")
     a.do("close")
-    assert volume() == 76 * 256
+    # The keeper puts the level back on its own thread, after the call has gone.
+    wait_until(lambda: volume() == 76 * 256, "the user's level after the call")
 
 
 def test_a_missing_or_vanishing_device_gives_silence_and_the_next_call_recovers(rig):

@@ -48,6 +48,17 @@ TEST(SrtpSession, StraySourcesDoNotCostTheTrueOneItsRollOver) {
     }
 }
 
+TEST(SrtpSession, TheLibraryStartsAgainAfterItsLastUserLeft) {
+    // Each round starts the library, with what it holds up beneath it, and shuts both down with its last session.
+    for (int round = 0; round < 2; ++round) {
+        const auto sender = SrtpSession::CreateOutbound(kKey, SrtpProfile::Sha1_80, 5);
+        const auto receiver = SrtpSession::CreateInbound(kKey, SrtpProfile::Sha1_80);
+        Bytes wire = Packet(1);
+        ASSERT_TRUE(sender->Protect(wire) && receiver->Unprotect(wire));
+        EXPECT_EQ(wire, Packet(1));
+    }
+}
+
 }  // namespace
 
 }  // namespace ilumerio

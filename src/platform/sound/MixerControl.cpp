@@ -5,19 +5,32 @@
 #include "platform/sound/SoundServer.h"
 
 namespace ilumerio {
+namespace {
+
+bool Scale(SoundServer& server, SoundDirection direction, SoundServer::Device& device, int volume) {
+    pa_cvolume_scale(&device.volume, static_cast<pa_volume_t>(std::clamp(volume, 0, MixerControl::kMaxVolume)));
+    return server.SetVolume(direction, device.id, device.volume);
+}
+
+}  // namespace
 
 bool MixerControl::SetVolume(int volume) const {
     SoundServer server;
     auto device = server.Find(m_Direction, m_DeviceId);
-    if (!device) return false;
-    pa_cvolume_scale(&device->volume, static_cast<pa_volume_t>(std::clamp(volume, 0, kMaxVolume)));
-    return server.SetVolume(m_Direction, m_DeviceId, device->volume);
+    return device && Scale(server, m_Direction, *device, volume);
+}
+
+bool MixerControl::ChangeVolumeToLevel(int level) const {
+    SoundServer server;
+    auto device = server.Find(m_Direction, m_DeviceId);
+    if (!device || device->Volume() / kVolumePerLevel == level) return false;
+    return Scale(server, m_Direction, *device, level * kVolumePerLevel);
 }
 
 std::optional<int> MixerControl::Volume() const {
     const auto device = SoundServer().Find(m_Direction, m_DeviceId);
     if (!device) return std::nullopt;
-    return static_cast<int>(std::min<pa_volume_t>(pa_cvolume_max(&device->volume), kMaxVolume));
+    return device->Volume();
 }
 
 bool MixerControl::SetLevel(int level) const {

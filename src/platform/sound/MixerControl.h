@@ -21,6 +21,9 @@ public:
 
     /// Level 0 also mutes, and any other unmutes.
     bool SetLevel(int level) const;
+    /// To the volume of that level, neither muting nor unmuting, unless the device is at that level already: over one
+    /// connection, where `Level` and then `SetVolume` make one each. True when it was changed.
+    bool ChangeVolumeToLevel(int level) const;
     std::optional<int> Level() const;
 
     bool SetMute(bool mute) const;

@@ -12,10 +12,7 @@ std::string WithoutOuterSpaces(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
-}  // namespace
-
-std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction) {
-    SoundServer server;
+std::vector<SoundDeviceInfo> ListOn(SoundServer& server, SoundDirection direction) {
     const std::string defaultId = server.DefaultDevice(direction);
 
     std::vector<SoundDeviceInfo> devices;
@@ -26,10 +23,22 @@ std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction) {
         std::string name = base;
         for (int n = 2; std::ranges::count(devices, name, &SoundDeviceInfo::name) > 0; ++n)
             name = base + " (" + std::to_string(n) + ")";
-        devices.push_back({name, device.id});
+        devices.push_back({name, device.id, device.Volume()});
     }
     std::ranges::stable_partition(devices, [&](const SoundDeviceInfo& device) { return device.id == defaultId; });
     return devices;
+}
+
+}  // namespace
+
+std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction) {
+    SoundServer server;
+    return ListOn(server, direction);
+}
+
+SoundDeviceLists ListAllDevices() {
+    SoundServer server;
+    return {ListOn(server, SoundDirection::Capture), ListOn(server, SoundDirection::Playback)};
 }
 
 std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name,

@@ -14,6 +14,14 @@ enum class SoundDirection { Capture = 1, Playback = 2 };
 struct SoundDeviceInfo {
     std::string name;  ///< For people; unique within its direction.
     std::string id;    ///< The sound server's name for it.
+    /// The system's, of its loudest channel, 0 to 65535, when it was listed.
+    int volume = 0;
+};
+
+/// Both directions' devices, each as `SoundApi::ListDevices` gives them.
+struct SoundDeviceLists {
+    std::vector<SoundDeviceInfo> capture;
+    std::vector<SoundDeviceInfo> playback;
 };
 
 /// Which device a name that none has exactly stands for, of those whose names begin with it. A call's audio takes the
@@ -24,6 +32,8 @@ namespace SoundApi {
 
 /// The default device comes first. Empty without a sound server.
 std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction);
+/// Over one connection to the sound server, where two calls of `ListDevices` make two.
+SoundDeviceLists ListAllDevices();
 
 /// The device of that name, else the first or the last whose name begins with it, else the default one; empty when
 /// there is none.

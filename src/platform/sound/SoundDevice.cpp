@@ -290,13 +290,15 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
     const double latency = static_cast<double>(bufferedFrames * period) / format.clockRate;
 
     SoundStreamInfo info;
+    // Each connection to the sound server waits for its process, so both lists come over one.
+    const SoundDeviceLists devices = SoundApi::ListAllDevices();
     if (stream->capture) {
-        const auto device = SoundApi::FindDevice(SoundDirection::Capture, captureName, m_PrefixMatch);
+        const auto device = SoundApi::ChooseDevice(devices.capture, captureName, m_PrefixMatch);
         if (!device) return SoundStatus::NoCaptureDevice;
         stream->input.emplace(info.captureDevice = *device, format.channelCount, latency);
     }
     if (stream->playback) {
-        const auto device = SoundApi::FindDevice(SoundDirection::Playback, playbackName, m_PrefixMatch);
+        const auto device = SoundApi::ChooseDevice(devices.playback, playbackName, m_PrefixMatch);
         if (!device) return SoundStatus::NoPlaybackDevice;
         stream->output.emplace(info.playbackDevice = *device, format.channelCount, latency);
     }

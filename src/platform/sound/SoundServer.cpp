@@ -1,7 +1,9 @@
 #include "platform/sound/SoundServer.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "platform/sound/MixerControl.h"
 #include "platform/system/Folders.h"
 
 #ifdef __SANITIZE_THREAD__
@@ -35,6 +37,10 @@ void KeepSuccess(pa_context*, int success, void* result) {
 }
 
 }  // namespace
+
+int SoundServer::Device::Volume() const {
+    return static_cast<int>(std::min<pa_volume_t>(pa_cvolume_max(&volume), MixerControl::kMaxVolume));
+}
 
 SoundServer::SoundServer() : m_Loop(pa_mainloop_new()) {
     if (m_Loop) m_Context.reset(pa_context_new(pa_mainloop_get_api(m_Loop.get()), kApplicationName));

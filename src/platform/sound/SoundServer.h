@@ -19,6 +19,9 @@ public:
         bool isMonitor = false;
         pa_cvolume volume{};
         bool muted = false;
+
+        /// Of the loudest channel, 0 to `MixerControl::kMaxVolume`.
+        int Volume() const;
     };
 
     SoundServer();

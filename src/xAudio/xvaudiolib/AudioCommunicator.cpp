@@ -1,6 +1,7 @@
 #include "xAudio/xvaudiolib/AudioCommunicator.h"
 
 #include "platform/system/Random.h"
+#include "platform/system/ThisThread.h"
 #include "xAudio/mediapath/stream/XAUdpTransport.h"
 #include "xUtil/Log.h"
 
@@ -11,38 +12,63 @@ AudioCommunicator::AudioCommunicator(std::string defaultMediaKey) : m_DefaultMed
 }
 
 AudioCommunicator::~AudioCommunicator() {
+    awaitTrial();
     SrtpGlobalRelease();
 }
 
 bool AudioCommunicator::start() {
+    awaitTrial();
     m_Sound.emplace(m_Board.bridge(),
                     SoundPortParams{.chain = {.echo = m_Echo, .captureFilter = m_Echo.mode != EchoMode::Off},
                                     .hardwareGain = m_Echo.mode == EchoMode::Cancel,
                                     .onFailure = m_OnSoundFailure});
     const bool started = startSound();
-    m_Sound->stop();
+    // Stopping waits for the sound server, which a sign-in need not do: whatever wants the port next waits instead.
+    m_TrialStopped = std::async(std::launch::async, [this] {
+        SetThisThreadName("Sound trial");
+        m_Sound->stop();
+    });
     return started;
 }
 
+void AudioCommunicator::awaitTrial() const {
+    if (m_TrialStopped.valid()) m_TrialStopped.wait();
+}
+
 bool AudioCommunicator::startSound() {
+    awaitTrial();
     return m_Sound && m_Sound->startWithDevices(m_Devices) == AudioStatus::Ok;
 }
 
 void AudioCommunicator::stopSoundIfIdle() {
+    awaitTrial();
     if (m_Sound && soundOnlyFor(0)) m_Sound->stop();
 }
 
 void AudioCommunicator::setMicVolume(int level) {
+    awaitTrial();
     m_MicVolume = level;
     if (m_Sound) m_Sound->setMicVolume(level);
 }
 
 void AudioCommunicator::setMixerSpeakerVolume(int level) {
+    awaitTrial();
     if (m_Sound) m_Sound->setSpeakerVolume(level);
 }
 
+int AudioCommunicator::mixerSpeakerVolume() const {
+    awaitTrial();
+    return m_Sound ? m_Sound->getSpeakerVolume() : 0;
+}
+
 void AudioCommunicator::setMixerSpeakerMute(bool mute) {
+    awaitTrial();
     if (m_Sound) m_Sound->setSpeakerMute(mute);
+}
+
+bool AudioCommunicator::mixerSpeakerMute() const {
+    awaitTrial();
+    return m_Sound && m_Sound->getSpeakerMute();
 }
 
 std::optional<StreamInfo> AudioCommunicator::describeStream(const ChannelParams& params) const {
@@ -102,6 +128,7 @@ AudioChannel* AudioCommunicator::createChannel(const ChannelParams& params) {
 void AudioCommunicator::releaseChannel(AudioChannel& channel) {
     Log(LogModule::Audio, "Audio::releaseChannel Entry");
     // The sound stops meanwhile when this was the last call.
+    awaitTrial();
     if (m_Sound && soundOnlyFor(1)) m_Sound->beginStop();
     std::erase_if(m_Channels, [&](const auto& owned) { return owned.get() == &channel; });
     stopSoundIfIdle();

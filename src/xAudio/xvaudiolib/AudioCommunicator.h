@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 #include "xAudio/mediapath/sound/SoundPort.h"
 #include "xAudio/mediapath/stream/IoQueue.h"
 #include "xAudio/xvaudiolib/AudioChannel.h"
@@ -30,16 +32,17 @@ public:
     /// when the sound server went away. It must not block, nor call the communicator.
     void setSoundFailureHandler(SoundDevice::EndedCallback handler) { m_OnSoundFailure = std::move(handler); }
 
-    /// Tries the sound devices, and lets go of them again. Until it has succeeded nothing is heard.
+    /// Tries the sound devices, and lets go of them again without waiting for that. Until it has succeeded nothing is
+    /// heard.
     bool start();
 
     /// The user's level, given to every call from then on. Until there is one the system's level stands.
     void setMicVolume(int level);
     std::optional<int> micVolume() const { return m_MicVolume; }
     void setMixerSpeakerVolume(int level);
-    int mixerSpeakerVolume() const { return m_Sound ? m_Sound->getSpeakerVolume() : 0; }
+    int mixerSpeakerVolume() const;
     void setMixerSpeakerMute(bool mute);
-    bool mixerSpeakerMute() const { return m_Sound && m_Sound->getSpeakerMute(); }
+    bool mixerSpeakerMute() const;
 
     /// Null on failure. The channel stays the communicator's until `releaseChannel`.
     AudioChannel* createChannel(const ChannelParams& params);
@@ -56,6 +59,8 @@ public:
 private:
     std::optional<StreamInfo> describeStream(const ChannelParams& params) const;
     bool canBeginFile(const std::string& path) const { return m_Channels.empty() && m_Sound && !path.empty(); }
+    /// Before the sound port is touched.
+    void awaitTrial() const;
     bool startSound();
     void stopSoundIfIdle();
     /// Whether the sound serves no more than `calls` calls, and nothing else.
@@ -78,6 +83,7 @@ private:
     BridgedPort<FileWriterPort> m_Recorder;
     std::vector<std::unique_ptr<AudioChannel>> m_Channels;
     std::optional<SoundPort> m_Sound;
+    std::future<void> m_TrialStopped;  ///< Of the devices that `start` tried.
 };
 
 }  // namespace ilumerio

@@ -16,11 +16,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// Both directions over one connection, as a sign-in lists them, each device with its volume.
 int List() {
-    for (const SoundDirection direction : {SoundDirection::Capture, SoundDirection::Playback}) {
-        for (const SoundDeviceInfo& device : SoundApi::ListDevices(direction))
-            std::cout << (direction == SoundDirection::Capture ? "in " : "out ") << device.name << "\n";
-    }
+    const auto [capture, playback] = SoundApi::ListAllDevices();
+    for (const SoundDeviceInfo& device : capture)
+        std::cout << "in " << device.name << " " << device.volume << "\n";
+    for (const SoundDeviceInfo& device : playback)
+        std::cout << "out " << device.name << " " << device.volume << "\n";
     return 0;
 }
 

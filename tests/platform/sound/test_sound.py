@@ -19,8 +19,11 @@ def server(rig):
 def test_devices_are_listed_by_name_with_the_default_first(server):
     server.pactl("load-module", "module-null-sink", "sink_name=twin", "sink_properties=device.description=Speaker")
     server.pactl("set-default-sink", "room")
+    server.pactl("set-source-volume", "microphone", "26000")
     lines = server.host.run(program(PROBE), "list").stdout.splitlines()
-    assert lines == ["in Microphone", "out Room", "out Speaker", "out Speaker (2)"]
+    assert [line.rsplit(" ", 1)[0] for line in lines] == ["in Microphone", "out Room", "out Speaker", "out Speaker (2)"]
+    # The volume that the gain keeper starts from and puts back.
+    assert lines[0] == "in Microphone 26000"
 
 
 def test_mixer_sets_the_named_device_only(server):

@@ -6,8 +6,8 @@
 
 namespace ilumerio {
 
-GainKeeper::GainKeeper(MixerControl microphone)
-    : m_Microphone(std::move(microphone)), m_LastVolume(m_Microphone.Volume()), m_Thread([this] { run(); }) {}
+GainKeeper::GainKeeper(MixerControl microphone, int startVolume)
+    : m_Microphone(std::move(microphone)), m_LastVolume(startVolume), m_Thread([this] { run(); }) {}
 
 GainKeeper::~GainKeeper() {
     finish();
@@ -22,8 +22,8 @@ void GainKeeper::finish() {
     m_Changed.notify_one();
 }
 
-std::optional<int> GainKeeper::startLevel() const {
-    return m_LastVolume ? std::optional(*m_LastVolume / MixerControl::kVolumePerLevel) : std::nullopt;
+int GainKeeper::startLevel() const {
+    return m_LastVolume / MixerControl::kVolumePerLevel;
 }
 
 void GainKeeper::post(HardwareGainControl::Order order) {
@@ -45,12 +45,12 @@ void GainKeeper::run() {
         if (order.byUser) {
             m_Microphone.SetLevel(order.level);
             m_LastVolume = order.level * MixerControl::kVolumePerLevel;
-        } else if (m_Microphone.Level() != order.level) {
-            m_Adjusted = m_Microphone.SetVolume(order.level * MixerControl::kVolumePerLevel) || m_Adjusted;
+        } else {
+            m_Adjusted = m_Microphone.ChangeVolumeToLevel(order.level) || m_Adjusted;
         }
     }
     // Asking the mixer takes a connection to the sound server: only when the control has changed the level.
-    if (m_Adjusted && m_LastVolume && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(*m_LastVolume);
+    if (m_Adjusted && m_Microphone.Volume() != m_LastVolume) m_Microphone.SetVolume(m_LastVolume);
 }
 
 }  // namespace ilumerio

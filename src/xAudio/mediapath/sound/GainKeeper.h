@@ -14,11 +14,12 @@ namespace ilumerio {
 /// level, or else at the one it had before. The destructor waits for it.
 class GainKeeper {
 public:
-    explicit GainKeeper(MixerControl microphone);
+    /// `startVolume` (0 to 65535) is the microphone's as listed for opening it, so the server is not asked again.
+    GainKeeper(MixerControl microphone, int startVolume);
     ~GainKeeper();
 
-    /// The mixer's level when this began, before the first `post`; empty without the device.
-    std::optional<int> startLevel() const;
+    /// The mixer's level when this began, before the first `post`.
+    int startLevel() const;
 
     /// Never waits for the mixer. An order that has not been carried out yet is replaced.
     void post(HardwareGainControl::Order order);
@@ -30,8 +31,8 @@ private:
     void run();
 
     const MixerControl m_Microphone;
-    std::optional<int> m_LastVolume;  ///< To leave behind. The thread's own once it runs.
-    bool m_Adjusted = false;          ///< By the control on its own. The thread's own.
+    int m_LastVolume;         ///< To leave behind. The thread's own once it runs.
+    bool m_Adjusted = false;  ///< By the control on its own. The thread's own.
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::optional<HardwareGainControl::Order> m_Order;

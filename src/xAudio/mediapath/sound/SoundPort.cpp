@@ -40,8 +40,8 @@ SoundStatus SoundPort::open() {
     options.echo.latencyMs = std::max(estimateMs / 2 - MillisecondsOf(port.samplesPerFrame, port.clockRate), 0);
     m_Chain.emplace(m_Port, options);
     if (m_Params.hardwareGain) {
-        m_GainKeeper.emplace(mixer(SoundDirection::Capture));
-        if (const auto level = m_GainKeeper->startLevel()) m_Gain.startAt(*level);
+        m_GainKeeper.emplace(mixer(SoundDirection::Capture), stream.captureDevice.volume);
+        m_Gain.startAt(m_GainKeeper->startLevel());
     }
     return SoundStatus::Ok;
 }
