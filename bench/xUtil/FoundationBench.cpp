@@ -103,15 +103,22 @@ void CompareHandOver() {
     sched_setaffinity(0, sizeof all, &all);
 }
 
+/// Where a flag test that passes would go: out of line, as a log's writing is.
+[[gnu::cold, gnu::noinline]] void Flagged(int call) {
+    bench::DoNotOptimize(call);
+}
+
 void CompareClosedLog() {
-    std::atomic<bool> flag = false;
+    // The least that a closed log must do: read the mask of open modules, test its module's bit and go on.
+    std::atomic<uint32_t> mask = 0;
     const auto log = [] {
         for (int i = 0; i < kBatch; ++i)
             Log(LogModule::Udp, "Udp::SendTo -- %d bytes to %s", i, "10.0.0.1");
     };
     const auto test = [&] {
         for (int i = 0; i < kBatch; ++i)
-            bench::DoNotOptimize(flag.load());
+            if (mask.load(std::memory_order_relaxed) & static_cast<uint32_t>(LogModule::Udp)) [[unlikely]]
+                Flagged(i);
     };
     bench::Compare("1,000 calls of a closed Log, against flag tests", "ratio <= 1.5", log, test);
 }
