@@ -25,7 +25,7 @@ extern const PlacedLoop g_FlagTestLoops[64];
 }
 
 asm(R"(
-    .text
+    .pushsection .text
     .p2align 8
 closed_log_loops:
     .set offset, 0
@@ -92,7 +92,7 @@ g_FlagTestLoops:
     .quad flag_test_loops + 256 * entry
     .set entry, entry + 1
     .endr
-    .text
+    .popsection
 )");
 
 namespace {
