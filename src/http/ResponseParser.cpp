@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/system/Memory.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio {
@@ -50,8 +51,7 @@ void ResponseParser::Feed(std::string_view block, std::string& body) {
         if (m_State == State::BodyUntilClose) {
             body += std::exchange(block, {});
         } else if (m_State == State::SizedBody || m_State == State::ChunkData) {
-            if (m_State == State::SizedBody && m_KeepsBody && body.empty())
-                body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
+            if (m_State == State::SizedBody && m_KeepsBody && body.empty()) Reserve(body);
             const size_t count = std::min<uint64_t>(m_Remaining, block.size());
             body += block.substr(0, count);
             block.remove_prefix(count);
@@ -63,6 +63,12 @@ void ResponseParser::Feed(std::string_view block, std::string& body) {
             m_State = State::Failed;
         }
     }
+}
+
+void ResponseParser::Reserve(std::string& body) const {
+    body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
+    // A large body takes fresh memory each time, whose faults would otherwise cost more than its bytes' copying.
+    AdviseLargePages(body.data(), body.capacity());
 }
 
 void ResponseParser::Finish() {

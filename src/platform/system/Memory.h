@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ilumerio {
+
+/// Asks the system to back the whole 2 MiB pages that lie within the `size` bytes at `start` with large pages, so
+/// that memory not yet touched there comes in one fault for each 2 MiB instead of one for each 4 KiB. Contents and
+/// ownership stay as they are; where the system offers no large pages nothing changes.
+void AdviseLargePages(void* start, size_t size);
+
+}  // namespace ilumerio
