@@ -49,14 +49,15 @@ std::optional<std::string> ResponseHead::Value(std::string_view name) const {
 void ResponseParser::Feed(std::string_view block, std::string& body) {
     while (!block.empty() && !IsComplete() && !HasFailed()) {
         if (m_State == State::BodyUntilClose) {
-            body += std::exchange(block, {});
+            Append(body, std::exchange(block, {}));
         } else if (m_State == State::SizedBody || m_State == State::ChunkData) {
             if (m_State == State::SizedBody && m_KeepsBody && body.empty()) Reserve(body);
             const size_t count = std::min<uint64_t>(m_Remaining, block.size());
-            body += block.substr(0, count);
+            Append(body, block.substr(0, count));
             block.remove_prefix(count);
             m_Remaining -= count;
-            if (m_Remaining == 0) m_State = m_State == State::SizedBody ? State::Complete : State::ChunkEnd;
+            if (m_Remaining == 0 && !HasFailed())
+                m_State = m_State == State::SizedBody ? State::Complete : State::ChunkEnd;
         } else if (CollectUntil(block, m_State == State::Head ? kHeadEnd : kLineEnd)) {
             m_State = AfterPending();
         } else if (m_Pending.size() >= kMaxHeadSize) {
@@ -69,6 +70,25 @@ void ResponseParser::Reserve(std::string& body) const {
     body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
     // A large body takes fresh memory each time, whose faults would otherwise cost more than its bytes' copying.
     AdviseLargePages(body.data(), body.capacity());
+}
+
+void ResponseParser::Append(std::string& body, std::string_view bytes) {
+    const size_t size = body.size() + bytes.size();
+    if (!m_KeepsBody) {
+        body += bytes;
+    } else if (size > kMaxBodySize) {
+        m_State = State::Failed;
+    } else {
+        if (size > body.capacity()) {
+            // Doubled as the string itself would grow, but with the new room advised before the old bytes move in.
+            std::string grown;
+            grown.reserve(std::min(std::max(size, 2 * body.capacity()), kMaxBodySize));
+            AdviseLargePages(grown.data(), grown.capacity());
+            grown += body;
+            body.swap(grown);
+        }
+        body += bytes;
+    }
 }
 
 void ResponseParser::Finish() {

@@ -41,7 +41,8 @@ public:
     explicit ResponseParser(bool answersConnect = false, bool keepsBody = true)
         : m_AnswersConnect(answersConnect), m_KeepsBody(keepsBody) {}
 
-    /// Appends the body's bytes in `block` to `body`. What follows the response is ignored.
+    /// Appends the body's bytes in `block` to `body`. What follows the response is ignored. A kept body fails once
+    /// it would grow beyond `kMaxBodySize`.
     void Feed(std::string_view block, std::string& body);
 
     /// The peer has closed the connection, which completes a body without a length and fails any other.
@@ -59,6 +60,9 @@ private:
     bool CollectUntil(std::string_view& block, std::string_view end);
     State AfterPending();
     void Reserve(std::string& body) const;
+
+    /// Fails a kept body that would grow beyond `kMaxBodySize`.
+    void Append(std::string& body, std::string_view bytes);
     State AfterHead(std::string text);
 
     bool m_AnswersConnect;

@@ -66,6 +66,25 @@ TEST(ResponseParser, MakesRoomForADeclaredBodyOnlyWhenItIsKept) {
     }
 }
 
+// A kept body fails as soon as it would pass the limit, whether its length is declared or not, and never gets more
+// room than the limit.
+TEST(ResponseParser, FailsAKeptBodyThatOutgrowsTheLimit) {
+    const std::string mebibyte(1 << 20, 'b');
+    for (const char* rest :
+         {"Content-Length: 1000000000\r\n\r\n", "Transfer-Encoding: chunked\r\n\r\n8000000\r\n", "\r\n"}) {
+        ResponseParser parser;
+        std::string body;
+        parser.Feed(std::string("HTTP/1.1 200 OK\r\n") + rest, body);
+        for (size_t fed = 0; fed < ResponseParser::kMaxBodySize / mebibyte.size(); ++fed)
+            parser.Feed(mebibyte, body);
+        EXPECT_FALSE(parser.HasFailed()) << rest;
+        parser.Feed("x", body);
+        EXPECT_TRUE(parser.HasFailed()) << rest;
+        EXPECT_EQ(body.size(), ResponseParser::kMaxBodySize) << rest;
+        EXPECT_LE(body.capacity(), ResponseParser::kMaxBodySize) << rest;
+    }
+}
+
 // A large value or raw body is sent from where the caller had it, and the request is the same as when copied.
 TEST(HttpRequest, SendsALargeBodyFromWhereItLies) {
     const std::string large(100000, 'v');
