@@ -147,10 +147,15 @@ void TCP::Serve() {
 bool TCP::WritePending() {
     {
         const std::lock_guard lock(m_QueueMutex);
-        for (std::string& piece : m_Queue) {
-            Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", piece.size());
-            m_Stream.Write(std::move(piece));
+        if (!m_Queue.empty()) {
+            size_t size = 0;
+            for (const std::string& piece : m_Queue)
+                size += piece.size();
+            // One line for what was queued, however many pieces it came in.
+            Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", size);
         }
+        for (std::string& piece : m_Queue)
+            m_Stream.Write(std::move(piece));
         m_Queue.clear();
     }
     // Taken before the bytes leave, so that the peer cannot see them before the time from which idleness counts.
