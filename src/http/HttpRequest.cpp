@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "http/CookieStore.h"
+#include "network/tcp/OutputQueue.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
 #include "xUtil/text/Url.h"
@@ -15,8 +16,9 @@ constexpr std::string_view kUserAgentLine = "User-Agent:  xelvar HTTP UA\r\n";
 constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
 
-/// A piece of a body this large is sent from where it lies, rather than copied into the text.
-constexpr size_t kLeastApart = 16384;
+/// A piece of a body this large is sent from where it lies, rather than copied into the text: the connection's
+/// output keeps pieces apart from the same size on.
+constexpr size_t kLeastApart = OutputQueue::kLeastApart;
 
 std::string Line(const std::string& text) {
     return text.empty() ? text : text + "\r\n";
