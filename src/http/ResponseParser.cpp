@@ -15,6 +15,21 @@ constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr int kNoContent = 204;
 constexpr int kNotModified = 304;
 
+/// The pages of a kept body are brought in a step ahead of its bytes: where large pages are not to be had, one call
+/// for each step costs much less than a fault for each page, and the body holds no more than a step that has not come.
+constexpr size_t kFaultStep = 2 << 20;
+
+size_t StepsUpTo(size_t size) {
+    return (size + kFaultStep - 1) / kFaultStep * kFaultStep;
+}
+
+/// Before `body` grows to `size`.
+void FaultInAhead(std::string& body, size_t size) {
+    const size_t done = StepsUpTo(body.size());
+    const size_t end = std::min(body.capacity(), StepsUpTo(size));
+    if (end > done) FaultInPages(body.data() + done, end - done);
+}
+
 /// Empty for a negative or overflowing number, and for none.
 std::optional<uint64_t> ReadLength(std::string_view text, int base) {
     text = Trimmed(text);
@@ -84,9 +99,11 @@ void ResponseParser::Append(std::string& body, std::string_view bytes) {
             std::string grown;
             grown.reserve(std::min(std::max(size, 2 * body.capacity()), kMaxBodySize));
             AdviseLargePages(grown.data(), grown.capacity());
+            FaultInAhead(grown, size);
             grown += body;
             body.swap(grown);
         }
+        FaultInAhead(body, size);
         body += bytes;
     }
 }

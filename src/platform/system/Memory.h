@@ -9,4 +9,8 @@ namespace ilumerio {
 /// ownership stay as they are; where the system offers no large pages nothing changes.
 void AdviseLargePages(void* start, size_t size);
 
+/// Brings in the pages that lie within the `size` bytes at `start` at once, in one call rather than one fault for
+/// each page as they are first written. Contents stay as they are.
+void FaultInPages(void* start, size_t size);
+
 }  // namespace ilumerio
