@@ -81,7 +81,7 @@ def bare_receiver(receiving, to_sender, size, done):
                         acknowledged += early.pop(acknowledged)
                 elif acknowledged < position and position + length <= acknowledged + LIMIT:
                     early.setdefault(position, length)
-        except TimeoutError:
+        except (TimeoutError, BlockingIOError):  # The latter for a time-out of 0, when the delay was already over.
             if not acknowledge_at:
                 raise
             owed = SEGMENTS_PER_ACKNOWLEDGEMENT  # The delay is over.
