@@ -20,11 +20,11 @@ SMALL_SIZE = 10 << 20
 WINDOW = 262144
 KEY = "0123456789abcdef"
 # As our connections have them: the most bytes beyond the receiver's read position, a segment's payload, the RTP form's
-# and the protocol's headers, the acknowledgement's delay and the segments that make it due at once, the shortest
-# retransmission time-out and the margin it keeps over the round trip, and the most segments in flight.
+# and the protocol's headers, the acknowledgement's delay and the segments that make it due at once, and the bounds of
+# the retransmission time-out.
 LIMIT, SEGMENT, RTP_HEADER, HEADER = WINDOW - 1, 1400, 16, 16
 ACKNOWLEDGEMENT_DELAY, SEGMENTS_PER_ACKNOWLEDGEMENT = 0.025, 2
-SHORTEST_TIMEOUT, TIMEOUT_MARGIN, LONGEST_TIMEOUT, MOST_IN_FLIGHT = 0.04, 0.03, 16.0, 512
+SHORTEST_TIMEOUT, LONGEST_TIMEOUT = 0.04, 16.0
 
 
 def tcp_seconds(sender, receiver, size):
@@ -107,8 +107,8 @@ def bare_seconds(sender, receiver, size):
 
     The sender keeps segments in flight up to its allowance and up to the limit that the receiver gives it; the
     allowance grows by one segment with each acknowledgement of new data. A segment is sent again only when its own
-    time-out ends: the smoothed round trip with a margin, at least 40 ms, doubled after each time-out until new data
-    is acknowledged. The first segment of a run of time-outs halves the allowance.
+    time-out ends: the smoothed round trip and three times its deviation, from 40 ms to 16 s, as any peer of ours
+    may have it. The first segment of a run of time-outs doubles the smoothed round trip and halves the allowance.
     """
     sending, receiving = sender.socket(), receiver.socket()
     for end in sending, receiving:
@@ -124,12 +124,11 @@ def bare_seconds(sender, receiver, size):
     to_receiver = receiving.getsockname()
     in_flight, by_end, dues = collections.deque(), {}, []  # dues: a heap of (due, position, segment)
     sent, acknowledged, limit, allowance = 0, 0, LIMIT, 1
-    smoothed, deviation, back_offs = 0.1, 0.0, 0
+    smoothed, deviation = 0.1, 0.0
     datagram, acknowledgement = bytearray(datagram_size(SEGMENT)), bytearray(2048)
 
     def timeout():
-        estimate = min(max(smoothed + max(3 * deviation, TIMEOUT_MARGIN), SHORTEST_TIMEOUT), LONGEST_TIMEOUT)
-        return min(estimate * 2 ** back_offs, LONGEST_TIMEOUT)
+        return min(max(smoothed + 3 * deviation, SHORTEST_TIMEOUT), LONGEST_TIMEOUT)
 
     def send(segment):
         struct.pack_into(">QI", datagram, 0, segment.position, segment.length)
@@ -163,7 +162,7 @@ def bare_seconds(sender, receiver, size):
             position, peer_limit = struct.unpack_from(">QQ", acknowledgement)
             limit = max(limit, peer_limit)
             if acknowledged < position <= sent:
-                allowance, back_offs, acknowledged = min(allowance + 1, MOST_IN_FLIGHT), 0, position
+                allowance, acknowledged = allowance + 1, position
                 now = time.perf_counter()
                 while in_flight and in_flight[0].position + in_flight[0].length <= acknowledged:
                     segment = in_flight.popleft()
@@ -182,8 +181,7 @@ def bare_seconds(sender, receiver, size):
         for segment in sorted(late, key=lambda segment: segment.position):
             previous = by_end.get(segment.position)
             if not previous or previous.sends != segment.sends + 1:
-                if timeout() < LONGEST_TIMEOUT:
-                    back_offs += 1
+                smoothed = min(2 * smoothed, LONGEST_TIMEOUT)
                 allowance = (allowance + 1) // 2
             send(segment)
     ended = struct.unpack("d", os.read(finished, 8))[0]
