@@ -237,4 +237,4 @@ report("50 MiB at 50 ms round trip, against the window's limit", transfer(SIZE, 
        SIZE / WINDOW * 0.05, "s", "ours <= 30 s")
 seconds, _, bare = by_turns(lambda: transfer(SIZE, loss=1, references=lambda sender, receiver: (
     bare_seconds(sender, receiver, SIZE),)))
-report("50 MiB with 1% loss, against bare sockets under our connection's rules", seconds, bare, "s", "ratio <= 1.5")
+report("50 MiB with 1% loss, against bare sockets under the protocol's rules", seconds, bare, "s", "ratio <= 1.5")
