@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "xUtil/ByteReader.h"
 #include "xUtil/ByteWriter.h"
@@ -104,6 +107,24 @@ TEST(Identifiers, HaveTheirForm) {
         const std::string key = Base64Decode(MakeSrtpInlineKey());
         EXPECT_EQ(strlen(key.c_str()), 30u);
     }
+}
+
+TEST(Identifiers, NeverRepeatAlsoAcrossTheBatchesOfRandomBytesOfSeveralThreads) {
+    constexpr int kThreads = 4, kEach = 1'000;
+    std::vector<std::vector<std::string>> made(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& ids : made) {
+            threads.emplace_back([&ids] {
+                for (int i = 0; i < kEach; ++i)
+                    ids.push_back(MakeUniqueId());
+            });
+        }
+    }
+    std::set<std::string> all;
+    for (const auto& ids : made)
+        all.insert(ids.begin(), ids.end());
+    EXPECT_EQ(all.size(), size_t{kThreads * kEach});
 }
 
 TEST(Identifiers, AreTheBytesInHexAsFormatted) {

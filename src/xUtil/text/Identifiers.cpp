@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/system/Random.h"
 #include "xUtil/ByteReader.h"
@@ -21,11 +22,27 @@ char* PutHex(char* out, uint32_t value, int width) {
     return out;
 }
 
+/// A call takes a few ids, and the kernel's random bytes cost a system call each time: they are drawn for several ids
+/// at once, and each byte serves one id only. Threads keep batches of their own.
+void FillIdBytes(std::span<uint8_t> bytes) {
+    constexpr size_t kBatch = 14 * 16;
+    thread_local std::array<uint8_t, kBatch> batch;
+    thread_local size_t used = kBatch;
+    if (kBatch - used < bytes.size()) {
+        FillRandom(batch);
+        used = 0;
+    }
+    uint8_t* const taken = batch.data() + used;
+    std::copy_n(taken, bytes.size(), bytes.begin());
+    std::fill_n(taken, bytes.size(), 0);
+    used += bytes.size();
+}
+
 }  // namespace
 
 std::string MakeUniqueId() {
     std::array<uint8_t, 14> guid;
-    FillRandom(guid);
+    FillIdBytes(guid);
     guid[6] = (guid[6] & 0x0F) | 0x40;  // Version 4
     guid[8] = (guid[8] & 0x3F) | 0x80;  // and variant 1 of RFC 4122.
     return UniqueIdOf(guid);
