@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "xSip/transaction/Transaction.h"
 
 namespace ilumerio {
@@ -13,7 +15,9 @@ public:
     explicit InviteServerTransaction(TransactionUser& user) : Transaction(user, TransactionState::Proceeding) {}
 
     /// Makes our tag of the dialog, answers 100 and posts `IncomingInvite`.
-    void ReceiveInvite(const SipStackConfig& config, SipMessage invite);
+    void ReceiveInvite(const SipStackConfig& config, SipMessage&& invite) { Receive(std::move(invite), &config); }
+    /// The same, answering with the INVITE's own account.
+    void ReceiveInvite(SipMessage&& invite) { Receive(std::move(invite), nullptr); }
 
     void SendRinging(const SipStackConfig& config);
     void SendSessionProgress(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats);
@@ -33,6 +37,8 @@ public:
     void OnMessage(const SipMessage& received) override;
 
 private:
+    /// With no `config`, the INVITE's own; the INVITE is kept without a copy.
+    void Receive(SipMessage&& invite, const SipStackConfig* config);
     void OnTimer(TransactionTimer timer) override;
     void OnCancel(const SipMessage& cancel);
     void RepeatUntilAck();
