@@ -1,9 +1,10 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 #include <set>
 #include <thread>
-#include <vector>
 
 #include "xUtil/ByteReader.h"
 #include "xUtil/ByteWriter.h"
@@ -109,22 +110,35 @@ TEST(Identifiers, HaveTheirForm) {
     }
 }
 
-TEST(Identifiers, NeverRepeatAlsoAcrossTheBatchesOfRandomBytesOfSeveralThreads) {
-    constexpr int kThreads = 4, kEach = 1'000;
-    std::vector<std::vector<std::string>> made(kThreads);
-    {
-        std::vector<std::jthread> threads;
-        for (auto& ids : made) {
-            threads.emplace_back([&ids] {
-                for (int i = 0; i < kEach; ++i)
-                    ids.push_back(MakeUniqueId());
-            });
-        }
+TEST(Identifiers, NeverRepeatAcrossThreadsRefillsAndAFork) {
+    // Their random bytes come from a pool of each thread's own, refilled every few hundred ids.
+    const auto make = [](std::set<std::string>& ids) {
+        for (int i = 0; i < 1000; ++i)
+            ids.insert(MakeUniqueId());
+    };
+    std::set<std::string> ids;
+    std::thread([&] { make(ids); }).join();
+    make(ids);
+
+    // A child starts with a copy of the parent's pool: from it, it would make the parent's next id.
+    std::array<int, 2> pipe;
+    ASSERT_EQ(::pipe(pipe.data()), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string id = MakeUniqueId();
+        _exit(write(pipe[1], id.data(), id.size()) == static_cast<ssize_t>(id.size()) ? 0 : 1);
     }
-    std::set<std::string> all;
-    for (const auto& ids : made)
-        all.insert(ids.begin(), ids.end());
-    EXPECT_EQ(all.size(), size_t{kThreads * kEach});
+    ASSERT_GT(child, 0);
+    close(pipe[1]);
+    std::array<char, 64> text;
+    const ssize_t size = read(pipe[0], text.data(), text.size());
+    close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(size, 0);
+    ids.insert(std::string(text.data(), static_cast<size_t>(size)));
+    ids.insert(MakeUniqueId());
+    EXPECT_EQ(ids.size(), 2002u);
 }
 
 TEST(Identifiers, AreTheBytesInHexAsFormatted) {

@@ -1,5 +1,7 @@
 #include "xUtil/text/Identifiers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -22,20 +24,19 @@ char* PutHex(char* out, uint32_t value, int width) {
     return out;
 }
 
-/// A call takes a few ids, and the kernel's random bytes cost a system call each time: they are drawn for several ids
-/// at once, and each byte serves one id only. Threads keep batches of their own.
+/// Random bytes for ids, drawn from the system a few hundred ids at a time rather than by a system call for each: a
+/// list of contacts makes three ids for each contact that it announces us to. A process made by `fork` starts with a
+/// copy of its parent's pool, so it empties its own before it could make its parent's next ids.
 void FillIdBytes(std::span<uint8_t> bytes) {
-    constexpr size_t kBatch = 14 * 16;
-    thread_local std::array<uint8_t, kBatch> batch;
-    thread_local size_t used = kBatch;
-    if (kBatch - used < bytes.size()) {
-        FillRandom(batch);
-        used = 0;
+    thread_local std::array<uint8_t, 4096> pool;
+    thread_local size_t left = 0;
+    [[maybe_unused]] static const int forking = pthread_atfork(nullptr, nullptr, [] { left = 0; });
+    if (left < bytes.size()) {
+        FillRandom(pool);
+        left = pool.size();
     }
-    uint8_t* const taken = batch.data() + used;
-    std::copy_n(taken, bytes.size(), bytes.begin());
-    std::fill_n(taken, bytes.size(), 0);
-    used += bytes.size();
+    std::copy_n(pool.end() - left, bytes.size(), bytes.begin());
+    left -= bytes.size();
 }
 
 }  // namespace
