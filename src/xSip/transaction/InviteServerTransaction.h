@@ -1,7 +1,5 @@
 #pragma once
 
-#include <utility>
-
 #include "xSip/transaction/Transaction.h"
 
 namespace ilumerio {
@@ -14,10 +12,9 @@ class InviteServerTransaction : public Transaction {
 public:
     explicit InviteServerTransaction(TransactionUser& user) : Transaction(user, TransactionState::Proceeding) {}
 
-    /// Makes our tag of the dialog, answers 100 and posts `IncomingInvite`.
-    void ReceiveInvite(const SipStackConfig& config, SipMessage&& invite) { Receive(std::move(invite), &config); }
-    /// The same, answering with the INVITE's own account.
-    void ReceiveInvite(SipMessage&& invite) { Receive(std::move(invite), nullptr); }
+    /// Makes our tag of the dialog, answers 100 with the INVITE's own account and posts `IncomingInvite`. Keeps the
+    /// INVITE, taken over without a copy.
+    void ReceiveInvite(SipMessage&& invite);
 
     void SendRinging(const SipStackConfig& config);
     void SendSessionProgress(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats);
@@ -37,8 +34,6 @@ public:
     void OnMessage(const SipMessage& received) override;
 
 private:
-    /// With no `config`, the INVITE's own; the INVITE is kept without a copy.
-    void Receive(SipMessage&& invite, const SipStackConfig* config);
     void OnTimer(TransactionTimer timer) override;
     void OnCancel(const SipMessage& cancel);
     void RepeatUntilAck();
