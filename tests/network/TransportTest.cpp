@@ -108,8 +108,14 @@ TEST(UdpSockTimer, ALentSocketIsReadByTheBorrowerUntilGivenBack) {
     std::vector<uint8_t> buffer(UdpSockTimer::kMaxDatagram);
     PollItem socket{transport.Descriptor()};
     ASSERT_TRUE(Poller::WaitUninterrupted({&socket, 1}, test::kPatience) && socket.readable);
-    ASSERT_TRUE(transport.ReceiveLent(buffer));
-    EXPECT_EQ(heard.Drain(), (std::vector<std::string>{"one borrowed", "two borrowed", "three borrowed"}));
+    // A borrower may take the first alone, and the rest after it has answered.
+    int received = 0;
+    ASSERT_TRUE(transport.ReceiveLent(buffer, 1, &received));
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(heard.Drain(), std::vector<std::string>{"one borrowed"});
+    ASSERT_TRUE(transport.ReceiveLent(buffer, UdpSockTimer::kDatagramsPerPass, &received));
+    EXPECT_EQ(received, 2);
+    EXPECT_EQ(heard.Drain(), (std::vector<std::string>{"two borrowed", "three borrowed"}));
 
     transport.LendReading(false);
     EXPECT_FALSE(transport.ReceiveLent(buffer));
