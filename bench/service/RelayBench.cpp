@@ -31,9 +31,21 @@ void CompareRoundTrips() {
     const bench::UdpLoop peer(kAddress, [&](const UdpSocket& own, const auto&) { own.SendTo(answer, kRelay); });
     const Bytes question = Relayed(peer.Address());
     const bench::UdpLoop echo(kAddress);
-    const double bare = bench::Microseconds([&] { bench::RoundTrip(socket, kPayload, echo.Address()); });
-    bench::Report("Relayed round trip, against a bare UDP echo",
-                  bench::Microseconds([&] { bench::RoundTrip(socket, question, kRelay); }), bare, "us", "ratio <= 2.5");
+    // A relayed round trip passes the relay twice, so it takes four hops and wakes four threads where an echo takes
+    // two. A bare loop in the relay's place, forwarding each datagram between the two ends, does the same.
+    const Endpoint client = socket.LocalEndpoint(), far = echo.Address();
+    const bench::UdpLoop forwarder(kAddress, [&](const UdpSocket& own, const ReceivedDatagram& in) {
+        own.SendTo(in.bytes, in.sender == client ? far : client);
+    });
+    double relayed = INFINITY, bare = INFINITY, forwarded = INFINITY;
+    for (int turn = 0; turn < 3; ++turn) {
+        relayed = std::min(relayed, bench::Microseconds([&] { bench::RoundTrip(socket, question, kRelay); }));
+        bare = std::min(bare, bench::Microseconds([&] { bench::RoundTrip(socket, kPayload, echo.Address()); }));
+        forwarded =
+            std::min(forwarded, bench::Microseconds([&] { bench::RoundTrip(socket, kPayload, forwarder.Address()); }));
+    }
+    bench::Report("Relayed round trip, against a bare UDP echo", relayed, bare, "us", "ratio <= 2.5");
+    bench::Report("Relayed round trip, against a bare forwarder there", relayed, forwarded, "us", "ratio <= 1.25");
 
     test::TunnelReports reports;
     TunnelClient tunnel({FormatIPv4(kAddress), kTunnelPort}, &reports);
