@@ -43,6 +43,35 @@ TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
     EXPECT_FALSE(sender.SendEach(views, {}));
 }
 
+// A batch takes what is waiting up to its room, and says so when it was filled; a datagram longer than its room is
+// skipped, as one read would skip it.
+TEST(UdpSocket, ReceiveEachTakesWhatIsWaitingUpToItsRoom) {
+    const UdpSocket receiver = UdpSocket::Bind({kLoopbackAddress, 0});
+    const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
+    DatagramBatch batch(4, 64);
+    EXPECT_EQ(receiver.ReceiveEach(batch), IoStatus::WouldBlock);
+    EXPECT_TRUE(batch.Received().empty());
+    EXPECT_FALSE(batch.WasFull());
+
+    for (const std::string& text : std::vector<std::string>{"a", "bb", std::string(65, 'x'), "", "ccc", "dd"})
+        ASSERT_TRUE(sender.SendTo(AsBytes(text), receiver.LocalEndpoint()));
+    ASSERT_TRUE(receiver.WaitReadable(1s));
+    const auto texts = [&] {
+        std::vector<std::string> found;
+        for (const ReceivedDatagram& datagram : batch.Received()) {
+            EXPECT_EQ(datagram.sender, sender.LocalEndpoint());
+            found.emplace_back(AsText(datagram.bytes));
+        }
+        return found;
+    };
+    ASSERT_EQ(receiver.ReceiveEach(batch), IoStatus::Ok);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"a", "bb", ""}));
+    EXPECT_TRUE(batch.WasFull());
+    ASSERT_EQ(receiver.ReceiveEach(batch), IoStatus::Ok);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"ccc", "dd"}));
+    EXPECT_FALSE(batch.WasFull());
+}
+
 TEST(UdpSockTimer, TimersWakeTheThreadAndFollowTheClockEvenWithoutASocket) {
     Listener heard;
     UdpSockTimer transport(&heard);
