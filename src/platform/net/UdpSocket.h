@@ -1,11 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "platform/net/Socket.h"
-#include "xUtil/Bytes.h"
 
 namespace ilumerio {
 
@@ -37,7 +37,7 @@ private:
     friend class UdpSocket;
 
     size_t m_Longest;
-    Bytes m_Buffer;
+    std::vector<uint8_t> m_Buffer;
     std::vector<ReceivedDatagram> m_Received;
     size_t m_Taken = 0;
 };
