@@ -92,9 +92,10 @@ TEST(CompressedEncoder, APhotographKeepsItsColoursInEveryFormat) {
 }
 
 // The usual format is measured on a path of its own, which must find what the general one finds for the same
-// channels in another place.
+// channels in another place. At depth 32 the same channels are not packed, and their steps are summed.
 TEST(PieceAnalysis, RoughnessIsTheSameOnEitherPath) {
     const PixelFormat blueFirst{.channels = {{{255, 0}, {255, 8}, {255, 16}}}};
+    const PixelFormat unpacked{.depth = 32}, unpackedBlueFirst{.depth = 32, .channels = blueFirst.channels};
     const auto swapped = [](uint32_t pixel) {
         return (pixel & 0xFF00FF00) | (pixel >> 16 & 0xFF) | (pixel & 0xFF) << 16;
     };
@@ -121,6 +122,7 @@ TEST(PieceAnalysis, RoughnessIsTheSameOnEitherPath) {
         }
         const std::optional<int64_t> roughness = MeasureRoughness(pixels, width, {});
         EXPECT_EQ(roughness, MeasureRoughness(others, width, blueFirst));
+        EXPECT_EQ(MeasureRoughness(pixels, width, unpacked), MeasureRoughness(others, width, unpackedBlueFirst));
         smooth += roughness.has_value();
     }
     // Both answers, and a measure, were compared.

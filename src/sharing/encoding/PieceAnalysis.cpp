@@ -63,9 +63,9 @@ PixelBytes Distance(PixelBytes one, PixelBytes other) {
     return ((one - other) & greater) | ((other - one) & ~greater);
 }
 
-/// The same for the usual format, whose channels are bytes. This is most of the encoder's own work on a photograph,
-/// so the steps of four pixels are taken at once, and each channel has counts of its own: a count is then rarely
-/// raised before the raising of it just before is done.
+/// The same for the usual packed format, whose channels are bytes. This is most of the encoder's own work on a
+/// photograph, so the steps of four pixels are taken at once, and each channel has counts of its own: a count is then
+/// rarely raised before the raising of it just before is done.
 int64_t SampleByteSteps(std::span<const uint32_t> pixels, int width, StepCounts& steps) {
     // The first byte of a pixel in memory that holds a channel.
     constexpr size_t kFirst = std::endian::native == std::endian::little ? 0 : 1;
@@ -162,10 +162,12 @@ void PiecePalette::Count(std::span<const uint32_t> pixels, size_t limit) {
 
 std::optional<int64_t> MeasureRoughness(std::span<const uint32_t> pixels, int width, const PixelFormat& format) {
     StepCounts steps{};
-    const int64_t samples = format.channels == PixelFormat().channels ? SampleByteSteps(pixels, width, steps)
-                                                                      : SampleSteps(pixels, width, format, steps);
-    if (samples == 0) return std::nullopt;
+    // The byte path counts the steps of each channel apart, which only a packed format does.
     const bool packed = format.IsPacked();
+    const int64_t samples = packed && format.channels == PixelFormat().channels
+                                ? SampleByteSteps(pixels, width, steps)
+                                : SampleSteps(pixels, width, format, steps);
+    if (samples == 0) return std::nullopt;
     if (packed ? steps[0] * 33 / samples >= 95 : (steps[0] + steps[1]) * 100 / samples >= 90) return std::nullopt;
 
     int64_t error = 0;
