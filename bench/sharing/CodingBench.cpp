@@ -1,6 +1,7 @@
 // A full-HD update coded by the sharing side, against bare zlib on the bytes that it compresses, at the same levels,
 // and bare libjpeg coding the same pieces of the same desktop image at the quality that a viewer asks for.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -130,15 +131,18 @@ private:
     Bytes m_Out;
 };
 
-/// Codes each piece straight from the desktop's rows, which libjpeg takes in their own layout, as our encoder does.
-void BareJpeg(const Image& desktop, std::span<const Rect> pieces) {
+/// Codes each piece straight from the desktop's rows, which libjpeg takes in their own layout, into memory that lasts
+/// from piece to piece, as our encoder does.
+void BareJpeg(const Image& desktop, std::span<const Rect> pieces, Bytes& room) {
     for (const Rect& piece : pieces) {
         jpeg_compress_struct codec{};
         jpeg_error_mgr errors{};
         codec.err = jpeg_std_error(&errors);
         jpeg_create_compress(&codec);
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
+        // Room for the piece in full colour, which a JPEG image of it never needs.
+        room.resize(std::max(room.size(), static_cast<size_t>(piece.Area()) * 3));
+        unsigned char* out = room.data();
+        unsigned long size = room.size();
         jpeg_mem_dest(&codec, &out, &size);
         codec.image_width = piece.Width();
         codec.image_height = piece.Height();
@@ -154,7 +158,8 @@ void BareJpeg(const Image& desktop, std::span<const Rect> pieces) {
         }
         jpeg_finish_compress(&codec);
         jpeg_destroy_compress(&codec);
-        std::free(out);
+        // libjpeg moves the image to memory of its own only when the room given was too small.
+        if (out != room.data()) std::abort();
     }
 }
 
@@ -202,8 +207,9 @@ int main() {
     encoder.Encode(desktop, photo);
     noted = nullptr;
     const std::vector<Rect> pieces = JpegPieces(rectangles);
+    Bytes room;
     bench::Compare(
         "A photograph in an update, at quality 6, against bare libjpeg at 60", "ratio <= 1.5",
-        [&] { encoder.Encode(desktop, photo); }, [&] { BareJpeg(desktop, pieces); });
+        [&] { encoder.Encode(desktop, photo); }, [&] { BareJpeg(desktop, pieces, room); });
     bench::DoNotOptimize(written);
 }
