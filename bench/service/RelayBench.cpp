@@ -63,14 +63,15 @@ void CompareRoundTrips() {
                   "ours <= reference + 2000 us");
 }
 
-/// Thousands of datagrams a second that come out of `forwarder` while two threads flood it; the best of three.
+/// Thousands of datagrams a second that come out of `forwarder` while two threads flood it; the best of three. Returns
+/// once what was still queued has come out, so that it is not counted for the next forwarder.
 double Rate(Endpoint forwarder, Endpoint sink, const std::atomic<int>& arrived) {
     const auto flood = [&](const std::stop_token& stop) {
         const UdpSocket socket = UdpSocket::Bind({});
         for (const Bytes datagram = Relayed(sink); !stop.stop_requested();)
             socket.SendTo(datagram, forwarder);
     };
-    const std::jthread senders[] = {std::jthread(flood), std::jthread(flood)};
+    std::jthread senders[] = {std::jthread(flood), std::jthread(flood)};
     double best = 0;
     for (int round = 0; round < 3; ++round) {
         const auto start = std::chrono::steady_clock::now();
@@ -78,6 +79,14 @@ double Rate(Endpoint forwarder, Endpoint sink, const std::atomic<int>& arrived) 
         std::this_thread::sleep_for(200ms);
         const int count = arrived - before;
         best = std::max<double>(best, count / ((std::chrono::steady_clock::now() - start) / 1.0ms));
+    }
+    for (std::jthread& sender : senders) {
+        sender.request_stop();
+        sender.join();
+    }
+    for (int seen = -1; seen != arrived;) {
+        seen = arrived;
+        std::this_thread::sleep_for(20ms);
     }
     return best;
 }
