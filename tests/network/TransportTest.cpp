@@ -43,6 +43,38 @@ TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
     EXPECT_FALSE(sender.SendEach(views, {}));
 }
 
+// A batch takes what is waiting up to its room, each datagram with its own sender, and says so when it was filled; a
+// datagram longer than its room is skipped, as one read would skip it.
+TEST(UdpSocket, ReceiveEachTakesWhatIsWaitingUpToItsRoom) {
+    const UdpSocket receiver = UdpSocket::Bind({kLoopbackAddress, 0});
+    const UdpSocket senders[] = {UdpSocket::Bind({kLoopbackAddress, 0}), UdpSocket::Bind({kLoopbackAddress, 0})};
+    DatagramBatch batch(4, 64);
+    EXPECT_EQ(receiver.ReceiveEach(batch), IoStatus::WouldBlock);
+    EXPECT_TRUE(batch.Received().empty());
+    EXPECT_FALSE(batch.WasFull());
+
+    const std::vector<std::string> sent{"a", "bb", std::string(65, 'x'), "", "ccc", "dd"};
+    for (size_t i = 0; i < sent.size(); ++i)
+        ASSERT_TRUE(senders[i % 2].SendTo(AsBytes(sent[i]), receiver.LocalEndpoint()));
+    ASSERT_TRUE(receiver.WaitReadable(1s));
+    // Each text with the number of its sender.
+    const auto texts = [&] {
+        std::vector<std::string> found;
+        for (const ReceivedDatagram& datagram : batch.Received()) {
+            const bool first = datagram.sender == senders[0].LocalEndpoint();
+            EXPECT_TRUE(first || datagram.sender == senders[1].LocalEndpoint());
+            found.push_back(std::string(AsText(datagram.bytes)) + (first ? "@0" : "@1"));
+        }
+        return found;
+    };
+    ASSERT_EQ(receiver.ReceiveEach(batch), IoStatus::Ok);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"a@0", "bb@1", "@1"}));
+    EXPECT_TRUE(batch.WasFull());
+    ASSERT_EQ(receiver.ReceiveEach(batch), IoStatus::Ok);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"ccc@0", "dd@1"}));
+    EXPECT_FALSE(batch.WasFull());
+}
+
 TEST(UdpSockTimer, TimersWakeTheThreadAndFollowTheClockEvenWithoutASocket) {
     Listener heard;
     UdpSockTimer transport(&heard);

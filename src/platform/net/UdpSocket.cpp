@@ -79,4 +79,30 @@ ReceivedDatagram UdpSocket::Receive(std::span<uint8_t> buffer) const {
     }
 }
 
+IoStatus UdpSocket::ReceiveEach(DatagramBatch& batch) const {
+    const size_t count = batch.Capacity();
+    std::array<SocketAddress, DatagramBatch::kMaxCount> senders;
+    std::array<iovec, DatagramBatch::kMaxCount> parts;
+    std::array<mmsghdr, DatagramBatch::kMaxCount> messages;
+    for (size_t i = 0; i < count; ++i) {
+        parts[i] = {&batch.m_Buffer[i * batch.m_Longest], batch.m_Longest};
+        messages[i] = {
+            .msg_hdr = {
+                .msg_name = senders[i].Get(), .msg_namelen = senders[i].Size(), .msg_iov = &parts[i], .msg_iovlen = 1}};
+    }
+    batch.m_Received.clear();
+    batch.m_Taken = 0;
+    int taken = 0;
+    while ((taken = recvmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0, nullptr)) < 0) {
+        if (!IsPassing(errno)) return errno == EAGAIN ? IoStatus::WouldBlock : IoStatus::Failed;
+    }
+    batch.m_Taken = static_cast<size_t>(taken);
+    for (size_t i = 0; i < batch.m_Taken; ++i) {
+        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+        const auto bytes = std::span(batch.m_Buffer).subspan(i * batch.m_Longest, messages[i].msg_len);
+        batch.m_Received.push_back({IoStatus::Ok, bytes, senders[i].ToEndpoint()});
+    }
+    return IoStatus::Ok;
+}
+
 }  // namespace ilumerio
