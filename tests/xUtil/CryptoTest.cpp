@@ -166,6 +166,29 @@ TEST(Digests, PublishedVectors) {
               "57edf4a22be3c955ac49da2e2107b67a");
     EXPECT_EQ(HexEncode(SHA1Digest::Digest(AsBytes("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(HexEncode(SHA1Digest::Digest(AsBytes(kTwoBlocks))), "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+    // The length no longer fits the last block of the text, so the padding takes one more.
+    EXPECT_EQ(Md5Hex("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+              "d174ab98d277d9f5a5611c2c9f419d9f");
+}
+
+TEST(Digests, TextGivenInPiecesDigestsAsWhole) {
+    std::string text(200, 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    // Pieces that end inside a block, on its end, and across it; lengths around the ones at which padding changes.
+    for (const size_t length : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 200u}) {
+        const std::string_view whole(text.data(), length);
+        for (const size_t piece : {1u, 7u, 63u, 64u, 100u}) {
+            MD5 md5;
+            SHA1Digest sha1;
+            for (size_t at = 0; at < length; at += piece) {
+                md5.Update(AsBytes(whole.substr(at, piece)));
+                sha1.Update(AsBytes(whole.substr(at, piece)));
+            }
+            EXPECT_EQ(md5.Final(), MD5::Digest(AsBytes(whole))) << length << " in pieces of " << piece;
+            EXPECT_EQ(sha1.Final(), SHA1Digest::Digest(AsBytes(whole))) << length << " in pieces of " << piece;
+        }
+    }
 }
 
 TEST(MersenneTwister, IsMt19937AndKeepsToItsLimit) {
