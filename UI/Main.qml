@@ -34,6 +34,11 @@ ScreenRoot {
         visible: homeLoader.status !== Loader.Ready
         session: session
     }
+    Loader {
+        active: session.phase !== Session.SignedOut
+        asynchronous: true
+        sourceComponent: HomeFonts {}
+    }
     // Made anew for each session, so that nothing of one user's is left for the next. It is built a slice at a time
     // between frames, for in one go it would hold the window still for longer than a person waits unanswered.
     Loader {
