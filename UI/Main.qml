@@ -7,6 +7,7 @@ ScreenRoot {
     id: root
 
     readonly property Home home: homeLoader.item as Home
+    readonly property bool homeWhole: homeLoader.status === Loader.Ready && (home?.whole ?? false)
 
     models: [root, session, contacts, recorder, profileModel, activitiesModel, inboxModel, sharesModel, weatherModel,
              upgradeModel, dialogs.ringTone]
@@ -31,7 +32,7 @@ ScreenRoot {
     // still be moving into place under the pointer.
     SignInPage {
         anchors.fill: parent
-        visible: homeLoader.status !== Loader.Ready
+        visible: !root.homeWhole
         session: session
     }
     Loader {
@@ -46,7 +47,7 @@ ScreenRoot {
         anchors.fill: parent
         active: session.signedIn
         asynchronous: true
-        visible: status === Loader.Ready && recorder.kind === ""
+        visible: root.homeWhole && recorder.kind === ""
         sourceComponent: Home {
             activities: activitiesModel
             profile: profileModel
