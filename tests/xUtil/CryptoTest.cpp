@@ -100,15 +100,15 @@ TEST(Blowfish, ForKeysAsEachKeyAlone) {
         std::vector<std::string> keys{"first key", "k", std::string(60, 'x')};
         while (keys.size() < count)
             keys.push_back("key " + std::to_string(keys.size()));
-        const std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys, 7);
+        const std::vector<std::unique_ptr<Blowfish>> ciphers = Blowfish::ForKeys(keys, 7);
         ASSERT_EQ(ciphers.size(), keys.size());
         for (size_t i = 0; i < keys.size(); ++i) {
             const Blowfish alone(keys[i], 7);
             Bytes made = Counting(40, 1), expected = made;
-            ciphers[i].Encrypt(made, BlowfishMode::Cbc);
+            ciphers[i]->Encrypt(made, BlowfishMode::Cbc);
             alone.Encrypt(expected, BlowfishMode::Cbc);
             ASSERT_EQ(made, expected) << keys[i];
-            ciphers[i].Decrypt(made, BlowfishMode::Cbc);
+            ciphers[i]->Decrypt(made, BlowfishMode::Cbc);
             ASSERT_EQ(made, Counting(40, 1)) << keys[i];
         }
     }

@@ -70,16 +70,16 @@ void Blowfish::SetScheduled(size_t word, uint64_t block) {
     words[1] = static_cast<uint32_t>(block);
 }
 
-std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
-    std::vector<Blowfish> ciphers;
+std::vector<std::unique_ptr<Blowfish>> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
+    std::vector<std::unique_ptr<Blowfish>> ciphers;
     ciphers.reserve(keys.size());
     for (const std::string& key : keys)
-        ciphers.push_back(Blowfish(key, initialChain, Unscheduled()));
+        ciphers.push_back(std::unique_ptr<Blowfish>(new Blowfish(key, initialChain, Unscheduled())));
     // A schedule is 521 blocks enciphered one after the other, and a long contact list has a thousand of them: they
     // are shared out between threads, this one taking the last share.
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxScheduleThreads);
     const size_t share = std::max((ciphers.size() + threads - 1) / threads, kMinKeysPerThread);
-    std::span<Blowfish> rest(ciphers);
+    std::span<const std::unique_ptr<Blowfish>> rest(ciphers);
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threads - 1);
@@ -95,12 +95,12 @@ std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint6
     return ciphers;
 }
 
-void Blowfish::Schedule(std::span<Blowfish> ciphers) {
+void Blowfish::Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers) {
     size_t next = 0;
     for (; next + kLanes <= ciphers.size(); next += kLanes) {
         std::array<Blowfish*, kLanes> lanes;
         for (size_t i = 0; i < kLanes; ++i)
-            lanes[i] = &ciphers[next + i];
+            lanes[i] = ciphers[next + i].get();
         std::array<uint64_t, kLanes> blocks{};
         for (size_t word = 0; word < kScheduledWords; word += 2) {
             blocks = EncryptEachOwn(lanes, blocks);
@@ -109,9 +109,9 @@ void Blowfish::Schedule(std::span<Blowfish> ciphers) {
         }
     }
     for (; next < ciphers.size(); ++next)
-        ciphers[next].Schedule();
-    for (Blowfish& cipher : ciphers)
-        std::reverse_copy(cipher.m_Tables.p.begin(), cipher.m_Tables.p.end(), cipher.m_ReversedP.begin());
+        ciphers[next]->Schedule();
+    for (const std::unique_ptr<Blowfish>& cipher : ciphers)
+        std::reverse_copy(cipher->m_Tables.p.begin(), cipher->m_Tables.p.end(), cipher->m_ReversedP.begin());
 }
 
 void Blowfish::Schedule() {
