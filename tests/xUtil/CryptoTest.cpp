@@ -94,8 +94,8 @@ TEST(Blowfish, EncryptEachAsEncryptOfEach) {
 }
 
 TEST(Blowfish, ForKeysAsEachKeyAlone) {
-    // Six keys are scheduled on this thread alone; 301 are shared out between threads (76, 76, 76 and 73 on four
-    // processors), the last share no multiple of the four scheduled side by side.
+    // Six keys are scheduled on this thread alone; 301 are shared out between up to four threads 16 at a time, the
+    // last 13 no multiple of the four scheduled side by side.
     for (const size_t count : {6, 301}) {
         std::vector<std::string> keys{"first key", "k", std::string(60, 'x')};
         while (keys.size() < count)
