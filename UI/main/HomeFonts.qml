@@ -3,7 +3,7 @@ import "../components"
 
 // A line in each text style that the home screen uses and the sign-in page does not, never shown. The first line in
 // a style loads and prepares its font (matching it, and reading its shaping tables): done while a sign-in waits for
-// the network, it is no longer a step of building the home screen. Kept while signed in, so that the fonts stay
+// the network, it is no longer a step of building the home screen. Kept until signed out, so that the fonts stay
 // loaded.
 Item {
     visible: false
