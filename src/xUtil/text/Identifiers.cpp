@@ -1,5 +1,7 @@
 #include "xUtil/text/Identifiers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -23,10 +25,12 @@ char* PutHex(char* out, uint32_t value, int width) {
 }
 
 /// Random bytes for ids, drawn from the system a few hundred ids at a time rather than by a system call for each: a
-/// list of contacts makes three ids for each contact that it announces us to.
+/// list of contacts makes three ids for each contact that it announces us to. A process made by `fork` starts with a
+/// copy of its parent's pool, so it empties its own before it could make its parent's next ids.
 void FillIdBytes(std::span<uint8_t> bytes) {
     thread_local std::array<uint8_t, 4096> pool;
     thread_local size_t left = 0;
+    [[maybe_unused]] static const int forking = pthread_atfork(nullptr, nullptr, [] { left = 0; });
     if (left < bytes.size()) {
         FillRandom(pool);
         left = pool.size();
