@@ -158,6 +158,28 @@ TEST(Rijndael, ConfigValuesOfAnyLengthComeBackWhole) {
     }
 }
 
+/// The digest as the standard writes it out: the text, 0x80, zeros up to 8 bytes short of a whole block and the length
+/// in bits, each block transformed in turn from the initial state.
+template <typename Digest, std::endian Order>
+std::string ByTheStandard(ByteView text, typename Digest::State state) {
+    constexpr bool kBig = Order == std::endian::big;
+    ByteWriter padded;
+    padded.Append(text).U8(0x80);
+    while (padded.Size() % 64 != 56)
+        padded.U8(0);
+    kBig ? padded.U64(text.size() * 8) : padded.U64Le(text.size() * 8);
+    for (ByteReader reader(padded.View()); reader.Remaining() != 0;) {
+        typename Digest::Block block;
+        for (uint32_t& word : block)
+            word = kBig ? reader.U32() : reader.U32Le();
+        Digest::Transform(state, block);
+    }
+    ByteWriter digest;
+    for (const uint32_t word : state)
+        kBig ? digest.U32(word) : digest.U32Le(word);
+    return HexEncode(digest.View());
+}
+
 TEST(Digests, PublishedVectors) {
     constexpr auto kTwoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
@@ -188,6 +210,21 @@ TEST(Digests, TextGivenInPiecesDigestsAsWhole) {
             EXPECT_EQ(md5.Final(), MD5::Digest(AsBytes(whole))) << length << " in pieces of " << piece;
             EXPECT_EQ(sha1.Final(), SHA1Digest::Digest(AsBytes(whole))) << length << " in pieces of " << piece;
         }
+    }
+}
+
+TEST(Digests, CloseEveryLengthAsTheStandardPads) {
+    // Every place in a block where a text may end: the length fits after it, just fits, or needs a block more.
+    const Bytes text = Counting(200, 1);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        const ByteView part = ByteView(text).first(length);
+        ASSERT_EQ(HexEncode(MD5::Digest(part)),
+                  (ByTheStandard<MD5, std::endian::little>(part, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476})))
+            << length;
+        ASSERT_EQ(HexEncode(SHA1Digest::Digest(part)),
+                  (ByTheStandard<SHA1Digest, std::endian::big>(
+                      part, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0})))
+            << length;
     }
 }
 
