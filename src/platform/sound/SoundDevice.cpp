@@ -19,7 +19,7 @@ namespace ilumerio {
 namespace {
 
 /// A conversation needs the shortest buffer that works. One-way streams can afford to ride out a busy moment.
-constexpr int kDuplexBufferedFrames = 1;
+constexpr int kConversationBufferedFrames = 1;
 constexpr int kOneWayBufferedFrames = 4;
 
 /// Restarts in a row without a single period, after which the device counts as gone.
@@ -286,7 +286,8 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
         return SoundStatus::BadFormat;
     }
     const int period = format.samplesPerFrame / format.channelCount;
-    const int bufferedFrames = stream->capture && stream->playback ? kDuplexBufferedFrames : kOneWayBufferedFrames;
+    const bool conversation = m_Conversation || (stream->capture && stream->playback);
+    const int bufferedFrames = conversation ? kConversationBufferedFrames : kOneWayBufferedFrames;
     const double latency = static_cast<double>(bufferedFrames * period) / format.clockRate;
 
     SoundStreamInfo info;

@@ -74,6 +74,10 @@ public:
     /// For the streams opened afterwards.
     void setPrefixMatch(PrefixMatch match) { m_PrefixMatch = match; }
 
+    /// For the streams opened afterwards: a one-way stream that carries half of a conversation buffers as little as a
+    /// duplex stream does, where one that only plays or records rides out a busy moment.
+    void setConversation(bool conversation) { m_Conversation = conversation; }
+
     const SoundStreamInfo& streamInfo() const { return m_Info; }
 
 private:
@@ -85,6 +89,7 @@ private:
     SoundStreamInfo m_Info;
     EndedCallback m_Ended;
     PrefixMatch m_PrefixMatch = PrefixMatch::Last;
+    bool m_Conversation = false;
 };
 
 }  // namespace ilumerio
