@@ -74,6 +74,7 @@ void SoundPort::beginStop() {
 }
 
 void SoundPort::stop() {
+    beginStop();  // The two streams end side by side.
     m_Microphone.close();
     m_Speaker.close();
     m_Chain.reset();
