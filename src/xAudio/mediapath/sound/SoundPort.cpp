@@ -6,8 +6,11 @@ namespace ilumerio {
 
 SoundPort::SoundPort(MediaPort& port, const SoundPortParams& params)
     : m_Port(port), m_Params(params), m_Gain(port.info()) {
+    // A sound server that goes away ends both streams: it is reported once.
     for (SoundDevice* device : {&m_Microphone, &m_Speaker}) {
-        device->setEndedCallback(m_Params.onFailure);
+        device->setEndedCallback([this] {
+            if (!m_FailureReported.exchange(true) && m_Params.onFailure) m_Params.onFailure();
+        });
         device->setConversation(true);
     }
 }
@@ -59,6 +62,7 @@ SoundStatus SoundPort::open() {
 
 /// The speaker first, so that the microphone's first frames find its echo's reference.
 SoundStatus SoundPort::start() {
+    m_FailureReported = false;
     SoundStatus status = m_Speaker.start();
     if (status == SoundStatus::Ok && !m_Params.playOnly) status = m_Microphone.start();
     return status;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/sound/SoundDevice.h"
 #include "xAudio/mediapath/sound/GainKeeper.h"
 #include "xAudio/mediapath/sound/SoundChain.h"
@@ -64,6 +66,7 @@ private:
     // These two change only while the device is stopped.
     std::optional<GainKeeper> m_GainKeeper;
     std::optional<SoundChain> m_Chain;
+    std::atomic<bool> m_FailureReported = false;
     // Last, so that their threads end first.
     SoundDevice m_Microphone;
     SoundDevice m_Speaker;
