@@ -73,14 +73,17 @@ bool SoundPort::isRunning() const {
 }
 
 void SoundPort::beginStop() {
-    m_Microphone.beginStop();
+    m_Microphone.beginStop(SoundDevice::CloseTurn::Held);
     m_Speaker.beginStop();
 }
 
+/// The two streams stop side by side. Streams close one at a time, and the port only needs the microphone's callbacks
+/// to have ended, so its stream closes after the speaker's while the caller goes on; opening it again waits for that.
 void SoundPort::stop() {
-    beginStop();  // The two streams end side by side.
-    m_Microphone.close();
+    beginStop();
+    m_Microphone.endCallbacks();
     m_Speaker.close();
+    m_Microphone.beginClose();
     m_Chain.reset();
     if (m_GainKeeper) m_GainKeeper->finish();  // Joined when the devices are opened again, or at the end.
     m_Gain.reset();
