@@ -37,9 +37,9 @@ struct SoundStreamInfo {
 
 /// One stream that captures, plays or does both, paced by the device. Several may run at once.
 ///
-/// One thread at a time controls it. The callbacks run on the stream's own thread, must not block, and have ended when
-/// `stop` or `close` returns. Devices are named as for `SoundApi::FindDevice`, by the last match unless
-/// `setPrefixMatch` says otherwise.
+/// One thread at a time controls it. The callbacks run on the stream's own thread, must return well within a period
+/// (a wait of their own included), and have ended when `stop`, `endCallbacks` or `close` returns. Devices are named
+/// as for `SoundApi::FindDevice`, by the last match unless `setPrefixMatch` says otherwise.
 class SoundDevice {
 public:
     using CaptureCallback = std::function<void(std::span<const int16_t> frame)>;
