@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "platform/system/Files.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempFolder.h"
@@ -144,6 +146,19 @@ TEST(ConferenceBridge, TheOtherPartiesWaitForTheMicrophoneAndGoWithoutItWhenItCo
     Cycle(bridge);
     EXPECT_EQ(call.heard, 2000);
     EXPECT_EQ(call.frames, 9);
+}
+
+/// The mixing cycle's wait for a frame from afar: the stop of the sound would wait for it, so stopping ends it.
+TEST(FrameArrivals, AWaitEndsWhenWaitsAreRefusedAndNoneBeginsUntilTheyAreAllowed) {
+    constexpr std::chrono::hours kForever{1};
+    FrameArrivals arrivals;
+    std::thread waiter([&] { arrivals.awaitChange(0, kForever); });
+    arrivals.allowWaits(false);
+    waiter.join();
+    EXPECT_EQ(arrivals.awaitChange(0, kForever), 0u);
+    arrivals.allowWaits(true);
+    arrivals.notify();
+    EXPECT_EQ(arrivals.awaitChange(0, kForever), 1u);
 }
 
 TEST(ConferenceGroup, HoldsSixWhoHearEachOtherAndNeverThemselves) {

@@ -51,6 +51,7 @@ public:
 
     AudioStatus getFrame(AudioFrame& frame) override;
     AudioStatus putFrame(const AudioFrame& frame) override;
+    void allowFrameWaits(bool allowed) override { m_Arrivals.allowWaits(allowed); }
 
 private:
     using Slots = std::bitset<kMaxPorts>;

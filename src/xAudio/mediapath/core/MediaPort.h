@@ -49,6 +49,9 @@ public:
     /// A port whose frames come from afar tells `arrivals` of each one, until it is given null.
     virtual void setArrivals(FrameArrivals*) {}
 
+    /// A port whose `getFrame` may wait for a frame from afar waits no more while refused, until allowed again.
+    virtual void allowFrameWaits(bool) {}
+
 protected:
     PortInfo m_Info;
 };

@@ -63,6 +63,7 @@ SoundStatus SoundPort::open() {
 /// The speaker first, so that the microphone's first frames find its echo's reference.
 SoundStatus SoundPort::start() {
     m_FailureReported = false;
+    m_Port.allowFrameWaits(true);
     SoundStatus status = m_Speaker.start();
     if (status == SoundStatus::Ok && !m_Params.playOnly) status = m_Microphone.start();
     return status;
@@ -72,7 +73,9 @@ bool SoundPort::isRunning() const {
     return m_Speaker.isRunning() && (m_Params.playOnly || m_Microphone.isRunning());
 }
 
+/// PortAudio's abort waits for a callback under way, and with it for the mixing cycle's wait for a due frame.
 void SoundPort::beginStop() {
+    m_Port.allowFrameWaits(false);
     m_Microphone.beginStop(SoundDevice::CloseTurn::Held);
     m_Speaker.beginStop();
 }
