@@ -43,6 +43,34 @@ TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
     EXPECT_FALSE(sender.SendEach(views, {}));
 }
 
+// A batch takes what waits, one datagram an entry and an empty one too, in its order, and passes over a datagram
+// too long for its entry's buffer as a lone receive does.
+TEST(UdpSocket, ReceiveEachTakesWhatWaitsAndSkipsWhatDoesNotFit) {
+    const UdpSocket receiver = UdpSocket::Bind({kLoopbackAddress, 0});
+    const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
+    std::array<std::array<uint8_t, 8>, 4> buffers;
+    std::array<ReceivedDatagram, 4> datagrams;
+    const auto receive = [&] {
+        for (size_t i = 0; i < datagrams.size(); ++i)
+            datagrams[i] = {.bytes = buffers[i]};
+        std::vector<std::string> texts;
+        for (size_t i = 0, count = receiver.ReceiveEach(datagrams); i < count; ++i) {
+            EXPECT_EQ(datagrams[i].sender, sender.LocalEndpoint());
+            texts.emplace_back(AsText(datagrams[i].bytes));
+        }
+        return texts;
+    };
+
+    EXPECT_TRUE(receive().empty());
+    EXPECT_EQ(datagrams.front().status, IoStatus::WouldBlock);
+    for (const std::string_view text : {"one", "too long!", "", "eight ch", "five", "six"})
+        ASSERT_TRUE(sender.SendTo(AsBytes(text), receiver.LocalEndpoint()));
+    ASSERT_TRUE(receiver.WaitReadable(5s));
+    EXPECT_EQ(receive(), (std::vector<std::string>{"one", "", "eight ch"}));
+    EXPECT_EQ(receive(), (std::vector<std::string>{"five", "six"}));
+    EXPECT_TRUE(receive().empty());
+}
+
 TEST(UdpSockTimer, TimersWakeTheThreadAndFollowTheClockEvenWithoutASocket) {
     Listener heard;
     UdpSockTimer transport(&heard);

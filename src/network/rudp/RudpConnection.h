@@ -96,8 +96,9 @@ private:
         RudpPacket packet{.type = type};
         Send({&packet, 1});
     }
-    /// All of one type.
+    /// All of one type. While a turn of received datagrams is handled, they wait in the outbox for its end.
     void Send(std::span<RudpPacket> packets);
+    void SendOutbox();
     void OweAcknowledgement(bool urgent);
 
     const RudpSettings m_Settings;
@@ -113,6 +114,9 @@ private:
 
     UdpSocket m_Socket;
     RudpCodec m_Codec;
+    bool m_HoldingSends = false;
+    std::vector<Bytes> m_Outbox;
+    Endpoint m_OutboxDestination;
     Endpoint m_Peer;
     std::optional<Endpoint> m_ProbeAddress;
     Clock::time_point m_PeerHeardAt;  ///< The last datagram that passed `AcceptSender`.

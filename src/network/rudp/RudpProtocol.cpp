@@ -18,12 +18,14 @@ constexpr auto kSilenceBeforeMoving = 15s;
 /// Twelve probe ticks, at each of which a live peer sends at least an acknowledgement. Nothing else notices a peer
 /// that vanished while nothing of ours was in flight: at a closed window, or while we only wait to receive.
 constexpr auto kSilenceBeforeGivingUp = 2min;
-constexpr int kDatagramsPerTurn = 32;
+constexpr size_t kDatagramsPerTurn = 32;
+constexpr size_t kDatagramBufferSize = 8192;
 
 }  // namespace
 
 void RudpConnection::Run() {
-    std::array<uint8_t, 8192> buffer;
+    std::vector<uint8_t> buffers(kDatagramsPerTurn * kDatagramBufferSize);
+    std::array<ReceivedDatagram, kDatagramsPerTurn> datagrams;
     Lock lock(m_Mutex);
     for (bool open = true; open;) {
         const Clock::time_point deadline = m_SleepsUntil = RunTimers();
@@ -36,21 +38,26 @@ void RudpConnection::Run() {
         for (const RudpState state : untold)
             m_Listener->OnStateChanged(state);
         const bool healthy = !open || m_Poller.WaitUntil({&socket, 1}, deadline);
+        size_t count = 0;
+        if (socket.readable) {
+            for (size_t i = 0; i < datagrams.size(); ++i)
+                datagrams[i] = {.bytes = std::span(buffers).subspan(i * kDatagramBufferSize, kDatagramBufferSize)};
+            count = m_Socket.ReceiveEach(datagrams);
+        }
         lock.lock();
 
         m_SleepsUntil = {};
         if (!healthy) End(false);
-        bool heard = false;
-        for (int i = 0; i < kDatagramsPerTurn && socket.readable && m_State != RudpState::Closed; ++i) {
-            const ReceivedDatagram datagram = m_Socket.Receive(buffer);
-            if (datagram.status == IoStatus::Failed) End(false);
-            if (!datagram) break;
-            OnReceive(datagram.bytes, datagram.sender);
-            heard = true;
-        }
+        if (count == 0 && socket.readable && datagrams.front().status == IoStatus::Failed) End(false);
+        // What the turn sends goes to the system in one call at its end, in the order in which it was made.
+        m_HoldingSends = true;
+        for (size_t i = 0; i < count && m_State != RudpState::Closed; ++i)
+            OnReceive(datagrams[i].bytes, datagrams[i].sender);
         // Once for all the acknowledgements of the turn: a lone acknowledgement makes room for two segments or so,
         // and segments are enciphered fastest several at a time.
-        if (heard && m_State == RudpState::Established) SendNewData();
+        if (count > 0 && m_State == RudpState::Established) SendNewData();
+        m_HoldingSends = false;
+        SendOutbox();
         m_Changed.notify_all();
     }
 }
@@ -222,13 +229,23 @@ void RudpConnection::Send(std::span<RudpPacket> packets) {
         packet.freeSpace = static_cast<uint32_t>(m_Received.FreeSpace());
     }
     const bool probe = packets.front().type == RudpPacketType::Probe;
-    const std::vector<Bytes> datagrams = m_Codec.EncodeEach(packets);
-    const std::vector<ByteView> views(datagrams.begin(), datagrams.end());
-    m_Socket.SendEach(views, probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer);
+    const Endpoint destination = probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer;
+    std::vector<Bytes> datagrams = m_Codec.EncodeEach(packets);
+    if (destination != m_OutboxDestination) SendOutbox();
+    m_OutboxDestination = destination;
+    std::move(datagrams.begin(), datagrams.end(), std::back_inserter(m_Outbox));
+    if (!m_HoldingSends) SendOutbox();
     if (probe) return;
     m_AckDue = kNever;
     m_UnacknowledgedSegments = 0;
     m_ReadPositionTold = m_Received.ReadPosition();
+}
+
+void RudpConnection::SendOutbox() {
+    if (m_Outbox.empty()) return;
+    const std::vector<ByteView> views(m_Outbox.begin(), m_Outbox.end());
+    m_Socket.SendEach(views, m_OutboxDestination);
+    m_Outbox.clear();
 }
 
 void RudpConnection::OweAcknowledgement(bool urgent) {

@@ -79,4 +79,34 @@ ReceivedDatagram UdpSocket::Receive(std::span<uint8_t> buffer) const {
     }
 }
 
+size_t UdpSocket::ReceiveEach(std::span<ReceivedDatagram> datagrams) const {
+    std::array<iovec, kMaxAtOnce> parts;
+    std::array<mmsghdr, kMaxAtOnce> messages;
+    std::array<SocketAddress, kMaxAtOnce> senders;
+    const size_t count = std::min(datagrams.size(), kMaxAtOnce);
+    if (count == 0) return 0;
+    for (;;) {
+        for (size_t i = 0; i < count; ++i) {
+            parts[i] = Part(datagrams[i].bytes);
+            senders[i] = SocketAddress();
+            messages[i] = {.msg_hdr = {.msg_name = senders[i].Get(),
+                                       .msg_namelen = senders[i].Size(),
+                                       .msg_iov = &parts[i],
+                                       .msg_iovlen = 1}};
+        }
+        const int done = recvmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0, nullptr);
+        if (done < 0 && !IsPassing(errno)) {
+            datagrams.front().status = errno == EAGAIN ? IoStatus::WouldBlock : IoStatus::Failed;
+            return 0;
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < static_cast<size_t>(std::max(done, 0)); ++i) {
+            if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+            const std::span<uint8_t> buffer = datagrams[i].bytes;
+            datagrams[kept++] = {IoStatus::Ok, buffer.first(messages[i].msg_len), senders[i].ToEndpoint()};
+        }
+        if (kept > 0) return kept;
+    }
+}
+
 }  // namespace ilumerio

@@ -37,6 +37,11 @@ public:
     /// The next waiting datagram. Those too long for `buffer`, and ICMP reports about earlier sends, are skipped.
     ReceivedDatagram Receive(std::span<uint8_t> buffer) const;
 
+    /// The waiting datagrams, up to one for each entry, in one call to the system. Each entry's `bytes` gives the
+    /// buffer to fill and is cut to its datagram; those too long for theirs are skipped, as by `Receive`. Returns how
+    /// many entries were filled, from the first on; with none, the first entry's status says why.
+    size_t ReceiveEach(std::span<ReceivedDatagram> datagrams) const;
+
 private:
     using Socket::Socket;
 };
