@@ -21,6 +21,15 @@ constexpr auto kSilenceBeforeGivingUp = 2min;
 constexpr size_t kDatagramsPerTurn = 32;
 constexpr size_t kDatagramBufferSize = 8192;
 
+/// A datagram that cannot be sent is as good as lost, and is repaired in the same way.
+template <typename Outbox>
+void SendEach(const UdpSocket& socket, const Outbox& outbox) {
+    for (const auto& [destination, datagrams] : outbox) {
+        const std::vector<ByteView> views(datagrams.begin(), datagrams.end());
+        socket.SendEach(views, destination);
+    }
+}
+
 }  // namespace
 
 void RudpConnection::Run() {
@@ -56,9 +65,9 @@ void RudpConnection::Run() {
         // Once for all the acknowledgements of the turn: a lone acknowledgement makes room for two segments or so,
         // and segments are enciphered fastest several at a time.
         if (count > 0 && m_State == RudpState::Established) SendNewData();
-        m_HoldingSends = false;
-        SendOutbox();
+        // Before the sends, so that a writer can fill the room meanwhile.
         m_Changed.notify_all();
+        SendOutbox(lock);
     }
 }
 
@@ -222,7 +231,6 @@ void RudpConnection::SendSegments(std::span<RudpSegment* const> segments) {
     }
 }
 
-/// A datagram that cannot be sent is as good as lost, and is repaired in the same way.
 void RudpConnection::Send(std::span<RudpPacket> packets) {
     for (RudpPacket& packet : packets) {
         packet.acknowledgement = static_cast<uint32_t>(m_Received.AckPosition());
@@ -231,21 +239,28 @@ void RudpConnection::Send(std::span<RudpPacket> packets) {
     const bool probe = packets.front().type == RudpPacketType::Probe;
     const Endpoint destination = probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer;
     std::vector<Bytes> datagrams = m_Codec.EncodeEach(packets);
-    if (destination != m_OutboxDestination) SendOutbox();
-    m_OutboxDestination = destination;
-    std::move(datagrams.begin(), datagrams.end(), std::back_inserter(m_Outbox));
-    if (!m_HoldingSends) SendOutbox();
+    if (m_Outbox.empty() || m_Outbox.back().destination != destination) m_Outbox.push_back({destination, {}});
+    std::vector<Bytes>& waiting = m_Outbox.back().datagrams;
+    std::move(datagrams.begin(), datagrams.end(), std::back_inserter(waiting));
+    if (!m_HoldingSends) {
+        SendEach(m_Socket, m_Outbox);
+        m_Outbox.clear();
+    }
     if (probe) return;
     m_AckDue = kNever;
     m_UnacknowledgedSegments = 0;
     m_ReadPositionTold = m_Received.ReadPosition();
 }
 
-void RudpConnection::SendOutbox() {
-    if (m_Outbox.empty()) return;
-    const std::vector<ByteView> views(m_Outbox.begin(), m_Outbox.end());
-    m_Socket.SendEach(views, m_OutboxDestination);
-    m_Outbox.clear();
+void RudpConnection::SendOutbox(Lock& lock) {
+    // Whatever other threads make meanwhile waits, and goes next.
+    while (!m_Outbox.empty()) {
+        const std::vector<Outgoing> outbox = std::exchange(m_Outbox, {});
+        lock.unlock();
+        SendEach(m_Socket, outbox);
+        lock.lock();
+    }
+    m_HoldingSends = false;
 }
 
 void RudpConnection::OweAcknowledgement(bool urgent) {
