@@ -78,10 +78,11 @@ TEST(Blowfish, LongBuffersAsTheModesDefineThem) {
 TEST(Blowfish, EncryptEachAsEncryptOfEach) {
     const Blowfish blowfish("another key", 0x1122334455667788);
     // Four chains go side by side, and one, two or three are left over.
+    constexpr std::array<size_t, 7> kSizes{88, 88, 40, 88, 8, 96, 16};
     for (const size_t count : {5, 6, 7}) {
         for (const BlowfishMode mode : {BlowfishMode::Ecb, BlowfishMode::Cbc, BlowfishMode::Cfb}) {
             std::vector<Bytes> buffers, expected;
-            for (const size_t size : std::span<const size_t>({88, 88, 40, 88, 8, 96, 16}).first(count)) {
+            for (const size_t size : std::span(kSizes).first(count)) {
                 buffers.push_back(Counting(size, static_cast<int>(buffers.size())));
                 blowfish.Encrypt(expected.emplace_back(buffers.back()), mode);
             }
