@@ -7,6 +7,7 @@ ScreenRoot {
     id: root
 
     readonly property Home home: homeLoader.item as Home
+    readonly property bool homeWhole: homeLoader.status === Loader.Ready && (home?.whole ?? false)
 
     models: [root, session, contacts, recorder, profileModel, activitiesModel, inboxModel, sharesModel, weatherModel,
              upgradeModel, dialogs.ringTone]
@@ -31,8 +32,13 @@ ScreenRoot {
     // still be moving into place under the pointer.
     SignInPage {
         anchors.fill: parent
-        visible: homeLoader.status !== Loader.Ready
+        visible: !root.homeWhole
         session: session
+    }
+    Loader {
+        active: session.phase !== Session.SignedOut
+        asynchronous: true
+        sourceComponent: HomeFonts {}
     }
     // Made anew for each session, so that nothing of one user's is left for the next. It is built a slice at a time
     // between frames, for in one go it would hold the window still for longer than a person waits unanswered.
@@ -41,7 +47,7 @@ ScreenRoot {
         anchors.fill: parent
         active: session.signedIn
         asynchronous: true
-        visible: status === Loader.Ready && recorder.kind === ""
+        visible: root.homeWhole && recorder.kind === ""
         sourceComponent: Home {
             activities: activitiesModel
             profile: profileModel

@@ -73,4 +73,27 @@ void CompareWithoutStartUp(const std::string& name, const char* goal, Ours&& our
     Report(name, oursBest, twiceBest - onceBest, "us", goal);
 }
 
+/// Times `ours` by turns with a program that `work` runs on the same data and `idle` runs on none, and prints their
+/// row. The program's work is the best run of `work` less the best of `idle`, its start-up alone. A load spike only
+/// lengthens a run, and a start-up varies by far less than a run that also works, so neither best is thrown off by
+/// what else the machine does unless every run of its kind was.
+template <typename Ours, typename Work, typename Idle>
+void CompareLessStartUp(const std::string& name, const char* goal, Ours&& ours, Work&& work, Idle&& idle) {
+    using namespace std::chrono;
+    const auto timed = [](auto&& run) {
+        const auto start = steady_clock::now();
+        run();
+        return duration<double, std::micro>(steady_clock::now() - start).count();
+    };
+    double oursBest = INFINITY, workBest = INFINITY, idleBest = INFINITY;
+    for (int turn = 0; turn < 5; ++turn) {
+        oursBest = std::min(oursBest, Microseconds(ours));
+        for (int runs = 0; runs < 5; ++runs) {
+            idleBest = std::min(idleBest, timed(idle));
+            workBest = std::min(workBest, timed(work));
+        }
+    }
+    Report(name, oursBest, workBest - idleBest, "us", goal);
+}
+
 }  // namespace ilumerio::bench

@@ -15,6 +15,8 @@ ColumnLayout {
     required property Upgrade upgrade
     readonly property Session session: activities.session
     readonly property alias contactsPage: contactsPage
+    /// Once every page is made: the screen is not to be shown before.
+    readonly property bool whole: [dialPage, inboxPage, explorePage].every(page => page.status === Loader.Ready)
     property int page: 0
 
     spacing: 0
@@ -42,20 +44,28 @@ ColumnLayout {
             visible: root.page === 0
             activities: root.activities
         }
-        DialPage {
+        // Each of the pages out of sight is made in steps of its own: made together with the rest, they lengthened
+        // the longest step of building the home screen, which cannot stop within one.
+        Loader {
+            id: dialPage
             anchors.fill: parent
             visible: root.page === 1
-            activities: root.activities
+            asynchronous: true
+            Component.onCompleted: setSource("DialPage.qml", {activities: root.activities})
         }
-        InboxPage {
+        Loader {
+            id: inboxPage
             anchors.fill: parent
             visible: root.page === 2
-            inbox: root.inbox
+            asynchronous: true
+            Component.onCompleted: setSource("InboxPage.qml", {inbox: root.inbox})
         }
-        ExplorePage {
+        Loader {
+            id: explorePage
             anchors.fill: parent
             visible: root.page === 3
-            weather: root.weather
+            asynchronous: true
+            Component.onCompleted: setSource("ExplorePage.qml", {weather: root.weather})
         }
     }
     Repeater {

@@ -1,5 +1,11 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "Client/protocol/Base64FileCoder.h"
 #include "Client/protocol/CommandData.h"
@@ -13,35 +19,54 @@
 
 using namespace ilumerio;
 
+namespace {
+
+/// Runs coreutils' base64 with no shell between, its output into a file.
+void Base64(const std::vector<std::string>& arguments, const char* output = "/dev/null") {
+    std::vector<char*> argv{const_cast<char*>("base64")};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "base64", &actions, nullptr, argv.data(), environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+}  // namespace
+
 int main() {
     const QTemporaryDir folder;
-    // The message once and twice over: base64's start-up is what the first takes beyond half the second.
+    const auto named = [&](const char* name) { return folder.filePath(name).toStdString(); };
+    // base64's start-up alone is its run on an empty file.
+    const std::string file = named("message"), text = named("message.txt"), empty = named("empty");
     Bytes message(10 << 20);
     FillRandom(message);
-    const auto named = [&](int times) { return folder.filePath(QString::number(times)).toStdString(); };
-    std::string content;
-    for (const int times : {1, 2})
-        WriteFileAtomically(named(times), content += AsText(message));
-    const auto base64 = [&](const std::string& options, const std::string& suffix) {
-        return [&named, options, suffix](int times) {
-            bench::DoNotOptimize(std::system(("base64 " + options + named(times) + suffix + " > /dev/null").c_str()));
-        };
-    };
+    WriteFileAtomically(file, AsText(message));
+    WriteFileAtomically(empty, "");
 
-    const std::string file = named(1);
-    bench::CompareWithoutStartUp(
+    bench::CompareLessStartUp(
         "10 MiB into the transport form, against base64 without its start-up", "ratio <= 2",
-        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); }, base64("", ""));
+        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); }, [&] { Base64({file}); }, [&] { Base64({empty}); });
 
-    for (const int times : {1, 2})
-        bench::DoNotOptimize(std::system(("base64 " + named(times) + " > " + named(times) + ".txt").c_str()));
-    const std::string text = UrlDecode(EncodeFileBase64(file).value());
-    bench::CompareWithoutStartUp(
+    const std::string transportText = UrlDecode(EncodeFileBase64(file).value());
+    Base64({file}, text.c_str());
+    bench::CompareLessStartUp(
         "10 MiB out of it, against base64 -d without its start-up", "ratio <= 2",
-        [&] { bench::DoNotOptimize(DecodeTransportText(text)); }, base64("-d ", ".txt"));
+        [&] { bench::DoNotOptimize(DecodeTransportText(transportText)); },
+        [&] {
+            Base64({"-d", text});
+        },
+        [&] {
+            Base64({"-d", empty});
+        });
 
     // The UI thread queues and parses the command, and copies its text for the decoder's thread.
-    const std::string xml = UiCommand("VOICEMSGDOWNLOADED").Add("id", 1).Add("vmdata", text).Xml();
+    const std::string xml = UiCommand("VOICEMSGDOWNLOADED").Add("id", 1).Add("vmdata", transportText).Xml();
     const double held = bench::Microseconds([&] {
         const std::string queued = xml;
         bench::DoNotOptimize(std::string(CommandData::Parse("VOICEMSGDOWNLOADED", queued).value()["vmdata"]));

@@ -1,6 +1,7 @@
 // A full-HD update coded by the sharing side, against bare zlib on the bytes that it compresses, at the same levels,
-// and bare libjpeg at the quality that a viewer asks for.
+// and bare libjpeg coding the same pieces of the same desktop image at the quality that a viewer asks for.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,6 +14,8 @@
 
 #include "bench/Compare.h"
 #include "sharing/encoding/CompressedEncoder.h"
+#include "sharing/encoding/CompressedFormat.h"
+#include "xUtil/ByteReader.h"
 
 using namespace ilumerio;
 using namespace ilumerio::sharing;
@@ -86,17 +89,6 @@ Image Desktop() {
     return image;
 }
 
-Bytes Rgb(const Image& image, const Rect& area) {
-    Bytes rgb;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (const uint32_t pixel : std::span(image.At(area.left, y), area.Width())) {
-            rgb.insert(rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                   static_cast<uint8_t>(pixel)});
-        }
-    }
-    return rgb;
-}
-
 /// Bare zlib streams that take the calls noted, one stream for each of the encoder's.
 class BareZlib {
 public:
@@ -139,28 +131,48 @@ private:
     Bytes m_Out;
 };
 
-void BareJpeg(const Bytes& rgb, int width, int height) {
-    jpeg_compress_struct codec{};
-    jpeg_error_mgr errors{};
-    codec.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&codec);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&codec, &out, &size);
-    codec.image_width = width;
-    codec.image_height = height;
-    codec.input_components = 3;
-    codec.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&codec);
-    jpeg_set_quality(&codec, kJpegQuality, TRUE);
-    jpeg_start_compress(&codec, TRUE);
-    while (codec.next_scanline < codec.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + static_cast<size_t>(codec.next_scanline) * width * 3;
-        jpeg_write_scanlines(&codec, &row, 1);
+/// Codes each piece straight from the desktop's rows, which libjpeg takes in their own layout, into memory that lasts
+/// from piece to piece, as our encoder does.
+void BareJpeg(const Image& desktop, std::span<const Rect> pieces, Bytes& room) {
+    for (const Rect& piece : pieces) {
+        jpeg_compress_struct codec{};
+        jpeg_error_mgr errors{};
+        codec.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&codec);
+        // Room for the piece in full colour, which a JPEG image of it never needs.
+        room.resize(std::max(room.size(), static_cast<size_t>(piece.Area()) * 3));
+        unsigned char* out = room.data();
+        unsigned long size = room.size();
+        jpeg_mem_dest(&codec, &out, &size);
+        codec.image_width = piece.Width();
+        codec.image_height = piece.Height();
+        codec.input_components = 4;
+        codec.in_color_space = JCS_EXT_BGRX;
+        jpeg_set_defaults(&codec);
+        jpeg_set_quality(&codec, kJpegQuality, TRUE);
+        jpeg_start_compress(&codec, TRUE);
+        while (codec.next_scanline < codec.image_height) {
+            const uint32_t* pixels = desktop.At(piece.left, piece.top + static_cast<int>(codec.next_scanline));
+            auto* row = reinterpret_cast<JSAMPLE*>(const_cast<uint32_t*>(pixels));
+            jpeg_write_scanlines(&codec, &row, 1);
+        }
+        jpeg_finish_compress(&codec);
+        jpeg_destroy_compress(&codec);
+        // libjpeg moves the image to memory of its own only when the room given was too small.
+        if (out != room.data()) std::abort();
     }
-    jpeg_finish_compress(&codec);
-    jpeg_destroy_compress(&codec);
-    std::free(out);
+}
+
+/// The pieces of one update, which must all have gone as JPEG images.
+std::vector<Rect> JpegPieces(const std::vector<Bytes>& rectangles) {
+    std::vector<Rect> pieces;
+    for (const Bytes& rectangle : rectangles) {
+        ByteReader header(rectangle);
+        const int left = header.U16(), top = header.U16(), width = header.U16(), height = header.U16();
+        if (header.U32() != static_cast<uint32_t>(Encoding::Compressed) || header.U8() != kJpegControl) std::abort();
+        pieces.push_back(Rect::At(left, top, width, height));
+    }
+    return pieces;
 }
 
 }  // namespace
@@ -169,7 +181,11 @@ int main() {
     const Image desktop = Desktop();
     const Rect whole{0, 0, kWidth, kHeight};
     size_t written = 0;
-    const auto sink = [&written](ByteView bytes) { written += bytes.size(); };
+    std::vector<Bytes>* noted = nullptr;
+    const auto sink = [&](ByteView bytes) {
+        written += bytes.size();
+        if (noted) noted->emplace_back(bytes.begin(), bytes.end());
+    };
 
     // A party's encoder lives as long as the party, and its zlib streams go on from one update to the next.
     CompressedEncoder encoder(sink);
@@ -183,11 +199,17 @@ int main() {
         "A full-HD update, lossless, against bare zlib on the same bytes", "ratio <= 1.5",
         [&] { encoder.Encode(desktop, whole); }, [&] { bare.Compress(); });
 
+    // The update goes in pieces of at most 65,536 pixels, each a JPEG image of its own.
     const Rect photo{0, 700, 900, kHeight};
-    const Bytes photoRgb = Rgb(desktop, photo);
     encoder.Configure({.quality = 6, .lastRect = true});
+    std::vector<Bytes> rectangles;
+    noted = &rectangles;
+    encoder.Encode(desktop, photo);
+    noted = nullptr;
+    const std::vector<Rect> pieces = JpegPieces(rectangles);
+    Bytes room;
     bench::Compare(
         "A photograph in an update, at quality 6, against bare libjpeg at 60", "ratio <= 1.5",
-        [&] { encoder.Encode(desktop, photo); }, [&] { BareJpeg(photoRgb, photo.Width(), photo.Height()); });
+        [&] { encoder.Encode(desktop, photo); }, [&] { BareJpeg(desktop, pieces, room); });
     bench::DoNotOptimize(written);
 }

@@ -5,11 +5,9 @@
 // once for its process.
 
 #include <nss.h>
-#include <portaudio.h>
 #include <srtp2/srtp.h>
 
-#include <chrono>
-#include <cstdio>
+#include "bench/xEngine/CallStream.h"
 
 namespace {
 
@@ -20,21 +18,19 @@ int Silent(const void*, void*, unsigned long, const PaStreamCallbackTimeInfo*, P
 }  // namespace
 
 int main() {
-    if (Pa_Initialize()) return 1;
-    const PaStreamParameters input{Pa_GetDefaultInputDevice(), 1, paInt16, 0.02, nullptr};
-    const PaStreamParameters output{Pa_GetDefaultOutputDevice(), 1, paInt16, 0.02, nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    PaStream* stream = nullptr;
-    NSSInitContext* nss = NSS_InitContext("", "", "", "", nullptr,
-                                          NSS_INIT_READONLY | NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB |
-                                              NSS_INIT_FORCEOPEN | NSS_INIT_NOROOTINIT | NSS_INIT_OPTIMIZESPACE);
-    if (!nss || srtp_init() != srtp_err_status_ok) return 1;
-    if (Pa_OpenStream(&stream, &input, &output, 8000, 160, paClipOff, Silent, nullptr) || Pa_StartStream(stream))
-        return 1;
-    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    Pa_StopStream(stream);
-    Pa_CloseStream(stream);
-    srtp_shutdown();
-    NSS_ShutdownContext(nss);
-    return Pa_Terminate();
+    NSSInitContext* nss = nullptr;
+    const int status = ilumerio::bench::TimeCallStreamStart(
+        Silent,
+        [&nss] {
+            nss = NSS_InitContext("", "", "", "", nullptr,
+                                  NSS_INIT_READONLY | NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB | NSS_INIT_FORCEOPEN |
+                                      NSS_INIT_NOROOTINIT | NSS_INIT_OPTIMIZESPACE);
+            return nss && srtp_init() == srtp_err_status_ok;
+        },
+        [] {});
+    if (status == 0) {
+        srtp_shutdown();
+        NSS_ShutdownContext(nss);
+    }
+    return status;
 }

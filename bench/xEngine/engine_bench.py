@@ -65,5 +65,8 @@ with fresh_rig() as rig:
         for _ in range(CONTACTS):
             here.sendto(bytes(900), there.getsockname())
 
-    report("engine: 1,000 contacts / a datagram to each", milliseconds(load, 5, lambda: (ann.restart(), ann.sign_in())),
-           milliseconds(announce, 5), "ms", "ours < 100 ms")
+    # By turns as well: a busy moment of the machine falls on both.
+    loaded, sent = zip(*((milliseconds(load, 1, lambda: (ann.restart(), ann.sign_in())), milliseconds(announce, 1))
+                         for _ in range(5)))
+    report("engine: 1,000 contacts / a datagram to each", statistics.median(loaded), statistics.median(sent), "ms",
+           "ours < 100 ms")

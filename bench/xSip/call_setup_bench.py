@@ -1,4 +1,4 @@
-"""From INVITE to 200 between two hosts, on the caller's wire: two of our stacks, and SIPp calling SIPp."""
+"""From INVITE to 200 between two hosts, on the caller's wire: two pairs of our stacks, and SIPp calling SIPp."""
 
 import hashlib
 import statistics
@@ -35,22 +35,32 @@ def ours(caller, callee, calls):
     return median
 
 
+def pair(rig, caller, callee):
+    """Two stacks that know each other, serving calls."""
+    caller, callee = SipStack(rig, caller), SipStack(rig, callee)
+    caller.learn(callee)
+    callee.learn(caller)
+    caller.do("notify", callee.user, 1)
+    caller.expect(f"presence {callee.user} Online")
+    caller.do("serve")
+    callee.do("serve")
+    return caller, callee
+
+
+def in_turns(first, second):
+    """The medians of `first()` and `second()`, taken in turns over the rounds, so that both meet the same load."""
+    figures = [(first(), second()) for _ in range(ROUNDS)]
+    return [statistics.median(column) for column in zip(*figures)]
+
+
 with fresh_rig() as rig:
-    alice, bob = SipStack(rig, "alice"), SipStack(rig, "bob")
-    alice.learn(bob)
-    bob.learn(alice)
-    alice.do("notify", "bob", 1)
-    alice.expect("presence bob Online")
-    alice.do("serve")
-    bob.do("serve")
+    alice, bob = pair(rig, "alice", "bob")
+    carol, dave = pair(rig, "carol", "dave")
     sipp = SippAnswering(rig.host("caller"), rig.host("callee"))
 
-    def in_turns():
-        """Ours and SIPp's, each the median of rounds taken in turns, so that both meet the same load."""
-        figures = [(ours(alice, bob, CALLS // ROUNDS), sipp.invite_to_ok(CALLS // ROUNDS)) for _ in range(ROUNDS)]
-        return [statistics.median(column) for column in zip(*figures)]
-
-    fresh, reference = in_turns()
+    fresh, reference = in_turns(lambda: ours(alice, bob, CALLS // ROUNDS), lambda: sipp.invite_to_ok(CALLS // ROUNDS))
     report("INVITE to 200 on the wire / SIPp to SIPp", fresh, reference, "us", "ratio <= 1.5")
+    # Carol and Dave, who exchanged a single notice, are timed by turns with Alice and Bob after their 10,000.
     alice.do("notify", "bob", 10_000)
-    report("INVITE to 200 after 10,000 notices / before", in_turns()[0], fresh, "us", "ratio <= 1.2")
+    noticed, unnoticed = in_turns(lambda: ours(alice, bob, CALLS // ROUNDS), lambda: ours(carol, dave, CALLS // ROUNDS))
+    report("INVITE to 200 after 10,000 notices / a pair with one", noticed, unnoticed, "us", "ratio <= 1.2")

@@ -7,6 +7,7 @@ namespace ilumerio::service {
 namespace {
 
 constexpr size_t kLongestDatagram = 65535;
+constexpr size_t kBatchSize = 16;
 constexpr size_t kReflectorRequestSize = 2 * RelayHeader::kSize;
 constexpr int kSocketBufferSize = 4 << 20;
 
@@ -28,11 +29,14 @@ Relay::~Relay() {
 
 void Relay::Run() {
     SetThisThreadName("Relay");
-    Bytes buffer(kLongestDatagram);
+    // A batch that was not full has emptied the socket, so the next wait need not be preceded by a read that finds
+    // nothing: a lone datagram takes one wait, one read and one send.
+    DatagramBatch batch(kBatchSize, kLongestDatagram);
     while (!IsStopping()) {
-        if (const ReceivedDatagram datagram = m_Socket.Receive(buffer)) {
+        m_Socket.ReceiveEach(batch);
+        for (const ReceivedDatagram& datagram : batch.Received())
             Handle(datagram.bytes, datagram.sender);
-        } else {
+        if (!batch.WasFull()) {
             PollItem socket{m_Socket.Descriptor()};
             m_Poller.Wait({&socket, 1});
         }

@@ -26,8 +26,8 @@ void HttpClient::Get(const std::string& id, const std::string& url, const GetOpt
     OpenConnection(id, HttpRequest::Get(url, options));
 }
 
-void HttpClient::Post(const std::string& id, const std::string& url, const PostContent& content) {
-    OpenConnection(id, HttpRequest::Post(url, content));
+void HttpClient::Post(const std::string& id, const std::string& url, PostContent content) {
+    OpenConnection(id, HttpRequest::Post(url, std::move(content)));
 }
 
 void HttpClient::Put(const std::string& id, const std::string& url, const std::string& contentType,

@@ -34,7 +34,8 @@ public:
     void TrustCertificate(const std::string& pem);
 
     void Get(const std::string& id, const std::string& url, const GetOptions& options = {});
-    void Post(const std::string& id, const std::string& url, const PostContent& content);
+    /// Content that is moved in is sent from where it lies.
+    void Post(const std::string& id, const std::string& url, PostContent content);
     void Put(const std::string& id, const std::string& url, const std::string& contentType, const std::string& body);
 
     /// Ends the oldest request with that id. The listener hears no more of it once this has returned.

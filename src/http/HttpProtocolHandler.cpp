@@ -48,9 +48,11 @@ void HttpProtocolHandler::Send(TCP& connection, const std::string& authorization
     m_StreamStart.clear();
     if (AwaitsTunnel()) {
         connection.Send(m_Request.ConnectText(authorization));
+    } else if (UsesProxy()) {
+        connection.Send(m_Request.Text(authorization));
     } else {
-        // Only a proxy can ask for the request again.
-        connection.Send(UsesProxy() ? m_Request.Text(authorization) : m_Request.TakeText());
+        // Only a proxy can ask for the request again, so a large body goes out from where it lies.
+        connection.Send(m_Request.TakeText());
     }
 }
 
@@ -125,8 +127,9 @@ bool HttpProtocolHandler::OnCompleteResponse(TCP& connection) {
     }
     if (IsProxyChallenge()) {
         using Attempt = ProxyAuthenticator::Attempt;
-        const Attempt attempt = AwaitsTunnel() ? Attempt{"CONNECT", m_Request.Authority()}
-                                               : Attempt{m_Request.method, m_Request.url, m_Request.Body()};
+        const std::string body = AwaitsTunnel() ? std::string() : m_Request.Body();
+        const Attempt attempt =
+            AwaitsTunnel() ? Attempt{"CONNECT", m_Request.Authority()} : Attempt{m_Request.method, m_Request.url, body};
         if (const auto answer = m_Authenticator.Respond(head, attempt)) {
             answer->sameConnection ? Send(connection, answer->header) : Connect(answer->header);
             return answer->sameConnection;

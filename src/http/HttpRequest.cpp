@@ -1,6 +1,10 @@
 #include "http/HttpRequest.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "http/CookieStore.h"
+#include "network/tcp/OutputQueue.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
 #include "xUtil/text/Url.h"
@@ -11,6 +15,10 @@ namespace {
 constexpr std::string_view kUserAgentLine = "User-Agent:  xelvar HTTP UA\r\n";
 constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
+
+/// A piece of a body this large is sent from where it lies, rather than copied into the text: the connection's
+/// output keeps pieces apart from the same size on.
+constexpr size_t kLeastApart = OutputQueue::kLeastApart;
 
 std::string Line(const std::string& text) {
     return text.empty() ? text : text + "\r\n";
@@ -26,14 +34,6 @@ size_t FormSize(const FormFields& fields) {
     for (const auto& [name, value] : fields)
         size += name.size() + 1 + value.size();
     return size;
-}
-
-void AppendForm(std::string& text, const FormFields& fields) {
-    std::string_view separator;
-    for (const auto& [name, value] : fields) {
-        text.append(separator).append(name).append("=").append(value);
-        separator = "&";
-    }
 }
 
 }  // namespace
@@ -56,6 +56,21 @@ void HttpRequest::Finish(const std::string& contentHeaders, std::string_view bod
     m_Text += body;
 }
 
+void HttpRequest::Append(std::string_view text) {
+    if (m_Rest.empty()) {
+        m_Text += text;
+    } else if (m_Rest.back().size() < kLeastApart) {
+        m_Rest.back() += text;
+    } else {
+        m_Rest.emplace_back(text);
+    }
+}
+
+void HttpRequest::AppendPiece(std::string&& piece) {
+    if (piece.size() < kLeastApart) return Append(std::string_view(piece));
+    m_Rest.push_back(std::move(piece));
+}
+
 HttpRequest HttpRequest::Get(const std::string& url, const GetOptions& options) {
     HttpRequest request("GET", url);
     request.stream = options.stream;
@@ -73,7 +88,7 @@ HttpRequest HttpRequest::Get(const std::string& url, const GetOptions& options) 
     return request;
 }
 
-HttpRequest HttpRequest::Post(const std::string& url, const PostContent& content) {
+HttpRequest HttpRequest::Post(const std::string& url, PostContent content) {
     HttpRequest request("POST", url);
     const bool raw = content.raw && !content.rawBody.empty();
     const size_t size = raw ? content.rawBody.size() : FormSize(content.fields);
@@ -84,18 +99,22 @@ HttpRequest HttpRequest::Post(const std::string& url, const PostContent& content
     const std::string type = content.contentType.empty() ? "application/x-www-form-urlencoded" : content.contentType;
     const std::string contentHeaders = FormatString("Content-Type: %s\r\nContent-Length: %d\r\n%s%s", type, size,
                                                     raw ? "" : Line(content.rawBody), CookieLine(request.host));
-    // No Content-Length counts these line ends; servers skip them before the next request.
-    constexpr std::string_view kTail = "\r\n\r\n";
-    request.m_Text.reserve(request.m_Text.size() + contentHeaders.size() + 2 + size + kTail.size());
+    request.Finish(contentHeaders, {});
+    request.m_BodySize = size;
     if (raw) {
-        request.Finish(contentHeaders, content.rawBody);
+        request.AppendPiece(std::move(content.rawBody));
     } else {
-        // The fields go straight into the text, since they may be large.
-        request.Finish(contentHeaders, {});
-        AppendForm(request.m_Text, content.fields);
-        request.m_BodySize = size;
+        std::string_view separator;
+        for (auto& [name, value] : content.fields) {
+            request.Append(separator);
+            request.Append(name);
+            request.Append("=");
+            request.AppendPiece(std::move(value));
+            separator = "&";
+        }
     }
-    request.m_Text += kTail;
+    // No Content-Length counts these line ends; servers skip them before the next request.
+    request.Append("\r\n\r\n");
     return request;
 }
 
@@ -108,12 +127,30 @@ HttpRequest HttpRequest::Put(const std::string& url, const std::string& contentT
 }
 
 std::string HttpRequest::Text(const std::string& authorization) const {
-    if (authorization.empty()) return m_Text;
     std::string text = m_Text;
-    text.insert(m_AuthorizationAt, Line(authorization));
+    text.insert(std::min(m_AuthorizationAt, text.size()), Line(authorization));
+    for (const std::string& piece : m_Rest)
+        text += piece;
+    if (authorization.empty()) return text;
     // As after a POST body, a line end that no length counts.
     if (method == "GET") text += "\r\n";
     return text;
+}
+
+std::vector<std::string> HttpRequest::TakeText() {
+    std::vector<std::string> pieces{std::move(m_Text)};
+    std::ranges::move(m_Rest, std::back_inserter(pieces));
+    m_Text.clear();
+    m_Rest.clear();
+    return pieces;
+}
+
+std::string HttpRequest::Body() const {
+    std::string body = m_Text.substr(std::min(m_BodyAt, m_Text.size()));
+    for (const std::string& piece : m_Rest)
+        body += piece;
+    body.resize(std::min(body.size(), m_BodySize));
+    return body;
 }
 
 std::string HttpRequest::ConnectText(const std::string& authorization) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,15 +31,16 @@ struct PostContent {
 class HttpRequest {
 public:
     static HttpRequest Get(const std::string& url, const GetOptions& options);
-    static HttpRequest Post(const std::string& url, const PostContent& content);
+    /// Large values and a large raw body are sent from where they lie when `content` is moved in.
+    static HttpRequest Post(const std::string& url, PostContent content);
     static HttpRequest Put(const std::string& url, const std::string& contentType, const std::string& body);
 
     /// `authorization` is the answer to a proxy's challenge, without a final line end.
     std::string Text(const std::string& authorization = {}) const;
 
-    /// The text without an authorization, for the last time it goes out: a large body is not copied again.
-    /// Afterwards the request has neither text nor body.
-    std::string TakeText() { return std::move(m_Text); }
+    /// The text without an authorization, for the last time it goes out, in pieces: a large body is not copied
+    /// again. Afterwards the request has neither text nor body.
+    std::vector<std::string> TakeText();
 
     /// The request that asks a proxy for a tunnel to the server.
     std::string ConnectText(const std::string& authorization) const;
@@ -48,9 +48,7 @@ public:
     /// "host:port".
     std::string Authority() const;
 
-    std::string_view Body() const {
-        return std::string_view(m_Text).substr(std::min(m_BodyAt, m_Text.size()), m_BodySize);
-    }
+    std::string Body() const;
 
     std::string method;
     std::string url;
@@ -66,7 +64,14 @@ private:
     /// Ends the header lines that an authorization goes before, and adds the rest.
     void Finish(const std::string& contentHeaders, std::string_view body);
 
-    std::string m_Text;
+    /// Adds to the end of the text.
+    void Append(std::string_view text);
+
+    /// Adds a piece to the end, apart from the text when it is large.
+    void AppendPiece(std::string&& piece);
+
+    std::string m_Text;               ///< The request line and the headers, and what follows up to a large piece.
+    std::vector<std::string> m_Rest;  ///< Large pieces, and the text between and after them.
     size_t m_AuthorizationAt = 0;
     size_t m_BodyAt = 0;
     size_t m_BodySize = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/system/Memory.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio {
@@ -13,6 +14,21 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr int kNoContent = 204;
 constexpr int kNotModified = 304;
+
+/// The pages of a kept body are brought in a step ahead of its bytes: where large pages are not to be had, one call
+/// for each step costs much less than a fault for each page, and the body holds no more than a step that has not come.
+constexpr size_t kFaultStep = 2 << 20;
+
+size_t StepsUpTo(size_t size) {
+    return (size + kFaultStep - 1) / kFaultStep * kFaultStep;
+}
+
+/// Before `body` grows to `size`.
+void FaultInAhead(std::string& body, size_t size) {
+    const size_t done = StepsUpTo(body.size());
+    const size_t end = std::min(body.capacity(), StepsUpTo(size));
+    if (end > done) FaultInPages(body.data() + done, end - done);
+}
 
 /// Empty for a negative or overflowing number, and for none.
 std::optional<uint64_t> ReadLength(std::string_view text, int base) {
@@ -48,20 +64,47 @@ std::optional<std::string> ResponseHead::Value(std::string_view name) const {
 void ResponseParser::Feed(std::string_view block, std::string& body) {
     while (!block.empty() && !IsComplete() && !HasFailed()) {
         if (m_State == State::BodyUntilClose) {
-            body += std::exchange(block, {});
+            Append(body, std::exchange(block, {}));
         } else if (m_State == State::SizedBody || m_State == State::ChunkData) {
-            if (m_State == State::SizedBody && m_KeepsBody && body.empty())
-                body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
+            if (m_State == State::SizedBody && m_KeepsBody && body.empty()) Reserve(body);
             const size_t count = std::min<uint64_t>(m_Remaining, block.size());
-            body += block.substr(0, count);
+            Append(body, block.substr(0, count));
             block.remove_prefix(count);
             m_Remaining -= count;
-            if (m_Remaining == 0) m_State = m_State == State::SizedBody ? State::Complete : State::ChunkEnd;
+            if (m_Remaining == 0 && !HasFailed())
+                m_State = m_State == State::SizedBody ? State::Complete : State::ChunkEnd;
         } else if (CollectUntil(block, m_State == State::Head ? kHeadEnd : kLineEnd)) {
             m_State = AfterPending();
         } else if (m_Pending.size() >= kMaxHeadSize) {
             m_State = State::Failed;
         }
+    }
+}
+
+void ResponseParser::Reserve(std::string& body) const {
+    body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
+    // A large body takes fresh memory each time, whose faults would otherwise cost more than its bytes' copying.
+    AdviseLargePages(body.data(), body.capacity());
+}
+
+void ResponseParser::Append(std::string& body, std::string_view bytes) {
+    const size_t size = body.size() + bytes.size();
+    if (!m_KeepsBody) {
+        body += bytes;
+    } else if (size > kMaxBodySize) {
+        m_State = State::Failed;
+    } else {
+        if (size > body.capacity()) {
+            // Doubled as the string itself would grow, but with the new room advised before the old bytes move in.
+            std::string grown;
+            grown.reserve(std::min(std::max(size, 2 * body.capacity()), kMaxBodySize));
+            AdviseLargePages(grown.data(), grown.capacity());
+            FaultInAhead(grown, size);
+            grown += body;
+            body.swap(grown);
+        }
+        FaultInAhead(body, size);
+        body += bytes;
     }
 }
 

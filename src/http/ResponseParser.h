@@ -33,7 +33,7 @@ public:
     static constexpr size_t kMaxHeadSize = 65536;
 
     /// The longest body that a client holds in memory. So much of a declared length is reserved at once, for a body
-    /// that grew step by step would be copied at every step.
+    /// that grew step by step would be copied at every step. Its memory takes large pages where it can.
     static constexpr size_t kMaxBodySize = 64 << 20;
 
     /// The answer that opens a tunnel has no body, whatever its headers say. A body that is not kept, but taken from
@@ -41,7 +41,8 @@ public:
     explicit ResponseParser(bool answersConnect = false, bool keepsBody = true)
         : m_AnswersConnect(answersConnect), m_KeepsBody(keepsBody) {}
 
-    /// Appends the body's bytes in `block` to `body`. What follows the response is ignored.
+    /// Appends the body's bytes in `block` to `body`. What follows the response is ignored. A kept body fails once
+    /// it would grow beyond `kMaxBodySize`.
     void Feed(std::string_view block, std::string& body);
 
     /// The peer has closed the connection, which completes a body without a length and fails any other.
@@ -58,6 +59,10 @@ private:
     /// Moves bytes from `block` to `m_Pending` up to and including `end`. True when that has come.
     bool CollectUntil(std::string_view& block, std::string_view end);
     State AfterPending();
+    void Reserve(std::string& body) const;
+
+    /// Fails a kept body that would grow beyond `kMaxBodySize`.
+    void Append(std::string& body, std::string_view bytes);
     State AfterHead(std::string text);
 
     bool m_AnswersConnect;

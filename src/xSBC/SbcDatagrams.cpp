@@ -1,5 +1,9 @@
 // How the SBC sends and receives.
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 #include "network/MaskSecrets.h"
 #include "network/transport/UdpSockTimer.h"
 #include "xSBC/SbcRecord.h"
@@ -35,10 +39,25 @@ size_t TaggedSize(std::string_view message, Route route) {
                                                 : message.size();
 }
 
-/// Fills the text with blanks to whole blocks, and enciphers it.
-Bytes Seal(std::string_view text, const Blowfish& cipher) {
-    Bytes bytes = ToBytes(text);
-    bytes.resize(Blowfish::PaddedSize(bytes.size()), ' ');
+/// Fills the text with blanks to whole blocks, and enciphers it. With a route, its tag stands in the place of the
+/// first "via=##": the text is copied once, straight into the datagram.
+Bytes Seal(std::string_view text, const Blowfish& cipher, std::optional<Route> route = std::nullopt) {
+    const size_t placeholder = route ? text.find(kRoutePlaceholder) : std::string_view::npos;
+    std::string_view head = text, tag, tail;
+    std::string routeTag;
+    if (placeholder != std::string_view::npos) {
+        routeTag = RouteTag(*route);
+        head = text.substr(0, placeholder);
+        tag = routeTag;
+        tail = text.substr(placeholder + kRoutePlaceholder.size());
+    }
+    Bytes bytes(Blowfish::PaddedSize(head.size() + tag.size() + tail.size()));
+    uint8_t* next = bytes.data();
+    for (const std::string_view part : {head, tag, tail}) {
+        if (!part.empty()) std::memcpy(next, part.data(), part.size());
+        next += part.size();
+    }
+    std::fill(next, bytes.data() + bytes.size(), ' ');
     SbcEncode(cipher, bytes);
     return bytes;
 }
@@ -64,10 +83,11 @@ struct SBC::Delivery {
 
     /// The message as the peer receives it by that route.
     Bytes Sealed(Route route, Endpoint destination) const {
-        const std::string text = ApplyRouteTag(message, route);
-        if (IsLogging(LogModule::MessageDump))
-            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", destination.ToString(), MaskSecrets(text));
-        return Seal(text, peer.Cipher());
+        if (IsLogging(LogModule::MessageDump)) {
+            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", destination.ToString(),
+                MaskSecrets(ApplyRouteTag(message, route)));
+        }
+        return Seal(message, peer.Cipher(), route);
     }
 };
 
@@ -169,9 +189,10 @@ std::optional<std::string> SBC::DecodeMessage(ByteView datagram, Endpoint source
     Log(LogModule::Sbc, "SBC::DecodeMessage length = %d", datagram.size());
     const std::lock_guard lock(m_Mutex);
     if (!m_OwnCipher || datagram.empty() || datagram.size() % Blowfish::kBlockSize != 0) return std::nullopt;
-    Bytes plain = ToBytes(datagram);
-    SbcDecode(*m_OwnCipher, plain);
-    std::string text(AsText(plain).substr(0, AsText(plain).find('\0')));
+    // Deciphered in its one copy.
+    std::string text(AsText(datagram));
+    SbcDecode(*m_OwnCipher, {reinterpret_cast<uint8_t*>(text.data()), text.size()});
+    text.resize(std::min(text.find('\0'), text.size()));
     TrimRight(text, " ");
 
     if (source.address != m_Reflector.address && source.address != m_RelayServer.address) LearnAddress(text, source);

@@ -36,7 +36,7 @@ void SBC::MakeCiphers() {
         peers.push_back(peer.get());
         keys.push_back(SbcKey(peer->key));
     }
-    std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys);
+    std::vector<std::unique_ptr<Blowfish>> ciphers = Blowfish::ForKeys(keys);
     for (size_t i = 0; i < peers.size(); ++i)
         peers[i]->SetCipher(std::move(ciphers[i]));
 }

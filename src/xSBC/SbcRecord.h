@@ -15,7 +15,7 @@ struct SBC::Record : SbcPeer {
     }
 
     bool HasCipher() const { return m_Cipher != nullptr; }
-    void SetCipher(Blowfish cipher) { m_Cipher = std::make_unique<Blowfish>(std::move(cipher)); }
+    void SetCipher(std::unique_ptr<Blowfish> cipher) { m_Cipher = std::move(cipher); }
 
     const Blowfish& Cipher() {
         if (!m_Cipher) m_Cipher = std::make_unique<Blowfish>(SbcCipher(key));

@@ -92,7 +92,7 @@ int main() {
             PostContent form;
             form.fields.emplace_back("a", std::string(ToInt(word[3]), 'x'));
             printer.Called(word[1]);
-            client.Post(word[1], word[2], form);
+            client.Post(word[1], word[2], std::move(form));
         }
         if (word[0] == "service") service.Init(word[1], certificate);
         if (word[0] == "call") service.Call(word[1], word[2], {{"value", word[3]}});

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "http/CookieStore.h"
 #include "http/HttpClient.h"
 #include "http/proxy/ProxyAuthenticator.h"
 #include "tests/support/Waiting.h"
 #include "xUtil/text/FormatString.h"
+#include "xUtil/text/Text.h"
 
 namespace ilumerio {
 namespace {
@@ -60,6 +63,49 @@ TEST(ResponseParser, MakesRoomForADeclaredBodyOnlyWhenItIsKept) {
         EXPECT_EQ(body, "first block");
         EXPECT_GE(body.capacity(), least) << keepsBody << " " << declared;
         EXPECT_LE(body.capacity(), most) << keepsBody << " " << declared;
+    }
+}
+
+// A kept body fails as soon as it would pass the limit, whether its length is declared or not, and never gets more
+// room than the limit.
+TEST(ResponseParser, FailsAKeptBodyThatOutgrowsTheLimit) {
+    const std::string mebibyte(1 << 20, 'b');
+    for (const char* rest :
+         {"Content-Length: 1000000000\r\n\r\n", "Transfer-Encoding: chunked\r\n\r\n8000000\r\n", "\r\n"}) {
+        ResponseParser parser;
+        std::string body;
+        parser.Feed(std::string("HTTP/1.1 200 OK\r\n") + rest, body);
+        for (size_t fed = 0; fed < ResponseParser::kMaxBodySize / mebibyte.size(); ++fed)
+            parser.Feed(mebibyte, body);
+        EXPECT_FALSE(parser.HasFailed()) << rest;
+        parser.Feed("x", body);
+        EXPECT_TRUE(parser.HasFailed()) << rest;
+        EXPECT_EQ(body.size(), ResponseParser::kMaxBodySize) << rest;
+        EXPECT_LE(body.capacity(), ResponseParser::kMaxBodySize) << rest;
+    }
+}
+
+// A large value or raw body is sent from where the caller had it, and the request is the same as when copied.
+TEST(HttpRequest, SendsALargeBodyFromWhereItLies) {
+    const std::string large(100000, 'v');
+    PostContent form;
+    form.fields = {{"a", "1"}, {"big", large}, {"c", "3"}};
+    PostContent raw{.raw = true, .rawBody = large};
+    const struct {
+        PostContent content;
+        std::string body;
+    } cases[] = {{form, "a=1&big=" + large + "&c=3"}, {raw, large}};
+    for (auto [content, body] : cases) {
+        const char* const lies = content.raw ? content.rawBody.data() : content.fields[1].second.data();
+        HttpRequest request = HttpRequest::Post("http://example.org/x", std::move(content));
+        const std::string text = request.Text();
+        EXPECT_TRUE(text.ends_with(FormatString("Content-Length: %d\r\n\r\n%s\r\n\r\n", body.size(), body)));
+        EXPECT_EQ(request.Body(), body);
+        EXPECT_NE(request.Text("Proxy-Authorization: Basic x").find("Basic x\r\nContent-Type: "), std::string::npos);
+
+        const std::vector<std::string> pieces = request.TakeText();
+        EXPECT_EQ(Join(pieces, ""), text);
+        EXPECT_TRUE(std::ranges::any_of(pieces, [&](const std::string& piece) { return piece.data() == lies; }));
     }
 }
 

@@ -19,6 +19,8 @@ LOCATIONS = """
     location /ws/plain { return 200 '<?xml version="1.0" encoding="utf-8"?><string xmlns="urn:ilumerio:default">ok</string>'; }
     location /ws/error { return 500; }
     location /slow/ { rewrite ^/slow(.*) $1 break; limit_rate 40k; }
+    location /kept { client_body_in_file_only on; proxy_pass http://127.0.0.1/ok; }
+    location /ok { return 200 ok; }
 """
 
 
@@ -53,6 +55,18 @@ def test_bodies_arrive_whole_however_they_are_delimited(rig, nginx):
     for name, path in ("plain", "chunked/body"), ("decoded", "encoded"):
         probe.fetch(f"{nginx.url(path)} {name}", "saved", "save")
         assert (probe.folder / name).read_bytes() == BODY
+
+
+def test_a_large_form_arrives_whole_in_the_clear_and_under_tls(rig, nginx):
+    """nginx keeps each body it is sent in a file of its own, named by a number."""
+    probe = Probe(rig.host("client"), nginx)
+    kept = lambda: {path for path in (nginx.host.folder / "nginx").iterdir() if path.name.isdigit()}
+    size = 3 << 20
+    for secure in False, True:
+        before = kept()
+        assert probe.fetch(f"{nginx.url('kept', secure)} {size}", "200", "post") == b"ok"
+        [body] = kept() - before
+        assert body.read_bytes() == b"a=" + b"x" * size
 
 
 def test_an_unknown_issuer_or_a_wrong_name_fails(rig, nginx):

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/support/Sockets.h"
+#include "xUtil/text/Text.h"
 
 namespace ilumerio {
 namespace {
@@ -114,6 +117,48 @@ TEST(Tcp, EveryReadCountsAsProgressAlsoOneThatFollowsAFullReadWithoutAWait) {
     peer.Send("more");
     EXPECT_EQ(handler.Next(), "more");
     handler.connection.reset();  // Before the peer's end reaches a handler that is going.
+}
+
+// More than the socket takes at once, so that writes end inside pieces and across their bounds.
+TEST(Tcp, SendsPiecesInOrderAlsoWhenTheSocketTakesThemInParts) {
+    std::string large(4 << 20, 0);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 23);
+    const std::vector<std::string> pieces{"head ", large, " middle ", large.substr(7, 100000), " end"};
+    const test::TcpServer server;
+    Handler handler;
+    handler.Connect("127.0.0.1", server.Port());
+    const test::TcpPeer peer = server.Accept();
+    handler.connection->Send(pieces);
+    handler.connection->Send("last");
+    const std::string expected = "early" + Join(pieces, "") + "last";
+    EXPECT_EQ(peer.Read(expected.size()), expected);
+}
+
+TEST(OutputQueue, KeepsALargePieceWhereItLiesAndJoinsSmallOnes) {
+    std::string large(OutputQueue::kLeastApart, 'L');
+    const uint8_t* const lies = AsBytes(large).data();
+    OutputQueue queue;
+    queue.Append(AsBytes("head "));
+    queue.Append(std::string("line "));
+    queue.Append(std::move(large));
+    queue.Append(AsBytes("tail"));
+    std::array<ByteView, 4> room;
+    const std::span<ByteView> views = queue.Views(room);
+    ASSERT_EQ(views.size(), 3U);
+    EXPECT_EQ(AsText(views[0]), "head line ");
+    EXPECT_EQ(views[1].data(), lies);
+    EXPECT_EQ(AsText(views[2]), "tail");
+
+    queue.Consume(12);
+    EXPECT_EQ(queue.Front().data(), lies + 2);
+    queue.Consume(OutputQueue::kLeastApart - 2 + 1);
+    EXPECT_EQ(queue.Size(), 3U);
+    queue.Append(AsBytes("!"));
+    EXPECT_EQ(AsText(queue.Front()), "ail!");
+    queue.Consume(4);
+    EXPECT_EQ(queue.Size(), 0U);
+    EXPECT_TRUE(queue.Views(room).empty());
 }
 
 TEST(ProtocolHandler, KeepsWhatIsNotConsumed) {

@@ -43,32 +43,36 @@ TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
     EXPECT_FALSE(sender.SendEach(views, {}));
 }
 
-// A batch takes what waits, one datagram an entry and an empty one too, in its order, and passes over a datagram
-// too long for its entry's buffer as a lone receive does.
-TEST(UdpSocket, ReceiveEachTakesWhatWaitsAndSkipsWhatDoesNotFit) {
+// A batch takes what is waiting up to its room, each datagram with its own sender, and says so when it was filled; a
+// datagram longer than its room is skipped, as one read would skip it.
+TEST(UdpSocket, ReceiveEachTakesWhatIsWaitingUpToItsRoom) {
     const UdpSocket receiver = UdpSocket::Bind({kLoopbackAddress, 0});
-    const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
-    std::array<std::array<uint8_t, 8>, 4> buffers;
-    std::array<ReceivedDatagram, 4> datagrams;
-    const auto receive = [&] {
-        for (size_t i = 0; i < datagrams.size(); ++i)
-            datagrams[i] = {.bytes = buffers[i]};
-        std::vector<std::string> texts;
-        for (size_t i = 0, count = receiver.ReceiveEach(datagrams); i < count; ++i) {
-            EXPECT_EQ(datagrams[i].sender, sender.LocalEndpoint());
-            texts.emplace_back(AsText(datagrams[i].bytes));
-        }
-        return texts;
-    };
+    const UdpSocket senders[] = {UdpSocket::Bind({kLoopbackAddress, 0}), UdpSocket::Bind({kLoopbackAddress, 0})};
+    DatagramBatch batch(4, 64);
+    EXPECT_EQ(receiver.ReceiveEach(batch), IoStatus::WouldBlock);
+    EXPECT_TRUE(batch.Received().empty());
+    EXPECT_FALSE(batch.WasFull());
 
-    EXPECT_TRUE(receive().empty());
-    EXPECT_EQ(datagrams.front().status, IoStatus::WouldBlock);
-    for (const std::string_view text : {"one", "too long!", "", "eight ch", "five", "six"})
-        ASSERT_TRUE(sender.SendTo(AsBytes(text), receiver.LocalEndpoint()));
-    ASSERT_TRUE(receiver.WaitReadable(5s));
-    EXPECT_EQ(receive(), (std::vector<std::string>{"one", "", "eight ch"}));
-    EXPECT_EQ(receive(), (std::vector<std::string>{"five", "six"}));
-    EXPECT_TRUE(receive().empty());
+    const std::vector<std::string> sent{"a", "bb", std::string(65, 'x'), "", "ccc", "dd"};
+    for (size_t i = 0; i < sent.size(); ++i)
+        ASSERT_TRUE(senders[i % 2].SendTo(AsBytes(sent[i]), receiver.LocalEndpoint()));
+    ASSERT_TRUE(receiver.WaitReadable(1s));
+    // Each text with the number of its sender.
+    const auto texts = [&] {
+        std::vector<std::string> found;
+        for (const ReceivedDatagram& datagram : batch.Received()) {
+            const bool first = datagram.sender == senders[0].LocalEndpoint();
+            EXPECT_TRUE(first || datagram.sender == senders[1].LocalEndpoint());
+            found.push_back(std::string(AsText(datagram.bytes)) + (first ? "@0" : "@1"));
+        }
+        return found;
+    };
+    ASSERT_EQ(receiver.ReceiveEach(batch), IoStatus::Ok);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"a@0", "bb@1", "@1"}));
+    EXPECT_TRUE(batch.WasFull());
+    ASSERT_EQ(receiver.ReceiveEach(batch), IoStatus::Ok);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"ccc@0", "dd@1"}));
+    EXPECT_FALSE(batch.WasFull());
 }
 
 TEST(UdpSockTimer, TimersWakeTheThreadAndFollowTheClockEvenWithoutASocket) {
@@ -136,8 +140,14 @@ TEST(UdpSockTimer, ALentSocketIsReadByTheBorrowerUntilGivenBack) {
     std::vector<uint8_t> buffer(UdpSockTimer::kMaxDatagram);
     PollItem socket{transport.Descriptor()};
     ASSERT_TRUE(Poller::WaitUninterrupted({&socket, 1}, test::kPatience) && socket.readable);
-    ASSERT_TRUE(transport.ReceiveLent(buffer));
-    EXPECT_EQ(heard.Drain(), (std::vector<std::string>{"one borrowed", "two borrowed", "three borrowed"}));
+    // A borrower may take the first alone, and the rest after it has answered.
+    int received = 0;
+    ASSERT_TRUE(transport.ReceiveLent(buffer, 1, &received));
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(heard.Drain(), std::vector<std::string>{"one borrowed"});
+    ASSERT_TRUE(transport.ReceiveLent(buffer, UdpSockTimer::kDatagramsPerPass, &received));
+    EXPECT_EQ(received, 2);
+    EXPECT_EQ(heard.Drain(), (std::vector<std::string>{"two borrowed", "three borrowed"}));
 
     transport.LendReading(false);
     EXPECT_FALSE(transport.ReceiveLent(buffer));

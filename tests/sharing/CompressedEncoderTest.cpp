@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "sharing/encoding/CompressedEncoder.h"
+#include "sharing/encoding/PieceAnalysis.h"
 #include "sharing/encoding/RectDecoder.h"
 #include "sharing/protocol/Protocol.h"
 
@@ -88,6 +89,45 @@ TEST(CompressedEncoder, APhotographKeepsItsColoursInEveryFormat) {
         EXPECT_EQ(stream.size() < photograph.pixels.size(), jpeg) << stream.size();
         EXPECT_GT(Psnr(Decoded(stream, format, 320, 200), photograph), psnr);
     }
+}
+
+// The usual format is measured on a path of its own, which must find what the general one finds for the same
+// channels in another place. At depth 32 the same channels are not packed, and their steps are summed.
+TEST(PieceAnalysis, RoughnessIsTheSameOnEitherPath) {
+    const PixelFormat blueFirst{.channels = {{{255, 0}, {255, 8}, {255, 16}}}};
+    const PixelFormat unpacked{.depth = 32}, unpackedBlueFirst{.depth = 32, .channels = blueFirst.channels};
+    const auto swapped = [](uint32_t pixel) {
+        return (pixel & 0xFF00FF00) | (pixel >> 16 & 0xFF) | (pixel & 0xFF) << 16;
+    };
+    const struct {
+        int width;
+        int height;
+        int noise;  ///< The largest step added to each channel.
+    } cases[] = {{320, 200, 15}, {64, 300, 15}, {100, 100, 3}, {9, 40, 15}, {8, 40, 15}, {900, 72, 255}, {50, 50, 0}};
+    int smooth = 0;
+    for (const auto& [width, height, noise] : cases) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height << ", noise " << noise);
+        uint32_t random = 1;
+        std::vector<uint32_t> pixels, others;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                random = random * 1103515245 + 12345;
+                const uint32_t step = noise ? (random >> 16) % (noise + 1) : 0;
+                // The top byte holds no channel, and must not count.
+                const uint32_t pixel = (random & 0xFF000000) | ((x / 2 + step) & 0xFF) << 16 |
+                                       ((y / 3 + step * 3 / 4) & 0xFF) << 8 | (((x + y) / 4 + step / 2) & 0xFF);
+                pixels.push_back(pixel);
+                others.push_back(swapped(pixel));
+            }
+        }
+        const std::optional<int64_t> roughness = MeasureRoughness(pixels, width, {});
+        EXPECT_EQ(roughness, MeasureRoughness(others, width, blueFirst));
+        EXPECT_EQ(MeasureRoughness(pixels, width, unpacked), MeasureRoughness(others, width, unpackedBlueFirst));
+        smooth += roughness.has_value();
+    }
+    // Both answers, and a measure, were compared.
+    EXPECT_GT(smooth, 0);
+    EXPECT_LT(smooth, std::ssize(cases));
 }
 
 }  // namespace

@@ -98,21 +98,21 @@ TEST(Blowfish, EncryptEachAsEncryptOfEach) {
 }
 
 TEST(Blowfish, ForKeysAsEachKeyAlone) {
-    // Six keys are scheduled on this thread alone; 301 are shared out between threads (76, 76, 76 and 73 on four
-    // processors), the last share no multiple of the four scheduled side by side.
+    // Six keys are scheduled on this thread alone; 301 are shared out between up to four threads 16 at a time, the
+    // last 13 no multiple of the four scheduled side by side.
     for (const size_t count : {6, 301}) {
         std::vector<std::string> keys{"first key", "k", std::string(60, 'x')};
         while (keys.size() < count)
             keys.push_back("key " + std::to_string(keys.size()));
-        const std::vector<Blowfish> ciphers = Blowfish::ForKeys(keys, 7);
+        const std::vector<std::unique_ptr<Blowfish>> ciphers = Blowfish::ForKeys(keys, 7);
         ASSERT_EQ(ciphers.size(), keys.size());
         for (size_t i = 0; i < keys.size(); ++i) {
             const Blowfish alone(keys[i], 7);
             Bytes made = Counting(40, 1), expected = made;
-            ciphers[i].Encrypt(made, BlowfishMode::Cbc);
+            ciphers[i]->Encrypt(made, BlowfishMode::Cbc);
             alone.Encrypt(expected, BlowfishMode::Cbc);
             ASSERT_EQ(made, expected) << keys[i];
-            ciphers[i].Decrypt(made, BlowfishMode::Cbc);
+            ciphers[i]->Decrypt(made, BlowfishMode::Cbc);
             ASSERT_EQ(made, Counting(40, 1)) << keys[i];
         }
     }
@@ -162,6 +162,28 @@ TEST(Rijndael, ConfigValuesOfAnyLengthComeBackWhole) {
     }
 }
 
+/// The digest as the standard writes it out: the text, 0x80, zeros up to 8 bytes short of a whole block and the length
+/// in bits, each block transformed in turn from the initial state.
+template <typename Digest, std::endian Order>
+std::string ByTheStandard(ByteView text, typename Digest::State state) {
+    constexpr bool kBig = Order == std::endian::big;
+    ByteWriter padded;
+    padded.Append(text).U8(0x80);
+    while (padded.Size() % 64 != 56)
+        padded.U8(0);
+    kBig ? padded.U64(text.size() * 8) : padded.U64Le(text.size() * 8);
+    for (ByteReader reader(padded.View()); reader.Remaining() != 0;) {
+        typename Digest::Block block;
+        for (uint32_t& word : block)
+            word = kBig ? reader.U32() : reader.U32Le();
+        Digest::Transform(state, block);
+    }
+    ByteWriter digest;
+    for (const uint32_t word : state)
+        kBig ? digest.U32(word) : digest.U32Le(word);
+    return HexEncode(digest.View());
+}
+
 TEST(Digests, PublishedVectors) {
     constexpr auto kTwoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
@@ -170,6 +192,44 @@ TEST(Digests, PublishedVectors) {
               "57edf4a22be3c955ac49da2e2107b67a");
     EXPECT_EQ(HexEncode(SHA1Digest::Digest(AsBytes("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(HexEncode(SHA1Digest::Digest(AsBytes(kTwoBlocks))), "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+    // The length no longer fits the last block of the text, so the padding takes one more.
+    EXPECT_EQ(Md5Hex("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+              "d174ab98d277d9f5a5611c2c9f419d9f");
+}
+
+TEST(Digests, TextGivenInPiecesDigestsAsWhole) {
+    std::string text(200, 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    // Pieces that end inside a block, on its end, and across it; lengths around the ones at which padding changes.
+    for (const size_t length : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 200u}) {
+        const std::string_view whole(text.data(), length);
+        for (const size_t piece : {1u, 7u, 63u, 64u, 100u}) {
+            MD5 md5;
+            SHA1Digest sha1;
+            for (size_t at = 0; at < length; at += piece) {
+                md5.Update(AsBytes(whole.substr(at, piece)));
+                sha1.Update(AsBytes(whole.substr(at, piece)));
+            }
+            EXPECT_EQ(md5.Final(), MD5::Digest(AsBytes(whole))) << length << " in pieces of " << piece;
+            EXPECT_EQ(sha1.Final(), SHA1Digest::Digest(AsBytes(whole))) << length << " in pieces of " << piece;
+        }
+    }
+}
+
+TEST(Digests, CloseEveryLengthAsTheStandardPads) {
+    // Every place in a block where a text may end: the length fits after it, just fits, or needs a block more.
+    const Bytes text = Counting(200, 1);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        const ByteView part = ByteView(text).first(length);
+        ASSERT_EQ(HexEncode(MD5::Digest(part)),
+                  (ByTheStandard<MD5, std::endian::little>(part, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476})))
+            << length;
+        ASSERT_EQ(HexEncode(SHA1Digest::Digest(part)),
+                  (ByTheStandard<SHA1Digest, std::endian::big>(
+                      part, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0})))
+            << length;
+    }
 }
 
 TEST(MersenneTwister, IsMt19937AndKeepsToItsLimit) {

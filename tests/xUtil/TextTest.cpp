@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
+#include <set>
+#include <thread>
 
 #include "xUtil/ByteReader.h"
 #include "xUtil/ByteWriter.h"
@@ -104,6 +108,37 @@ TEST(Identifiers, HaveTheirForm) {
         const std::string key = Base64Decode(MakeSrtpInlineKey());
         EXPECT_EQ(strlen(key.c_str()), 30u);
     }
+}
+
+TEST(Identifiers, NeverRepeatAcrossThreadsRefillsAndAFork) {
+    // Their random bytes come from a pool of each thread's own, refilled every few hundred ids.
+    const auto make = [](std::set<std::string>& ids) {
+        for (int i = 0; i < 1000; ++i)
+            ids.insert(MakeUniqueId());
+    };
+    std::set<std::string> ids;
+    std::thread([&] { make(ids); }).join();
+    make(ids);
+
+    // A child starts with a copy of the parent's pool: from it, it would make the parent's next id.
+    std::array<int, 2> pipe;
+    ASSERT_EQ(::pipe(pipe.data()), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string id = MakeUniqueId();
+        _exit(write(pipe[1], id.data(), id.size()) == static_cast<ssize_t>(id.size()) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    close(pipe[1]);
+    std::array<char, 64> text;
+    const ssize_t size = read(pipe[0], text.data(), text.size());
+    close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(size, 0);
+    ids.insert(std::string(text.data(), static_cast<size_t>(size)));
+    ids.insert(MakeUniqueId());
+    EXPECT_EQ(ids.size(), 2002u);
 }
 
 TEST(Identifiers, AreTheBytesInHexAsFormatted) {

@@ -33,8 +33,7 @@ void SendEach(const UdpSocket& socket, const Outbox& outbox) {
 }  // namespace
 
 void RudpConnection::Run() {
-    std::vector<uint8_t> buffers(kDatagramsPerTurn * kDatagramBufferSize);
-    std::array<ReceivedDatagram, kDatagramsPerTurn> datagrams;
+    DatagramBatch batch(kDatagramsPerTurn, kDatagramBufferSize);
     Lock lock(m_Mutex);
     for (bool open = true; open;) {
         const Clock::time_point deadline = m_SleepsUntil = RunTimers();
@@ -47,24 +46,20 @@ void RudpConnection::Run() {
         for (const RudpState state : untold)
             m_Listener->OnStateChanged(state);
         const bool healthy = !open || m_Poller.WaitUntil({&socket, 1}, deadline);
-        size_t count = 0;
-        if (socket.readable) {
-            for (size_t i = 0; i < datagrams.size(); ++i)
-                datagrams[i] = {.bytes = std::span(buffers).subspan(i * kDatagramBufferSize, kDatagramBufferSize)};
-            count = m_Socket.ReceiveEach(datagrams);
-        }
+        const IoStatus received = socket.readable ? m_Socket.ReceiveEach(batch) : IoStatus::WouldBlock;
+        const std::span<const ReceivedDatagram> datagrams =
+            received == IoStatus::Ok ? batch.Received() : std::span<const ReceivedDatagram>();
         lock.lock();
 
         m_SleepsUntil = {};
-        if (!healthy) End(false);
-        if (count == 0 && socket.readable && datagrams.front().status == IoStatus::Failed) End(false);
+        if (!healthy || received == IoStatus::Failed) End(false);
         // What the turn sends goes to the system in one call at its end, in the order in which it was made.
         m_HoldingSends = true;
-        for (size_t i = 0; i < count && m_State != RudpState::Closed; ++i)
+        for (size_t i = 0; i < datagrams.size() && m_State != RudpState::Closed; ++i)
             OnReceive(datagrams[i].bytes, datagrams[i].sender);
         // Once for all the acknowledgements of the turn: a lone acknowledgement makes room for two segments or so,
         // and segments are enciphered fastest several at a time.
-        if (count > 0 && m_State == RudpState::Established) SendNewData();
+        if (!datagrams.empty() && m_State == RudpState::Established) SendNewData();
         // Before the sends, so that a writer can fill the room meanwhile.
         m_Changed.notify_all();
         SendOutbox(lock);

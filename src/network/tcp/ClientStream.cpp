@@ -1,12 +1,18 @@
 #include "network/tcp/ClientStream.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <limits>
 
 #include "xSSL/TcpSecurityContext.h"
 
 namespace ilumerio {
+namespace {
+
+constexpr size_t kMostPiecesAWrite = 16;
+
+}  // namespace
 
 ClientStream::ClientStream() = default;
 ClientStream::~ClientStream() = default;
@@ -66,9 +72,12 @@ bool ClientStream::Flush() {
 }
 
 IoResult ClientStream::WriteSome() {
-    if (!m_Tls) return m_Socket.Write(m_Output.View());
-    if (m_RecordInFlight == 0) m_RecordInFlight = std::min(Unsent(), kReadSize);
-    const IoResult result = TlsResult(m_Tls->Write(m_Output.View().first(m_RecordInFlight)));
+    if (!m_Tls) {
+        std::array<ByteView, kMostPiecesAWrite> pieces;
+        return m_Socket.Write(m_Output.Views(pieces));
+    }
+    if (m_RecordInFlight == 0) m_RecordInFlight = std::min(m_Output.Front().size(), kReadSize);
+    const IoResult result = TlsResult(m_Tls->Write(m_Output.Front().first(m_RecordInFlight)));
     if (result) m_RecordInFlight = 0;
     return result;
 }

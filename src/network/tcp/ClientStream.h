@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "network/tcp/ByteQueue.h"
+#include "network/tcp/OutputQueue.h"
 #include "platform/net/Poller.h"
 #include "platform/net/TcpSocket.h"
 #include "xSSL/TlsOptions.h"
@@ -38,7 +38,7 @@ public:
     /// Never `Ok` with no bytes. With a buffer below `kReadSize`, read until `WouldBlock` before waiting again.
     IoResult Read(std::span<uint8_t> buffer);
 
-    /// Only buffers the bytes: `Flush` sends them.
+    /// Only buffers the bytes: `Flush` sends them. Bytes moved in are sent from where they lie.
     void Write(ByteView bytes) { m_Output.Append(bytes); }
     void Write(std::string&& bytes) { m_Output.Append(std::move(bytes)); }
 
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<TcpSecurityContext> m_Tls;
     std::string m_Host;
     Endpoint m_Remote;
-    ByteQueue m_Output;
+    OutputQueue m_Output;
     size_t m_RecordInFlight = 0;  ///< TLS wants an interrupted write repeated with the same length.
 };
 

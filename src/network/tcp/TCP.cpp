@@ -1,7 +1,9 @@
 #include "network/tcp/TCP.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 
 #include "platform/system/ThisThread.h"
@@ -29,11 +31,17 @@ void TCP::Start(const std::string& host, int port) {
 }
 
 bool TCP::Send(std::string bytes) {
+    std::vector<std::string> pieces;
+    pieces.push_back(std::move(bytes));
+    return Send(std::move(pieces));
+}
+
+bool TCP::Send(std::vector<std::string> pieces) {
     const std::lock_guard lock(m_QueueMutex);
     if (m_Queue.empty()) {
-        m_Queue.swap(bytes);
+        m_Queue.swap(pieces);
     } else {
-        m_Queue += bytes;
+        std::ranges::move(pieces, std::back_inserter(m_Queue));
     }
     m_Poller.Wake();
     return true;
@@ -139,8 +147,16 @@ void TCP::Serve() {
 bool TCP::WritePending() {
     {
         const std::lock_guard lock(m_QueueMutex);
-        if (!m_Queue.empty()) Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", m_Queue.size());
-        m_Stream.Write(std::exchange(m_Queue, {}));
+        if (!m_Queue.empty()) {
+            size_t size = 0;
+            for (const std::string& piece : m_Queue)
+                size += piece.size();
+            // One line for what was queued, however many pieces it came in.
+            Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", size);
+        }
+        for (std::string& piece : m_Queue)
+            m_Stream.Write(std::move(piece));
+        m_Queue.clear();
     }
     // Taken before the bytes leave, so that the peer cannot see them before the time from which idleness counts.
     const Clock::time_point start = Clock::now();

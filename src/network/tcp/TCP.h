@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "network/tcp/ClientStream.h"
 #include "network/tcp/ProtocolHandler.h"
@@ -29,9 +31,12 @@ public:
     /// Once. `host` is a name or a dotted address.
     void Start(const std::string& host, int port);
 
-    /// Any thread may queue bytes, also before the connection is made. Bytes that are moved in are not copied again
-    /// when nothing else waits to be written.
+    /// Any thread may queue bytes, also before the connection is made. Large pieces that are moved in are sent from
+    /// where they lie.
     bool Send(std::string bytes);
+
+    /// The pieces one after the other.
+    bool Send(std::vector<std::string> pieces);
 
     /// From within a notifier call. On failure it has called `OnConnectFailed`, and the connection ends.
     /// Bytes queued before it leave under TLS too.
@@ -81,7 +86,7 @@ private:
     std::unique_ptr<TCP> m_Released;  ///< Itself, from `Release` until the thread ends.
 
     std::mutex m_QueueMutex;
-    std::string m_Queue;
+    std::vector<std::string> m_Queue;
 };
 
 }  // namespace ilumerio

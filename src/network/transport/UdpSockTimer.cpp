@@ -8,12 +8,6 @@
 #include "xUtil/Log.h"
 
 namespace ilumerio {
-namespace {
-
-/// The timers get their turn after this many datagrams in a row.
-constexpr int kDatagramsPerPass = 32;
-
-}  // namespace
 
 UdpSockTimer::UdpSockTimer(SockTimerListener* listener, UdpSocket socket) : SockTimer(listener) {
     const Endpoint local = socket.LocalEndpoint();
@@ -97,10 +91,11 @@ void UdpSockTimer::LendReading(bool lent) {
     Wake();
 }
 
-bool UdpSockTimer::ReceiveLent(std::span<uint8_t> buffer) {
+bool UdpSockTimer::ReceiveLent(std::span<uint8_t> buffer, int most, int* received) {
     const std::lock_guard lock(m_ReadMutex);
+    if (received) *received = 0;
     if (!m_Lent) return false;
-    const int error = ReceiveWaiting(buffer);
+    const int error = ReceiveWaiting(buffer, most, received);
     if (!error) return true;
     // The failure ends the socket's own thread, as when that thread reads.
     m_LentFailure = error;
@@ -115,8 +110,8 @@ int UdpSockTimer::ReceiveOwn(std::span<uint8_t> buffer) {
     return m_Lent ? 0 : ReceiveWaiting(buffer);
 }
 
-int UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {
-    for (int count = 0; count < kDatagramsPerPass && !IsStopping(); ++count) {
+int UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer, int most, int* received) {
+    for (int count = 0; count < most && !IsStopping(); ++count) {
         const ReceivedDatagram datagram = m_Socket.Receive(buffer);
         if (datagram.status == IoStatus::WouldBlock) return 0;
         if (!datagram) return errno;
@@ -124,6 +119,7 @@ int UdpSockTimer::ReceiveWaiting(std::span<uint8_t> buffer) {
             Log(LogModule::Udp, "UdpSockTimer: sReceived packet of length %d from %s:%d.\n", datagram.bytes.size(),
                 datagram.sender.AddressText(), datagram.sender.port);
         }
+        if (received) ++*received;
         if (SockTimerListener* const listener = Listener()) listener->OnReceive(datagram.bytes, datagram.sender);
     }
     return 0;

@@ -13,6 +13,8 @@ class UdpSockTimer final : public SockTimer {
 public:
     /// The most that a UDP datagram can carry.
     static constexpr size_t kMaxDatagram = 65'535;
+    /// The timers get their turn after this many datagrams in a row.
+    static constexpr int kDatagramsPerPass = 32;
 
     /// Takes a bound socket, or gets one later through `Open` or `Bind`.
     explicit UdpSockTimer(SockTimerListener* listener = nullptr, UdpSocket socket = {});
@@ -45,10 +47,10 @@ public:
     /// Not from the listener's `OnReceive`, which runs under the read lock.
     void LendReading(bool lent);
 
-    /// On the borrowing thread: hands the waiting datagrams to the listener, in order. False when the reading is not
-    /// lent, or when the socket has failed: the socket's own thread then reports the failure and ends, as when it
-    /// reads itself.
-    bool ReceiveLent(std::span<uint8_t> buffer);
+    /// On the borrowing thread: hands the waiting datagrams to the listener, in order, at most `most` of them, and
+    /// counts them in `received`. False when the reading is not lent, or when the socket has failed: the socket's own
+    /// thread then reports the failure and ends, as when it reads itself.
+    bool ReceiveLent(std::span<uint8_t> buffer, int most = kDatagramsPerPass, int* received = nullptr);
     int Descriptor() const { return m_HasSocket ? m_Socket.Descriptor() : -1; }
 
     // What `Open` learned. The address is "0.0.0.0" when the reflector did not answer.
@@ -63,7 +65,7 @@ private:
     int ReceiveOwn(std::span<uint8_t> buffer);
 
     /// The error number when the socket has failed, or 0. Under `m_ReadMutex`.
-    int ReceiveWaiting(std::span<uint8_t> buffer);
+    int ReceiveWaiting(std::span<uint8_t> buffer, int most = kDatagramsPerPass, int* received = nullptr);
     bool Adopt(UdpSocket socket, const std::string& address);
 
     UdpSocket m_Socket;  ///< Written once, before `m_HasSocket` is set.

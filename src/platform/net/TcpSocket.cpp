@@ -1,7 +1,10 @@
 #include "platform/net/TcpSocket.h"
 
 #include <netinet/tcp.h>
+#include <sys/uio.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "platform/net/SocketAddress.h"
@@ -50,6 +53,17 @@ IoResult TcpSocket::Read(std::span<uint8_t> buffer) const {
 
 IoResult TcpSocket::Write(std::span<const uint8_t> bytes) const {
     return ResultOf(send(Descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL));
+}
+
+IoResult TcpSocket::Write(std::span<const std::span<const uint8_t>> pieces) const {
+    constexpr size_t kMostPieces = 64;
+    std::array<iovec, kMostPieces> vectors;
+    msghdr message{};
+    message.msg_iov = vectors.data();
+    for (const auto piece : pieces.first(std::min(pieces.size(), kMostPieces))) {
+        vectors[message.msg_iovlen++] = {const_cast<uint8_t*>(piece.data()), piece.size()};
+    }
+    return ResultOf(sendmsg(Descriptor(), &message, MSG_NOSIGNAL));
 }
 
 bool TcpSocket::SetKeepAlivePeriod(std::chrono::seconds period) const {

@@ -26,6 +26,9 @@ public:
     /// May take only the front of `bytes`.
     IoResult Write(std::span<const uint8_t> bytes) const;
 
+    /// Writes the pieces in order, as one write, and may take only the front of them.
+    IoResult Write(std::span<const std::span<const uint8_t>> pieces) const;
+
     /// Probes the peer after `period` of silence, and every `period` from then on.
     bool SetKeepAlivePeriod(std::chrono::seconds period) const;
 

@@ -133,34 +133,30 @@ ReceivedDatagram UdpSocket::Receive(std::span<uint8_t> buffer) const {
     }
 }
 
-size_t UdpSocket::ReceiveEach(std::span<ReceivedDatagram> datagrams) const {
-    std::array<iovec, kMaxAtOnce> parts;
-    std::array<mmsghdr, kMaxAtOnce> messages;
-    std::array<SocketAddress, kMaxAtOnce> senders;
-    const size_t count = std::min(datagrams.size(), kMaxAtOnce);
-    if (count == 0) return 0;
-    for (;;) {
-        for (size_t i = 0; i < count; ++i) {
-            parts[i] = Part(datagrams[i].bytes);
-            senders[i] = SocketAddress();
-            messages[i] = {.msg_hdr = {.msg_name = senders[i].Get(),
-                                       .msg_namelen = senders[i].Size(),
-                                       .msg_iov = &parts[i],
-                                       .msg_iovlen = 1}};
-        }
-        const int done = recvmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0, nullptr);
-        if (done < 0 && !IsPassing(errno)) {
-            datagrams.front().status = errno == EAGAIN ? IoStatus::WouldBlock : IoStatus::Failed;
-            return 0;
-        }
-        size_t kept = 0;
-        for (size_t i = 0; i < static_cast<size_t>(std::max(done, 0)); ++i) {
-            if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
-            const std::span<uint8_t> buffer = datagrams[i].bytes;
-            datagrams[kept++] = {IoStatus::Ok, buffer.first(messages[i].msg_len), senders[i].ToEndpoint()};
-        }
-        if (kept > 0) return kept;
+IoStatus UdpSocket::ReceiveEach(DatagramBatch& batch) const {
+    const size_t count = batch.Capacity();
+    std::array<SocketAddress, DatagramBatch::kMaxCount> senders;
+    std::array<iovec, DatagramBatch::kMaxCount> parts;
+    std::array<mmsghdr, DatagramBatch::kMaxCount> messages;
+    for (size_t i = 0; i < count; ++i) {
+        parts[i] = {&batch.m_Buffer[i * batch.m_Longest], batch.m_Longest};
+        messages[i] = {
+            .msg_hdr = {
+                .msg_name = senders[i].Get(), .msg_namelen = senders[i].Size(), .msg_iov = &parts[i], .msg_iovlen = 1}};
     }
+    batch.m_Received.clear();
+    batch.m_Taken = 0;
+    int taken = 0;
+    while ((taken = recvmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0, nullptr)) < 0) {
+        if (!IsPassing(errno)) return errno == EAGAIN ? IoStatus::WouldBlock : IoStatus::Failed;
+    }
+    batch.m_Taken = static_cast<size_t>(taken);
+    for (size_t i = 0; i < batch.m_Taken; ++i) {
+        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+        const auto bytes = std::span(batch.m_Buffer).subspan(i * batch.m_Longest, messages[i].msg_len);
+        batch.m_Received.push_back({IoStatus::Ok, bytes, senders[i].ToEndpoint()});
+    }
+    return IoStatus::Ok;
 }
 
 }  // namespace ilumerio

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/net/Socket.h"
 
@@ -12,6 +15,31 @@ struct ReceivedDatagram {
     Endpoint sender;
 
     explicit operator bool() const { return status == IoStatus::Ok; }
+};
+
+/// Room for the datagrams that one call of `UdpSocket::ReceiveEach` takes from the system.
+class DatagramBatch {
+public:
+    static constexpr size_t kMaxCount = 64;
+
+    /// For `count` datagrams, at most `kMaxCount`, of at most `longest` bytes each.
+    DatagramBatch(size_t count, size_t longest) : m_Longest(longest), m_Buffer(std::min(count, kMaxCount) * longest) {}
+
+    size_t Capacity() const { return m_Buffer.size() / m_Longest; }
+
+    /// Those of the last call, each in its own part of the batch's buffer.
+    std::span<const ReceivedDatagram> Received() const { return m_Received; }
+
+    /// Whether the last call took as many as there is room for, so that more may be waiting.
+    bool WasFull() const { return m_Taken == Capacity(); }
+
+private:
+    friend class UdpSocket;
+
+    size_t m_Longest;
+    std::vector<uint8_t> m_Buffer;
+    std::vector<ReceivedDatagram> m_Received;
+    size_t m_Taken = 0;
 };
 
 class UdpSocket : public Socket {
@@ -37,10 +65,9 @@ public:
     /// The next waiting datagram. Those too long for `buffer`, and ICMP reports about earlier sends, are skipped.
     ReceivedDatagram Receive(std::span<uint8_t> buffer) const;
 
-    /// The waiting datagrams, up to one for each entry, in one call to the system. Each entry's `bytes` gives the
-    /// buffer to fill and is cut to its datagram; those too long for theirs are skipped, as by `Receive`. Returns how
-    /// many entries were filled, from the first on; with none, the first entry's status says why.
-    size_t ReceiveEach(std::span<ReceivedDatagram> datagrams) const;
+    /// The waiting datagrams, as many as `batch` has room for, in one call to the system, skipped as by `Receive`.
+    /// `WouldBlock` when none was waiting.
+    IoStatus ReceiveEach(DatagramBatch& batch) const;
 
 private:
     using Socket::Socket;

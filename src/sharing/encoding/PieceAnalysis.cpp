@@ -1,6 +1,8 @@
 #include "sharing/encoding/PieceAnalysis.h"
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace ilumerio::sharing {
 namespace {
@@ -10,42 +12,86 @@ constexpr int kSampleRun = 7;
 
 using StepCounts = std::array<int64_t, 256>;
 
-/// Returns the number of samples. In a packed format each of them counts once for every channel.
-/// `stepOf(one, other, channel)` is the difference of the pixels in a channel.
-template <typename StepOf>
-int64_t SampleSteps(std::span<const uint32_t> pixels, int width, bool packed, StepOf stepOf, StepCounts& steps) {
+/// Calls `sample(run)` for each run of `kSampleRun` + 1 pixels that starts on one of the diagonals, and returns how
+/// many there were.
+template <typename Sample>
+int64_t ForEachRun(std::span<const uint32_t> pixels, int width, Sample sample) {
     const int height = static_cast<int>(pixels.size()) / width;
-    int64_t samples = 0;
-    for (Point start; start.x < width && start.y<height; width> height ? start.x += height : start.y += width) {
-        for (int d = 0; d < height - start.y && d < width - start.x - kSampleRun; ++d) {
-            const uint32_t* run = &pixels[(start.y + d) * width + start.x + d];
-            for (int i = 0; i < kSampleRun; ++i, ++samples) {
-                int sum = 0;
-                for (int channel = 0; channel < 3; ++channel) {
-                    const int step = stepOf(run[i + 1], run[i], channel);
-                    if (packed) ++steps[step];
-                    sum += step;
-                }
-                if (!packed) ++steps[std::min(sum, 255)];
-            }
+    const uint32_t* const first = pixels.data();
+    int64_t runs = 0;
+    for (Point start; start.x < width && start.y < height;) {
+        for (int d = 0; d < height - start.y && d < width - start.x - kSampleRun; ++d, ++runs)
+            sample(first + static_cast<ptrdiff_t>(start.y + d) * width + start.x + d);
+        if (width > height) {
+            start.x += height;
+        } else {
+            start.y += width;
         }
     }
-    return samples;
+    return runs;
 }
 
+/// Returns the number of samples. In a packed format each of them counts once for every channel.
 int64_t SampleSteps(std::span<const uint32_t> pixels, int width, const PixelFormat& format, StepCounts& steps) {
-    // The usual format's shifts, known here, make this a quarter faster.
-    if (format.channels == PixelFormat().channels) {
-        const auto stepOf = [](uint32_t one, uint32_t other, int channel) {
-            const int shift = 16 - 8 * channel;
-            return std::abs(static_cast<int>(one >> shift & 0xFF) - static_cast<int>(other >> shift & 0xFF));
+    const auto channels = format.channels;
+    const bool packed = format.IsPacked();
+    const int64_t runs = ForEachRun(pixels, width, [&](const uint32_t* run) {
+        for (int i = 0; i < kSampleRun; ++i) {
+            int sum = 0;
+            for (const PixelFormat::Channel& channel : channels) {
+                const int step = std::abs(channel.Of(run[i + 1]) - channel.Of(run[i]));
+                if (packed) ++steps[step];
+                sum += step;
+            }
+            if (!packed) ++steps[std::min(sum, 255)];
+        }
+    });
+    return runs * kSampleRun;
+}
+
+/// Sixteen bytes, four pixels of the usual format, that the processor takes at once.
+using PixelBytes = uint8_t __attribute__((vector_size(16)));
+
+PixelBytes LoadPixels(const uint32_t* pixels) {
+    PixelBytes bytes;
+    std::memcpy(&bytes, pixels, sizeof bytes);
+    return bytes;
+}
+
+PixelBytes Distance(PixelBytes one, PixelBytes other) {
+    const auto greater = std::bit_cast<PixelBytes>(one > other);
+    return ((one - other) & greater) | ((other - one) & ~greater);
+}
+
+/// The same for the usual packed format, whose channels are bytes. This is most of the encoder's own work on a
+/// photograph, so the steps of four pixels are taken at once, and each channel has counts of its own: a count is then
+/// rarely raised before the raising of it just before is done.
+int64_t SampleByteSteps(std::span<const uint32_t> pixels, int width, StepCounts& steps) {
+    // The first byte of a pixel in memory that holds a channel.
+    constexpr size_t kFirst = std::endian::native == std::endian::little ? 0 : 1;
+    std::array<std::array<uint32_t, 256>, 3> counts{};
+    const int64_t runs = ForEachRun(pixels, width, [&counts](const uint32_t* run) {
+        // The steps into pixels 1-4 and into 4-7, of which the first is already in the former.
+        static_assert(kSampleRun == 7);
+        const std::array<std::array<uint8_t, 16>, 2> found{
+            std::bit_cast<std::array<uint8_t, 16>>(Distance(LoadPixels(run + 1), LoadPixels(run))),
+            std::bit_cast<std::array<uint8_t, 16>>(Distance(LoadPixels(run + 4), LoadPixels(run + 3)))};
+        const auto count = [&counts](const uint8_t* pixel) {
+            ++counts[0][pixel[kFirst]];
+            ++counts[1][pixel[kFirst + 1]];
+            ++counts[2][pixel[kFirst + 2]];
         };
-        return SampleSteps(pixels, width, true, stepOf, steps);
-    }
-    const auto stepOf = [&channels = format.channels](uint32_t one, uint32_t other, int channel) {
-        return std::abs(channels[channel].Of(one) - channels[channel].Of(other));
-    };
-    return SampleSteps(pixels, width, format.IsPacked(), stepOf, steps);
+        count(&found[0][0]);
+        count(&found[0][4]);
+        count(&found[0][8]);
+        count(&found[0][12]);
+        count(&found[1][4]);
+        count(&found[1][8]);
+        count(&found[1][12]);
+    });
+    for (size_t i = 0; i < steps.size(); ++i)
+        steps[i] = int64_t{counts[0][i]} + counts[1][i] + counts[2][i];
+    return runs * kSampleRun;
 }
 
 bool IsSolid(const Image& image, const Rect& area, uint32_t colour) {
@@ -116,9 +162,12 @@ void PiecePalette::Count(std::span<const uint32_t> pixels, size_t limit) {
 
 std::optional<int64_t> MeasureRoughness(std::span<const uint32_t> pixels, int width, const PixelFormat& format) {
     StepCounts steps{};
-    const int64_t samples = SampleSteps(pixels, width, format, steps);
-    if (samples == 0) return std::nullopt;
+    // The byte path counts the steps of each channel apart, which only a packed format does.
     const bool packed = format.IsPacked();
+    const int64_t samples = packed && format.channels == PixelFormat().channels
+                                ? SampleByteSteps(pixels, width, steps)
+                                : SampleSteps(pixels, width, format, steps);
+    if (samples == 0) return std::nullopt;
     if (packed ? steps[0] * 33 / samples >= 95 : (steps[0] + steps[1]) * 100 / samples >= 90) return std::nullopt;
 
     int64_t error = 0;

@@ -6,6 +6,20 @@
 #include "xUtil/text/Identifiers.h"
 
 namespace ilumerio {
+namespace {
+
+/// The digest of our address that ends each Call-ID we make. The address seldom changes, so the last one is kept.
+const std::string& AddressDigest(const std::string& address) {
+    thread_local std::string digested;
+    thread_local std::string digest;
+    if (digest.empty() || address != digested) {
+        digest = Md5Hex(address);
+        digested = address;
+    }
+    return digest;
+}
+
+}  // namespace
 
 SipMessage::SipMessage(std::string text) : EngineEvent(kEventType), m_Text(std::move(text)) {}
 
@@ -41,7 +55,7 @@ void SipMessage::BeginRequest(SipMethod method, std::string_view callId, std::st
     m_Method = method;
     m_FromTag = fromTag.empty() ? MakeUniqueId() : std::string(fromTag);
     m_Branch = NewBranch();
-    m_CallId = callId.empty() ? MakeUniqueId() + "_" + Md5Hex(m_Config.localAddress) : std::string(callId);
+    m_CallId = callId.empty() ? MakeUniqueId() + "_" + AddressDigest(m_Config.localAddress) : std::string(callId);
     m_CSeq = SequenceCounter::Next();
 }
 

@@ -47,7 +47,7 @@ void UserAgent::HandleSIPMessage(ReceivedText received) {
 
     if (Transaction* transaction = core.transactions.Match(message)) return HandleInTransaction(*transaction, message);
     Log(LogModule::Sip, "SipStack::HandleSIPMessage   Transaction not found.");
-    message.IsRequest() ? HandleRequest(message) : outgoing.OnStrayResponse(message);
+    message.IsRequest() ? HandleRequest(std::move(message)) : outgoing.OnStrayResponse(message);
 }
 
 void UserAgent::HandleInTransaction(Transaction& transaction, const SipMessage& message) {
@@ -60,13 +60,13 @@ void UserAgent::HandleInTransaction(Transaction& transaction, const SipMessage& 
     }
 }
 
-void UserAgent::HandleRequest(const SipMessage& request) {
+void UserAgent::HandleRequest(SipMessage&& request) {
     const auto refuseToServer = [&](int code) {
         if (PathOf(request.Config()) == SipPath::Dialout) core.Reply(request, request.BuildEmptyResponse(code));
     };
     switch (request.Method()) {
     case SipMethod::Invite:
-        return HandleInvite(request);
+        return HandleInvite(std::move(request));
     case SipMethod::Ack:
         return incoming.OnAck(request);
     case SipMethod::Bye:
@@ -94,13 +94,13 @@ void UserAgent::HandleRequest(const SipMessage& request) {
     }
 }
 
-void UserAgent::HandleInvite(const SipMessage& invite) {
+void UserAgent::HandleInvite(SipMessage&& invite) {
     if (core.signingOut) return core.Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
     if (core.dialoutConfig.dialoutActive && Trimmed(invite.Body()).empty()) {
         return core.Reply(invite, invite.BuildResponse(sip_status::kUnsupportedMediaType));
     }
     Call* call = calls.Find(invite.CallId());
-    if (!call) return incoming.OnInvite(invite);
+    if (!call) return incoming.OnInvite(std::move(invite));
     if (!invite.ToTag().empty() && !calls.FindDialogOf(invite)) {
         return core.Reply(invite, invite.BuildEmptyResponse(sip_status::kDoesNotExist));
     }

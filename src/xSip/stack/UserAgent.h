@@ -63,8 +63,9 @@ private:
 
     // In UserAgent.cpp.
     void HandleInTransaction(Transaction& transaction, const SipMessage& message);
-    void HandleRequest(const SipMessage& request);
-    void HandleInvite(const SipMessage& invite);
+    // These take the message over: a new call's transaction keeps it.
+    void HandleRequest(SipMessage&& request);
+    void HandleInvite(SipMessage&& invite);
 
     // In UserAgentResults.cpp.
     void HandleResult(const TransactionResult& result);

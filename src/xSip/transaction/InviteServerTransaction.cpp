@@ -16,13 +16,13 @@ constexpr std::chrono::milliseconds kProviderTimeout = 64 * kT1;
 
 }  // namespace
 
-void InviteServerTransaction::ReceiveInvite(const SipStackConfig& config, SipMessage invite) {
+void InviteServerTransaction::ReceiveInvite(SipMessage&& invite) {
     m_Method = SipMethod::Invite;
-    if (invite.ToTag().empty() || IsOcs(config)) invite.SetToTag(MakeUniqueId());
+    if (invite.ToTag().empty() || IsOcs(invite.Config())) invite.SetToTag(MakeUniqueId());
     m_Parties = invite.GetDialogInfo();
     const SipMessage& request = m_Message.emplace(std::move(invite));
 
-    m_Answer.emplace(config).BuildTrying(request, m_Parties);
+    m_Answer.emplace(request.Config()).BuildTrying(request, m_Parties);
     Send(*m_Answer);
     PostEvent(results::IncomingInvite{.transactionId = Id(),
                                       .body = request.Body(),

@@ -12,8 +12,9 @@ class InviteServerTransaction : public Transaction {
 public:
     explicit InviteServerTransaction(TransactionUser& user) : Transaction(user, TransactionState::Proceeding) {}
 
-    /// Makes our tag of the dialog, answers 100 and posts `IncomingInvite`.
-    void ReceiveInvite(const SipStackConfig& config, SipMessage invite);
+    /// Makes our tag of the dialog, answers 100 with the INVITE's own account and posts `IncomingInvite`. Keeps the
+    /// INVITE, taken over without a copy.
+    void ReceiveInvite(SipMessage&& invite);
 
     void SendRinging(const SipStackConfig& config);
     void SendSessionProgress(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 
 #include "xUtil/ByteReader.h"
-#include "xUtil/ByteWriter.h"
+#include "xUtil/Bytes.h"
 
 namespace ilumerio {
 
@@ -29,33 +31,45 @@ public:
     }
 
     BlockDigest& Update(ByteView bytes) {
-        for (const uint8_t byte : bytes)
-            Put(byte);
+        while (!bytes.empty()) {
+            const size_t used = m_Size % m_Buffer.size();
+            const size_t taken = std::min(m_Buffer.size() - used, bytes.size());
+            std::copy_n(bytes.begin(), taken, m_Buffer.begin() + used);
+            m_Size += taken;
+            bytes = bytes.subspan(taken);
+            if (used + taken == m_Buffer.size()) Compress();
+        }
         return *this;
     }
 
     /// Leaves the object ready for another digest.
     Result Final() {
-        ByteWriter length;
-        kBigEndian ? length.U64(m_Size * 8) : length.U64Le(m_Size * 8);
-        Put(0x80);
-        while ((m_Size + length.Size()) % m_Buffer.size() != 0)
-            Put(0);
-        Update(length.View());
+        constexpr size_t kLengthAt = 64 - sizeof(uint64_t);
+        const uint64_t bits = m_Size * 8;
+        size_t used = m_Size % m_Buffer.size();
+        m_Buffer[used++] = 0x80;
+        if (used > kLengthAt) {
+            std::fill(m_Buffer.begin() + used, m_Buffer.end(), 0);
+            Compress();
+            used = 0;
+        }
+        std::fill(m_Buffer.begin() + used, m_Buffer.begin() + kLengthAt, 0);
+        for (size_t i = 0; i < sizeof(bits); ++i)
+            m_Buffer[kLengthAt + i] = static_cast<uint8_t>(bits >> (8 * (kBigEndian ? sizeof(bits) - 1 - i : i)));
+        Compress();
 
-        ByteWriter result;
-        for (const uint32_t word : m_State)
-            kBigEndian ? result.U32(word) : result.U32Le(word);
+        Result result;
+        for (size_t i = 0; i < result.size(); ++i)
+            result[i] = static_cast<uint8_t>(m_State[i / 4] >> (8 * (kBigEndian ? 3 - i % 4 : i % 4)));
         Init();
-        return result.ToArray<4 * Words>();
+        return result;
     }
 
 private:
     static constexpr bool kBigEndian = Order == std::endian::big;
 
-    void Put(uint8_t byte) {
-        m_Buffer[m_Size++ % m_Buffer.size()] = byte;
-        if (m_Size % m_Buffer.size() != 0) return;
+    /// Digests the full buffer.
+    void Compress() {
         ByteReader reader(m_Buffer);
         Block block;
         for (uint32_t& word : block)

@@ -3,6 +3,7 @@
 #include <endian.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -20,6 +21,8 @@ constexpr size_t kLanes = 4;
 /// Key schedules are shared out between at most this many threads, and a thread is worth starting for this many.
 constexpr size_t kMaxScheduleThreads = 4;
 constexpr size_t kMinKeysPerThread = 64;
+/// What a thread takes at a time: whole groups of lanes, and few enough that no thread is left long with its last.
+constexpr size_t kKeysATurn = 4 * kLanes;
 
 void CheckSize(std::span<const uint8_t> data) {
     if (data.empty() || data.size() % Blowfish::kBlockSize != 0) throw std::invalid_argument("Blowfish data size");
@@ -70,37 +73,44 @@ void Blowfish::SetScheduled(size_t word, uint64_t block) {
     words[1] = static_cast<uint32_t>(block);
 }
 
-std::vector<Blowfish> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
-    std::vector<Blowfish> ciphers;
+std::vector<std::unique_ptr<Blowfish>> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
+    std::vector<std::unique_ptr<Blowfish>> ciphers;
     ciphers.reserve(keys.size());
     for (const std::string& key : keys)
-        ciphers.push_back(Blowfish(key, initialChain, Unscheduled()));
+        ciphers.push_back(std::unique_ptr<Blowfish>(new Blowfish(key, initialChain, Unscheduled())));
     // A schedule is 521 blocks enciphered one after the other, and a long contact list has a thousand of them: they
-    // are shared out between threads, this one taking the last share.
+    // are shared out between threads a few at a time, each thread taking the next few until none are left. On a busy
+    // machine a thread may wait long for a processor, and then the others do its part instead of waiting for it.
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxScheduleThreads);
     const size_t share = std::max((ciphers.size() + threads - 1) / threads, kMinKeysPerThread);
-    std::span<Blowfish> rest(ciphers);
+    const size_t helperCount = ciphers.empty() ? 0 : (ciphers.size() + share - 1) / share - 1;
+    const std::span<const std::unique_ptr<Blowfish>> all(ciphers);
+    std::atomic<size_t> taken = 0;
+    const auto scheduleWhatIsLeft = [&] {
+        for (size_t first; (first = taken.fetch_add(kKeysATurn, std::memory_order_relaxed)) < all.size();)
+            Schedule(all.subspan(first, std::min(kKeysATurn, all.size() - first)));
+    };
     {
         std::vector<std::jthread> helpers;
-        helpers.reserve(threads - 1);
-        for (; rest.size() > share; rest = rest.subspan(share)) {
+        helpers.reserve(helperCount);
+        for (size_t i = 0; i < helperCount; ++i) {
             try {
-                helpers.emplace_back([part = rest.first(share)] { Schedule(part); });
+                helpers.emplace_back(scheduleWhatIsLeft);
             } catch (const std::system_error&) {
-                break;  // Out of threads: what no helper took is scheduled here.
+                break;  // Out of threads: those started and this one do it all.
             }
         }
-        Schedule(rest);
+        scheduleWhatIsLeft();
     }  // Here the helpers have finished.
     return ciphers;
 }
 
-void Blowfish::Schedule(std::span<Blowfish> ciphers) {
+void Blowfish::Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers) {
     size_t next = 0;
     for (; next + kLanes <= ciphers.size(); next += kLanes) {
         std::array<Blowfish*, kLanes> lanes;
         for (size_t i = 0; i < kLanes; ++i)
-            lanes[i] = &ciphers[next + i];
+            lanes[i] = ciphers[next + i].get();
         std::array<uint64_t, kLanes> blocks{};
         for (size_t word = 0; word < kScheduledWords; word += 2) {
             blocks = EncryptEachOwn(lanes, blocks);
@@ -109,9 +119,9 @@ void Blowfish::Schedule(std::span<Blowfish> ciphers) {
         }
     }
     for (; next < ciphers.size(); ++next)
-        ciphers[next].Schedule();
-    for (Blowfish& cipher : ciphers)
-        std::reverse_copy(cipher.m_Tables.p.begin(), cipher.m_Tables.p.end(), cipher.m_ReversedP.begin());
+        ciphers[next]->Schedule();
+    for (const std::unique_ptr<Blowfish>& cipher : ciphers)
+        std::reverse_copy(cipher->m_Tables.p.begin(), cipher->m_Tables.p.end(), cipher->m_ReversedP.begin());
 }
 
 void Blowfish::Schedule() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ public:
     explicit Blowfish(std::string_view key, uint64_t initialChain = 0);
 
     /// One for each key, as the constructor makes it; their key schedules go faster side by side, and many of them on
-    /// several threads.
-    static std::vector<Blowfish> ForKeys(std::span<const std::string> keys, uint64_t initialChain = 0);
+    /// several threads. Each is made where it stays, for it is 4 KB.
+    static std::vector<std::unique_ptr<Blowfish>> ForKeys(std::span<const std::string> keys, uint64_t initialChain = 0);
 
     // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
     void Encrypt(std::span<uint8_t> data, BlowfishMode mode) const;
@@ -58,7 +59,7 @@ private:
     Blowfish(std::string_view key, uint64_t initialChain, Unscheduled);
     void SetScheduled(size_t word, uint64_t block);
     /// Completes each one's key schedule, as the public constructor does.
-    static void Schedule(std::span<Blowfish> ciphers);
+    static void Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers);
     /// Enciphers the tables into place; the reversed P-array is left to the caller.
     void Schedule();
 

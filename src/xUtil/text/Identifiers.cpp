@@ -1,7 +1,10 @@
 #include "xUtil/text/Identifiers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/system/Random.h"
 #include "xUtil/ByteReader.h"
@@ -21,11 +24,26 @@ char* PutHex(char* out, uint32_t value, int width) {
     return out;
 }
 
+/// Random bytes for ids, drawn from the system a few hundred ids at a time rather than by a system call for each: a
+/// list of contacts makes three ids for each contact that it announces us to. A process made by `fork` starts with a
+/// copy of its parent's pool, so it empties its own before it could make its parent's next ids.
+void FillIdBytes(std::span<uint8_t> bytes) {
+    thread_local std::array<uint8_t, 4096> pool;
+    thread_local size_t left = 0;
+    [[maybe_unused]] static const int forking = pthread_atfork(nullptr, nullptr, [] { left = 0; });
+    if (left < bytes.size()) {
+        FillRandom(pool);
+        left = pool.size();
+    }
+    std::copy_n(pool.end() - left, bytes.size(), bytes.begin());
+    left -= bytes.size();
+}
+
 }  // namespace
 
 std::string MakeUniqueId() {
     std::array<uint8_t, 14> guid;
-    FillRandom(guid);
+    FillIdBytes(guid);
     guid[6] = (guid[6] & 0x0F) | 0x40;  // Version 4
     guid[8] = (guid[8] & 0x3F) | 0x80;  // and variant 1 of RFC 4122.
     return UniqueIdOf(guid);

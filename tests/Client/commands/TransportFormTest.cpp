@@ -8,6 +8,7 @@
 #include "platform/system/Random.h"
 #include "tests/support/TempFolder.h"
 #include "xUtil/Bytes.h"
+#include "xUtil/text/Coding.h"
 #include "xUtil/text/Url.h"
 
 namespace ilumerio::test {
@@ -25,7 +26,7 @@ std::string ReferenceForm(const std::string& file) {
 TEST(TransportForm, AgreesWithCoreutilsAndComesBack) {
     const TempHome home;
     const std::string file = GetUserFolder() + "sample";
-    for (const size_t size : {0, 1, 2, 56, 57, 58, 57 * 1024, 100000}) {
+    for (const size_t size : {0, 1, 2, 3, 4, 5, 6, 9, 56, 57, 58, 62, 57 * 1024, 100000}) {
         Bytes random(size);
         FillRandom(random);
         for (const Bytes& bytes : {random, Bytes(size, 0xFF)}) {  // The second is all "/", the longest text.
@@ -45,6 +46,12 @@ TEST(TransportForm, AgreesWithCoreutilsAndComesBack) {
 TEST(TransportForm, DecodingSkipsWhatIsNotOfTheAlphabet) {
     EXPECT_EQ(DecodeTransportText("YW Jj\r\nZA== ZQ==Zm"), "abcde");
     EXPECT_EQ(DecodeTransportText("_+/_"), "\xFB\xEF\xFE");
+
+    // A line of the right length, one of whose characters is not of the alphabet.
+    const std::string line = Base64Encode(std::string(57, '\xA7'));
+    std::string broken = line;
+    broken[10] = ' ';
+    EXPECT_EQ(DecodeTransportText(broken + "\r\n"), DecodeTransportText(line.substr(0, 10) + line.substr(11)));
 }
 
 }  // namespace

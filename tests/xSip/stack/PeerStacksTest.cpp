@@ -176,6 +176,10 @@ TEST_F(PeerStacks, PresenceTravelsInNoticesAndTheirAnswers) {
     bob.stack.SetPresenceText("Tea & <cake>");
     alice.stack.P2PActive("bob", 0, "");
     alice.Take("presence bob Tea & <cake>");
+    // The notice is made again for our own new presence, not sent as it was before.
+    alice.stack.SetPresenceText("Busy");
+    alice.stack.P2PActive("bob", 0, "");
+    bob.Take("presence alice Busy");
     alice.stack.P2PPresence("bob", "Away");
     bob.Take("presence alice Away");
 

@@ -22,7 +22,7 @@ class InviteServer : public TransactionFixture {
 protected:
     InviteServerTransaction& Begin() {
         auto& transaction =
-            Open<InviteServerTransaction>([&](auto& t) { t.ReceiveInvite(m_Config, Parsed(Invite())); });
+            Open<InviteServerTransaction>([&](auto& t) { t.ReceiveInvite(Parsed(Invite(), m_Config)); });
         EXPECT_EQ(Happened(), (Story{"100", "IncomingInvite"}));
         return transaction;
     }

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "xUtil/ByteWriter.h"
+
 namespace ilumerio {
 
 void MD4Digest::Transform(State& state, const Block& block) {

@@ -4,6 +4,7 @@
 
 #include "platform/system/Random.h"
 #include "xSip/message/auth/NtlmCiphers.h"
+#include "xUtil/ByteWriter.h"
 #include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
 

@@ -4,6 +4,7 @@
 
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/auth/NtlmSession.h"
+#include "xUtil/ByteWriter.h"
 #include "xUtil/Log.h"
 #include "xUtil/crypto/Digests.h"
 #include "xUtil/text/Coding.h"

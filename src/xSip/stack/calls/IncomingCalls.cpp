@@ -7,11 +7,10 @@
 
 namespace ilumerio::sip_stack {
 
-void IncomingCalls::OnInvite(const SipMessage& invite) {
+void IncomingCalls::OnInvite(SipMessage&& invite) {
     // A re-INVITE that crossed our BYE must not ring as a new call.
     if (!invite.ToTag().empty()) return m_Core.Reply(invite, invite.BuildEmptyResponse(sip_status::kDoesNotExist));
-    m_Core.Open<InviteServerTransaction>(
-        [&](auto& transaction) { transaction.ReceiveInvite(invite.Config(), invite); });
+    m_Core.Open<InviteServerTransaction>([&](auto& transaction) { transaction.ReceiveInvite(std::move(invite)); });
 }
 
 void IncomingCalls::OnOffer(const results::IncomingInvite& invite) {

@@ -15,7 +15,7 @@ public:
     void Redirect(const std::string& callId, const std::string& target);
     void EndCall(const std::string& callId);
 
-    void OnInvite(const SipMessage& invite);
+    void OnInvite(SipMessage&& invite);
     void OnOffer(const results::IncomingInvite& invite);
 
     /// The caller cancelled, or never acknowledged our answer.

@@ -1,5 +1,7 @@
 #include "xSip/stack/core/SipTransport.h"
 
+#include <utility>
+
 #include "network/MaskSecrets.h"
 #include "network/transport/TcpSockTimer.h"
 #include "xSip/message/SipMessage.h"
@@ -148,13 +150,29 @@ void SipTransport::SetAlarm(Clock::duration delay) {
 void SipTransport::WaitIdle() {
     std::unique_lock lock(m_IdleMutex);
     UdpSockTimer* const socket = m_Borrowed;
+    // What came with or after the datagram handled last is read before the thread sleeps.
+    if (socket && std::exchange(m_ReadOn, false)) {
+        int received = 0;
+        if (!socket->ReceiveLent(m_Received, UdpSockTimer::kDatagramsPerPass, &received)) {
+            m_Borrowed = nullptr;
+            return;
+        }
+        m_ReadOn = received == UdpSockTimer::kDatagramsPerPass;
+        if (received != 0) return;
+    }
     PollItem item{socket ? socket->Descriptor() : -1};
     lock.unlock();
     m_Idle.Wait({&item, 1});
 
-    // `Close` may have come meanwhile.
+    // `Close` may have come meanwhile. A datagram that wakes the thread is handled alone, so that its answers leave
+    // before the read that most often finds nothing more.
     lock.lock();
-    if (item.readable && m_Borrowed == socket && !socket->ReceiveLent(m_Received)) m_Borrowed = nullptr;
+    if (!item.readable || m_Borrowed != socket) return;
+    if (!socket->ReceiveLent(m_Received, 1)) {
+        m_Borrowed = nullptr;
+    } else {
+        m_ReadOn = true;
+    }
 }
 
 void SipTransport::StopBorrowing() {

@@ -87,6 +87,7 @@ private:
     Poller m_Idle;
     std::mutex m_IdleMutex;
     UdpSockTimer* m_Borrowed = nullptr;  ///< The main socket while the queue's thread reads it, under `m_IdleMutex`.
+    bool m_ReadOn = false;               ///< Whether more may wait on it, under `m_IdleMutex`.
     std::vector<uint8_t> m_Received = std::vector<uint8_t>(UdpSockTimer::kMaxDatagram);
 
     // The socket's thread reads these.

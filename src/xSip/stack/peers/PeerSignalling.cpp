@@ -200,9 +200,10 @@ P2PNoticeBody PeerSignalling::OwnBody() const {
 
 const Transaction& PeerSignalling::Send(const std::string& buddy, const P2PHeader& header, const P2PNoticeBody& body,
                                         int replyRounds) {
-    return m_Core.Open<NonInviteClientTransaction>([&](auto& request) {
-        request.SendP2PInfo(m_Core.config, buddy, header.Line(), body.Xml(header.action), replyRounds);
-    });
+    if (header.action != m_LastBody.action || body != m_LastBody.body)
+        m_LastBody = {.action = header.action, .body = body, .xml = body.Xml(header.action)};
+    return m_Core.Open<NonInviteClientTransaction>(
+        [&](auto& request) { request.SendP2PInfo(m_Core.config, buddy, header.Line(), m_LastBody.xml, replyRounds); });
 }
 
 void PeerSignalling::CancelElimination(const std::string& buddy) {

@@ -48,6 +48,14 @@ private:
     KeepAlives& m_KeepAlives;
     std::string m_OwnPresence{kPresenceOnline};
     std::map<std::string, std::string> m_Eliminations;  ///< The transaction of each unanswered Eliminate, by buddy.
+
+    /// The body last sent and its text: a list of contacts sends every one of them the same Active.
+    struct SentBody {
+        PeerAction action = PeerAction::Unknown;
+        P2PNoticeBody body;
+        std::string xml;
+    };
+    SentBody m_LastBody;
 };
 
 }  // namespace ilumerio::sip_stack
