@@ -104,18 +104,19 @@ bool UdpSocket::SendEach(std::span<const std::span<const uint8_t>> datagrams, En
                                            .msg_iovlen = runs[count]}};
             if (runs[count] > 1) sizes[count].Attach(messages[count].msg_hdr, batch[taken].size());
         }
-        const int done = std::max(sendmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0), 0);
-        size_t passed = std::accumulate(runs.begin(), runs.begin() + done, size_t{0});
-        // The system stops at the first message that it cannot send. A run that the path cannot take whole goes as
-        // datagrams of their own; any other is skipped, as a lone send would lose it.
-        if (static_cast<size_t>(done) < count) {
-            const size_t run = runs[static_cast<size_t>(done)];
-            const bool whole = run > 1 && (errno == EIO || errno == EINVAL || errno == EOPNOTSUPP);
+        const int result = sendmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0);
+        const size_t done = result > 0 ? static_cast<size_t>(result) : 0;
+        size_t passed = std::accumulate(runs.begin(), runs.begin() + static_cast<ptrdiff_t>(done), size_t{0});
+        // The system stops at the first message that it cannot send, and says why only when that one was the first:
+        // the next call starts there. A run that the path cannot take whole goes as datagrams of their own; any other
+        // message is skipped, as a lone send would lose it.
+        if (done == 0) {
+            const bool whole = runs[0] > 1 && (errno == EIO || errno == EINVAL || errno == EOPNOTSUPP);
             sent = whole && sent;
-            for (size_t i = passed; whole && i < passed + run; ++i)
+            for (size_t i = 0; whole && i < runs[0]; ++i)
                 sent = sendto(Descriptor(), batch[i].data(), batch[i].size(), 0, address.Get(), address.Size()) >= 0 &&
                        sent;
-            passed += run;
+            passed = runs[0];
         }
         datagrams = datagrams.subspan(passed);
     }
