@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 
 #include <thread>
 
@@ -25,22 +26,29 @@ struct Listener : SockTimerListener, test::Inbox<std::string> {
     void OnUnsent(const std::vector<std::string>& texts) override { Push("unsent " + Join(texts, ",")); }
 };
 
-// More than one call's worth, of mixed sizes: each arrives as a datagram of its own, in its order.
+// More than one call's worth, of mixed sizes: each arrives as a datagram of its own, in its order, also where the
+// path refuses runs of equal datagrams sent as one message (the system does without checksums), the first refusal
+// coming after a lone datagram sent in the same call.
 TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
-    test::UdpPeer receiver;
-    const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
-    std::vector<std::string> texts;
-    for (int round = 0; round < 8; ++round) {
-        for (const size_t size : {1432, 1432, 1432, 700, 1432, 8, 8, 1, 1432})
-            texts.push_back(std::string(size, static_cast<char>('!' + texts.size())));
+    for (const int withoutChecksums : {0, 1}) {
+        test::UdpPeer receiver;
+        const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
+        ASSERT_EQ(setsockopt(sender.Descriptor(), SOL_SOCKET, SO_NO_CHECK, &withoutChecksums, sizeof withoutChecksums),
+                  0);
+        std::vector<std::string> texts{"lone"};
+        for (int round = 0; round < 8; ++round) {
+            for (const size_t size : {1432, 1432, 1432, 700, 1432, 8, 8, 1, 1432})
+                texts.push_back(std::string(size, static_cast<char>('!' + texts.size())));
+        }
+        std::vector<ByteView> views;
+        for (const std::string& text : texts)
+            views.push_back(AsBytes(text));
+        errno = 0;
+        ASSERT_TRUE(sender.SendEach(views, receiver.Address())) << withoutChecksums;
+        for (const std::string& text : texts)
+            EXPECT_EQ(receiver.Next(), text) << withoutChecksums;
+        EXPECT_FALSE(sender.SendEach(views, {}));
     }
-    std::vector<ByteView> views;
-    for (const std::string& text : texts)
-        views.push_back(AsBytes(text));
-    ASSERT_TRUE(sender.SendEach(views, receiver.Address()));
-    for (const std::string& text : texts)
-        EXPECT_EQ(receiver.Next(), text);
-    EXPECT_FALSE(sender.SendEach(views, {}));
 }
 
 // A batch takes what is waiting up to its room, each datagram with its own sender, and says so when it was filled; a

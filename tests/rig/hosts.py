@@ -64,6 +64,9 @@ class Host(Namespace):
         self._switch.ip(f"link add {self._port} type veth peer name eth0 netns {self._pid}",
                         f"link set {self._port} master lan up")
         self.ip("link set lo up", f"address add {self.address}/16 dev eth0")
+        # A run of datagrams that a program hands over as one goes on a wire as datagrams of their own: cut here, on
+        # the way out, so that every fault sees each one, as it would on a real link.
+        self.run("ethtool", "-K", "eth0", "tx-udp-segmentation", "off")
         self.link_up()
 
     def command(self, *words):

@@ -77,15 +77,19 @@ TEST(Blowfish, LongBuffersAsTheModesDefineThem) {
 
 TEST(Blowfish, EncryptEachAsEncryptOfEach) {
     const Blowfish blowfish("another key", 0x1122334455667788);
-    for (const BlowfishMode mode : {BlowfishMode::Ecb, BlowfishMode::Cbc, BlowfishMode::Cfb}) {
-        std::vector<Bytes> buffers, expected;
-        for (const size_t size : {88, 88, 40, 88, 8, 96, 16}) {
-            buffers.push_back(Counting(size, static_cast<int>(buffers.size())));
-            blowfish.Encrypt(expected.emplace_back(buffers.back()), mode);
+    // Four chains go side by side, and one, two or three are left over.
+    constexpr std::array<size_t, 7> kSizes{88, 88, 40, 88, 8, 96, 16};
+    for (const size_t count : {5, 6, 7}) {
+        for (const BlowfishMode mode : {BlowfishMode::Ecb, BlowfishMode::Cbc, BlowfishMode::Cfb}) {
+            std::vector<Bytes> buffers, expected;
+            for (const size_t size : std::span(kSizes).first(count)) {
+                buffers.push_back(Counting(size, static_cast<int>(buffers.size())));
+                blowfish.Encrypt(expected.emplace_back(buffers.back()), mode);
+            }
+            const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+            blowfish.EncryptEach(spans, mode);
+            EXPECT_EQ(buffers, expected) << count;
         }
-        const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
-        blowfish.EncryptEach(spans, mode);
-        EXPECT_EQ(buffers, expected);
     }
     std::vector<Bytes> buffers{Bytes(16, 1), Bytes(16, 2), Bytes(16, 3), Bytes(12)};
     const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());

@@ -96,8 +96,12 @@ private:
         RudpPacket packet{.type = type};
         Send({&packet, 1});
     }
-    /// All of one type.
+    /// All of one type. While a turn of received datagrams is handled, and while the socket thread sends what one
+    /// made, they wait in the outbox, and leave in the order they were made.
     void Send(std::span<RudpPacket> packets);
+    /// At the end of a turn: without the lock while the system takes the datagrams, so that another thread can
+    /// encipher meanwhile.
+    void SendOutbox(Lock& lock);
     void OweAcknowledgement(bool urgent);
 
     const RudpSettings m_Settings;
@@ -113,6 +117,12 @@ private:
 
     UdpSocket m_Socket;
     RudpCodec m_Codec;
+    struct Outgoing {
+        Endpoint destination;
+        std::vector<Bytes> datagrams;
+    };
+    bool m_HoldingSends = false;
+    std::vector<Outgoing> m_Outbox;
     Endpoint m_Peer;
     std::optional<Endpoint> m_ProbeAddress;
     Clock::time_point m_PeerHeardAt;  ///< The last datagram that passed `AcceptSender`.

@@ -18,12 +18,22 @@ constexpr auto kSilenceBeforeMoving = 15s;
 /// Twelve probe ticks, at each of which a live peer sends at least an acknowledgement. Nothing else notices a peer
 /// that vanished while nothing of ours was in flight: at a closed window, or while we only wait to receive.
 constexpr auto kSilenceBeforeGivingUp = 2min;
-constexpr int kDatagramsPerTurn = 32;
+constexpr size_t kDatagramsPerTurn = 32;
+constexpr size_t kDatagramBufferSize = 8192;
+
+/// A datagram that cannot be sent is as good as lost, and is repaired in the same way.
+template <typename Outbox>
+void SendEach(const UdpSocket& socket, const Outbox& outbox) {
+    for (const auto& [destination, datagrams] : outbox) {
+        const std::vector<ByteView> views(datagrams.begin(), datagrams.end());
+        socket.SendEach(views, destination);
+    }
+}
 
 }  // namespace
 
 void RudpConnection::Run() {
-    std::array<uint8_t, 8192> buffer;
+    DatagramBatch batch(kDatagramsPerTurn, kDatagramBufferSize);
     Lock lock(m_Mutex);
     for (bool open = true; open;) {
         const Clock::time_point deadline = m_SleepsUntil = RunTimers();
@@ -36,22 +46,23 @@ void RudpConnection::Run() {
         for (const RudpState state : untold)
             m_Listener->OnStateChanged(state);
         const bool healthy = !open || m_Poller.WaitUntil({&socket, 1}, deadline);
+        const IoStatus received = socket.readable ? m_Socket.ReceiveEach(batch) : IoStatus::WouldBlock;
+        const std::span<const ReceivedDatagram> datagrams =
+            received == IoStatus::Ok ? batch.Received() : std::span<const ReceivedDatagram>();
         lock.lock();
 
         m_SleepsUntil = {};
-        if (!healthy) End(false);
-        bool heard = false;
-        for (int i = 0; i < kDatagramsPerTurn && socket.readable && m_State != RudpState::Closed; ++i) {
-            const ReceivedDatagram datagram = m_Socket.Receive(buffer);
-            if (datagram.status == IoStatus::Failed) End(false);
-            if (!datagram) break;
-            OnReceive(datagram.bytes, datagram.sender);
-            heard = true;
-        }
+        if (!healthy || received == IoStatus::Failed) End(false);
+        // What the turn sends goes to the system in one call at its end, in the order in which it was made.
+        m_HoldingSends = true;
+        for (size_t i = 0; i < datagrams.size() && m_State != RudpState::Closed; ++i)
+            OnReceive(datagrams[i].bytes, datagrams[i].sender);
         // Once for all the acknowledgements of the turn: a lone acknowledgement makes room for two segments or so,
         // and segments are enciphered fastest several at a time.
-        if (heard && m_State == RudpState::Established) SendNewData();
+        if (!datagrams.empty() && m_State == RudpState::Established) SendNewData();
+        // Before the sends, so that a writer can fill the room meanwhile.
         m_Changed.notify_all();
+        SendOutbox(lock);
     }
 }
 
@@ -215,20 +226,36 @@ void RudpConnection::SendSegments(std::span<RudpSegment* const> segments) {
     }
 }
 
-/// A datagram that cannot be sent is as good as lost, and is repaired in the same way.
 void RudpConnection::Send(std::span<RudpPacket> packets) {
     for (RudpPacket& packet : packets) {
         packet.acknowledgement = static_cast<uint32_t>(m_Received.AckPosition());
         packet.freeSpace = static_cast<uint32_t>(m_Received.FreeSpace());
     }
     const bool probe = packets.front().type == RudpPacketType::Probe;
-    const std::vector<Bytes> datagrams = m_Codec.EncodeEach(packets);
-    const std::vector<ByteView> views(datagrams.begin(), datagrams.end());
-    m_Socket.SendEach(views, probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer);
+    const Endpoint destination = probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer;
+    std::vector<Bytes> datagrams = m_Codec.EncodeEach(packets);
+    if (m_Outbox.empty() || m_Outbox.back().destination != destination) m_Outbox.push_back({destination, {}});
+    std::vector<Bytes>& waiting = m_Outbox.back().datagrams;
+    std::move(datagrams.begin(), datagrams.end(), std::back_inserter(waiting));
+    if (!m_HoldingSends) {
+        SendEach(m_Socket, m_Outbox);
+        m_Outbox.clear();
+    }
     if (probe) return;
     m_AckDue = kNever;
     m_UnacknowledgedSegments = 0;
     m_ReadPositionTold = m_Received.ReadPosition();
+}
+
+void RudpConnection::SendOutbox(Lock& lock) {
+    // Whatever other threads make meanwhile waits, and goes next.
+    while (!m_Outbox.empty()) {
+        const std::vector<Outgoing> outbox = std::exchange(m_Outbox, {});
+        lock.unlock();
+        SendEach(m_Socket, outbox);
+        lock.lock();
+    }
+    m_HoldingSends = false;
 }
 
 void RudpConnection::OweAcknowledgement(bool urgent) {

@@ -1,10 +1,13 @@
 #include "platform/net/UdpSocket.h"
 
 #include <fcntl.h>
+#include <netinet/udp.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <numeric>
 
 #include "platform/net/SocketAddress.h"
 
@@ -17,6 +20,40 @@ iovec Part(std::span<const uint8_t> bytes) {
 
 /// Datagrams handed to the system in one call.
 constexpr size_t kMaxAtOnce = 64;
+
+/// Datagrams that the system cuts from one message.
+constexpr size_t kMaxSegments = 64;
+constexpr size_t kMaxSegmentedBytes = 65000;
+
+/// How many of the first datagrams go as one message: all of one size, but for a last one that may be shorter.
+size_t RunOfOneSize(std::span<const std::span<const uint8_t>> datagrams) {
+    const size_t size = datagrams.front().size();
+    size_t run = 1;
+    for (size_t total = size; size > 0 && run < std::min(datagrams.size(), kMaxSegments); ++run) {
+        const size_t next = datagrams[run].size();
+        total += next;
+        if (next == 0 || next > size || total > kMaxSegmentedBytes || datagrams[run - 1].size() != size) break;
+    }
+    return run;
+}
+
+/// The control message that has the system cut a message into datagrams of this size.
+class SegmentSize {
+public:
+    void Attach(msghdr& message, size_t size) {
+        message.msg_control = m_Space.data();
+        message.msg_controllen = m_Space.size();
+        cmsghdr* const header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_UDP;
+        header->cmsg_type = UDP_SEGMENT;
+        header->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+        const auto value = static_cast<uint16_t>(size);
+        std::memcpy(CMSG_DATA(header), &value, sizeof value);
+    }
+
+private:
+    alignas(cmsghdr) std::array<uint8_t, CMSG_SPACE(sizeof(uint16_t))> m_Space;
+};
 
 bool IsPassing(int error) {
     return error == EINTR || error == ECONNREFUSED || error == EHOSTUNREACH || error == ENETUNREACH;
@@ -51,19 +88,37 @@ bool UdpSocket::SendEach(std::span<const std::span<const uint8_t>> datagrams, En
     SocketAddress address(destination);
     std::array<iovec, kMaxAtOnce> parts;
     std::array<mmsghdr, kMaxAtOnce> messages;
+    std::array<SegmentSize, kMaxAtOnce> sizes;
+    std::array<size_t, kMaxAtOnce> runs;
     bool sent = true;
     while (!datagrams.empty()) {
-        const size_t count = std::min(datagrams.size(), kMaxAtOnce);
-        for (size_t i = 0; i < count; ++i) {
-            parts[i] = Part(datagrams[i]);
-            messages[i] = {
-                .msg_hdr = {
-                    .msg_name = address.Get(), .msg_namelen = address.Size(), .msg_iov = &parts[i], .msg_iovlen = 1}};
+        const std::span<const std::span<const uint8_t>> batch = datagrams.first(std::min(datagrams.size(), kMaxAtOnce));
+        size_t count = 0;
+        for (size_t taken = 0; taken < batch.size(); taken += runs[count++]) {
+            runs[count] = RunOfOneSize(batch.subspan(taken));
+            for (size_t i = taken; i < taken + runs[count]; ++i)
+                parts[i] = Part(batch[i]);
+            messages[count] = {.msg_hdr = {.msg_name = address.Get(),
+                                           .msg_namelen = address.Size(),
+                                           .msg_iov = &parts[taken],
+                                           .msg_iovlen = runs[count]}};
+            if (runs[count] > 1) sizes[count].Attach(messages[count].msg_hdr, batch[taken].size());
         }
-        const int done = sendmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0);
-        // The system stops at the first datagram it cannot send; that one is skipped, as a lone send would lose it.
-        sent = sent && done > 0;
-        datagrams = datagrams.subspan(done > 0 ? static_cast<size_t>(done) : 1);
+        const int result = sendmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0);
+        const size_t done = result > 0 ? static_cast<size_t>(result) : 0;
+        size_t passed = std::accumulate(runs.begin(), runs.begin() + static_cast<ptrdiff_t>(done), size_t{0});
+        // The system stops at the first message that it cannot send, and says why only when that one was the first:
+        // the next call starts there. A run that the path cannot take whole goes as datagrams of their own; any other
+        // message is skipped, as a lone send would lose it.
+        if (done == 0) {
+            const bool whole = runs[0] > 1 && (errno == EIO || errno == EINVAL || errno == EOPNOTSUPP);
+            sent = whole && sent;
+            for (size_t i = 0; whole && i < runs[0]; ++i)
+                sent = sendto(Descriptor(), batch[i].data(), batch[i].size(), 0, address.Get(), address.Size()) >= 0 &&
+                       sent;
+            passed = runs[0];
+        }
+        datagrams = datagrams.subspan(passed);
     }
     return sent;
 }

@@ -231,6 +231,30 @@ void Blowfish::Encrypt(std::span<uint8_t> data, BlowfishMode mode) const {
     }
 }
 
+template <size_t kCount>
+void Blowfish::EncryptChains(const std::span<uint8_t>* buffers) const {
+    size_t common = buffers[0].size();
+    for (size_t i = 1; i < kCount; ++i)
+        common = std::min(common, buffers[i].size());
+    std::array<uint64_t, kCount> chains;
+    chains.fill(m_InitialChain);
+    for (size_t offset = 0; offset < common; offset += kBlockSize) {
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            chains[i] ^= LoadBlock(buffers[i].data() + offset);
+        chains = Crypt(m_Tables.p, chains);
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            StoreBlock(buffers[i].data() + offset, chains[i]);
+    }
+    for (size_t i = 0; i < kCount; ++i) {
+        for (size_t offset = common; offset < buffers[i].size(); offset += kBlockSize) {
+            uint8_t* const block = buffers[i].data() + offset;
+            StoreBlock(block, chains[i] = EncryptBlock(LoadBlock(block) ^ chains[i]));
+        }
+    }
+}
+
 void Blowfish::EncryptEach(std::span<const std::span<uint8_t>> buffers, BlowfishMode mode) const {
     if (mode != BlowfishMode::Cbc) {
         for (const std::span<uint8_t> data : buffers)
@@ -239,30 +263,13 @@ void Blowfish::EncryptEach(std::span<const std::span<uint8_t>> buffers, Blowfish
     }
     for (const std::span<uint8_t> data : buffers)
         CheckSize(data);
-    for (; buffers.size() >= kLanes; buffers = buffers.subspan(kLanes)) {
-        size_t common = buffers[0].size();
-        for (const std::span<uint8_t> data : buffers.first(kLanes))
-            common = std::min(common, data.size());
-        std::array<uint64_t, kLanes> chains;
-        chains.fill(m_InitialChain);
-        for (size_t offset = 0; offset < common; offset += kBlockSize) {
-#pragma GCC unroll 4
-            for (size_t i = 0; i < kLanes; ++i)
-                chains[i] ^= LoadBlock(buffers[i].data() + offset);
-            chains = Crypt(m_Tables.p, chains);
-#pragma GCC unroll 4
-            for (size_t i = 0; i < kLanes; ++i)
-                StoreBlock(buffers[i].data() + offset, chains[i]);
-        }
-        for (size_t i = 0; i < kLanes; ++i) {
-            for (size_t offset = common; offset < buffers[i].size(); offset += kBlockSize) {
-                uint8_t* const block = buffers[i].data() + offset;
-                StoreBlock(block, chains[i] = EncryptBlock(LoadBlock(block) ^ chains[i]));
-            }
-        }
-    }
-    for (const std::span<uint8_t> data : buffers)
-        Encrypt(data, mode);
+    for (; buffers.size() >= kLanes; buffers = buffers.subspan(kLanes))
+        EncryptChains<kLanes>(buffers.data());
+    // The chains left over still go faster side by side than one by one.
+    static_assert(kLanes == 4);
+    if (buffers.size() == 3) EncryptChains<3>(buffers.data());
+    if (buffers.size() == 2) EncryptChains<2>(buffers.data());
+    if (buffers.size() == 1) Encrypt(buffers.front(), mode);
 }
 
 void Blowfish::Decrypt(std::span<uint8_t> data, BlowfishMode mode) const {

@@ -69,6 +69,9 @@ private:
                                                        std::array<uint64_t, kCount> blocks);
     template <size_t kCount>
     std::array<uint64_t, kCount> Crypt(const PArray& p, std::array<uint64_t, kCount> blocks) const;
+    /// Enciphers `kCount` buffers in CBC, side by side.
+    template <size_t kCount>
+    void EncryptChains(const std::span<uint8_t>* buffers) const;
     template <typename Split>
     void CryptInLanes(const PArray& p, std::span<uint8_t> data, Split split) const;
 
