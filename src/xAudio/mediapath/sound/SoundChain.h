@@ -1,7 +1,5 @@
 #pragma once
 
-#include <mutex>
-
 #include "xAudio/mediapath/dsp/CaptureFilter.h"
 #include "xAudio/mediapath/dsp/Plc.h"
 #include "xAudio/mediapath/echo/EchoCanceller.h"
@@ -14,8 +12,7 @@ struct SoundChainOptions {
     bool concealment = false;  ///< For a frame that the port fails to give.
 };
 
-/// What happens to the frames between a sound device and a port. Capture and playback may each run on a thread of
-/// their own, the device's; echo control is what they share.
+/// What happens to the frames between a sound device and a port. The frame operations are for the device's thread.
 class SoundChain {
 public:
     SoundChain(MediaPort& port, const SoundChainOptions& options);
@@ -32,13 +29,11 @@ public:
 private:
     MediaPort& m_Port;
     const bool m_Filters;
-    std::mutex m_EchoMutex;  ///< A leaf.
     std::unique_ptr<EchoCanceller> m_Echo;
     std::unique_ptr<Plc> m_Plc;
     CaptureFilter m_Filter;
     std::vector<int16_t> m_Captured;
-    uint64_t m_CaptureTimestamp = 0;
-    uint64_t m_PlaybackTimestamp = 0;
+    uint64_t m_Timestamp = 0;
 };
 
 }  // namespace ilumerio

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 #include "platform/sound/SoundDevice.h"
 #include "xAudio/mediapath/sound/GainKeeper.h"
 #include "xAudio/mediapath/sound/SoundChain.h"
@@ -23,10 +21,8 @@ struct SoundPortParams {
     SoundDevice::EndedCallback onFailure;
 };
 
-/// Joins the microphone and the speaker to a port, which the devices then drive, each in its own periods: the
-/// microphone's frames come from a stream of their own, since a duplex stream over two devices holds each captured
-/// frame until the speaker has room. One thread at a time controls it. The devices are only held while it runs, so
-/// that the desktop shows the microphone in use no longer than it is.
+/// Joins the microphone and the speaker to a port, which the device then drives. One thread at a time controls it.
+/// The devices are only held while it runs, so that the desktop shows the microphone in use no longer than it is.
 class SoundPort {
 public:
     /// `port` must outlive it.
@@ -38,7 +34,7 @@ public:
     /// The port is not called after this returns.
     void stop();
     /// Sets about stopping, for `stop` to finish later.
-    void beginStop();
+    void beginStop() { m_Device.beginStop(); }
 
     void resetProcessing();
 
@@ -53,8 +49,6 @@ public:
 
 private:
     SoundStatus open();
-    SoundStatus start();
-    bool isRunning() const;
     void onCapture(SampleView frame);
     MixerControl mixer(SoundDirection direction) const;
 
@@ -66,10 +60,7 @@ private:
     // These two change only while the device is stopped.
     std::optional<GainKeeper> m_GainKeeper;
     std::optional<SoundChain> m_Chain;
-    std::atomic<bool> m_FailureReported = false;
-    // Last, so that their threads end first.
-    SoundDevice m_Microphone;
-    SoundDevice m_Speaker;
+    SoundDevice m_Device;  ///< Last, so that its thread ends first.
 };
 
 }  // namespace ilumerio
