@@ -144,7 +144,7 @@ void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCa
             m_Core.transactions.Remove(ours->Id());
             DropVideo(call.callId);
         }
-        Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
+        RefuseCrossing(invite);
     } else if (offer.video.Port == 0) {
         m_Calls.ResetVideo(call);
         m_Core.Report(&StackCallback::OnMediaRemoved, call.callId, "video");
