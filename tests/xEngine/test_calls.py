@@ -397,9 +397,13 @@ def test_a_link_that_the_held_peer_refuses_gives_the_connected_call_its_sound_ba
     sounds[2].wait_to_hear(ANN)
 
     # Bob's own change of the call is on its way, kept from Ann, when her resume comes: he refuses it.
-    resume = Capture(bob.host, f"udp and src port {ann.peer['PORT']} and greater 400", "ip.src")
+    resume = Capture(bob.host, f"udp and src port {ann.peer['PORT']} and dst port {bob.peer['PORT']} and greater 600")
+    # Only a re-INVITE with its offer is this long. The drop is on the switch's side, so Bob's own capture still sees
+    # his hold leave.
+    hold = Capture(bob.host, f"udp and src port {bob.peer['PORT']} and dst port {ann.peer['PORT']} and greater 600")
     bob.host.drop(f"udp sport {bob.peer['PORT']}")
     bob.send("HOLDCALL", callid="first")
+    wait_until(hold.packets, "Bob's hold on its way")
     ann.send("LINKCALLS")
     wait_until(resume.packets, "Ann's resume at Bob's")
     bob.host.heal()

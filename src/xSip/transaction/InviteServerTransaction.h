@@ -24,7 +24,8 @@ public:
     void SendTemporarilyUnavailable(const SipStackConfig& config, std::string_view headerLines = {});
     void SendUnsupportedMediaType(const SipStackConfig& config);
 
-    /// For a re-INVITE that the stack has answered itself: repeats that 200 until its ACK, as after `SendOk`.
+    /// For a re-INVITE that the stack has answered itself: repeats that final answer until its ACK, as after `SendOk`,
+    /// and gives it again to a repeated re-INVITE.
     void RepeatAnswer(const SipMessage& reInvite, std::string answer);
 
     /// The INVITE's From (the peer) and To (ourselves), without tags.

@@ -153,6 +153,13 @@ protected:
         return cseq;
     }
 
+    /// Sends the last request again, or its ACK, with the same branch and sequence number.
+    std::string RequestAgain(const std::string& method, const Dialog& dialog, const std::string& lines = "",
+                             const std::string& body = "") {
+        --m_CSeq;
+        return Request(method, dialog, lines, body);
+    }
+
     int StatusOf(const std::string& request) { return Receive("SIP/2.0", request).StatusCode(); }
 
     int Notify(const SipMessage& subscribe, const std::string& state, const std::string& lines = "",
@@ -397,7 +404,8 @@ TEST_F(ScriptedServer, ARepeatedAnswerIsAcknowledgedAndAChallengedHoldIsRepeated
 
     alice.stack.Hold(id);
     const SipMessage hold = Receive("INVITE sip:first");
-    EXPECT_EQ(StatusOf(Request("INVITE", {id, "bob", invite.FromTag()}, "", kSdp)), 480) << "both sides at once";
+    const Dialog dialog{id, "bob", invite.FromTag()};
+    EXPECT_EQ(StatusOf(Request("INVITE", dialog, "", kSdp)), 491) << "both sides at once";
     Answer(hold, 407, "Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n");
     const SipMessage retry = Receive("INVITE sip:first", "Proxy-Authorization");
     for (const std::string line : {"o=- 0 1 IN IP4 127.0.0.2", "c=IN IP4 127.0.0.2", "a=sendonly"})
@@ -408,6 +416,14 @@ TEST_F(ScriptedServer, ARepeatedAnswerIsAcknowledgedAndAChallengedHoldIsRepeated
         Receive("ACK " + contact, "Route: <sip:proxy;lr>");
     }
     alice.Take("call c HoldConfirmed");
+
+    // Our change is over: a repeat of the crossing re-INVITE still gets its 491, and only the one sent anew after the
+    // wait is taken.
+    RequestAgain("INVITE", dialog, "", kSdp);
+    RequestAgain("ACK", dialog);
+    const std::string again = Request("INVITE", dialog, "", kSdp);
+    EXPECT_EQ(StatusOf(again), 200);
+    EXPECT_FALSE(received.Has("SIP/2.0 200")) << "the repeat was taken for a new change";
 }
 
 TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {

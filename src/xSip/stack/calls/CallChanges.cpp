@@ -125,7 +125,7 @@ void CallChanges::OnReInvite(Call& call, const SipMessage& invite) {
 void CallChanges::OnAudioOffer(Call& call, const SipMessage& invite) {
     if (OpenHoldChange(call.callId)) {
         Log(LogModule::Engine, "Tried To Hold/Unhold Call [%s] and Not Allowed", call.callId);
-        return Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
+        return RefuseCrossing(invite);
     }
     const MediaDirection offered = AudioDirectionOf(invite.Body());
     const MediaDirection ours = call.heldHere ? MediaDirection::SendOnly : MediaDirection::SendReceive;
@@ -144,7 +144,7 @@ void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCa
             m_Core.transactions.Remove(ours->Id());
             DropVideo(call.callId);
         }
-        Reply(invite, invite.BuildResponse(sip_status::kTemporarilyUnavailable));
+        RefuseCrossing(invite);
     } else if (offer.video.Port == 0) {
         m_Calls.ResetVideo(call);
         m_Core.Report(&StackCallback::OnMediaRemoved, call.callId, "video");
@@ -197,6 +197,14 @@ void CallChanges::Reply(const SipMessage& invite, std::string answer) {
         return;
     }
     m_Core.Reply(invite, answer);
+}
+
+/// Our own change of the call crosses the peer's (RFC 3261 14.2). The refusal is kept until its ACK: a repeat of the
+/// peer's re-INVITE that arrives after our change has ended must get the same answer, not be taken as a new one.
+void CallChanges::RefuseCrossing(const SipMessage& invite) {
+    std::string refusal = invite.BuildResponse(sip_status::kRequestPending);
+    if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(refusal, "\nRecord-Route:", "\nRoute:");
+    m_Core.Open<InviteServerTransaction>([&](auto& refuser) { refuser.RepeatAnswer(invite, std::move(refusal)); });
 }
 
 InviteClientTransaction* CallChanges::OpenHoldChange(const std::string& callId) const {

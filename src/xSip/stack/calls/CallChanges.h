@@ -33,6 +33,7 @@ private:
     void OnVideoOffer(Call& call, const SipMessage& invite, const SipCall& offer);
     void AwaitVideoDecision(const SipMessage& invite, const SipCall& offer);
     void Reply(const SipMessage& invite, std::string answer);
+    void RefuseCrossing(const SipMessage& invite);
 
     StackCore& m_Core;
     CallRegistry& m_Calls;
