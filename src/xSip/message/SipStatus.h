@@ -33,6 +33,7 @@ inline constexpr int kRequestTerminated = 487;
 inline constexpr int kNotAcceptableHere = 488;
 inline constexpr int kBadEvent = 489;
 inline constexpr int kRequestPending = 491;
+inline constexpr int kServerInternalError = 500;
 inline constexpr int kNotImplemented = 501;
 inline constexpr int kVersionNotSupported = 505;
 

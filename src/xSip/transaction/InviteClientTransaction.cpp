@@ -168,7 +168,8 @@ void InviteClientTransaction::OnFailure(const SipMessage& response) {
     if (IsHoldOrResume()) {
         PostEvent(results::HoldResult{code, callId, m_Change == InviteChange::Hold, answerable});
         PostResult(result_code::kNoCallStatus);
-    } else if (first || refusal) {
+    } else if (first || (refusal && (code == kDoesNotExist || code == kRequestTimeout))) {
+        // A refused change leaves the session as it was; only a peer that no longer knows the dialog ends it.
         PostEvent(results::DialogEnded{callId, response.FromTag(), response.ToTag()});
     }
 

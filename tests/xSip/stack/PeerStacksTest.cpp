@@ -115,6 +115,22 @@ TEST_F(PeerStacks, VideoIsRefusedAddedAndRemoved) {
     alice.Take("media-removed c video");
 }
 
+TEST_F(PeerStacks, AHoldWhileAVideoOfferWaitsIsRefusedOnEitherSide) {
+    Connect();
+    alice.stack.AddVideo("c", {.port = 4002});
+    bob.Take("call c VideoOffered");
+    bob.stack.Hold("c");
+    bob.Take("call c HoldRefused");  // It crosses Alice's offer.
+    alice.stack.Hold("c");
+    alice.Take("call c HoldRefused");  // Bob has yet to answer her offer.
+
+    bob.stack.AcceptPendingInvite("c", {.port = 5002});
+    alice.Take("call c VideoAdded", "video=127.0.0.3:5002");
+    alice.stack.Hold("c");
+    alice.Take("call c HoldConfirmed");
+    EXPECT_FALSE(alice.Has("call") || bob.Has("call"));
+}
+
 TEST_F(PeerStacks, SessionWithVoice) {
     std::string id;
     alice.stack.InviteCollaboration(id, {.remoteParty = "bob", .media = {{.port = 4000}, {.port = 4002}}},

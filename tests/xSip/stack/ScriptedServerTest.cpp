@@ -616,6 +616,41 @@ TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
     EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
 }
 
+// A new offer while the peer's last one waits for our answer is refused with a time to try again; one that crosses our
+// own change, of either medium, is refused as pending.
+TEST_F(ScriptedServer, AnOfferThatOverlapsOrCrossesAnotherIsRefused) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const Dialog dialog{.callId = "c", .toTag = Receive("SIP/2.0 200", invite).ToTag()};
+
+    const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
+    const std::string offer = Request("INVITE", dialog, "", video);
+    Receive("SIP/2.0 100", offer);
+    alice.Take("call c VideoOffered");
+    RequestAgain("INVITE", dialog, "", video);
+    for (const std::string& change : {kSdp, video}) {
+        const SipMessage overlap = Receive("SIP/2.0 500", Request("INVITE", dialog, "", change));
+        EXPECT_THAT(ToInt(TextBetween(overlap.Text(), "\r\nRetry-After: ", "\r\n")),
+                    testing::AllOf(testing::Ge(0), testing::Le(10)));
+        RequestAgain("ACK", dialog);
+    }
+    EXPECT_FALSE(received.Has("SIP/2.0 500")) << "the repeat was taken for a new offer";
+    EXPECT_FALSE(alice.Has("call")) << "the repeat and the overlaps were reported";
+    alice.stack.RejectPendingInvite("c");
+    Receive("SIP/2.0 480", offer);
+
+    alice.stack.Hold("c");
+    const SipMessage hold = Receive("INVITE", "a=sendonly");
+    EXPECT_EQ(StatusOf(Request("INVITE", dialog, "", video)), 491);
+    RequestAgain("ACK", dialog);
+    Answer(hold, 200, "", kSdp);
+    Receive("ACK");
+    alice.Take("call c HoldConfirmed");
+    EXPECT_FALSE(alice.Has("call"));
+}
+
 // As a standard peer holds a call and resumes it (RFC 3264 8.4): the direction of our answer mirrors the offer's, the
 // engine hears when the far end stops or starts taking our media, and each changed answer has a version of its own.
 TEST_F(ScriptedServer, AFarEndsHoldAndResumeAreAnsweredAsItAsks) {

@@ -84,6 +84,8 @@ TEST_F(InviteClient, ReportsEachFinalAnswer) {
         {AddVideo, 480, {"ACK", "VideoAddRejected", "Result -100"}},
         {RemoveVideo, 200, {"ACK", "Result -100"}},
         {RemoveVideo, 481, {"ACK", "DialogEnded", "Result 481"}},
+        {RemoveVideo, 408, {"ACK", "DialogEnded", "Result 408"}},
+        {RemoveVideo, 488, {"ACK", "Result 488"}},  // A refused change leaves the dialog as it was.
     };
     for (const auto& [change, code, story] : cases) {
         Answer(Begin(change), code);

@@ -1,5 +1,6 @@
 #include "xSip/stack/calls/CallChanges.h"
 
+#include "platform/system/Random.h"
 #include "xSip/transaction/InviteServerTransaction.h"
 #include "xUtil/Log.h"
 #include "xUtil/text/Text.h"
@@ -108,6 +109,8 @@ void CallChanges::DropVideo(const std::string& callId) {
 void CallChanges::OnReInvite(Call& call, const SipMessage& invite) {
     // A late copy of the INVITE that began the call.
     if (invite.ToTag().empty()) return;
+    // The peer's earlier offer still waits for our answer (RFC 3261 14.2); a repeat of it is no new offer.
+    if (call.hasPendingRequest && invite.CSeq() != PendingCSeq(call)) return RefuseOverlap(invite);
 
     Call offer = m_Calls.NewSipCall(invite.GetFromUser(), true);
     offer.useDialoutConfig = call.useDialoutConfig;
@@ -123,7 +126,7 @@ void CallChanges::OnReInvite(Call& call, const SipMessage& invite) {
 /// the answer takes the direction that the far end asks (RFC 3264 6.1), and the engine hears when the far end stops
 /// or starts taking our media: a standard peer holds us with "a=sendonly", and then wants no RTP from us.
 void CallChanges::OnAudioOffer(Call& call, const SipMessage& invite) {
-    if (OpenHoldChange(call.callId)) {
+    if (OpenHoldChange(call.callId) || OpenVideoChange(call.callId)) {
         Log(LogModule::Engine, "Tried To Hold/Unhold Call [%s] and Not Allowed", call.callId);
         return RefuseCrossing(invite);
     }
@@ -144,6 +147,9 @@ void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCa
             m_Core.transactions.Remove(ours->Id());
             DropVideo(call.callId);
         }
+        RefuseCrossing(invite);
+    } else if (OpenHoldChange(call.callId)) {
+        Log(LogModule::Sip, "Tried To Add/Remove Video to/from Call [%s] and Not Allowed", call.callId);
         RefuseCrossing(invite);
     } else if (offer.video.Port == 0) {
         m_Calls.ResetVideo(call);
@@ -202,9 +208,28 @@ void CallChanges::Reply(const SipMessage& invite, std::string answer) {
 /// Our own change of the call crosses the peer's (RFC 3261 14.2). The refusal is kept until its ACK: a repeat of the
 /// peer's re-INVITE that arrives after our change has ended must get the same answer, not be taken as a new one.
 void CallChanges::RefuseCrossing(const SipMessage& invite) {
-    std::string refusal = invite.BuildResponse(sip_status::kRequestPending);
+    KeepRefusal(invite, invite.BuildResponse(sip_status::kRequestPending));
+}
+
+/// A new offer while the peer's last one is unanswered: the peer may try again after a while of our choosing, from 0 to
+/// 10 seconds (RFC 3261 14.2).
+void CallChanges::RefuseOverlap(const SipMessage& invite) {
+    uint8_t draw = 0;
+    FillRandom({&draw, 1});
+    std::string refusal = invite.BuildEmptyResponse(sip_status::kServerInternalError);
+    refusal.insert(refusal.find("\r\n") + 2, FormatString("Retry-After: %d\r\n", draw % 11));
+    KeepRefusal(invite, std::move(refusal));
+}
+
+void CallChanges::KeepRefusal(const SipMessage& invite, std::string refusal) {
     if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(refusal, "\nRecord-Route:", "\nRoute:");
     m_Core.Open<InviteServerTransaction>([&](auto& refuser) { refuser.RepeatAnswer(invite, std::move(refusal)); });
+}
+
+int CallChanges::PendingCSeq(const Call& call) const {
+    SipMessage pending(m_Calls.AccountOf(call), call.pendingRequest);
+    pending.Parse();
+    return pending.CSeq();
 }
 
 InviteClientTransaction* CallChanges::OpenHoldChange(const std::string& callId) const {

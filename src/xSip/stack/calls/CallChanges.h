@@ -34,6 +34,9 @@ private:
     void AwaitVideoDecision(const SipMessage& invite, const SipCall& offer);
     void Reply(const SipMessage& invite, std::string answer);
     void RefuseCrossing(const SipMessage& invite);
+    void RefuseOverlap(const SipMessage& invite);
+    void KeepRefusal(const SipMessage& invite, std::string refusal);
+    int PendingCSeq(const Call& call) const;
 
     StackCore& m_Core;
     CallRegistry& m_Calls;
