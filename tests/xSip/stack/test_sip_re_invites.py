@@ -1,0 +1,78 @@
+"""Changes of an answered call behind a provider, against SIPp as a standard one (RFC 3261 14): a refused change, a
+change that comes while the last is unanswered, and one that crosses ours."""
+
+from rig import wait_until
+from rig.sipp import CONTACT, NO_BODY, SDP, Sipp, receive, reply, request, send
+from rig.sipstack import SipStack
+
+VIDEO = SDP + "\nm=video 6002 RTP/AVP 96\na=rtpmap:96 H263-1998/90000\na=fmtp:96 CIF=1"
+HOLD = SDP + "\na=sendonly"
+
+
+def answer_ours(status, body=NO_BODY):
+    """Answers our last INVITE after requests of SIPp's own, which `reply` would answer instead."""
+    return send(f"SIP/2.0 {status}", "[$invite_via]", "From:[$caller]", "To:[$callee]", "Call-ID: [call_id]",
+                "CSeq: [$cseq] INVITE", CONTACT, body)
+
+
+def refused(status, cseq, body):
+    """SIPp's change, refused; the ACK of a refusal belongs to the INVITE's transaction, and takes its branch."""
+    return [request("INVITE", cseq, body), receive(status),
+            request("ACK", cseq, branch="[branch-2]")]
+
+
+def called_by_sipp(rig, steps):
+    """SIPp is the dial-out server and calls in; the call is answered."""
+    alice, host = SipStack(rig, "alice"), rig.host("server")
+    alice.use_server(host.address)
+    sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False), receive(100), receive(180), receive(200),
+                       request("ACK", 1), *steps], remote=f"{alice.host.address}:{alice.port}", service="alice",
+                options=["-nr"])
+    call = alice.expect(r"arrived (\S+)")[1]
+    alice.do("answer", call)
+    return alice, sipp, call
+
+
+def test_a_refused_change_leaves_the_call_as_it_was(rig):
+    alice, sipp, call = called_by_sipp(rig, [
+        receive("INVITE", containing="a=sendonly"), reply("488 Not Acceptable Here"), receive("ACK"),
+        receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
+        request("INVITE", 2, SDP), receive(200), request("ACK", 2),
+        request("BYE", 3), receive(200)])
+    for report in ["HoldRefused", "HoldConfirmed"]:
+        alice.do("hold", call)
+        alice.expect(f"call {call} {report}")
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+
+
+def test_a_change_while_the_last_waits_for_our_answer_is_refused_for_a_while(rig):
+    alice, sipp, call = called_by_sipp(rig, [
+        request("INVITE", 2, VIDEO), receive(100),
+        *refused(500, 3, HOLD),
+        receive(480), request("ACK", 2, branch="[branch-6]"),
+        request("INVITE", 4, HOLD), receive(200, containing="a=recvonly"), request("ACK", 4),
+        request("BYE", 5), receive(200)])
+    alice.expect(f"call {call} VideoOffered")
+    wait_until(lambda: "CSeq: 3 ACK" in sipp.messages(), "the refused hold")
+    alice.do("refuse-video", call)
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+    retry = sipp.messages().split("Retry-After: ")[1].split("\n")[0].strip()
+    assert 0 <= int(retry) <= 10
+
+
+def test_an_offer_of_video_that_crosses_our_hold_is_refused_as_pending(rig):
+    alice, sipp, call = called_by_sipp(rig, [
+        receive("INVITE", containing="a=sendonly"), *refused(491, 2, VIDEO), answer_ours("200 OK", SDP),
+        receive("ACK"),
+        request("INVITE", 3, VIDEO), receive(100),
+        receive(480), request("ACK", 3, branch="[branch-3]"),
+        request("BYE", 4), receive(200)])
+    alice.do("hold", call)
+    alice.expect(f"call {call} HoldConfirmed")
+    alice.expect(f"call {call} VideoOffered")  # Of the one sent again once the hold is done.
+    alice.do("refuse-video", call)
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+    assert len(alice.reported(f"call {call} VideoOffered")) == 1
