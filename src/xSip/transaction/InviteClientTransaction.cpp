@@ -157,9 +157,12 @@ void InviteClientTransaction::OnFailure(const SipMessage& response) {
     if (first && code < kBadRequest && !IsCancelled() && !IsCompleted() && !response.Contact().empty()) {
         PostEvent(results::Redirected{callId, UserOf(response.Contact())});
     }
+    // A refused change leaves the session as it was; only a peer that no longer knows the dialog ends it.
+    const bool ended = first || (refusal && (code == kDoesNotExist || code == kRequestTimeout));
     SendAck(response);
     if (m_Change == InviteChange::AddVideo) {
         PostEvent(results::VideoAddRejected{callId});
+        if (ended) PostEvent(results::DialogEnded{callId, response.FromTag(), response.ToTag()});
         return Terminate(result_code::kNoCallStatus);
     }
     const SipStackConfig& config = m_Message->Config();
@@ -168,10 +171,8 @@ void InviteClientTransaction::OnFailure(const SipMessage& response) {
     if (IsHoldOrResume()) {
         PostEvent(results::HoldResult{code, callId, m_Change == InviteChange::Hold, answerable});
         PostResult(result_code::kNoCallStatus);
-    } else if (first || (refusal && (code == kDoesNotExist || code == kRequestTimeout))) {
-        // A refused change leaves the session as it was; only a peer that no longer knows the dialog ends it.
-        PostEvent(results::DialogEnded{callId, response.FromTag(), response.ToTag()});
     }
+    if (ended) PostEvent(results::DialogEnded{callId, response.FromTag(), response.ToTag()});
 
     if (!answerable) return Terminate(code);
     m_State = TransactionState::Terminated;

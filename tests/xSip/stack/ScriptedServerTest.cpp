@@ -458,6 +458,14 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     Receive("INVITE sip:bob");
     alice.Pass(std::chrono::seconds(64));
     alice.Take("call c HoldRefused");
+
+    // A far end that no longer knows the call has ended it.
+    alice.stack.Hold(id);
+    Answer(Receive("INVITE sip:bob"), 481);
+    Receive("ACK sip:bob");
+    alice.Take("call c HoldRefused");
+    alice.Take("call c Ended");
+    EXPECT_EQ(alice.stack.OpenTransactions(), 0);
 }
 
 TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {

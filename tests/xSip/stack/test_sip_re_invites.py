@@ -2,7 +2,7 @@
 change that comes while the last is unanswered, and one that crosses ours."""
 
 from rig import wait_until
-from rig.sipp import CONTACT, NO_BODY, SDP, Sipp, receive, reply, request, send
+from rig.sipp import CONTACT, NO_BODY, SDP, Sipp, pause, receive, reply, request, send
 from rig.sipstack import SipStack
 
 VIDEO = SDP + "\nm=video 6002 RTP/AVP 96\na=rtpmap:96 H263-1998/90000\na=fmtp:96 CIF=1"
@@ -33,17 +33,21 @@ def called_by_sipp(rig, steps):
     return alice, sipp, call
 
 
-def test_a_refused_change_leaves_the_call_as_it_was(rig):
+def test_a_refused_change_leaves_the_call_as_it_was_unless_the_call_is_gone(rig):
     alice, sipp, call = called_by_sipp(rig, [
         receive("INVITE", containing="a=sendonly"), reply("488 Not Acceptable Here"), receive("ACK"),
         receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
         request("INVITE", 2, SDP), receive(200), request("ACK", 2),
-        request("BYE", 3), receive(200)])
+        receive("INVITE", containing="a=sendrecv"), reply("481 Call/Transaction Does Not Exist"), receive("ACK"),
+        pause(500)])
     for report in ["HoldRefused", "HoldConfirmed"]:
         alice.do("hold", call)
         alice.expect(f"call {call} {report}")
-    sipp.finish()
+    wait_until(lambda: "CSeq: 2 ACK" in sipp.messages(), "the far end's own change")
+    alice.do("resume", call)
+    alice.expect(f"call {call} ResumeRefused")
     alice.expect(f"call {call} Ended")
+    sipp.finish()  # Without a BYE, which the far end would not know either.
 
 
 def test_a_change_while_the_last_waits_for_our_answer_is_refused_for_a_while(rig):

@@ -79,6 +79,8 @@ TEST_F(InviteClient, ReportsEachFinalAnswer) {
         {None, 407, {"ACK", "DialogEnded", "Challenge 407"}},
         {Hold, 200, {"ACK", "HoldResult 200", "Result -100"}},
         {Resume, 488, {"ACK", "HoldResult 488", "Result -100", "Result 488"}},
+        {Hold, 481, {"ACK", "HoldResult 481", "Result -100", "DialogEnded", "Result 481"}},
+        {AddVideo, 408, {"ACK", "VideoAddRejected", "DialogEnded", "Result -100"}},
         {Hold, 407, {"ACK", "HoldResult 407", "Result -100", "Challenge 407"}},
         {AddVideo, 200, {"ACK", "VideoAdded", "Result -100"}},
         {AddVideo, 480, {"ACK", "VideoAddRejected", "Result -100"}},

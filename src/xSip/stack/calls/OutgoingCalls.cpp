@@ -69,8 +69,13 @@ void OutgoingCalls::OnDialog(SipDialog dialog) {
 }
 
 void OutgoingCalls::OnDialogEnded(const std::string& callId) {
-    // A refused re-INVITE leaves the call as it was.
-    if (Call* call = m_Calls.Find(callId); call && call->state == SipCallState::Unanswered) call->dialog.reset();
+    Call* call = m_Calls.Find(callId);
+    if (!call) return;
+    if (call->state == SipCallState::Unanswered) return call->dialog.reset();
+    // The far end answered our change of the call as one of a dialog that it no longer has (RFC 3261 12.2.1.2).
+    m_Core.transactions.Remove(call->transactionId);
+    m_Calls.Remove(callId);
+    m_Calls.ReportStatus(callId, CallStatusCode::Ended);
 }
 
 void OutgoingCalls::OnProgress(const results::InviteProgress& progress) {
