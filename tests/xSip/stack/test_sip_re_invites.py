@@ -1,12 +1,16 @@
 """Changes of an answered call behind a provider, against SIPp as a standard one (RFC 3261 14): a refused change, a
 change that comes while the last is unanswered, and one that crosses ours."""
 
+import re
+
 from rig import wait_until
 from rig.sipp import CONTACT, NO_BODY, SDP, Sipp, pause, receive, reply, request, send
 from rig.sipstack import SipStack
 
 VIDEO = SDP + "\nm=video 6002 RTP/AVP 96\na=rtpmap:96 H263-1998/90000\na=fmtp:96 CIF=1"
 HOLD = SDP + "\na=sendonly"
+# SIPp's own ACK of its second INVITE, which our ACK of a refusal of the same number must not be taken for.
+ITS_SECOND_ACK = re.compile(r"message sent.*\n\nACK .*\n(?:.+\n)*?CSeq: 2 ACK")
 
 
 def answer_ours(status, body=NO_BODY):
@@ -43,7 +47,7 @@ def test_a_refused_change_leaves_the_call_as_it_was_unless_the_call_is_gone(rig)
     for report in ["HoldRefused", "HoldConfirmed"]:
         alice.do("hold", call)
         alice.expect(f"call {call} {report}")
-    wait_until(lambda: "CSeq: 2 ACK" in sipp.messages(), "the far end's own change")
+    wait_until(lambda: ITS_SECOND_ACK.search(sipp.messages()), "the far end's own change")
     alice.do("resume", call)
     alice.expect(f"call {call} ResumeRefused")
     alice.expect(f"call {call} Ended")
