@@ -120,7 +120,7 @@ TEST_F(PeerStacks, AHoldWhileAVideoOfferWaitsIsRefusedOnEitherSide) {
     alice.stack.AddVideo("c", {.port = 4002});
     bob.Take("call c VideoOffered");
     bob.stack.Hold("c");
-    bob.Take("call c HoldRefused");  // It crosses Alice's offer.
+    bob.Take("call c HoldRefused");  // Alice's offer waits for his answer.
     alice.stack.Hold("c");
     alice.Take("call c HoldRefused");  // Bob has yet to answer her offer.
 

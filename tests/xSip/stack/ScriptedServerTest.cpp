@@ -198,6 +198,7 @@ protected:
     void SendText(const std::string& text) { m_Socket.Send(text); }
 
     TextLog received;
+    TextLog repeated;  ///< What came again, word for word.
     LoopbackClient alice;
 
 private:
@@ -208,8 +209,8 @@ private:
     }
 
     bool OnReceive(ByteView data, Endpoint) override {
-        // Retransmissions are of no interest here.
-        if (m_Seen.emplace(AsText(data)).second) received.Add(std::string(AsText(data)));
+        // Retransmissions are of no interest to most cases.
+        (m_Seen.emplace(AsText(data)).second ? received : repeated).Add(std::string(AsText(data)));
         return true;
     }
     void OnTimer(int) override {}
@@ -625,33 +626,47 @@ TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
 }
 
 // A new offer while the peer's last one waits for our answer is refused with a time to try again; one that crosses our
-// own change, of either medium, is refused as pending.
+// own change, of either medium, is refused as pending. Neither refusal gives back the peer's Contact or offer. While
+// the peer waits, no change of ours begins.
 TEST_F(ScriptedServer, AnOfferThatOverlapsOrCrossesAnotherIsRefused) {
     Dialout(false);
     const std::string invite = Request("INVITE", {"c"}, "", kSdp);
     alice.Take("arrived c");
     alice.stack.Ok("c", {{.port = 4000}});
     const Dialog dialog{.callId = "c", .toTag = Receive("SIP/2.0 200", invite).ToTag()};
+    const std::string contact = "Contact: <sip:bob@10.0.0.9>\r\n";
+    const auto expectBare = [](const SipMessage& refusal) {
+        EXPECT_THAT(refusal.Text(), Not(HasSubstr("sip:bob@10.0.0.9")));
+        EXPECT_EQ(refusal.Body(), "");
+    };
 
     const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
-    const std::string offer = Request("INVITE", dialog, "", video);
+    const std::string offer = Request("INVITE", dialog, contact, video);
     Receive("SIP/2.0 100", offer);
     alice.Take("call c VideoOffered");
-    RequestAgain("INVITE", dialog, "", video);
+    alice.reports.agrees = false;  // Were it asked again, the engine would now refuse.
+    repeated.Take("SIP/2.0 100", RequestAgain("INVITE", dialog, contact, video));
+    alice.stack.Hold("c");
+    alice.Take("call c HoldRefused");
     for (const std::string& change : {kSdp, video}) {
-        const SipMessage overlap = Receive("SIP/2.0 500", Request("INVITE", dialog, "", change));
+        const SipMessage overlap = Receive("SIP/2.0 500", Request("INVITE", dialog, contact, change));
         EXPECT_THAT(ToInt(TextBetween(overlap.Text(), "\r\nRetry-After: ", "\r\n")),
                     testing::AllOf(testing::Ge(0), testing::Le(10)));
+        expectBare(overlap);
         RequestAgain("ACK", dialog);
     }
-    EXPECT_FALSE(received.Has("SIP/2.0 500")) << "the repeat was taken for a new offer";
+    EXPECT_FALSE(received.Has("SIP/2.0 500") || received.Has("SIP/2.0 480")) << "the repeat was taken for a new offer";
+    EXPECT_FALSE(received.Has("INVITE")) << "a hold was sent while the offer waited";
     EXPECT_FALSE(alice.Has("call")) << "the repeat and the overlaps were reported";
     alice.stack.RejectPendingInvite("c");
     Receive("SIP/2.0 480", offer);
+    alice.Pass(std::chrono::seconds(1));
+    repeated.Take("SIP/2.0 480", offer);  // Until its ACK, as from any server transaction.
 
     alice.stack.Hold("c");
     const SipMessage hold = Receive("INVITE", "a=sendonly");
-    EXPECT_EQ(StatusOf(Request("INVITE", dialog, "", video)), 491);
+    const std::string crossing = Request("INVITE", dialog, contact, video);
+    expectBare(Receive("SIP/2.0 491", crossing));
     RequestAgain("ACK", dialog);
     Answer(hold, 200, "", kSdp);
     Receive("ACK");

@@ -11,6 +11,9 @@ VIDEO = SDP + "\nm=video 6002 RTP/AVP 96\na=rtpmap:96 H263-1998/90000\na=fmtp:96
 HOLD = SDP + "\na=sendonly"
 # SIPp's own ACK of its second INVITE, which our ACK of a refusal of the same number must not be taken for.
 ITS_SECOND_ACK = re.compile(r"message sent.*\n\nACK .*\n(?:.+\n)*?CSeq: 2 ACK")
+# A request of SIPp's to its own Contact, which it takes from the last message of the dialog: a refusal of ours that
+# gave that Contact back would send it there.
+TO_ITSELF = re.compile(r"message sent.*\n\n[A-Z]+ sip:sipp@")
 
 
 def answer_ours(status, body=NO_BODY):
@@ -68,6 +71,7 @@ def test_a_change_while_the_last_waits_for_our_answer_is_refused_for_a_while(rig
     alice.expect(f"call {call} Ended")
     retry = sipp.messages().split("Retry-After: ")[1].split("\n")[0].strip()
     assert 0 <= int(retry) <= 10
+    assert not TO_ITSELF.search(sipp.messages())
 
 
 def test_an_offer_of_video_that_crosses_our_hold_is_refused_as_pending(rig):
@@ -84,3 +88,4 @@ def test_an_offer_of_video_that_crosses_our_hold_is_refused_as_pending(rig):
     sipp.finish()
     alice.expect(f"call {call} Ended")
     assert len(alice.reported(f"call {call} VideoOffered")) == 1
+    assert not TO_ITSELF.search(sipp.messages())

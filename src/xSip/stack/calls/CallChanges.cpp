@@ -21,8 +21,15 @@ void TakeRemoteVideo(SdpMedia& video, const SdpMedia& remote) {
 
 void CallChanges::Hold(const std::string& callId, bool hold) {
     if (OpenHoldChange(callId)) return Log(LogModule::Sip, "Tried To Hold Call [%s] and Not Allowed", callId);
-    if (Call* call = m_Calls.FindWithDialog(callId))
-        SendReInvite(*call, hold ? InviteChange::Hold : InviteChange::Resume);
+    Call* call = m_Calls.FindWithDialog(callId);
+    if (!call) return;
+    // No INVITE of ours may start while the far end's waits for our answer (RFC 3261 14.1); the far end would refuse
+    // it, and the caller hears of it as of that refusal.
+    if (call->hasPendingRequest) {
+        Log(LogModule::Sip, "Tried To Hold Call [%s] and Not Allowed", callId);
+        return ReportHold(callId, hold, false);
+    }
+    SendReInvite(*call, hold ? InviteChange::Hold : InviteChange::Resume);
 }
 
 bool CallChanges::AddVideo(const std::string& callId, const LocalStream& video) {
@@ -109,8 +116,12 @@ void CallChanges::DropVideo(const std::string& callId) {
 void CallChanges::OnReInvite(Call& call, const SipMessage& invite) {
     // A late copy of the INVITE that began the call.
     if (invite.ToTag().empty()) return;
-    // The peer's earlier offer still waits for our answer (RFC 3261 14.2); a repeat of it is no new offer.
-    if (call.hasPendingRequest && invite.CSeq() != PendingCSeq(call)) return RefuseOverlap(invite);
+    // The peer's earlier offer still waits for our answer (RFC 3261 14.2). A repeat of it gets the 100 again, as from
+    // an INVITE's server transaction (17.2.1), and the engine is not asked a second time.
+    if (call.hasPendingRequest) {
+        if (invite.CSeq() != PendingCSeq(call)) return RefuseOverlap(invite);
+        return m_Core.Reply(invite, invite.BuildEmptyResponse(sip_status::kTrying));
+    }
 
     Call offer = m_Calls.NewSipCall(invite.GetFromUser(), true);
     offer.useDialoutConfig = call.useDialoutConfig;
@@ -159,8 +170,8 @@ void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCa
         Reply(invite, answer.Text());
     } else {
         m_Core.Ask(&StackCallback::HasSingleActiveCall, [this, invite, offer](bool allowed) {
-            Reply(invite,
-                  invite.BuildEmptyResponse(allowed ? sip_status::kTrying : sip_status::kTemporarilyUnavailable));
+            Reply(invite, allowed ? invite.BuildEmptyResponse(sip_status::kTrying)
+                                  : invite.BuildRefusal({sip_status::kTemporarilyUnavailable}));
             if (allowed) AwaitVideoDecision(invite, offer);
         });
     }
@@ -197,8 +208,8 @@ void CallChanges::Reply(const SipMessage& invite, std::string answer) {
     // Our peers have always been given the route this way. A provider's proxies keep the dialog's route only from
     // Record-Route, and without it the caller's ACK and BYE find no way to us.
     if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
-    // A provider's proxies expect a 200 to be repeated until its ACK, like that of the first INVITE.
-    if (PathOf(invite.Config()) == SipPath::Dialout && answer.starts_with("SIP/2.0 200 ")) {
+    // A provider's proxies expect a final answer to be repeated until its ACK, like that of the first INVITE.
+    if (PathOf(invite.Config()) == SipPath::Dialout && !answer.starts_with("SIP/2.0 1")) {
         m_Core.Open<InviteServerTransaction>([&](auto& repeater) { repeater.RepeatAnswer(invite, std::move(answer)); });
         return;
     }
@@ -208,7 +219,7 @@ void CallChanges::Reply(const SipMessage& invite, std::string answer) {
 /// Our own change of the call crosses the peer's (RFC 3261 14.2). The refusal is kept until its ACK: a repeat of the
 /// peer's re-INVITE that arrives after our change has ended must get the same answer, not be taken as a new one.
 void CallChanges::RefuseCrossing(const SipMessage& invite) {
-    KeepRefusal(invite, invite.BuildResponse(sip_status::kRequestPending));
+    KeepRefusal(invite, invite.BuildRefusal({sip_status::kRequestPending}));
 }
 
 /// A new offer while the peer's last one is unanswered: the peer may try again after a while of our choosing, from 0 to
@@ -216,13 +227,12 @@ void CallChanges::RefuseCrossing(const SipMessage& invite) {
 void CallChanges::RefuseOverlap(const SipMessage& invite) {
     uint8_t draw = 0;
     FillRandom({&draw, 1});
-    std::string refusal = invite.BuildEmptyResponse(sip_status::kServerInternalError);
-    refusal.insert(refusal.find("\r\n") + 2, FormatString("Retry-After: %d\r\n", draw % 11));
-    KeepRefusal(invite, std::move(refusal));
+    KeepRefusal(invite, invite.BuildRefusal(
+                            {sip_status::kServerInternalError, FormatString("Retry-After: %d\r\n", draw % 11)}));
 }
 
+/// A refusal says only which request it answers: the far end's Contact is not ours to give back, nor is its offer.
 void CallChanges::KeepRefusal(const SipMessage& invite, std::string refusal) {
-    if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(refusal, "\nRecord-Route:", "\nRoute:");
     m_Core.Open<InviteServerTransaction>([&](auto& refuser) { refuser.RepeatAnswer(invite, std::move(refusal)); });
 }
 
