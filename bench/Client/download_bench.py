@@ -23,5 +23,7 @@ with fresh_rig() as rig:
     def curl():
         return float(host.run("curl", "-sf", "--cacert", nginx.certificate, "-o", "file", "-w", "%{time_total}", url).stdout)
 
-    report("Upgrade of 50 MiB over TLS, against curl",
-           *(statistics.median(measure() for _ in range(5)) * 1000 for measure in (ours, curl)), "ms", "ratio <= 2")
+    # By turns, so that a change in load touches both alike; both write the file to the same disk.
+    turns = [(ours(), curl()) for _ in range(5)]
+    report("Upgrade of 50 MiB over TLS, against curl", *(statistics.median(times) * 1000 for times in zip(*turns)), "ms",
+           "ratio <= 2")
