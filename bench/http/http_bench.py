@@ -37,23 +37,24 @@ with fresh_rig() as rig:
         return float(host.run("curl", "-sf", "-o", answer, "-w", "%{time_total}", "-H", "Expect:", *words).stdout) * 1000
 
     def by_turns(*sides):
-        """The median milliseconds of each side, taken in rounds that run every side once, so that a change in load
+        """The milliseconds of each side in each round, the rounds running every side once, so that a change in load
         touches them all alike."""
-        rounds = [[side() for side in sides] for _ in range(TURNS)]
-        return [statistics.median(times) for times in zip(*rounds)]
+        return list(zip(*[[side() for side in sides] for _ in range(TURNS)]))
 
     def compare(name, goal, first, second):
-        report(f"{name}, against curl", *by_turns(first, second), "ms", goal)
+        report(f"{name}, against curl", *map(statistics.median, by_turns(first, second)), "ms", goal)
 
     # Every size in each round, so that the time a MiB takes in the largest and in a small one are taken by turns too.
-    medians = by_turns(*[side for mebibytes in DOWNLOAD_MEBIBYTES
-                         for side in (lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
-                                      lambda url=nginx.url(f"{mebibytes}m"): curl(url))])
-    downloads = {mebibytes: medians[2 * i:2 * i + 2] for i, mebibytes in enumerate(DOWNLOAD_MEBIBYTES)}
-    for mebibytes, times in downloads.items():
-        report(f"HTTP download of {mebibytes} MiB, against curl", *times, "ms", "ratio <= 1.2")
-    report("HTTP download: a MiB of 64 MiB, against one of 4 MiB", downloads[64][0] / 64, downloads[4][0] / 4, "ms",
-           "ratio <= 1.2")
+    times = by_turns(*[side for mebibytes in DOWNLOAD_MEBIBYTES
+                       for side in (lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
+                                    lambda url=nginx.url(f"{mebibytes}m"): curl(url))])
+    downloads = {mebibytes: times[2 * i:2 * i + 2] for i, mebibytes in enumerate(DOWNLOAD_MEBIBYTES)}
+    for mebibytes, sides in downloads.items():
+        report(f"HTTP download of {mebibytes} MiB, against curl", *map(statistics.median, sides), "ms", "ratio <= 1.2")
+    # Means here: on a busy machine a 64 MiB download always pays its share of the time other processes take, and one
+    # of 4 MiB only now and then, so the median of the small one would leave out what the large one cannot.
+    report("HTTP download: a MiB of 64 MiB, against one of 4 MiB", statistics.mean(downloads[64][0]) / 64,
+           statistics.mean(downloads[4][0]) / 4, "ms", "ratio <= 1.2")
     post, small = map(nginx.url, ("post", "ok"))
     compare("HTTP POST of 10 MiB", "ratio <= 1.5", lambda: ours("post", post, SIZE), lambda: curl("--data-binary", "@form", post))
     compare("Small HTTP request", "ratio <= 2", lambda: ours("get", small), lambda: curl(small))
