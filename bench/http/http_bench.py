@@ -13,8 +13,8 @@ TURNS = 15
 # call to the listener's report, and curl by itself, from the start of its transfer. Neither program's start-up
 # counts, nor the probe's talk with this script. Both copy what they read once more, into memory that is theirs: ours
 # into the body, which asks for 2 MiB pages, and curl into a file made anew each time on a memory disk of 2 MiB pages.
-# On a disk of 4 KiB pages, curl's allocation of each page took it half as long again as the bytes, and into
-# /dev/null it holds nothing, which is less than the work.
+# On a disk of 4 KiB pages, taken one by one, curl's 64 MiB took it about half as long again, and into /dev/null it
+# holds nothing, which is less than the work.
 with fresh_rig() as rig:
     host = rig.host("client")
     nginx = Nginx(rig.host("web"), "location /post { proxy_pass http://127.0.0.1/ok; } location /ok { return 200 ok; }")
