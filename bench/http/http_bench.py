@@ -33,7 +33,7 @@ with fresh_rig() as rig:
         return float(probe.expect(r"^id 200 \w+ (\S+)$")[1]) / 1000
 
     def curl(*words):
-        answer.unlink(missing_ok=True)
+        host.run("rm", "-f", answer)  # On the host: its memory disk is mounted for it alone.
         return float(host.run("curl", "-sf", "-o", answer, "-w", "%{time_total}", "-H", "Expect:", *words).stdout) * 1000
 
     def by_turns(*sides):
