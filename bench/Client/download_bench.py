@@ -21,6 +21,8 @@ with fresh_rig() as rig:
         return seconds
 
     def curl():
+        # A new file, as ours; else truncating the last one counts in its time.
+        (host.folder / "file").unlink(missing_ok=True)
         return float(host.run("curl", "-sf", "--cacert", nginx.certificate, "-o", "file", "-w", "%{time_total}", url).stdout)
 
     # By turns, so that a change in load touches both alike; both write the file to the same disk.
