@@ -20,7 +20,7 @@ namespace {
 constexpr int kBatch = 1000;
 
 /// `openssl speed` enciphers a buffer of this size in place again and again, in CBC mode and through EVP, for a second
-/// of its processor time, and divides by that time.
+/// by the clock, and divides what it did by the processor time that it had in that second.
 constexpr size_t kSpeedBytes = 16384;
 constexpr int kSpeedTurns = 3;
 
@@ -41,7 +41,7 @@ double ProcessorSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-/// As `openssl speed` counts it: the same buffer enciphered in place for a second of this thread's processor time.
+/// Counted by processor time, as `openssl speed` counts it: the same buffer enciphered in place for a second of it.
 double OursMegabytesPerSecond(const Blowfish& cipher, Bytes& data) {
     constexpr int kCallsBetweenLooks = 64;  // Some 8 ms: the clock is a call to the system.
     const double start = ProcessorSeconds();
