@@ -21,7 +21,11 @@ with fresh_rig() as rig:
         return seconds
 
     def curl():
+        # A new file, as ours; else truncating the last one counts in its time.
+        (host.folder / "file").unlink(missing_ok=True)
         return float(host.run("curl", "-sf", "--cacert", nginx.certificate, "-o", "file", "-w", "%{time_total}", url).stdout)
 
-    report("Upgrade of 50 MiB over TLS, against curl",
-           *(statistics.median(measure() for _ in range(5)) * 1000 for measure in (ours, curl)), "ms", "ratio <= 2")
+    # By turns, so that a change in load touches both alike; both write the file to the same disk.
+    turns = [(ours(), curl()) for _ in range(5)]
+    report("Upgrade of 50 MiB over TLS, against curl", *(statistics.median(times) * 1000 for times in zip(*turns)), "ms",
+           "ratio <= 2")

@@ -1,6 +1,4 @@
 import statistics
-import tempfile
-from pathlib import Path
 
 from compare import fresh_rig, report
 from rig import program
@@ -12,40 +10,51 @@ DOWNLOAD_MEBIBYTES = (1, 4, 16, 32, 64)
 TURNS = 15
 
 # Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the
-# call to the listener's report, and curl by itself, from the start of its transfer, into a file in memory that is
-# made anew each time. Neither program's start-up counts, nor the probe's talk with this script.
-with fresh_rig() as rig, tempfile.TemporaryDirectory(dir="/dev/shm") as memory:
+# call to the listener's report, and curl by itself, from the start of its transfer. Neither program's start-up
+# counts, nor the probe's talk with this script. Both copy what they read once more, into memory that is theirs: ours
+# into the body, which asks for 2 MiB pages, and curl into a file made anew each time on a memory disk of 2 MiB pages.
+# On a disk of 4 KiB pages, taken one by one, curl's 64 MiB took it about half as long again, and into /dev/null it
+# holds nothing, which is less than the work.
+with fresh_rig() as rig:
     host = rig.host("client")
     nginx = Nginx(rig.host("web"), "location /post { proxy_pass http://127.0.0.1/ok; } location /ok { return 200 ok; }")
     for mebibytes in DOWNLOAD_MEBIBYTES:
         (nginx.root / f"{mebibytes}m").write_bytes(bytes(mebibytes << 20))
     (host.folder / "form").write_bytes(b"a=" + b"x" * SIZE)
-    answer = Path(memory) / "answer"
+    memory = host.folder / "memory"
+    memory.mkdir()
+    host.run("mount", "-t", "tmpfs", "-o", f"huge=always,size={2 * DOWNLOAD_MEBIBYTES[-1]}m", "tmpfs", memory)
+    answer = memory / "answer"
     probe = host.start(program("http-probe"))
     probe.send("timed")
 
     def ours(command, url, size=""):
-        (host.folder / "id").unlink(missing_ok=True)
         probe.send(f"{command} id {url} {size}")
         return float(probe.expect(r"^id 200 \w+ (\S+)$")[1]) / 1000
 
     def curl(*words):
-        answer.unlink(missing_ok=True)
+        host.run("rm", "-f", answer)  # On the host: its memory disk is mounted for it alone.
         return float(host.run("curl", "-sf", "-o", answer, "-w", "%{time_total}", "-H", "Expect:", *words).stdout) * 1000
 
-    def compare(name, goal, first, second):
-        """Medians of milliseconds, the two taken by turns so that a change in load touches both alike."""
-        turns = [(first(), second()) for _ in range(TURNS)]
-        medians = [statistics.median(times) for times in zip(*turns)]
-        report(f"{name}, against curl", *medians, "ms", goal)
-        return medians[0]
+    def by_turns(*sides):
+        """The milliseconds of each side in each round, the rounds running every side once, so that a change in load
+        touches them all alike."""
+        return list(zip(*[[side() for side in sides] for _ in range(TURNS)]))
 
-    downloads = {mebibytes: compare(f"HTTP download of {mebibytes} MiB", "ratio <= 1.2",
-                                    lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
-                                    lambda url=nginx.url(f"{mebibytes}m"): curl(url))
-                 for mebibytes in DOWNLOAD_MEBIBYTES}
-    report("HTTP download: a MiB of 64 MiB, against one of 4 MiB", downloads[64] / 64, downloads[4] / 4, "ms",
-           "ratio <= 1.2")
+    def compare(name, goal, first, second):
+        report(f"{name}, against curl", *map(statistics.median, by_turns(first, second)), "ms", goal)
+
+    # Every size in each round, so that the time a MiB takes in the largest and in a small one are taken by turns too.
+    times = by_turns(*[side for mebibytes in DOWNLOAD_MEBIBYTES
+                       for side in (lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
+                                    lambda url=nginx.url(f"{mebibytes}m"): curl(url))])
+    downloads = {mebibytes: times[2 * i:2 * i + 2] for i, mebibytes in enumerate(DOWNLOAD_MEBIBYTES)}
+    for mebibytes, sides in downloads.items():
+        report(f"HTTP download of {mebibytes} MiB, against curl", *map(statistics.median, sides), "ms", "ratio <= 1.2")
+    # Means here: on a busy machine a 64 MiB download always pays its share of the time other processes take, and one
+    # of 4 MiB only now and then, so the median of the small one would leave out what the large one cannot.
+    report("HTTP download: a MiB of 64 MiB, against one of 4 MiB", statistics.mean(downloads[64][0]) / 64,
+           statistics.mean(downloads[4][0]) / 4, "ms", "ratio <= 1.2")
     post, small = map(nginx.url, ("post", "ok"))
     compare("HTTP POST of 10 MiB", "ratio <= 1.5", lambda: ours("post", post, SIZE), lambda: curl("--data-binary", "@form", post))
     compare("Small HTTP request", "ratio <= 2", lambda: ours("get", small), lambda: curl(small))

@@ -1,7 +1,9 @@
 #include <sched.h>
 
 #include <cstdio>
+#include <ctime>
 #include <deque>
+#include <string>
 
 #include "bench/Compare.h"
 #include "platform/system/Handle.h"
@@ -17,9 +19,15 @@ namespace {
 
 constexpr int kBatch = 1000;
 
+/// `openssl speed` enciphers a buffer of this size in place again and again, in CBC mode and through EVP, for a second
+/// by the clock, and divides what it did by the processor time that it had in that second.
+constexpr size_t kSpeedBytes = 16384;
+constexpr int kSpeedTurns = 3;
+
 double OpensslMegabytesPerSecond() {
-    const Handle<FILE, pclose> output(popen(
-        "openssl speed -provider legacy -provider default -mr -seconds 1 -bytes 16384 -evp bf-cbc 2>/dev/null", "r"));
+    const std::string command = "openssl speed -provider legacy -provider default -mr -seconds 1 -bytes " +
+                                std::to_string(kSpeedBytes) + " -evp bf-cbc 2>/dev/null";
+    const Handle<FILE, pclose> output(popen(command.c_str(), "r"));
     std::array<char, 256> line;
     while (std::fgets(line.data(), line.size(), output.get())) {
         if (StartsWith(line.data(), "+F:")) return static_cast<double>(ToInt64(TextAfterLast(line.data(), ':'))) / 1e6;
@@ -27,12 +35,39 @@ double OpensslMegabytesPerSecond() {
     return 0;
 }
 
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// Counted by processor time, as `openssl speed` counts it: the same buffer enciphered in place for a second of it.
+double OursMegabytesPerSecond(const Blowfish& cipher, Bytes& data) {
+    constexpr int kCallsBetweenLooks = 64;  // Some 8 ms: the clock is a call to the system.
+    const double start = ProcessorSeconds();
+    double now = start;
+    size_t calls = 0;
+    while (now - start < 1) {
+        for (int i = 0; i < kCallsBetweenLooks; ++i) {
+            cipher.Encrypt(data, BlowfishMode::Cbc);
+            benchmark::ClobberMemory();
+        }
+        calls += kCallsBetweenLooks;
+        now = ProcessorSeconds();
+    }
+    return static_cast<double>(calls * data.size()) / (now - start) / 1e6;
+}
+
+/// Taken by turns, the best second of each, so that neither is judged by a second that the other did not have.
 void CompareBlowfish() {
-    const Blowfish cipher("0123456789abcdef");
-    Bytes data(16384);
-    const double time = bench::Microseconds([&] { cipher.Encrypt(data, BlowfishMode::Cbc); });
-    bench::Report("Blowfish CBC, against OpenSSL", data.size() / time, OpensslMegabytesPerSecond(), "MB/s",
-                  "ratio >= 0.9");
+    const Blowfish cipher("0123456789abcdef");  // 16 bytes, as openssl's key.
+    Bytes data(kSpeedBytes);
+    double ours = 0, reference = 0;
+    for (int turn = 0; turn < kSpeedTurns; ++turn) {
+        ours = std::max(ours, OursMegabytesPerSecond(cipher, data));
+        reference = std::max(reference, OpensslMegabytesPerSecond());
+    }
+    bench::Report("Blowfish CBC, against OpenSSL", ours, reference, "MB/s", "ratio >= 0.9");
 }
 
 /// The least that hands heap events to another thread.

@@ -1,8 +1,11 @@
 """Whatever keeps the user from being signed in is said in a sentence, and the client stays usable."""
 
+import socket
+import time
+
 import pytest
 
-from rig import wait_until
+from rig import program, wait_until
 from rig.desktop import Desktop
 from rig.service import Service
 from rig.web import PASSWORD, WebUser
@@ -53,6 +56,27 @@ def test_the_home_screen_is_shown_whole_so_that_a_click_at_once_reaches_its_cont
     alice.main.click("Preferences")
     alice.window("PREFS")
     assert alice.main.find("Menu")["box"] == menu["box"]
+
+
+@pytest.mark.parametrize("page", ["DialPage", "InboxPage", "ExplorePage"])
+def test_the_home_screen_waits_for_each_page_that_is_made_out_of_sight(rig, service, page):
+    """Those pages are made on their own, after the rest. Here one of them imports a folder whose description the test
+    holds back for longer than the rest of the home screen takes to be made."""
+    host = rig.host("alice")
+    listener = host.socket(socket.SOCK_STREAM)
+    listener.listen()
+    source = program("ilumerio-driver").parents[1] / "share/ilumerio/UI/main" / f"{page}.qml"
+    held = f'import "http://{host.address}:{listener.getsockname()[1]}/held/"'
+    host.replace_file(source, source.read_text().replace("import QtQuick\n", f"import QtQuick\n{held}\n", 1))
+    alice = Desktop(host, service, sound=False).start("-u", "alice", "-p", PASSWORD)
+    request, _ = listener.accept()  # The page has begun to be made.
+    with request:
+        watched = time.monotonic() + 3
+        while time.monotonic() < watched:
+            assert not alice.main.shows("Menu"), f"the home screen was shown before its {page} was made"
+        description = b"Unused 1.0 Unused.qml\n"  # A folder that offers no type is taken for a missing module.
+        request.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(description), description))
+        alice.main.see("Menu")
 
 
 def test_a_lost_network_is_reported_and_its_return_signs_in_again(rig, service):

@@ -3,7 +3,8 @@
 //   post ID URL SIZE | service URL | call ID METHOD VALUE | advance SECONDS | timed
 // A body is left in the file named by its request's id. "advance" moves the clock of the client's timers, and a
 // stream with SECONDS moves it so far on each block that arrives. After "timed", the report of a whole response ends
-// with the microseconds from the call to the report, taken before the body is written to its file.
+// with the microseconds from the call to the report, and its body is not written to a file: a benchmark holds it in
+// memory alone, and would otherwise leave the disk writing back its last bodies while it times the next.
 
 #include <atomic>
 #include <chrono>
@@ -55,7 +56,7 @@ struct Printer : HttpClientListener, WebServiceListener {
     void OnHttpFailure(const std::string& id) override { Print({id, "broken"}); }
     void OnResponse(const std::string& id, const HttpResponse& response) override {
         std::vector<std::string> words = Took(id);
-        OpenFile(id.empty() ? "later-blocks" : id, OpenMode::Append).WriteAll(response.body);
+        if (!timed) OpenFile(id.empty() ? "later-blocks" : id, OpenMode::Append).WriteAll(response.body);
         words.insert(words.begin(), {id, std::to_string(response.status),
                                      response.unauthenticated ? "unauthenticated" : "authenticated"});
         Print(words);

@@ -223,7 +223,24 @@ void Blowfish::CryptInLanes(const PArray& p, std::span<uint8_t> data, Split spli
 void Blowfish::Encrypt(std::span<uint8_t> data, BlowfishMode mode) const {
     uint64_t chain = m_InitialChain;
     if (mode == BlowfishMode::Cbc) {
-        TransformBlocks(data, [&](uint64_t plain) { return chain = EncryptBlock(plain ^ chain); });
+        // Each block waits for the one before: the chain is kept in the halves that the rounds work on, so that
+        // neither their joining into a block nor its splitting again lies on that wait.
+        CheckSize(data);
+        const PArray& p = m_Tables.p;
+        auto left = static_cast<uint32_t>(chain >> 32), right = static_cast<uint32_t>(chain);
+        for (size_t offset = 0; offset < data.size(); offset += kBlockSize) {
+            const uint64_t plain = LoadBlock(data.data() + offset);
+            left ^= static_cast<uint32_t>(plain >> 32) ^ p[0];
+            right ^= static_cast<uint32_t>(plain);
+#pragma GCC unroll 8
+            for (size_t round = 1; round < kRounds; round += 2) {
+                right ^= p[round] ^ F(left);
+                left ^= p[round + 1] ^ F(right);
+            }
+            std::swap(left, right);
+            left ^= p[kRounds + 1];
+            StoreBlock(data.data() + offset, uint64_t{left} << 32 | right);
+        }
     } else if (mode == BlowfishMode::Cfb) {
         TransformBlocks(data, [&](uint64_t plain) { return chain = plain ^ EncryptBlock(chain); });
     } else {
