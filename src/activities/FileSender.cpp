@@ -58,10 +58,11 @@ CopyResult FileSender::Transfer(const FileDescriptor& file, const StreamHeader& 
 void FileSender::Refuse(uint32_t fileSize) {
     StreamHeader header{.fileSize = fileSize};
     header.media[0] = kNoMediaKind;
-    if (!m_Connection.Accept() || !m_Connection.WriteAll(header.Encode()))
-        return ReportLoss(ChannelEventCode::SendFailed);
-    // Before the receiver ends the session, so that the end is told as what it is.
+    if (!m_Connection.Accept()) return ReportLoss(ChannelEventCode::SendFailed);
+    // Told before the header leaves: the receiver ends the session as soon as it reads it, and that end must find the
+    // film already known here as one that cannot be streamed, or it is told as a plain end.
     Report(ChannelEventCode::PlaybackFailed);
+    if (!m_Connection.WriteAll(header.Encode())) return ReportLoss(ChannelEventCode::SendFailed);
     std::array<uint8_t, 64> ignored;
     while (m_Connection.Read(ignored) >= 0) {
     }
