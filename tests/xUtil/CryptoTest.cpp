@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "xUtil/ByteReader.h"
 #include "xUtil/ByteWriter.h"
 #include "xUtil/MersenneTwister.h"
@@ -117,6 +119,38 @@ TEST(Blowfish, ForKeysAsEachKeyAlone) {
         }
     }
     EXPECT_THROW(Blowfish::ForKeys(std::vector<std::string>{"a", ""}), std::invalid_argument);
+}
+
+TEST(Blowfish, SchedulesAreTakenInAnyOrderByAnyThreadOnce) {
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < 300; ++i)
+        keys.push_back("key " + std::to_string(i));
+    const auto matches = [&](const std::unique_ptr<Blowfish>& cipher, size_t i) {
+        return cipher && cipher->EncryptBlock(i) == Blowfish(keys[i]).EncryptBlock(i);
+    };
+    {
+        Blowfish::Schedules schedules(keys);
+        ASSERT_EQ(schedules.size(), keys.size());
+        // From the end while another thread takes from the start: each waits for or does the few of its key.
+        std::vector<std::unique_ptr<Blowfish>> ciphers(keys.size());
+        std::thread forwards([&] {
+            for (size_t i = 0; i < keys.size(); i += 2)
+                ciphers[i] = schedules.Take(i);
+        });
+        for (size_t i = keys.size() - 1; i < keys.size(); i -= 2)
+            ciphers[i] = schedules.Take(i);
+        forwards.join();
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_TRUE(matches(ciphers[i], i)) << i;
+        EXPECT_EQ(schedules.Take(5), nullptr);
+        EXPECT_EQ(schedules.Take(keys.size()), nullptr);
+    }
+    {
+        // Left before most are taken, it stops its threads without finishing the rest.
+        Blowfish::Schedules schedules(keys);
+        EXPECT_TRUE(matches(schedules.Take(200), 200));
+    }
+    EXPECT_THROW(Blowfish::Schedules(std::vector<std::string>{"a", ""}), std::invalid_argument);
 }
 
 TEST(Blowfish, Sizes) {
