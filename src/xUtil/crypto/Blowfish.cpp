@@ -82,10 +82,9 @@ std::vector<std::unique_ptr<Blowfish>> Blowfish::ForKeys(std::span<const std::st
     return ciphers;
 }
 
-Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initialChain) {
-    m_Ciphers.reserve(keys.size());
-    for (const std::string& key : keys)
-        m_Ciphers.push_back(std::unique_ptr<Blowfish>(new Blowfish(key, initialChain, Unscheduled())));
+Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initialChain)
+    : m_Keys(keys.begin(), keys.end()), m_InitialChain(initialChain), m_Ciphers(keys.size()) {
+    if (std::ranges::any_of(keys, &std::string::empty)) throw std::invalid_argument("Blowfish key size");
     const size_t groups = (keys.size() + kKeysATurn - 1) / kKeysATurn;
     m_Ready = std::make_unique<std::atomic<bool>[]>(groups);
     m_Given = std::make_unique<std::atomic<bool>[]>(keys.size());
@@ -116,7 +115,11 @@ Blowfish::Schedules::~Schedules() {
 bool Blowfish::Schedules::ScheduleNext() {
     const size_t first = m_Next.fetch_add(kKeysATurn, std::memory_order_relaxed);
     if (first >= m_Ciphers.size()) return false;
-    Schedule(std::span(m_Ciphers).subspan(first, std::min(kKeysATurn, m_Ciphers.size() - first)));
+    // Each is made by the thread that schedules it: its 4 KB are written once, there.
+    const std::span few = std::span(m_Ciphers).subspan(first, std::min(kKeysATurn, m_Ciphers.size() - first));
+    for (size_t i = 0; i < few.size(); ++i)
+        few[i].reset(new Blowfish(m_Keys[first + i], m_InitialChain, Unscheduled()));
+    Schedule(few);
     std::atomic<bool>& ready = m_Ready[first / kKeysATurn];
     ready.store(true, std::memory_order_release);
     ready.notify_all();

@@ -106,6 +106,8 @@ private:
     /// Schedules the next few not yet taken; false when none were left.
     bool ScheduleNext();
 
+    const std::vector<std::string> m_Keys;
+    const uint64_t m_InitialChain;
     std::vector<std::unique_ptr<Blowfish>> m_Ciphers;
     /// One for each few, true once they are scheduled.
     std::unique_ptr<std::atomic<bool>[]> m_Ready;
