@@ -107,6 +107,9 @@ TEST(ContactList, EachContactTakesOnlyItsOwnValues) {
         EXPECT_EQ(peer.network, (PeerNetwork{"IP" + own, i * 10 + 4, "NATIP" + own, i * 10 + 7, i * 10 + 7}));
     }
     EXPECT_EQ(PeerValues::Read({{"SIPID", "a"}, {"AID", "1"}, {"PORT", "5"}, {"XPORT", "6"}}).network.privatePort, 5);
+    // A value that the contact lacks reads as empty, even where the next contact's stands in its place.
+    const PeerValues sparse = PeerValues::Read({{"CT0_SIPID", "a"}, {"CT1_IP", "b"}, {"CT1_NATTYPE", "2"}}, "CT0_");
+    EXPECT_EQ(sparse.network, (PeerNetwork{"", 0, "", 0, 0}));
 }
 
 TEST(OwnPresence, CallsShowBusyUntilTheLastEndsUnlessTheUserHasHidden) {
