@@ -73,15 +73,6 @@ void Blowfish::SetScheduled(size_t word, uint64_t block) {
     words[1] = static_cast<uint32_t>(block);
 }
 
-std::vector<std::unique_ptr<Blowfish>> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
-    Schedules schedules(keys, initialChain);
-    std::vector<std::unique_ptr<Blowfish>> ciphers;
-    ciphers.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        ciphers.push_back(schedules.Take(i));
-    return ciphers;
-}
-
 Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initialChain)
     : m_Keys(keys.begin(), keys.end()), m_InitialChain(initialChain), m_Ciphers(keys.size()) {
     if (std::ranges::any_of(keys, &std::string::empty)) throw std::invalid_argument("Blowfish key size");

@@ -25,10 +25,6 @@ public:
     /// The characters are the key bytes; only the first 56 count. Throws `std::invalid_argument` for an empty key.
     explicit Blowfish(std::string_view key, uint64_t initialChain = 0);
 
-    /// One for each key, as the constructor makes it; their key schedules go faster side by side, and many of them on
-    /// several threads. Each is made where it stays, for it is 4 KB.
-    static std::vector<std::unique_ptr<Blowfish>> ForKeys(std::span<const std::string> keys, uint64_t initialChain = 0);
-
     class Schedules;
 
     // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
