@@ -62,8 +62,9 @@ with fresh_rig() as rig:
         ann.expect("presence", contacts[-1]["SIPID"])
 
     def announce():
+        # What the announcements are on the wire: one datagram each, of 704-720 bytes here.
         for _ in range(CONTACTS):
-            here.sendto(bytes(900), there.getsockname())
+            here.sendto(bytes(712), there.getsockname())
 
     # By turns as well: a busy moment of the machine falls on both.
     loaded, sent = zip(*((milliseconds(load, 1, lambda: (ann.restart(), ann.sign_in())), milliseconds(announce, 1))

@@ -61,9 +61,9 @@ public:
     /// Does nothing for a buddy that is empty or known.
     void AddPeer(const std::string& buddy, std::string_view keyMaterial, const PeerNetwork& network);
 
-    /// Sets up the ciphers of the peers that have none yet, several side by side, so that a first message to each of
-    /// many new peers does not wait for its own.
-    void MakeCiphers();
+    /// Starts making the ciphers of those peers that have none yet, in this order and several side by side on other
+    /// threads, so that first messages to many new peers, sent in that order, wait for none or little.
+    void MakeCiphers(std::span<const std::string> buddies);
 
     /// For a "Buddy" or an "Accept": takes the notice's route and key, unless a better route is known.
     void UpdatePeer(const PeerNotice& notice, bool accept);

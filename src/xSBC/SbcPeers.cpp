@@ -27,18 +27,20 @@ void SBC::AddPeer(const std::string& buddy, std::string_view keyMaterial, const 
     LogDetails(peer);
 }
 
-void SBC::MakeCiphers() {
+void SBC::MakeCiphers(std::span<const std::string> buddies) {
     const std::lock_guard lock(m_Mutex);
     std::vector<Record*> peers;
     std::vector<std::string> keys;
-    for (const auto& [buddy, peer] : m_Peers) {
-        if (peer->HasCipher()) continue;
-        peers.push_back(peer.get());
+    for (const std::string& buddy : buddies) {
+        Record* const peer = Find(buddy);
+        if (!peer || peer->HasCipher()) continue;
+        peers.push_back(peer);
         keys.push_back(SbcKey(peer->key));
     }
-    std::vector<std::unique_ptr<Blowfish>> ciphers = Blowfish::ForKeys(keys);
+    if (peers.empty()) return;
+    const auto schedules = std::make_shared<Blowfish::Schedules>(keys);
     for (size_t i = 0; i < peers.size(); ++i)
-        peers[i]->SetCipher(std::move(ciphers[i]));
+        peers[i]->ExpectCipher(schedules, i);
 }
 
 void SBC::UpdatePeer(const PeerNotice& notice, bool accept) {

@@ -87,6 +87,31 @@ TEST(ContactList, EachGroupEndsAtItsFirstGap) {
     EXPECT_EQ(contacts[2].state, Authorize);
 }
 
+TEST(ContactList, EachContactTakesOnlyItsOwnValues) {
+    // "CT1_" begins no name of "CT10_" or "CT11_", which sort between its own.
+    NameValues data;
+    for (int i = 0; i < 12; ++i) {
+        const std::string prefix = "CT" + std::to_string(i) + "_", own = std::to_string(i);
+        for (const char* name : {"SIPID", "AID", "IP", "NATIP", "STATUS", "MACADDRESS"})
+            data[prefix + name] = name + own;
+        for (const char* name : {"PORT", "NATPORT", "NATTYPE"})
+            data[prefix + name] = std::to_string(i * 10 + std::string_view(name).size());
+    }
+    const auto contacts = ReadContactList(data);
+    ASSERT_EQ(contacts.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+        const std::string own = std::to_string(i);
+        const PeerValues& peer = contacts[i].peer;
+        EXPECT_EQ(peer.sipId, "SIPID" + own);
+        EXPECT_EQ(peer.aid, "AID" + own);
+        EXPECT_EQ(peer.network, (PeerNetwork{"IP" + own, i * 10 + 4, "NATIP" + own, i * 10 + 7, i * 10 + 7}));
+    }
+    EXPECT_EQ(PeerValues::Read({{"SIPID", "a"}, {"AID", "1"}, {"PORT", "5"}, {"XPORT", "6"}}).network.privatePort, 5);
+    // A value that the contact lacks reads as empty, even where the next contact's stands in its place.
+    const PeerValues sparse = PeerValues::Read({{"CT0_SIPID", "a"}, {"CT1_IP", "b"}, {"CT1_NATTYPE", "2"}}, "CT0_");
+    EXPECT_EQ(sparse.network, (PeerNetwork{"", 0, "", 0, 0}));
+}
+
 TEST(OwnPresence, CallsShowBusyUntilTheLastEndsUnlessTheUserHasHidden) {
     std::vector<std::string> published;
     OwnPresence presence(

@@ -105,6 +105,23 @@ TEST(SbcDatagrams, EachMessageTakesItsRoutes) {
     }
 }
 
+TEST(SbcDatagrams, CiphersMadeAheadSealUnderThePeersLatestKey) {
+    for (const bool newKey : {false, true}) {
+        SCOPED_TRACE(newKey);
+        World world(kBehindNat, "public");
+        world.sbc.MakeCiphers(std::vector<std::string>{"nobody", "bob", "me"});
+        if (newKey) {
+            // Learnt while the cipher of the old one is being made.
+            world.bob.SetParams("new", "bob", true);
+            world.sbc.UpdatePeer(
+                {.buddy = "bob", .key = world.bob.Encryption(), .source = world.publicSide.Address(), .via = "public"},
+                false);
+        }
+        EXPECT_EQ(world.Send(Message(kInfo, "none")), "wan:none");
+        EXPECT_EQ(world.Send(Message(kInfo, "none")), "wan:none");
+    }
+}
+
 TEST(SbcDatagrams, TheSizeLimitHoldsWithTheLongestRouteTagInPlace) {
     World world(kBehindNat, "public");
     const std::string message = Message(kInvite, "##");

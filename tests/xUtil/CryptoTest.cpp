@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "xUtil/ByteReader.h"
 #include "xUtil/ByteWriter.h"
 #include "xUtil/MersenneTwister.h"
@@ -97,26 +99,58 @@ TEST(Blowfish, EncryptEachAsEncryptOfEach) {
     EXPECT_EQ(buffers[0], Bytes(16, 1));
 }
 
-TEST(Blowfish, ForKeysAsEachKeyAlone) {
+TEST(Blowfish, SchedulesMakeEachKeyAsAlone) {
     // Six keys are scheduled on this thread alone; 301 are shared out between up to four threads 16 at a time, the
     // last 13 no multiple of the four scheduled side by side.
     for (const size_t count : {6, 301}) {
         std::vector<std::string> keys{"first key", "k", std::string(60, 'x')};
         while (keys.size() < count)
             keys.push_back("key " + std::to_string(keys.size()));
-        const std::vector<std::unique_ptr<Blowfish>> ciphers = Blowfish::ForKeys(keys, 7);
-        ASSERT_EQ(ciphers.size(), keys.size());
+        Blowfish::Schedules schedules(keys, 7);
         for (size_t i = 0; i < keys.size(); ++i) {
+            const std::unique_ptr<Blowfish> cipher = schedules.Take(i);
+            ASSERT_TRUE(cipher) << keys[i];
             const Blowfish alone(keys[i], 7);
             Bytes made = Counting(40, 1), expected = made;
-            ciphers[i]->Encrypt(made, BlowfishMode::Cbc);
+            cipher->Encrypt(made, BlowfishMode::Cbc);
             alone.Encrypt(expected, BlowfishMode::Cbc);
             ASSERT_EQ(made, expected) << keys[i];
-            ciphers[i]->Decrypt(made, BlowfishMode::Cbc);
+            cipher->Decrypt(made, BlowfishMode::Cbc);
             ASSERT_EQ(made, Counting(40, 1)) << keys[i];
         }
     }
-    EXPECT_THROW(Blowfish::ForKeys(std::vector<std::string>{"a", ""}), std::invalid_argument);
+}
+
+TEST(Blowfish, SchedulesAreTakenInAnyOrderByAnyThreadOnce) {
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < 300; ++i)
+        keys.push_back("key " + std::to_string(i));
+    const auto matches = [&](const std::unique_ptr<Blowfish>& cipher, size_t i) {
+        return cipher && cipher->EncryptBlock(i) == Blowfish(keys[i]).EncryptBlock(i);
+    };
+    {
+        Blowfish::Schedules schedules(keys);
+        ASSERT_EQ(schedules.size(), keys.size());
+        // From the end while another thread takes from the start: each waits for or does the few of its key.
+        std::vector<std::unique_ptr<Blowfish>> ciphers(keys.size());
+        std::thread forwards([&] {
+            for (size_t i = 0; i < keys.size(); i += 2)
+                ciphers[i] = schedules.Take(i);
+        });
+        for (size_t i = keys.size() - 1; i < keys.size(); i -= 2)
+            ciphers[i] = schedules.Take(i);
+        forwards.join();
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_TRUE(matches(ciphers[i], i)) << i;
+        EXPECT_EQ(schedules.Take(5), nullptr);
+        EXPECT_EQ(schedules.Take(keys.size()), nullptr);
+    }
+    {
+        // Left before most are taken, it stops its threads without finishing the rest.
+        Blowfish::Schedules schedules(keys);
+        EXPECT_TRUE(matches(schedules.Take(200), 200));
+    }
+    EXPECT_THROW(Blowfish::Schedules(std::vector<std::string>{"a", ""}), std::invalid_argument);
 }
 
 TEST(Blowfish, Sizes) {

@@ -17,9 +17,14 @@ std::string SipIdOf(const NameValues& data) {
 void xEngine::LoadContacts(const NameValues& data) {
     const auto sbc = m_Components.sbc.Get();
     const std::vector<ListedContact> contacts = ReadContactList(data);
-    for (const auto& [peer, state] : contacts)
+    std::vector<std::string> buddies;
+    buddies.reserve(contacts.size());
+    for (const auto& [peer, state] : contacts) {
         sbc->AddPeer(peer.sipId, peer.aid, peer.network);
-    sbc->MakeCiphers();
+        buddies.push_back(peer.sipId);
+    }
+    // In the order of the announcements below, which thus start while the later ciphers are still being made.
+    sbc->MakeCiphers(buddies);
     for (const auto& [peer, state] : contacts)
         SetBuddyState(Buddy{peer.sipId, state});
 }

@@ -10,14 +10,26 @@ std::string ValueOf(const NameValues& data, const std::string& name) {
 }
 
 PeerValues PeerValues::Read(const NameValues& data, const std::string& prefix) {
-    const auto value = [&](const char* name) { return ValueOf(data, prefix + name); };
-    return {.sipId = value("SIPID"),
-            .aid = value("AID"),
-            .network = {.privateAddress = value("IP"),
-                        .privatePort = ToInt(value("PORT")),
-                        .publicAddress = value("NATIP"),
-                        .publicPort = ToInt(value("NATPORT")),
-                        .natType = ToInt(value("NATTYPE"))}};
+    // The names that begin with the prefix stand together in the map: one search finds them all, which counts for
+    // a contact list of thousands of values.
+    std::string_view sipId, aid, privateAddress, privatePort, publicAddress, publicPort, natType;
+    const std::pair<std::string_view, std::string_view*> fields[] = {
+        {"SIPID", &sipId},         {"AID", &aid},
+        {"IP", &privateAddress},   {"PORT", &privatePort},
+        {"NATIP", &publicAddress}, {"NATPORT", &publicPort},
+        {"NATTYPE", &natType}};
+    for (auto entry = data.lower_bound(prefix); entry != data.end() && entry->first.starts_with(prefix); ++entry) {
+        const std::string_view name = std::string_view(entry->first).substr(prefix.size());
+        for (const auto& [field, value] : fields)
+            if (name == field) *value = entry->second;
+    }
+    return {.sipId = std::string(sipId),
+            .aid = std::string(aid),
+            .network = {.privateAddress = std::string(privateAddress),
+                        .privatePort = ToInt(privatePort),
+                        .publicAddress = std::string(publicAddress),
+                        .publicPort = ToInt(publicPort),
+                        .natType = ToInt(natType)}};
 }
 
 std::vector<ListedContact> ReadContactList(const NameValues& data) {

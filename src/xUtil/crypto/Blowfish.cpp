@@ -73,36 +73,58 @@ void Blowfish::SetScheduled(size_t word, uint64_t block) {
     words[1] = static_cast<uint32_t>(block);
 }
 
-std::vector<std::unique_ptr<Blowfish>> Blowfish::ForKeys(std::span<const std::string> keys, uint64_t initialChain) {
-    std::vector<std::unique_ptr<Blowfish>> ciphers;
-    ciphers.reserve(keys.size());
-    for (const std::string& key : keys)
-        ciphers.push_back(std::unique_ptr<Blowfish>(new Blowfish(key, initialChain, Unscheduled())));
+Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initialChain)
+    : m_Keys(keys.begin(), keys.end()), m_InitialChain(initialChain), m_Ciphers(keys.size()) {
+    if (std::ranges::any_of(keys, &std::string::empty)) throw std::invalid_argument("Blowfish key size");
+    const size_t groups = (keys.size() + kKeysATurn - 1) / kKeysATurn;
+    m_Ready = std::make_unique<std::atomic<bool>[]>(groups);
+    m_Given = std::make_unique<std::atomic<bool>[]>(keys.size());
     // A schedule is 521 blocks enciphered one after the other, and a long contact list has a thousand of them: they
     // are shared out between threads a few at a time, each thread taking the next few until none are left. On a busy
     // machine a thread may wait long for a processor, and then the others do its part instead of waiting for it.
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxScheduleThreads);
-    const size_t share = std::max((ciphers.size() + threads - 1) / threads, kMinKeysPerThread);
-    const size_t helperCount = ciphers.empty() ? 0 : (ciphers.size() + share - 1) / share - 1;
-    const std::span<const std::unique_ptr<Blowfish>> all(ciphers);
-    std::atomic<size_t> taken = 0;
-    const auto scheduleWhatIsLeft = [&] {
-        for (size_t first; (first = taken.fetch_add(kKeysATurn, std::memory_order_relaxed)) < all.size();)
-            Schedule(all.subspan(first, std::min(kKeysATurn, all.size() - first)));
-    };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(helperCount);
-        for (size_t i = 0; i < helperCount; ++i) {
-            try {
-                helpers.emplace_back(scheduleWhatIsLeft);
-            } catch (const std::system_error&) {
-                break;  // Out of threads: those started and this one do it all.
-            }
+    const size_t share = std::max((keys.size() + threads - 1) / threads, kMinKeysPerThread);
+    const size_t helperCount = keys.empty() ? 0 : (keys.size() + share - 1) / share - 1;
+    m_Helpers.reserve(helperCount);
+    for (size_t i = 0; i < helperCount; ++i) {
+        try {
+            m_Helpers.emplace_back([this] {
+                while (!m_Stopping.load(std::memory_order_relaxed) && ScheduleNext()) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;  // Out of threads: those started and the takers do it all.
         }
-        scheduleWhatIsLeft();
-    }  // Here the helpers have finished.
-    return ciphers;
+    }
+}
+
+Blowfish::Schedules::~Schedules() {
+    m_Stopping = true;
+    m_Helpers.clear();  // Joins them.
+}
+
+bool Blowfish::Schedules::ScheduleNext() {
+    const size_t first = m_Next.fetch_add(kKeysATurn, std::memory_order_relaxed);
+    if (first >= m_Ciphers.size()) return false;
+    // Each is made by the thread that schedules it: its 4 KB are written once, there.
+    const std::span few = std::span(m_Ciphers).subspan(first, std::min(kKeysATurn, m_Ciphers.size() - first));
+    for (size_t i = 0; i < few.size(); ++i)
+        few[i].reset(new Blowfish(m_Keys[first + i], m_InitialChain, Unscheduled()));
+    Schedule(few);
+    std::atomic<bool>& ready = m_Ready[first / kKeysATurn];
+    ready.store(true, std::memory_order_release);
+    ready.notify_all();
+    return true;
+}
+
+std::unique_ptr<Blowfish> Blowfish::Schedules::Take(size_t index) {
+    if (index >= m_Ciphers.size() || m_Given[index].exchange(true, std::memory_order_relaxed)) return nullptr;
+    const std::atomic<bool>& ready = m_Ready[index / kKeysATurn];
+    // Another thread has its few in hand; meanwhile this one does the next, and waits only when none are left.
+    while (!ready.load(std::memory_order_acquire)) {
+        if (!ScheduleNext()) ready.wait(false, std::memory_order_acquire);
+    }
+    return std::move(m_Ciphers[index]);
 }
 
 void Blowfish::Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers) {

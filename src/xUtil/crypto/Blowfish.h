@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "xUtil/Bytes.h"
@@ -23,9 +25,7 @@ public:
     /// The characters are the key bytes; only the first 56 count. Throws `std::invalid_argument` for an empty key.
     explicit Blowfish(std::string_view key, uint64_t initialChain = 0);
 
-    /// One for each key, as the constructor makes it; their key schedules go faster side by side, and many of them on
-    /// several threads. Each is made where it stays, for it is 4 KB.
-    static std::vector<std::unique_ptr<Blowfish>> ForKeys(std::span<const std::string> keys, uint64_t initialChain = 0);
+    class Schedules;
 
     // These throw `std::invalid_argument` unless the size is a positive multiple of 8.
     void Encrypt(std::span<uint8_t> data, BlowfishMode mode) const;
@@ -78,6 +78,39 @@ private:
     Tables m_Tables;
     PArray m_ReversedP;
     uint64_t m_InitialChain;
+};
+
+/// The ciphers of many keys that are needed one after the other: their key schedules are made on other threads in
+/// the keys' order, a few at a time, while the caller starts using the first. `Take` waits only for the few of its
+/// key, and works on the next ones itself rather than wait while any are left.
+class Blowfish::Schedules {
+public:
+    /// Throws `std::invalid_argument` for an empty key, before any work starts.
+    explicit Schedules(std::span<const std::string> keys, uint64_t initialChain = 0);
+    /// Stops the threads, each after the few that it is working on.
+    ~Schedules();
+    Schedules(const Schedules&) = delete;
+    Schedules& operator=(const Schedules&) = delete;
+
+    size_t size() const { return m_Ciphers.size(); }
+
+    /// The cipher of `keys[index]`, as the constructor of `Blowfish` makes it. Each is given once; null after that.
+    /// Threads may take different ones at the same time.
+    std::unique_ptr<Blowfish> Take(size_t index);
+
+private:
+    /// Schedules the next few not yet taken; false when none were left.
+    bool ScheduleNext();
+
+    const std::vector<std::string> m_Keys;
+    const uint64_t m_InitialChain;
+    std::vector<std::unique_ptr<Blowfish>> m_Ciphers;
+    /// One for each few, true once they are scheduled.
+    std::unique_ptr<std::atomic<bool>[]> m_Ready;
+    std::unique_ptr<std::atomic<bool>[]> m_Given;
+    std::atomic<size_t> m_Next = 0;
+    std::atomic<bool> m_Stopping = false;
+    std::vector<std::jthread> m_Helpers;
 };
 
 }  // namespace ilumerio
