@@ -161,9 +161,9 @@ void SipMessage::ParseContact(const HeaderLine& line) {
 }
 
 void SipMessage::ParseWwwAuthenticate(const HeaderLine& line) {
-    Log(LogModule::Sip, "WWWAUTHENTICATE:::OCS=%s line=%s", IsOcs(m_Config) ? "true" : "false", line.value);
+    Log(LogModule::Sip, "WWWAUTHENTICATE:::OCS=%s line=%s", IsOcs(Config()) ? "true" : "false", line.value);
     // An "OCS" server offers several schemes, a line for each.
-    if (IsOcs(m_Config) && !line.value.starts_with("NTLM")) return;
+    if (IsOcs(Config()) && !line.value.starts_with("NTLM")) return;
     m_Challenge = {ChallengeKind::WwwAuthenticate, std::string(line.value)};
 }
 

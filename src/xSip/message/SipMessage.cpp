@@ -1,5 +1,7 @@
 #include "xSip/message/SipMessage.h"
 
+#include <array>
+
 #include "xSip/message/HeaderLines.h"
 #include "xSip/message/SequenceCounter.h"
 #include "xUtil/crypto/Digests.h"
@@ -19,11 +21,30 @@ const std::string& AddressDigest(const std::string& address) {
     return digest;
 }
 
+/// Settings equal to `config`, shared with the messages made before. A stack makes its messages on a thread of its
+/// own from its two accounts, whose settings seldom change, so the last few kept on each thread are nearly always
+/// found, at the cost of a comparison; changed settings take the place of the oldest.
+std::shared_ptr<const SipStackConfig> SharedSettings(const SipStackConfig& config) {
+    thread_local std::array<std::shared_ptr<const SipStackConfig>, 4> kept;
+    thread_local size_t oldest = 0;
+    for (const std::shared_ptr<const SipStackConfig>& settings : kept) {
+        if (settings && *settings == config) return settings;
+    }
+    std::shared_ptr<const SipStackConfig>& settings = kept[oldest];
+    oldest = (oldest + 1) % kept.size();
+    settings = std::make_shared<const SipStackConfig>(config);
+    return settings;
+}
+
 }  // namespace
 
-SipMessage::SipMessage(std::string text) : EngineEvent(kEventType), m_Text(std::move(text)) {}
+SipMessage::SipMessage(std::string text) : SipMessage(SipStackConfig{}, std::move(text)) {}
 
-SipMessage::SipMessage(SipStackConfig config, std::string text, std::string sourceAddress, int32_t sourcePort)
+SipMessage::SipMessage(const SipStackConfig& config, std::string text, std::string sourceAddress, int32_t sourcePort)
+    : SipMessage(SharedSettings(config), std::move(text), std::move(sourceAddress), sourcePort) {}
+
+SipMessage::SipMessage(std::shared_ptr<const SipStackConfig> config, std::string text, std::string sourceAddress,
+                       int32_t sourcePort)
     : EngineEvent(kEventType),
       m_Text(std::move(text)),
       m_Config(std::move(config)),
@@ -55,7 +76,7 @@ void SipMessage::BeginRequest(SipMethod method, std::string_view callId, std::st
     m_Method = method;
     m_FromTag = fromTag.empty() ? MakeUniqueId() : std::string(fromTag);
     m_Branch = NewBranch();
-    m_CallId = callId.empty() ? MakeUniqueId() + "_" + AddressDigest(m_Config.localAddress) : std::string(callId);
+    m_CallId = callId.empty() ? MakeUniqueId() + "_" + AddressDigest(Config().localAddress) : std::string(callId);
     m_CSeq = SequenceCounter::Next();
 }
 
