@@ -36,9 +36,15 @@ std::shared_ptr<const SipStackConfig> SharedSettings(const SipStackConfig& confi
     return settings;
 }
 
+/// Those of a message read without an account.
+const std::shared_ptr<const SipStackConfig>& DefaultSettings() {
+    static const auto settings = std::make_shared<const SipStackConfig>();
+    return settings;
+}
+
 }  // namespace
 
-SipMessage::SipMessage(std::string text) : SipMessage(SipStackConfig{}, std::move(text)) {}
+SipMessage::SipMessage(std::string text) : SipMessage(DefaultSettings(), std::move(text)) {}
 
 SipMessage::SipMessage(const SipStackConfig& config, std::string text, std::string sourceAddress, int32_t sourcePort)
     : SipMessage(SharedSettings(config), std::move(text), std::move(sourceAddress), sourcePort) {}
