@@ -21,18 +21,21 @@ const std::string& AddressDigest(const std::string& address) {
     return digest;
 }
 
-/// Settings equal to `config`, shared with the messages made before. A stack makes its messages on a thread of its
-/// own from its two accounts, whose settings seldom change, so the last few kept on each thread are nearly always
-/// found, at the cost of a comparison; changed settings take the place of the oldest.
+/// Settings equal to `config`, shared with the messages made before that are still alive. A stack makes its messages
+/// on a thread of its own from its two accounts, whose settings seldom change, so the last few made on each thread are
+/// nearly always found, at the cost of a comparison; changed settings take the place of the oldest. The thread keeps
+/// no hold on them: settings, and the password among them, go with the last message that has them, not with the thread.
 std::shared_ptr<const SipStackConfig> SharedSettings(const SipStackConfig& config) {
-    thread_local std::array<std::shared_ptr<const SipStackConfig>, 4> kept;
+    thread_local std::array<std::weak_ptr<const SipStackConfig>, 4> kept;
     thread_local size_t oldest = 0;
-    for (const std::shared_ptr<const SipStackConfig>& settings : kept) {
+    for (const std::weak_ptr<const SipStackConfig>& made : kept) {
+        std::shared_ptr<const SipStackConfig> settings = made.lock();
         if (settings && *settings == config) return settings;
     }
-    std::shared_ptr<const SipStackConfig>& settings = kept[oldest];
+    // Apart from the shared count, which a weak hold keeps until its place is taken: the settings are freed whole.
+    std::shared_ptr<const SipStackConfig> settings(std::make_unique<const SipStackConfig>(config));
+    kept[oldest] = settings;
     oldest = (oldest + 1) % kept.size();
-    settings = std::make_shared<const SipStackConfig>(config);
     return settings;
 }
 

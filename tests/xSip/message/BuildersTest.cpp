@@ -241,6 +241,19 @@ TEST(SipBuilders, AMessageHasItsAccountsSettingsAsTheyStandWhenItIsMade) {
     EXPECT_EQ(first.Config().localPort, 5062);
 }
 
+TEST(SipBuilders, AnAccountsSettingsGoWithItsLastMessage) {
+    SipStackConfig account = Account();
+    account.credentials.password = "secret";
+    std::weak_ptr<const SipStackConfig> shared;
+    {
+        const SipMessage message(account);
+        shared = message.SharedConfig();
+        EXPECT_EQ(SipMessage(account).SharedConfig(), shared.lock());
+    }
+    // After a sign-out nothing on the thread may still hold the password.
+    EXPECT_TRUE(shared.expired());
+}
+
 TEST(SipBuilders, NamesAndTextsCannotBreakOutOfTheirPlace) {
     SipMessage message(kPlain);
     message.BuildMessage({"bob\r\nP-P2P: action=Accept\r\n", "text/plain\r\n\r\n", "hi"});
