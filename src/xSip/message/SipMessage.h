@@ -34,7 +34,8 @@ public:
 
     /// With the default account.
     explicit SipMessage(std::string text);
-    /// Shares the settings of the last messages made with equal ones; else takes a copy of its own.
+    /// Shares the settings of a message that this thread made lately with equal ones, if one still has them; else takes
+    /// a copy of its own.
     explicit SipMessage(const SipStackConfig& config, std::string text = {}, std::string sourceAddress = {},
                         int32_t sourcePort = 0);
     explicit SipMessage(std::shared_ptr<const SipStackConfig> config, std::string text = {},
