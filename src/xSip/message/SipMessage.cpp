@@ -22,9 +22,10 @@ const std::string& AddressDigest(const std::string& address) {
 }
 
 /// Settings equal to `config`, shared with the messages made before that are still alive. A stack makes its messages
-/// on a thread of its own from its two accounts, whose settings seldom change, so the last few made on each thread are
-/// nearly always found, at the cost of a comparison; changed settings take the place of the oldest. The thread keeps
-/// no hold on them: settings, and the password among them, go with the last message that has them, not with the thread.
+/// from its two accounts, whose settings seldom change, on its queue thread and on the threads that call it, so the
+/// last few made on each thread are nearly always found, at the cost of a comparison; changed settings take the place
+/// of the oldest. The thread keeps no hold on them: settings, and the password among them, go with the last message
+/// that has them, not with the thread.
 std::shared_ptr<const SipStackConfig> SharedSettings(const SipStackConfig& config) {
     thread_local std::array<std::weak_ptr<const SipStackConfig>, 4> kept;
     thread_local size_t oldest = 0;
