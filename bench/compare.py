@@ -6,6 +6,7 @@ import socket
 import statistics
 import struct
 import tempfile
+import time
 from pathlib import Path
 
 import numpy as np
@@ -28,7 +29,8 @@ def fresh_rig():
         yield rig
 
 
-ETH_P_ALL, SO_TIMESTAMPNS = 3, 35
+ETH_P_ALL, SO_TIMESTAMPNS, SO_RCVBUFFORCE, SOL_PACKET, PACKET_STATISTICS = 3, 35, 33, 263, 6
+WIRE_BUFFER = 16 << 20
 LIKENESS = 0.3  # Of the ear to the mouth, 0 to 1: speech through the call path keeps well above it.
 
 
@@ -37,8 +39,18 @@ def wire(host):
     with host.entered():
         result = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(ETH_P_ALL))
     result.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+    # Room for a few seconds of frames, so that a reader held off the processor by a loaded machine loses none.
+    try:
+        result.setsockopt(socket.SOL_SOCKET, SO_RCVBUFFORCE, WIRE_BUFFER)
+    except PermissionError:
+        result.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, WIRE_BUFFER)
     result.settimeout(10)
     return result
+
+
+def dropped(raw):
+    """How many frames the kernel could not give `raw` for want of room since the last call."""
+    return struct.unpack("II", raw.getsockopt(SOL_PACKET, PACKET_STATISTICS, 8))[1]
 
 
 def frames(raw):
@@ -58,20 +70,29 @@ def datagram(frame):
     return socket.inet_ntoa(ip[12:16]), int.from_bytes(udp[0:2], "big"), udp[8:]
 
 
-def invite_to_ok(caller, calls, place, read=lambda payload: payload):
+def invite_to_ok(caller, calls, place, read=lambda payload: payload, patience=5):
     """The median microseconds from each INVITE to its 200 on the caller's wire, over the `calls` that `place()` starts.
-    `read` gives the SIP text of a datagram."""
-    times = []
+    `read` gives the SIP text of a datagram. Each 200 is timed from the last INVITE of its Call-ID. A call lost on the
+    way is repeated by the parties; when neither an INVITE nor a 200 has been seen for `patience` seconds, the
+    measurement fails, saying how far it got, rather than waiting for ever."""
+    times, starts = [], {}
     with wire(caller) as raw:
         place()
+        last = time.monotonic()
         for frame, now in frames(raw):
             text = read(udp[2]) if (udp := datagram(frame)) else b""
-            if text.startswith(b"INVITE "):
-                start = now
-            elif text.startswith(b"SIP/2.0 200") and re.search(rb"\r\nCSeq: *\d+ INVITE\r\n", text):
-                times.append((now - start) / 1000)
+            call = re.search(rb"\r\nCall-ID: *([^\r]+)\r\n", text, re.IGNORECASE)
+            if text.startswith(b"INVITE ") and call:
+                starts[call[1]] = now
+                last = time.monotonic()
+            elif text.startswith(b"SIP/2.0 200") and call and re.search(rb"\r\nCSeq: *\d+ INVITE\r\n", text):
+                if (start := starts.pop(call[1], None)) is not None:
+                    times.append((now - start) / 1000)
+                last = time.monotonic()
                 if len(times) == calls:
                     break
+            assert time.monotonic() - last < patience, (
+                f"{len(times)} of {calls} calls timed, none for {patience} s; {dropped(raw)} frames dropped unread")
     return statistics.median(times)
 
 

@@ -26,6 +26,8 @@ struct SipConfigStrings {
     std::string imsIdentity;
     std::string authName;
     std::string password;
+
+    bool operator==(const SipConfigStrings&) const = default;
 };
 
 struct SipConfigPresence {
@@ -35,6 +37,8 @@ struct SipConfigPresence {
     std::string publicationTag = "-1";  ///< Sent as SIP-If-Match; "-1" is none.
     int32_t publicationExpiry = 3600;
     std::string presenceText = "Online";
+
+    bool operator==(const SipConfigPresence&) const = default;
 };
 
 /// The NTLM session of an "OCS" account.
@@ -44,6 +48,8 @@ struct SipConfigOptionStrings {
     std::string ServerSignKey;
     std::string ClientSealKey;
     std::string ServerSealKey;
+
+    bool operator==(const SipConfigOptionStrings&) const = default;
 };
 
 /// The stack's working values for the server's way of authenticating.
@@ -55,6 +61,8 @@ struct SipConfigOptions {
     std::string version = "3";
     SipConfigOptionStrings ntlm;
     std::string instanceTag;
+
+    bool operator==(const SipConfigOptions&) const = default;
 };
 
 /// What an "IMS" registrar answered.
@@ -63,6 +71,8 @@ struct SipConfigLists {
     std::string serviceRoute;
     std::string nextNonce;
     std::vector<std::string> associatedIdentities;
+
+    bool operator==(const SipConfigLists&) const = default;
 };
 
 /// One SIP account: the main, peer-to-peer one or the dial-out one. The engine fills it, and the stack keeps its
@@ -112,6 +122,8 @@ struct SipStackConfig {
     bool presenceEnabled = true;
     bool publicationSettled = false;  ///< A PUBLISH has had a final answer other than 408 and 412.
     bool publicationAccepted = false;
+
+    bool operator==(const SipStackConfig&) const = default;
 };
 
 }  // namespace ilumerio

@@ -9,14 +9,18 @@ std::string_view TrimmedLws(std::string_view text) {
     return Trimmed(text, kLinearWhiteSpace);
 }
 
-/// Without the white space on either side of every `mark`.
-std::string Tightened(std::string_view text, std::string_view marks) {
+/// Whether no white space stands on either side of any `mark`, as in most values.
+bool IsTight(std::string_view text, std::string_view marks) {
     const auto spaced = [&](size_t at) { return at < text.size() && IsOneOf(text[at], kLinearWhiteSpace); };
-    // Most values have no white space beside a mark: those are copied as they stand.
     bool tight = true;
     for (size_t at = 0; at < text.size() && tight; ++at)
         tight = !IsOneOf(text[at], marks) || !(spaced(at + 1) || (at > 0 && spaced(at - 1)));
-    if (tight) return std::string(text);
+    return tight;
+}
+
+/// Without the white space on either side of every `mark`.
+std::string Tightened(std::string_view text, std::string_view marks) {
+    if (IsTight(text, marks)) return std::string(text);
 
     std::string result;
     result.reserve(text.size());
@@ -131,13 +135,17 @@ std::string MediaType(std::string_view value) {
     return ToLower(Tightened(TrimmedLws(value.substr(0, parameters)), "/")) + std::string(value.substr(parameters));
 }
 
-std::string SentProtocolAndBy(std::string_view via) {
-    const std::string tight = Tightened(TrimmedLws(via.substr(0, via.find(';'))), "/:");
+std::string_view SentProtocolAndBy(std::string_view via, std::string& room) {
+    constexpr std::string_view kMarks = "/:";
+    std::string_view tight = TrimmedLws(via.substr(0, via.find(';')));
+    if (!IsTight(tight, kMarks)) tight = room = Tightened(tight, kMarks);
     const size_t space = std::min(tight.find_first_of(kLinearWhiteSpace), tight.size());
     // As it usually stands: one space, and nothing to trim.
     if (space + 1 < tight.size() && tight[space] == ' ' && !IsOneOf(tight[space + 1], kLinearWhiteSpace)) return tight;
-    const std::string_view sentBy = TrimmedLws(std::string_view(tight).substr(space));
-    return sentBy.empty() ? tight : tight.substr(0, space) + " " + std::string(sentBy);
+    const std::string_view sentBy = TrimmedLws(tight.substr(space));
+    if (sentBy.empty()) return tight;
+    std::string joined = std::string(tight.substr(0, space)).append(" ").append(sentBy);
+    return room = std::move(joined);
 }
 
 }  // namespace ilumerio

@@ -49,8 +49,9 @@ size_t EndOfQuotedString(std::string_view text, size_t open);
 /// "type/subtype" in lower case, without the white space around "/", followed by the parameters as written.
 std::string MediaType(std::string_view value);
 
-/// "SIP/2.0/UDP host:port" of a Via value, without the white space that may stand around "/" and ":".
-std::string SentProtocolAndBy(std::string_view via);
+/// "SIP/2.0/UDP host:port" of a Via value, without the white space that may stand around "/" and ":". A view of `via`
+/// where it stands so already, as it usually does, else of `room`, which holds it until `room` changes.
+std::string_view SentProtocolAndBy(std::string_view via, std::string& room);
 
 // Inline, since it takes any callable.
 template <typename Visit>

@@ -122,26 +122,32 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
 
 void SipMessage::ParseVia(const HeaderLine& line) {
     m_ViaLines.append(line.text).append("\r\n");
-    for (const std::string_view via : SplitValues(line.value)) {
+    std::string room;
+    ForEachItem(line.value, ',', [&](std::string_view via) {
+        if (via.empty()) return;
         const std::string_view parameters = via.substr(std::min(via.find(';'), via.size()));
-        std::string entry = SentProtocolAndBy(via);
+        const std::string_view sentBy = SentProtocolAndBy(via, room);
         // The first of each name counts, as `ParameterOf` would find it, in one pass over them.
-        std::optional<std::string> branch, received, rport;
+        std::optional<std::string_view> branch, received, rport;
         ForEachItem(parameters, ';', [&](std::string_view parameter) {
             const std::string_view name = ParameterName(parameter);
-            std::optional<std::string>* const value = EqualsIgnoreCase(name, "branch")     ? &branch
-                                                      : EqualsIgnoreCase(name, "received") ? &received
-                                                      : EqualsIgnoreCase(name, "rport")    ? &rport
-                                                                                           : nullptr;
-            if (value && !*value) *value = ParameterValue(parameter);
+            std::optional<std::string_view>* const found = EqualsIgnoreCase(name, "branch")     ? &branch
+                                                           : EqualsIgnoreCase(name, "received") ? &received
+                                                           : EqualsIgnoreCase(name, "rport")    ? &rport
+                                                                                                : nullptr;
+            if (found && !*found) *found = parameter;
         });
-        if (branch) entry.append(";branch=").append(*branch);
-        if (received && m_ViaReceived.empty()) m_ViaReceived = *received;
-        if (rport && m_ViaRport < 1) m_ViaRport = ToInt(*rport);
-        if (entry.empty()) continue;
-        if (m_Branch.empty()) m_Branch = TextAfter(entry, ";branch=");
-        AppendEntry(m_ViaList, entry);
-    }
+        if (received && m_ViaReceived.empty()) m_ViaReceived = ParameterValue(*received);
+        if (rport && m_ViaRport < 1) m_ViaRport = ToInt(ParameterValue(*rport));
+        if (sentBy.empty() && !branch) return;
+        // Each entry is reduced to "SIP/2.0/UDP host:port;branch=...".
+        if (!m_ViaList.empty()) m_ViaList += ", ";
+        m_ViaList += sentBy;
+        if (!branch) return;
+        const std::string value = ParameterValue(*branch);
+        m_ViaList.append(";branch=").append(value);
+        if (m_Branch.empty()) m_Branch = value;
+    });
 }
 
 void SipMessage::ParseRoute(const HeaderLine& line) {
@@ -161,9 +167,9 @@ void SipMessage::ParseContact(const HeaderLine& line) {
 }
 
 void SipMessage::ParseWwwAuthenticate(const HeaderLine& line) {
-    Log(LogModule::Sip, "WWWAUTHENTICATE:::OCS=%s line=%s", IsOcs(m_Config) ? "true" : "false", line.value);
+    Log(LogModule::Sip, "WWWAUTHENTICATE:::OCS=%s line=%s", IsOcs(Config()) ? "true" : "false", line.value);
     // An "OCS" server offers several schemes, a line for each.
-    if (IsOcs(m_Config) && !line.value.starts_with("NTLM")) return;
+    if (IsOcs(Config()) && !line.value.starts_with("NTLM")) return;
     m_Challenge = {ChallengeKind::WwwAuthenticate, std::string(line.value)};
 }
 

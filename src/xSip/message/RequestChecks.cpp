@@ -26,8 +26,10 @@ constexpr size_t kRequiredHeaders = 5;
 std::array<size_t, kCountedHeaders.size()> CountedLines(const HeaderLines& headers) {
     std::array<size_t, kCountedHeaders.size()> counts{};
     for (const HeaderLine& line : headers) {
-        for (size_t i = 0; i < kCountedHeaders.size(); ++i)
-            counts[i] += line.Is(kCountedHeaders[i]);
+        // A line is of one header at most.
+        const auto* const header =
+            std::ranges::find_if(kCountedHeaders, [&](const HeaderName& h) { return line.Is(h); });
+        if (header != kCountedHeaders.end()) ++counts[static_cast<size_t>(header - kCountedHeaders.begin())];
     }
     return counts;
 }
@@ -76,9 +78,10 @@ bool IsAddress(std::string_view value) {
 }
 
 bool IsVia(std::string_view value) {
-    const std::string sentBy = SentProtocolAndBy(value);
+    std::string room;
+    const std::string_view sentBy = SentProtocolAndBy(value, room);
     const size_t parameters = std::min(value.find(';'), value.size());
-    return StartsWith(sentBy, "SIP/", true) && sentBy.find(' ') != std::string::npos &&
+    return StartsWith(sentBy, "SIP/", true) && sentBy.find(' ') != std::string_view::npos &&
            HasNamedParameters(value.substr(parameters));
 }
 

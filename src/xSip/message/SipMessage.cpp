@@ -1,5 +1,7 @@
 #include "xSip/message/SipMessage.h"
 
+#include <array>
+
 #include "xSip/message/HeaderLines.h"
 #include "xSip/message/SequenceCounter.h"
 #include "xUtil/crypto/Digests.h"
@@ -19,11 +21,40 @@ const std::string& AddressDigest(const std::string& address) {
     return digest;
 }
 
+/// Settings equal to `config`, shared with the messages made before that are still alive. A stack makes its messages
+/// from its two accounts, whose settings seldom change, on its queue thread and on the threads that call it, so the
+/// last few made on each thread are nearly always found, at the cost of a comparison; changed settings take the place
+/// of the oldest. The thread keeps no hold on them: settings, and the password among them, go with the last message
+/// that has them, not with the thread.
+std::shared_ptr<const SipStackConfig> SharedSettings(const SipStackConfig& config) {
+    thread_local std::array<std::weak_ptr<const SipStackConfig>, 4> kept;
+    thread_local size_t oldest = 0;
+    for (const std::weak_ptr<const SipStackConfig>& made : kept) {
+        std::shared_ptr<const SipStackConfig> settings = made.lock();
+        if (settings && *settings == config) return settings;
+    }
+    // Apart from the shared count, which a weak hold keeps until its place is taken: the settings are freed whole.
+    std::shared_ptr<const SipStackConfig> settings(std::make_unique<const SipStackConfig>(config));
+    kept[oldest] = settings;
+    oldest = (oldest + 1) % kept.size();
+    return settings;
+}
+
+/// Those of a message read without an account.
+const std::shared_ptr<const SipStackConfig>& DefaultSettings() {
+    static const auto settings = std::make_shared<const SipStackConfig>();
+    return settings;
+}
+
 }  // namespace
 
-SipMessage::SipMessage(std::string text) : EngineEvent(kEventType), m_Text(std::move(text)) {}
+SipMessage::SipMessage(std::string text) : SipMessage(DefaultSettings(), std::move(text)) {}
 
-SipMessage::SipMessage(SipStackConfig config, std::string text, std::string sourceAddress, int32_t sourcePort)
+SipMessage::SipMessage(const SipStackConfig& config, std::string text, std::string sourceAddress, int32_t sourcePort)
+    : SipMessage(SharedSettings(config), std::move(text), std::move(sourceAddress), sourcePort) {}
+
+SipMessage::SipMessage(std::shared_ptr<const SipStackConfig> config, std::string text, std::string sourceAddress,
+                       int32_t sourcePort)
     : EngineEvent(kEventType),
       m_Text(std::move(text)),
       m_Config(std::move(config)),
@@ -55,7 +86,7 @@ void SipMessage::BeginRequest(SipMethod method, std::string_view callId, std::st
     m_Method = method;
     m_FromTag = fromTag.empty() ? MakeUniqueId() : std::string(fromTag);
     m_Branch = NewBranch();
-    m_CallId = callId.empty() ? MakeUniqueId() + "_" + AddressDigest(m_Config.localAddress) : std::string(callId);
+    m_CallId = callId.empty() ? MakeUniqueId() + "_" + AddressDigest(Config().localAddress) : std::string(callId);
     m_CSeq = SequenceCounter::Next();
 }
 

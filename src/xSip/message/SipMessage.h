@@ -24,17 +24,22 @@ class MessageWriter;
 struct HeaderLine;
 struct HeaderName;
 
-/// One SIP request or response: its text, the fields read from it or written into it, and a copy of the account that
-/// it belongs to. A received message is made from its text and parsed; one to send is made from the account alone and
-/// filled by one builder. Nothing here fails: what is missing reads as empty or zero. One thread at a time may use it.
+/// One SIP request or response: its text, the fields read from it or written into it, and the settings of the account
+/// that it belongs to, as they stood when it was made, which messages share unchanged. A received message is made from
+/// its text and parsed; one to send is made from the account alone and filled by one builder. Nothing here fails: what
+/// is missing reads as empty or zero. One thread at a time may use it.
 class SipMessage : public EngineEvent {
 public:
     static constexpr int kEventType = 101;
 
     /// With the default account.
     explicit SipMessage(std::string text);
-    explicit SipMessage(SipStackConfig config, std::string text = {}, std::string sourceAddress = {},
+    /// Shares the settings of a message that this thread made lately with equal ones, if one still has them; else takes
+    /// a copy of its own.
+    explicit SipMessage(const SipStackConfig& config, std::string text = {}, std::string sourceAddress = {},
                         int32_t sourcePort = 0);
+    explicit SipMessage(std::shared_ptr<const SipStackConfig> config, std::string text = {},
+                        std::string sourceAddress = {}, int32_t sourcePort = 0);
 
     /// Fills the fields below from the text. Call it once. It accepts any bytes.
     void Parse();
@@ -52,7 +57,9 @@ public:
     bool IsReadableResponse() const;
 
     const std::string& Text() const { return m_Text; }
-    const SipStackConfig& Config() const { return m_Config; }
+    const SipStackConfig& Config() const { return *m_Config; }
+    /// For the messages built from this one, which share its settings.
+    const std::shared_ptr<const SipStackConfig>& SharedConfig() const { return m_Config; }
     bool IsRequest() const { return m_IsRequest; }
     SipMethod Method() const { return m_Method; }  ///< That of the CSeq line, when there is one.
     int StatusCode() const { return m_StatusCode; }
@@ -239,7 +246,7 @@ private:
     std::string Echo(int code, std::string_view rest) const;
 
     std::string m_Text;
-    SipStackConfig m_Config;
+    std::shared_ptr<const SipStackConfig> m_Config;        ///< Never null, never changed in place.
     mutable std::shared_ptr<const HeaderLines> m_Headers;  ///< Made on first use; copies of the message share it.
 
     bool m_IsRequest = true;

@@ -22,7 +22,7 @@ void InviteServerTransaction::ReceiveInvite(SipMessage&& invite) {
     m_Parties = invite.GetDialogInfo();
     const SipMessage& request = m_Message.emplace(std::move(invite));
 
-    m_Answer.emplace(request.Config()).BuildTrying(request, m_Parties);
+    m_Answer.emplace(request.SharedConfig()).BuildTrying(request, m_Parties);
     Send(*m_Answer);
     PostEvent(results::IncomingInvite{.transactionId = Id(),
                                       .body = request.Body(),
@@ -79,7 +79,7 @@ void InviteServerTransaction::RepeatAnswer(const SipMessage& reInvite, std::stri
     m_Method = SipMethod::Invite;
     m_Parties = reInvite.GetDialogInfo();
     m_Message.emplace(reInvite);
-    m_Answer.emplace(reInvite.Config(), std::move(answer)).Parse();
+    m_Answer.emplace(reInvite.SharedConfig(), std::move(answer)).Parse();
     RepeatUntilAck();
 }
 
@@ -111,10 +111,10 @@ void InviteServerTransaction::OnMessage(const SipMessage& received) {
 
 void InviteServerTransaction::OnCancel(const SipMessage& cancel) {
     PostEvent(results::InviteProgress{result_code::kCallEnded, Id()});
-    Send(SipMessage(cancel.Config(), cancel.BuildResponse(sip_status::kOk)));
+    Send(SipMessage(cancel.SharedConfig(), cancel.BuildResponse(sip_status::kOk)));
 
     // From the INVITE, not the CANCEL: a proxy makes its own CANCEL, which lacks the caller's Via.
-    SipMessage terminated(m_Answer->Config());
+    SipMessage terminated(m_Answer->SharedConfig());
     terminated.BuildRequestTerminated(Message(), m_Parties);
     Send(terminated);
     PostResult(result_code::kServerEnded);

@@ -108,7 +108,7 @@ void NonInviteClientTransaction::OnInfoAnswer(const SipMessage& response) {
 }
 
 void NonInviteClientTransaction::OnUpdateAccepted(const SipMessage& response) {
-    SipMessage ack(m_Message->Config());
+    SipMessage ack(m_Message->SharedConfig());
     ack.BuildInviteAck(*m_Message, "", true);
     Send(ack);
     PostEvent(results::InviteProgress{kAccepted, response.CallId(), response.Body()});

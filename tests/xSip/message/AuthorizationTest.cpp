@@ -153,5 +153,19 @@ TEST(Ntlm, TheHandshakeYieldsTheKeysThatSignLaterMessages) {
                  "<INVITE><sip:bob@x.org><his><sip:ann@x.org><><><><><480>");
 }
 
+TEST(Ntlm, TheSessionsKeysStayWithTheMessageThatTookThem) {
+    const SipStackConfig account = Account("ann", "OCS");
+    const SipMessage before(account);
+    SipMessage request(account);
+    request.BuildRegister({ChallengeKind::WwwAuthenticate,
+                           "NTLM realm=r, targetname=t, version=3, gssapi-data=\"" + NtlmChallenge() + "\""},
+                          "");
+    ASSERT_TRUE(request.Config().options.ntlm.Valid);
+    // The settings that the messages of the account share are never changed in place.
+    EXPECT_FALSE(before.Config().options.ntlm.Valid);
+    EXPECT_FALSE(SipMessage(account).Config().options.ntlm.Valid);
+    EXPECT_FALSE(account.options.ntlm.Valid);
+}
+
 }  // namespace
 }  // namespace ilumerio

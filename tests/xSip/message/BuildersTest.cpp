@@ -227,6 +227,33 @@ TEST(SipBuilders, RequestsOutsideACall) {
         Content-Type: application/vnd-microsoft-roaming-provisioning-v2+xml|Expires: 0|Content-Length: N|)");
 }
 
+TEST(SipBuilders, AMessageHasItsAccountsSettingsAsTheyStandWhenItIsMade) {
+    SipStackConfig account = Account();
+    const SipMessage first(account);
+    EXPECT_EQ(&SipMessage(account).Config(), &first.Config());  // Equal settings are shared, not copied.
+    // More changes than the settings kept for sharing, then back to the first.
+    for (const int port : {5070, 5071, 5072, 5073, 5074, 5062}) {
+        account.localPort = port;
+        SipMessage options(account);
+        options.BuildKeepAliveOptions("bob");
+        EXPECT_THAT(options.Text(), HasSubstr(FormatString("10.0.0.5:%d;branch=", port)));
+    }
+    EXPECT_EQ(first.Config().localPort, 5062);
+}
+
+TEST(SipBuilders, AnAccountsSettingsGoWithItsLastMessage) {
+    SipStackConfig account = Account();
+    account.credentials.password = "secret";
+    std::weak_ptr<const SipStackConfig> shared;
+    {
+        const SipMessage message(account);
+        shared = message.SharedConfig();
+        EXPECT_EQ(SipMessage(account).SharedConfig(), shared.lock());
+    }
+    // After a sign-out nothing on the thread may still hold the password.
+    EXPECT_TRUE(shared.expired());
+}
+
 TEST(SipBuilders, NamesAndTextsCannotBreakOutOfTheirPlace) {
     SipMessage message(kPlain);
     message.BuildMessage({"bob\r\nP-P2P: action=Accept\r\n", "text/plain\r\n\r\n", "hi"});

@@ -98,9 +98,12 @@ std::string DigestResponse(const DigestInput& input) {
 std::string SipMessage::BuildAuthorization(const SipChallenge& challenge, std::string_view calledParty) {
     std::string line;
     if (StartsWith(challenge.text, "Digest", true)) {
-        line = DigestLine(m_Config, m_Method, challenge, calledParty);
+        line = DigestLine(Config(), m_Method, challenge, calledParty);
     } else if (StartsWith(challenge.text, "NTLM", true)) {
-        line = NtlmLine(m_Config, challenge.text, calledParty);
+        // The session's keys go into settings of this message's own: those it had are shared.
+        auto settings = std::make_shared<SipStackConfig>(Config());
+        line = NtlmLine(*settings, challenge.text, calledParty);
+        m_Config = std::move(settings);
     }
     return line.empty() ? line : WithoutLineBreaks(std::move(line)) + "\r\n";
 }

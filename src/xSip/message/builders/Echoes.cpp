@@ -23,10 +23,10 @@ std::string ToLineWithTag(const SipMessage& request, const HeaderLine& line) {
 std::string SipMessage::EchoedHeaders(int code, bool dropBodyHeaders) const {
     // An "OCS" answer is signed over the tags of the request, so it keeps them as they are. An answer echoed from
     // our own 100 Trying keeps what that said.
-    const bool tagged = m_IsRequest && !IsOcs(m_Config) && code >= sip_status::kOk;
+    const bool tagged = m_IsRequest && !IsOcs(Config()) && code >= sip_status::kOk;
     std::string rest;
     for (const HeaderLine& line : Headers()) {
-        if (IsOcs(m_Config) && line.Is(kAuthenticationInfo)) continue;
+        if (IsOcs(Config()) && line.Is(kAuthenticationInfo)) continue;
         if (dropBodyHeaders && (line.Is(kContentType) || (code == sip_status::kTrying && line.Is(kContact)))) continue;
         if (dropBodyHeaders && line.Is(kContentLength)) {
             rest.append("Content-Length: 0");
@@ -51,7 +51,7 @@ std::string SipMessage::BuildEmptyResponse(int code) const {
 
 std::string SipMessage::Echo(int code, std::string_view rest) const {
     std::string signature;
-    if (IsOcs(m_Config)) {
+    if (IsOcs(Config())) {
         // Read afresh, since this message need not have been parsed.
         SipMessage response(m_Config, m_Text);
         response.Parse();

@@ -26,25 +26,25 @@ void SipMessage::BuildCancel(const SipCall& call, const SipMessage& invite) {
     m_RemoteParty = invite.m_RemoteParty;
     CopyTransactionKey(invite);
 
-    const std::string callee = PartyAddress(m_Config, call.remoteParty);
+    const std::string callee = PartyAddress(Config(), call.remoteParty);
     MessageWriter writer(*this);
-    writer.RequestLine("sip:" + callee + (IsOcs(m_Config) ? "" : TransportParameter(m_Config)))
-        .Lines(CollaborationHeader(m_Config, call))
-        .Lines(SignedRequestLine(*this, InOwnDomain(m_Config, callee)));
-    if (IsOcs(m_Config)) {
-        writer.Line("Via: SIP/2.0/%s %s:%d", TransportName(m_Config), m_Config.localAddress, m_Config.localPort);
+    writer.RequestLine("sip:" + callee + (IsOcs(Config()) ? "" : TransportParameter(Config())))
+        .Lines(CollaborationHeader(Config(), call))
+        .Lines(SignedRequestLine(*this, InOwnDomain(Config(), callee)));
+    if (IsOcs(Config())) {
+        writer.Line("Via: SIP/2.0/%s %s:%d", TransportName(Config()), Config().localAddress, Config().localPort);
     } else {
         writer.Via();
     }
     writer.Lines(kMaxForwardsLine)
-        .Line("From: <sip:%s>;tag=%s%s", OwnAddress(m_Config), m_FromTag, EpidParameter(m_Config))
+        .Line("From: <sip:%s>;tag=%s%s", OwnAddress(Config()), m_FromTag, EpidParameter(Config()))
         .Line("To: <sip:%s>", callee)
         .CallIdAndCSeq();
     SetText(writer.Finish());
 }
 
 void SipMessage::BuildInviteAck(const SipMessage& invite, std::string_view routeSet, bool ofSuccess) {
-    WriteAck(invite, TargetUri(m_Config, invite.m_RemoteParty) + TransportParameter(m_Config), routeSet, ofSuccess);
+    WriteAck(invite, TargetUri(Config(), invite.m_RemoteParty) + TransportParameter(Config()), routeSet, ofSuccess);
 }
 
 void SipMessage::BuildInviteAckToContact(const SipMessage& invite, std::string_view contact,
@@ -56,13 +56,13 @@ void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::s
     m_Method = SipMethod::Ack;
     CopyTransactionKey(invite);
     if (ofSuccess) m_Branch = NewBranch();
-    const std::string callee = PartyAddress(m_Config, invite.m_RemoteParty);
+    const std::string callee = PartyAddress(Config(), invite.m_RemoteParty);
     SetText(MessageWriter(*this)
                 .RequestLine(uri)
                 .Lines(RouteHeaderLines(routeSet))
                 .Lines(SignedRequestLine(*this, callee))
-                .To(m_Config.displayName, callee)
-                .From(EpidParameter(m_Config))
+                .To(Config().displayName, callee)
+                .From(EpidParameter(Config()))
                 .Via()
                 .CallIdAndCSeq()
                 .Lines(kMaxForwardsLine)
@@ -78,7 +78,7 @@ std::string SipMessage::BuildAck(std::string_view routeSet) const {
         // This one travels end to end, so it must find the callee by itself.
         writer.Line("ACK %s SIP/2.0", AddressOf(m_Contact)).Lines(RouteHeaderLines(routeSet));
     } else {
-        writer.Line("ACK sip:%s@%s%s SIP/2.0", parties.fromUser, m_Config.domain, TransportParameter(m_Config));
+        writer.Line("ACK sip:%s@%s%s SIP/2.0", parties.fromUser, Config().domain, TransportParameter(Config()));
     }
     return writer.Line("To: %s;tag=%s", parties.to, m_ToTag)
         .Line("From: %s;tag=%s", parties.from, m_FromTag)
@@ -96,11 +96,11 @@ void SipMessage::BuildBye(std::string_view remoteParty, const SipDialog& dialog,
     const std::string peer = outgoing ? std::string(remoteParty) : UserOf(bareContact);
 
     MessageWriter writer(*this);
-    writer.RequestLine(IsOcs(m_Config) ? wholeContact : bareContact)
+    writer.RequestLine(IsOcs(Config()) ? wholeContact : bareContact)
         .Lines(RouteLine(dialog.routeSet))
-        .Lines(SignedRequestLine(*this, InOwnDomain(m_Config, peer)));
+        .Lines(SignedRequestLine(*this, InOwnDomain(Config(), peer)));
     if (outgoing) {
-        writer.To(m_Config.displayName, PartyAddress(m_Config, remoteParty)).From();
+        writer.To(Config().displayName, PartyAddress(Config(), remoteParty)).From();
     } else {
         writer.Line("To: %s;tag=%s", dialog.remoteName, m_ToTag).Line("From: %s;tag=%s", dialog.localName, m_FromTag);
     }
@@ -114,8 +114,8 @@ void SipMessage::BuildRefer(std::string_view remoteUser, std::string_view transf
     SetText(TransferAddressing(writer, *this, remoteUser)
                 .Contact()
                 .Lines(kMaxForwardsLine)
-                .Line("Refer-To: <sip:%s@%s>", transferTarget, m_Config.domain)
-                .Line("Referred-By: <sip:%s>", OwnAddress(m_Config))
+                .Line("Refer-To: <sip:%s@%s>", transferTarget, Config().domain)
+                .Line("Referred-By: <sip:%s>", OwnAddress(Config()))
                 .Finish());
 }
 
@@ -127,7 +127,7 @@ void SipMessage::BuildReferNotify(std::string_view remoteUser, const SipDialog& 
 
     BeginRequest(SipMethod::Notify, dialog);
     MessageWriter writer(*this);
-    writer.RequestLine(FormatString("sip:%s@%s", remoteUser, m_Config.domain)).Lines(RouteLine(dialog.routeSet));
+    writer.RequestLine(FormatString("sip:%s@%s", remoteUser, Config().domain)).Lines(RouteLine(dialog.routeSet));
     SetText(TransferAddressing(writer, *this, remoteUser)
                 .Line("Contact: %s", dialog.remoteTarget)
                 .Lines(kMaxForwardsLine)

@@ -15,7 +15,7 @@ std::string WhiteboardLine(const InstantMessage& message, std::string_view type)
 }  // namespace
 
 MessageWriter SipMessage::RequestTo(std::string_view user, std::string_view firstLines) const {
-    const std::string address = FormatString("%s@%s", user, m_Config.domain);
+    const std::string address = FormatString("%s@%s", user, Config().domain);
     MessageWriter writer(*this);
     writer.RequestLine("sip:" + address).Lines(firstLines).Addressing("", address);
     return writer;
@@ -24,7 +24,7 @@ MessageWriter SipMessage::RequestTo(std::string_view user, std::string_view firs
 void SipMessage::BuildMessage(const InstantMessage& message) {
     BeginRequest(SipMethod::Message);
     const std::string whiteboard = WhiteboardLine(message, message.whiteboardRecord ? "whiteboard-cdr" : "whiteboard;");
-    const char* privacy = IsIms(m_Config) ? "Privacy: none\r\nAccept-Contact: *;+g.oma.sip-im\r\n" : "";
+    const char* privacy = IsIms(Config()) ? "Privacy: none\r\nAccept-Contact: *;+g.oma.sip-im\r\n" : "";
     WriteMessage(message, whiteboard + SynchronizingLine(message) + privacy, "");
 }
 

@@ -27,28 +27,28 @@ std::string PackageLines(std::string_view event, std::string_view accept) {
 
 MessageWriter SipMessage::OcsSubscribe(std::string_view authorizationHeader, std::optional<int> expiry) {
     BeginRequest(SipMethod::Subscribe);
-    const std::string own = OwnAddress(m_Config);
+    const std::string own = OwnAddress(Config());
     MessageWriter writer(*this);
     writer.RequestLine("sip:" + own)
         .Via(false)
-        .From(";epid=" + m_Config.options.epid)
+        .From(";epid=" + Config().options.epid)
         .To("", own)
         .Lines(kMaxForwardsLine)
         .Line("CSeq: %d SUBSCRIBE", m_CSeq)
         .Line("Call-ID: %s", m_CallId)
         .Line("%s: %s", authorizationHeader, NtlmSignedAuthorization(*this, own, expiry))
-        .Line("Contact: %s", m_Config.ocsContact)
+        .Line("Contact: %s", Config().ocsContact)
         .Lines(kUserAgentLine);
     return writer;
 }
 
 void SipMessage::BuildBatchSubscribe(const std::vector<std::string>& buddies) {
     XmlWriter body;
-    body.Open("batchSub", {{"xmlns", kBatchNamespace}, {"uri", "sip:" + OwnAddress(m_Config)}, {"name", ""}})
+    body.Open("batchSub", {{"xmlns", kBatchNamespace}, {"uri", "sip:" + OwnAddress(Config())}, {"name", ""}})
         .Open("action", {{"name", "subscribe"}, {"id", "1234567"}})
         .Open("adhocList");
     for (const std::string& buddy : buddies)
-        body.Empty("resource", {{"uri", "sip:" + buddy + "@" + m_Config.domain}});
+        body.Empty("resource", {{"uri", "sip:" + buddy + "@" + Config().domain}});
     body.Close().Open("categoryList", {{"xmlns", kCategoryNamespace}});
     for (const char* name : {"state", "services", "note", "contactCard", "calendarData"})
         body.Empty("category", {{"name", name}});

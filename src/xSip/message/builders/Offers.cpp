@@ -9,32 +9,32 @@ void SipMessage::BuildInvite(const SipCall& call, const VideoFormats& formats, c
                              std::string_view callId, std::string_view fromTag) {
     m_Method = SipMethod::Invite;
     m_RemoteParty = call.remoteParty;
-    const std::string sdp = BuildOfferSdp(m_Config, call, formats);
-    const std::string authorization = IsOcs(m_Config) ? "" : BuildAuthorization(challenge, m_RemoteParty);
+    const std::string sdp = BuildOfferSdp(Config(), call, formats);
+    const std::string authorization = IsOcs(Config()) ? "" : BuildAuthorization(challenge, m_RemoteParty);
     BeginRequest(m_Method, callId, fromTag);
-    if (IsOcs(m_Config)) return WriteOcsInvite(sdp);
+    if (IsOcs(Config())) return WriteOcsInvite(sdp);
 
-    const std::string callee = PartyAddress(m_Config, m_RemoteParty);
-    const std::string transport = TransportParameter(m_Config);
+    const std::string callee = PartyAddress(Config(), m_RemoteParty);
+    const std::string transport = TransportParameter(Config());
     MessageWriter writer(*this);
-    writer.RequestLine("sip:" + callee + (m_Config.serverKind == "VCS" ? "" : transport))
-        .Lines(ImsRouteLine(m_Config))
-        .Lines(CollaborationHeader(m_Config, call));
+    writer.RequestLine("sip:" + callee + (Config().serverKind == "VCS" ? "" : transport))
+        .Lines(ImsRouteLine(Config()))
+        .Lines(CollaborationHeader(Config(), call));
     if (!call.mediaKey.empty()) writer.Line("P-Encryption: key=%s", call.mediaKey);
-    writer.Addressing(m_Config.displayName, callee).Contact(transport).Capabilities().Lines(authorization);
+    writer.Addressing(Config().displayName, callee).Contact(transport).Capabilities().Lines(authorization);
     SetText(writer.Finish(kSdpContentType, sdp));
 }
 
 void SipMessage::WriteOcsInvite(std::string_view sdp) {
-    const std::string callee = m_RemoteParty + "@" + m_Config.domain;
+    const std::string callee = m_RemoteParty + "@" + Config().domain;
     SetText(MessageWriter(*this)
                 .RequestLine("sip:" + callee)
                 .Via(false)
                 .Lines(kMaxForwardsLine)
-                .Line("From: <sip:%s>;tag=%s%s", OwnAddress(m_Config), m_FromTag, EpidParameter(m_Config))
+                .Line("From: <sip:%s>;tag=%s%s", OwnAddress(Config()), m_FromTag, EpidParameter(Config()))
                 .Line("To: <sip:%s>", callee)
                 .CallIdAndCSeq()
-                .Line("Contact: %s", m_Config.ocsContact)
+                .Line("Contact: %s", Config().ocsContact)
                 .Lines(kUserAgentLine)
                 .Lines("Supported: timer\r\n"
                        "Supported: ms-sender\r\n"
@@ -48,25 +48,25 @@ void SipMessage::WriteOcsInvite(std::string_view sdp) {
 
 void SipMessage::BuildReInviteWithVideo(const SipCall& call, const VideoFormats& formats, const SipDialog& dialog,
                                         const SipChallenge& challenge) {
-    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildSdpWithVideo(m_Config, call, formats));
+    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildSdpWithVideo(Config(), call, formats));
 }
 
 void SipMessage::BuildReInviteWithoutVideo(const SipCall& call, const SipDialog& dialog,
                                            const SipChallenge& challenge) {
-    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildSdpWithoutVideo(m_Config, call));
+    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildSdpWithoutVideo(Config(), call));
 }
 
 void SipMessage::BuildHoldReInvite(const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge) {
-    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildHoldSdp(m_Config, call));
+    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildHoldSdp(Config(), call));
 }
 
 void SipMessage::BuildResumeReInvite(const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge) {
-    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildResumeSdp(m_Config, call));
+    WriteOffer(SipMethod::Invite, call, dialog, challenge, BuildResumeSdp(Config(), call));
 }
 
 void SipMessage::BuildUpdate(const SipCall& call, const VideoFormats& formats, const SipDialog& dialog,
                              const SipChallenge& challenge, std::string_view headerName) {
-    WriteOffer(SipMethod::Update, call, dialog, challenge, BuildOfferSdp(m_Config, call, formats),
+    WriteOffer(SipMethod::Update, call, dialog, challenge, BuildOfferSdp(Config(), call, formats),
                headerName.empty() ? "" : FormatString("P-%s: true\r\n", headerName));
 }
 
@@ -76,12 +76,12 @@ void SipMessage::WriteOffer(SipMethod method, const SipCall& call, const SipDial
     m_RemoteParty = call.remoteParty;
     const std::string authorization = BuildAuthorization(challenge, m_RemoteParty);
     BeginRequest(method, dialog);
-    const std::string uri = dialog.remoteTarget.empty() ? TargetUri(m_Config, m_RemoteParty) : dialog.remoteTarget;
+    const std::string uri = dialog.remoteTarget.empty() ? TargetUri(Config(), m_RemoteParty) : dialog.remoteTarget;
     SetText(MessageWriter(*this)
                 .RequestLine(AddressOf(uri))
                 .Lines(RouteLine(dialog.routeSet))
                 .Lines(headerLines)
-                .Addressing(m_Config.displayName, PartyAddress(m_Config, m_RemoteParty))
+                .Addressing(Config().displayName, PartyAddress(Config(), m_RemoteParty))
                 .Contact()
                 .Capabilities()
                 .Lines(authorization)

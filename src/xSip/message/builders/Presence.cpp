@@ -55,15 +55,15 @@ std::string SimpleFilterBody(const SipStackConfig& config, const std::string& ta
 
 void SipMessage::BuildPublish(bool withDocument, const SipChallenge& challenge, std::string_view callId) {
     BeginRequest(SipMethod::Publish, callId);
-    const SipConfigPresence& presence = m_Config.presence;
+    const SipConfigPresence& presence = Config().presence;
     const bool removal = presence.publicationExpiry == 0;
     const std::string& tag = presence.publicationTag;
 
-    MessageWriter writer = RequestTo(m_Config.userName);
+    MessageWriter writer = RequestTo(Config().userName);
     writer.Lines(kMaxForwardsLine).Line("Event: presence").Line("Expires: %d", presence.publicationExpiry);
     if (tag != kNoEntityTag) writer.Line("SIP-If-Match: %s", tag.empty() && !removal ? MakeUniqueId() : tag);
-    writer.Lines(kUserAgentLine).Lines(BuildAuthorization(challenge)).Lines(ImsRouteLine(m_Config));
-    SetText(removal ? writer.Finish() : writer.Finish("application/pidf+xml", withDocument ? PidfBody(m_Config) : ""));
+    writer.Lines(kUserAgentLine).Lines(BuildAuthorization(challenge)).Lines(ImsRouteLine(Config()));
+    SetText(removal ? writer.Finish() : writer.Finish("application/pidf+xml", withDocument ? PidfBody(Config()) : ""));
 }
 
 void SipMessage::BuildDialogSubscribe(std::string_view target, const SipChallenge& challenge, std::string_view callId) {
@@ -73,7 +73,7 @@ void SipMessage::BuildDialogSubscribe(std::string_view target, const SipChalleng
                 .Line("Event: dialog")
                 .Line("Accept: application/dialog-info+xml")
                 .Line("Expires: 3600")
-                .Contact(TransportParameter(m_Config))
+                .Contact(TransportParameter(Config()))
                 .Lines(kUserAgentLine)
                 .Lines(BuildAuthorization(challenge))
                 .Finish());
@@ -92,11 +92,11 @@ void SipMessage::BuildSubscribe(const SipSubscription& subscription, const SipCh
         writer.Line("Accept: %s", subscription.event == "presence.winfo" ? "application/watcherinfo+xml" : "");
     }
     SetText(writer.Line("Expires: %d", subscription.expiry)
-                .Contact(TransportParameter(m_Config))
+                .Contact(TransportParameter(Config()))
                 .Lines(kUserAgentLine)
                 .Lines(BuildAuthorization(challenge))
-                .Lines(ImsRouteLine(m_Config))
-                .Finish(filtered ? SimpleFilterBody(m_Config, subscription.target) : ""));
+                .Lines(ImsRouteLine(Config()))
+                .Finish(filtered ? SimpleFilterBody(Config(), subscription.target) : ""));
 }
 
 }  // namespace ilumerio

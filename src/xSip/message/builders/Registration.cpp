@@ -7,41 +7,41 @@ namespace ilumerio {
 void SipMessage::BuildRegister(const SipChallenge& challenge, std::string_view callId, std::string_view fromTag) {
     m_Method = SipMethod::Register;
     std::string authorization = BuildAuthorization(challenge);
-    if (challenge.text.empty() && IsIms(m_Config)) {
+    if (challenge.text.empty() && IsIms(Config())) {
         // An IMS registrar wants to know who is to be challenged.
-        const std::string& domain = m_Config.domain;
+        const std::string& domain = Config().domain;
         authorization = FormatString(
             "Authorization: Digest username=\"%s@%s\",realm=\"%s\",nonce=\"\",uri=\"%s\",response=\"\"\r\n",
-            m_Config.credentials.imsIdentity, domain, domain, RegisterUri(m_Config));
+            Config().credentials.imsIdentity, domain, domain, RegisterUri(Config()));
     }
     BeginRequest(m_Method, callId, fromTag);
-    WriteRegister(authorization, m_Config.expiry, IsIms(m_Config) ? ";+g.oma.sip-im" : "");
+    WriteRegister(authorization, Config().expiry, IsIms(Config()) ? ";+g.oma.sip-im" : "");
 }
 
 void SipMessage::BuildUnregister(const SipChallenge& challenge, std::string_view callId, std::string_view fromTag) {
     m_Method = SipMethod::Register;
-    std::string authorization = IsOcs(m_Config) ? "" : BuildAuthorization(challenge);
+    std::string authorization = IsOcs(Config()) ? "" : BuildAuthorization(challenge);
     BeginRequest(m_Method, callId, fromTag);
-    if (IsOcs(m_Config)) {
-        authorization = "Authorization: " + NtlmSignedAuthorization(*this, OwnAddress(m_Config), 0) + "\r\n";
+    if (IsOcs(Config())) {
+        authorization = "Authorization: " + NtlmSignedAuthorization(*this, OwnAddress(Config()), 0) + "\r\n";
     }
     WriteRegister(authorization, 0, "");
 }
 
 void SipMessage::WriteRegister(std::string_view authorization, int32_t expiry, std::string_view contactParameter) {
-    const std::string transport = TransportParameter(m_Config);
+    const std::string transport = TransportParameter(Config());
     MessageWriter writer(*this);
-    writer.RequestLine(RegisterUri(m_Config))
-        .To(m_Config.displayName, OwnAddress(m_Config))
-        .From(EpidParameter(m_Config))
+    writer.RequestLine(RegisterUri(Config()))
+        .To(Config().displayName, OwnAddress(Config()))
+        .From(EpidParameter(Config()))
         .Via()
         .CallIdAndCSeq();
-    if (IsOcs(m_Config)) {
+    if (IsOcs(Config())) {
         writer
             .Line(
                 "Contact: <sip:%s:%d%s>;methods=\"INVITE, MESSAGE, INFO, OPTIONS, BYE, CANCEL, NOTIFY, ACK, REFER, "
                 "BENOTIFY\";proxy=replace;+sip.instance=\"<urn:uuid:%s>\"",
-                m_Config.localAddress, m_Config.localPort, transport, MakeInstanceUuid(m_Config.options.epid))
+                Config().localAddress, Config().localPort, transport, MakeInstanceUuid(Config().options.epid))
             .Line("Expires: %d", expiry)
             .Lines(kMaxForwardsLine)
             .Lines(kUserAgentLine)

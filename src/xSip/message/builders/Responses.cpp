@@ -41,7 +41,7 @@ void SipMessage::BeginResponse(const SipMessage& request, int code) {
 
 void SipMessage::BuildTrying(const SipMessage& request, const DialogInfo& parties) {
     BeginResponse(request, kTrying);
-    WriteBareResponse(request, parties, IsOcs(m_Config));
+    WriteBareResponse(request, parties, IsOcs(Config()));
 }
 
 void SipMessage::BuildUnsupportedMediaType(const SipMessage& request, const DialogInfo& parties) {
@@ -53,12 +53,12 @@ void SipMessage::WriteBareResponse(const SipMessage& request, const DialogInfo& 
     MessageWriter writer(*this);
     writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(request.m_ViaLines);
     FromAndTo(writer, *this, parties, RemoteEpid(*this, request), withToTag);
-    SetText(IsOcs(m_Config) ? FinishSigned(writer, *this, parties) : writer.CallIdAndCSeq().Finish());
+    SetText(IsOcs(Config()) ? FinishSigned(writer, *this, parties) : writer.CallIdAndCSeq().Finish());
 }
 
 std::string SipMessage::ReturnPath(const SipMessage& request) const {
     // Every Via as it came, since each hop finds its own transaction by its own value (RFC 3261 8.2.6.2).
-    return request.m_ViaLines + (ThroughProxies(m_Config) ? request.m_RecordRouteLines : "");
+    return request.m_ViaLines + (ThroughProxies(Config()) ? request.m_RecordRouteLines : "");
 }
 
 void SipMessage::BuildRinging(const SipMessage& request, const DialogInfo& parties) {
@@ -66,17 +66,17 @@ void SipMessage::BuildRinging(const SipMessage& request, const DialogInfo& parti
     MessageWriter writer(*this);
     writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(ReturnPath(request));
     FromAndTo(writer, *this, parties, RemoteEpid(*this, request));
-    SetText(IsOcs(m_Config) ? FinishSigned(writer, *this, parties) : writer.Contact().CallIdAndCSeq().Finish());
+    SetText(IsOcs(Config()) ? FinishSigned(writer, *this, parties) : writer.Contact().CallIdAndCSeq().Finish());
 }
 
 void SipMessage::BuildSessionProgress(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
                                       const VideoFormats& formats) {
     BeginResponse(request, kSessionProgress);
-    const std::string sdp = BuildOfferSdp(m_Config, call, formats);
+    const std::string sdp = BuildOfferSdp(Config(), call, formats);
     MessageWriter writer(*this);
     writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(ReturnPath(request)).Lines(SignedResponseLine(*this, parties));
     FromAndTo(writer, *this, parties);
-    if (!IsOcs(m_Config)) writer.Line("Contact: %s", parties.contact);
+    if (!IsOcs(Config())) writer.Line("Contact: %s", parties.contact);
     writer.CallIdAndCSeq().Line("Content-Length: %d", sdp.size()).Line("Content-Type: %s", kSdpContentType);
     SetText(writer.Close(sdp));
 }
@@ -84,8 +84,8 @@ void SipMessage::BuildSessionProgress(const SipMessage& request, const DialogInf
 void SipMessage::BuildOkWithOffer(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
                                   std::string_view routeSet, int code, MediaDirection direction) {
     BeginResponse(request, code);
-    const std::string sdp = BuildSessionAnswerSdp(m_Config, call, direction);
-    if (!IsOcs(m_Config)) return WriteOk(request, parties, call, sdp, routeSet);
+    const std::string sdp = BuildSessionAnswerSdp(Config(), call, direction);
+    if (!IsOcs(Config())) return WriteOk(request, parties, call, sdp, routeSet);
 
     MessageWriter writer(*this);
     writer.StatusLine("Ok")
@@ -93,7 +93,7 @@ void SipMessage::BuildOkWithOffer(const SipMessage& request, const DialogInfo& p
         .Lines(request.m_ViaLines)
         .Lines(SignedResponseLine(*this, parties));
     SetText(FromAndTo(writer, *this, parties, RemoteEpid(*this, request))
-                .Line("Contact: %s", m_Config.ocsContact)
+                .Line("Contact: %s", Config().ocsContact)
                 .CallIdAndCSeq()
                 .Lines(kUserAgentLine)
                 .Lines(kAllowLine)
@@ -103,13 +103,13 @@ void SipMessage::BuildOkWithOffer(const SipMessage& request, const DialogInfo& p
 
 void SipMessage::BuildInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call) {
     BeginResponse(request, kOk);
-    WriteOk(request, parties, call, BuildAnswerSdp(m_Config, call));
+    WriteOk(request, parties, call, BuildAnswerSdp(Config(), call));
 }
 
 void SipMessage::BuildReInviteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
                                  MediaDirection direction) {
     BeginResponse(request, kOk);
-    WriteOk(request, parties, call, BuildSessionAnswerSdp(m_Config, call, direction));
+    WriteOk(request, parties, call, BuildSessionAnswerSdp(Config(), call, direction));
 }
 
 void SipMessage::WriteOk(const SipMessage& request, const DialogInfo& parties, const SipCall& call,
@@ -117,9 +117,9 @@ void SipMessage::WriteOk(const SipMessage& request, const DialogInfo& parties, c
     // A provider's proxies learn the route from the Record-Route that we give back; our peers from the route lines.
     MessageWriter writer(*this);
     writer.StatusLine("Ok")
-        .Lines(m_Config.dialoutActive ? request.m_RecordRouteLines : RouteHeaderLines(routeSet))
+        .Lines(Config().dialoutActive ? request.m_RecordRouteLines : RouteHeaderLines(routeSet))
         .Lines(request.m_ViaLines)
-        .Lines(CollaborationHeader(m_Config, call));
+        .Lines(CollaborationHeader(Config(), call));
     SetText(FromAndTo(writer, *this, parties).Contact().CallIdAndCSeq().Finish(kSdpContentType, sdp));
 }
 
@@ -128,7 +128,7 @@ void SipMessage::BuildRedirect(const SipMessage& request, const DialogInfo& part
     MessageWriter writer(*this);
     writer.StatusLine(ReasonPhrase(m_StatusCode)).Lines(request.m_ViaLines);
     SetText(FromAndTo(writer, *this, parties)
-                .Line("Contact: <sip:%s@%s>", target, m_Config.domain)
+                .Line("Contact: <sip:%s@%s>", target, Config().domain)
                 .CallIdAndCSeq()
                 .Lines(kUserAgentLine)
                 .Finish());
@@ -136,7 +136,7 @@ void SipMessage::BuildRedirect(const SipMessage& request, const DialogInfo& part
 
 void SipMessage::BuildTemporarilyUnavailable(const SipMessage& request, const DialogInfo& parties,
                                              std::string_view headerLines) {
-    WriteRefusal(request, parties, kTemporarilyUnavailable, IsOcs(m_Config) ? "" : headerLines);
+    WriteRefusal(request, parties, kTemporarilyUnavailable, IsOcs(Config()) ? "" : headerLines);
 }
 
 void SipMessage::BuildRequestTerminated(const SipMessage& request, const DialogInfo& parties) {
