@@ -29,6 +29,11 @@ public:
     /// The datagrams of several packets, in their order; they are enciphered faster together than one by one.
     std::vector<Bytes> EncodeEach(std::span<const RudpPacket> packets);
 
+    /// `EncodeEach` in two steps: the datagrams in clear, whose RTP sequence numbers follow the order of the calls,
+    /// and then, on any thread, their enciphering in place.
+    std::vector<Bytes> FrameEach(std::span<const RudpPacket> packets);
+    void Encipher(std::span<Bytes> datagrams) const;
+
     /// Deciphers in place, and the payload points into `datagram`. Empty for a malformed or a stranger's datagram.
     std::optional<RudpPacket> Decode(std::span<uint8_t> datagram) const;
 
