@@ -101,8 +101,9 @@ private:
     void Send(std::span<RudpPacket> packets);
     /// By every thread that may have put datagrams in the outbox, before it waits or returns: it enciphers and sends
     /// them without the lock, so that the other threads go on meanwhile. One thread at a time takes the outbox, so
-    /// datagrams leave in the order they were made; while one does, the others leave theirs to it.
-    void SendOutbox(Lock& lock);
+    /// datagrams leave in the order they were made; while one does, the others leave theirs to it. `wakeWaiters`
+    /// tells the threads that wait for a change, once the lock is let go.
+    void SendOutbox(Lock& lock, bool wakeWaiters = false);
     void OweAcknowledgement(bool urgent);
 
     const RudpSettings m_Settings;

@@ -70,9 +70,7 @@ void RudpConnection::Run() {
         // Once for all the acknowledgements of the turn: a lone acknowledgement makes room for two segments or so,
         // and segments are enciphered fastest several at a time.
         if (!datagrams.empty() && m_State == RudpState::Established) SendNewData();
-        // Before the sends, so that a writer can fill the room meanwhile.
-        m_Changed.notify_all();
-        SendOutbox(lock);
+        SendOutbox(lock, true);
     }
 }
 
@@ -252,13 +250,22 @@ void RudpConnection::Send(std::span<RudpPacket> packets) {
     m_ReadPositionTold = m_Received.ReadPosition();
 }
 
-void RudpConnection::SendOutbox(Lock& lock) {
-    if (m_SendingOutbox) return;
+void RudpConnection::SendOutbox(Lock& lock, bool wakeWaiters) {
+    // A woken thread that finds the lock held would only wait again: the waiters are told once it is let go.
+    if (m_SendingOutbox) {
+        if (!wakeWaiters) return;
+        lock.unlock();
+        m_Changed.notify_all();
+        lock.lock();
+        return;
+    }
     m_SendingOutbox = true;
     // Whatever other threads make meanwhile waits, and goes next.
-    while (!m_Outbox.empty()) {
+    while (!m_Outbox.empty() || wakeWaiters) {
         std::vector<Outgoing> outbox = std::exchange(m_Outbox, {});
         lock.unlock();
+        // Before the sends, so that a writer can fill the room and a reader take the bytes meanwhile.
+        if (std::exchange(wakeWaiters, false)) m_Changed.notify_all();
         SendEach(m_Socket, m_Codec, outbox);
         lock.lock();
     }
