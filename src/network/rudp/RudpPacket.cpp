@@ -22,16 +22,6 @@ RudpCodec::RudpCodec(const RudpSettings& settings) : m_Settings(settings) {
     if (!settings.key.empty()) m_Cipher.emplace(settings.key);
 }
 
-Bytes RudpCodec::Encode(const RudpPacket& packet) {
-    return std::move(EncodeEach({&packet, 1}).front());
-}
-
-std::vector<Bytes> RudpCodec::EncodeEach(std::span<const RudpPacket> packets) {
-    std::vector<Bytes> datagrams = FrameEach(packets);
-    Encipher(datagrams);
-    return datagrams;
-}
-
 std::vector<Bytes> RudpCodec::FrameEach(std::span<const RudpPacket> packets) {
     std::vector<Bytes> datagrams;
     datagrams.reserve(packets.size());
