@@ -10,9 +10,11 @@
 namespace ilumerio {
 namespace {
 
-using Chunk = std::array<uint8_t, 32768>;
+/// As much as a connection's window holds: a receiver takes all that one turn of its connection stored in one read
+/// and one write of the file, and a sender fills the room with a read of the file.
+constexpr size_t kChunkSize = 262144;
 
-std::span<uint8_t> AtMost(Chunk& chunk, uint64_t size) {
+std::span<uint8_t> AtMost(Bytes& chunk, uint64_t size) {
     return {chunk.data(), std::min<uint64_t>(chunk.size(), size)};
 }
 
@@ -24,7 +26,7 @@ CopyResult WriteFailure() {
 
 CopyResult SendFileBytes(const FileDescriptor& file, uint64_t size, RudpConnection& connection,
                          const CopyProgress& progress) {
-    Chunk chunk;
+    Bytes chunk(kChunkSize);
     while (size > 0) {
         const size_t count = file.Read(AtMost(chunk, size)).value_or(0);
         if (count == 0) return CopyResult::FileFailed;
@@ -37,7 +39,7 @@ CopyResult SendFileBytes(const FileDescriptor& file, uint64_t size, RudpConnecti
 
 CopyResult ReceiveFileBytes(RudpConnection& connection, uint64_t size, FileDescriptor file,
                             const CopyProgress& progress) {
-    Chunk chunk;
+    Bytes chunk(kChunkSize);
     while (size > 0) {
         const int count = connection.Read(AtMost(chunk, size));
         if (count < 0) return CopyResult::ConnectionEnded;

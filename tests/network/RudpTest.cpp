@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
 #include <random>
+#include <thread>
 
 #include "network/rudp/RudpConnection.h"
 #include "tests/support/Waiting.h"
@@ -79,6 +81,60 @@ TEST(RudpConnection, BytesOutliveThePeersCloseButNotOurOwn) {
     EXPECT_EQ(AsText(buffer), "last");
     passive.Close();
     EXPECT_EQ(passive.Read(buffer), -1);
+}
+
+TEST(RudpConnection, EachDatagramLeavesInTheOrderItWasMade) {
+    // The sending end's writer and socket thread both make and send datagrams. Between the two ends, a forwarder
+    // notes the RTP sequence number of every datagram of the sending end: it may skip one that was lost, but never
+    // goes back.
+    const Endpoint between = Endpoint::From("127.0.0.1", 5011);
+    const Endpoint receiverAt = Endpoint::From("127.0.0.1", 5012);
+    const Endpoint senderAt = Endpoint::From("127.0.0.1", 5013);
+    const UdpSocket forwarder = UdpSocket::Bind(between);
+    ASSERT_TRUE(forwarder);
+    forwarder.SetReceiveBufferSize(4 << 20);
+    std::atomic<bool> done = false;
+    std::vector<uint16_t> sequence;
+    std::jthread forwarding([&] {
+        std::array<uint8_t, 2048> buffer;
+        while (!done) {
+            PollItem item{forwarder.Descriptor()};
+            if (!Poller::WaitUninterrupted({&item, 1}, std::chrono::milliseconds(10))) continue;
+            while (const ReceivedDatagram datagram = forwarder.Receive(buffer)) {
+                const bool fromSender = datagram.sender == senderAt;
+                if (fromSender && datagram.bytes.size() >= 4)
+                    sequence.push_back(static_cast<uint16_t>(datagram.bytes[2] << 8 | datagram.bytes[3]));
+                forwarder.SendTo(datagram.bytes, fromSender ? receiverAt : senderAt);
+            }
+        }
+    });
+    const RudpSettings settings{
+        .localAddress = "127.0.0.1", .peerHost = "127.0.0.1", .peerPort = 5011, .key = "0123456789abcdef"};
+    RudpSettings receiverSettings = settings;
+    receiverSettings.localPort = 5012;
+    receiverSettings.blocking = false;
+    RudpSettings senderSettings = settings;
+    senderSettings.localPort = 5013;
+    RudpConnection receiving(receiverSettings);
+    RudpConnection sending(senderSettings);
+    ASSERT_TRUE(receiving.Accept());
+    ASSERT_TRUE(sending.Connect());
+
+    Bytes sent(4 << 20);
+    std::iota(sent.begin(), sent.end(), uint8_t{0});
+    std::jthread writer([&] { EXPECT_TRUE(sending.WriteAll(sent)); });
+    Bytes received(sent.size());
+    ASSERT_TRUE(receiving.ReadAll(received));
+    EXPECT_EQ(received, sent);
+    writer.join();
+    done = true;
+    forwarding.join();
+
+    ASSERT_GT(sequence.size(), sent.size() / RudpPacket::kMaxPayload);
+    for (size_t i = 1; i < sequence.size(); ++i) {
+        const auto step = static_cast<uint16_t>(sequence[i] - sequence[i - 1]);
+        ASSERT_TRUE(step >= 1 && step < 0x8000) << "datagram " << i << " was made before the one ahead of it";
+    }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ bool RudpConnection::Start(RudpState state) {
         m_ConnectDue = Clock::now();
     } else {
         SendControl(RudpPacketType::Probe);
+        SendOutbox(lock);
     }
     m_Thread = std::jthread([this] {
         SetThisThreadName("Reliable UDP");
@@ -63,10 +64,11 @@ bool RudpConnection::Start(RudpState state) {
 }
 
 bool RudpConnection::Close() {
-    const Lock lock(m_Mutex);
+    Lock lock(m_Mutex);
     m_ClosedHere = true;
     if (m_State == RudpState::Closed) return false;
     End(true);
+    SendOutbox(lock);
     return true;
 }
 
@@ -76,6 +78,7 @@ int RudpConnection::Write(ByteView bytes) {
     if (m_State != RudpState::Established) return -1;
     const size_t count = m_Sent.Write(bytes);
     SendNewData();
+    SendOutbox(lock);
     return static_cast<int>(count);
 }
 
@@ -95,6 +98,7 @@ int RudpConnection::Read(std::span<uint8_t> buffer) {
     const size_t count = m_Received.Read(buffer);
     const size_t freed = m_Received.ReadPosition() - m_ReadPositionTold;
     if (m_State == RudpState::Established) OweAcknowledgement(freed > m_Received.Capacity() / 4);
+    SendOutbox(lock);
     return static_cast<int>(count);
 }
 

@@ -84,7 +84,8 @@ private:
     Clock::time_point RunTimers();
     Clock::time_point Retransmit(Clock::time_point now);
 
-    void OnReceive(std::span<uint8_t> datagram, Endpoint from);
+    /// With a packet that the socket thread has deciphered without the lock.
+    void OnReceive(const RudpPacket& packet, Endpoint from);
     bool AcceptSender(Endpoint from);
     void OnAcknowledgement(const RudpPacket& packet);
     void OnPayload(const RudpPacket& packet);
@@ -96,12 +97,13 @@ private:
         RudpPacket packet{.type = type};
         Send({&packet, 1});
     }
-    /// All of one type. While a turn of received datagrams is handled, and while the socket thread sends what one
-    /// made, they wait in the outbox, and leave in the order they were made.
+    /// All of one type. They wait in the outbox, in clear, until the caller's `SendOutbox`.
     void Send(std::span<RudpPacket> packets);
-    /// At the end of a turn: without the lock while the system takes the datagrams, so that another thread can
-    /// encipher meanwhile.
-    void SendOutbox(Lock& lock);
+    /// By every thread that may have put datagrams in the outbox, before it waits or returns: it enciphers and sends
+    /// them without the lock, so that the other threads go on meanwhile. One thread at a time takes the outbox, so
+    /// datagrams leave in the order they were made; while one does, the others leave theirs to it. `wakeWaiters`
+    /// tells the threads that wait for a change, once the lock is let go.
+    void SendOutbox(Lock& lock, bool wakeWaiters = false);
     void OweAcknowledgement(bool urgent);
 
     const RudpSettings m_Settings;
@@ -121,8 +123,9 @@ private:
         Endpoint destination;
         std::vector<Bytes> datagrams;
     };
-    bool m_HoldingSends = false;
     std::vector<Outgoing> m_Outbox;
+    bool m_SendingOutbox = false;
+    std::condition_variable m_OutboxSent;  ///< The socket is closed only once no thread is sending.
     Endpoint m_Peer;
     std::optional<Endpoint> m_ProbeAddress;
     Clock::time_point m_PeerHeardAt;  ///< The last datagram that passed `AcceptSender`.

@@ -22,15 +22,9 @@ RudpCodec::RudpCodec(const RudpSettings& settings) : m_Settings(settings) {
     if (!settings.key.empty()) m_Cipher.emplace(settings.key);
 }
 
-Bytes RudpCodec::Encode(const RudpPacket& packet) {
-    return std::move(EncodeEach({&packet, 1}).front());
-}
-
-std::vector<Bytes> RudpCodec::EncodeEach(std::span<const RudpPacket> packets) {
+std::vector<Bytes> RudpCodec::FrameEach(std::span<const RudpPacket> packets) {
     std::vector<Bytes> datagrams;
-    std::vector<std::span<uint8_t>> enciphered;
     datagrams.reserve(packets.size());
-    enciphered.reserve(packets.size());
     for (const RudpPacket& packet : packets) {
         const size_t size = Blowfish::PaddedSize(packet.payload.size());
         const size_t padding = size - packet.payload.size();
@@ -47,10 +41,20 @@ std::vector<Bytes> RudpCodec::EncodeEach(std::span<const RudpPacket> packets) {
         writer.U8(static_cast<uint8_t>(padding << 4 | static_cast<uint8_t>(packet.type)))
             .Append(packet.payload)
             .Fill(padding);
-        enciphered.push_back(std::span(datagrams.emplace_back(writer.Take())).last(kHeaderSize + size));
+        datagrams.push_back(writer.Take());
     }
-    if (m_Cipher) m_Cipher->EncryptEach(enciphered, BlowfishMode::Cbc);
     return datagrams;
+}
+
+void RudpCodec::Encipher(std::span<Bytes> datagrams) const {
+    if (!m_Cipher) return;
+    // The prefix and the RTP header stay in clear.
+    const size_t clear = m_Settings.prefix.size() + (m_Settings.rtpHeader ? kRtpHeaderSize : 0);
+    std::vector<std::span<uint8_t>> enciphered;
+    enciphered.reserve(datagrams.size());
+    for (Bytes& datagram : datagrams)
+        enciphered.push_back(std::span(datagram).subspan(clear));
+    m_Cipher->EncryptEach(enciphered, BlowfishMode::Cbc);
 }
 
 std::optional<RudpPacket> RudpCodec::Decode(std::span<uint8_t> datagram) const {

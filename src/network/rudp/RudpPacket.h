@@ -24,10 +24,11 @@ class RudpCodec {
 public:
     explicit RudpCodec(const RudpSettings& settings);
 
-    Bytes Encode(const RudpPacket& packet);
-
-    /// The datagrams of several packets, in their order; they are enciphered faster together than one by one.
-    std::vector<Bytes> EncodeEach(std::span<const RudpPacket> packets);
+    /// The datagrams of several packets in their order, in clear: their RTP sequence numbers follow the order of the
+    /// calls.
+    std::vector<Bytes> FrameEach(std::span<const RudpPacket> packets);
+    /// In place, on any thread; datagrams are enciphered faster together than one by one.
+    void Encipher(std::span<Bytes> datagrams) const;
 
     /// Deciphers in place, and the payload points into `datagram`. Empty for a malformed or a stranger's datagram.
     std::optional<RudpPacket> Decode(std::span<uint8_t> datagram) const;

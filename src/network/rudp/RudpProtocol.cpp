@@ -23,8 +23,9 @@ constexpr size_t kDatagramBufferSize = 8192;
 
 /// A datagram that cannot be sent is as good as lost, and is repaired in the same way.
 template <typename Outbox>
-void SendEach(const UdpSocket& socket, const Outbox& outbox) {
-    for (const auto& [destination, datagrams] : outbox) {
+void SendEach(const UdpSocket& socket, const RudpCodec& codec, Outbox& outbox) {
+    for (auto& [destination, datagrams] : outbox) {
+        codec.Encipher(datagrams);
         const std::vector<ByteView> views(datagrams.begin(), datagrams.end());
         socket.SendEach(views, destination);
     }
@@ -34,11 +35,18 @@ void SendEach(const UdpSocket& socket, const Outbox& outbox) {
 
 void RudpConnection::Run() {
     DatagramBatch batch(kDatagramsPerTurn, kDatagramBufferSize);
+    std::array<std::optional<RudpPacket>, kDatagramsPerTurn> packets;
     Lock lock(m_Mutex);
     for (bool open = true; open;) {
-        const Clock::time_point deadline = m_SleepsUntil = RunTimers();
+        Clock::time_point deadline = m_SleepsUntil = RunTimers();
+        SendOutbox(lock);
+        // Another thread may have called meanwhile: a new deadline or a close woke the poller, and is seen here.
+        deadline = std::min(deadline, m_SleepsUntil);
         open = m_State != RudpState::Closed;
-        if (!open) m_Socket = {};
+        if (!open) {
+            m_OutboxSent.wait(lock, [this] { return !m_SendingOutbox; });
+            m_Socket = {};
+        }
         const std::vector<RudpState> untold = std::exchange(m_UntoldStates, {});
         PollItem socket{m_Socket.Descriptor()};
 
@@ -49,20 +57,20 @@ void RudpConnection::Run() {
         const IoStatus received = socket.readable ? m_Socket.ReceiveEach(batch) : IoStatus::WouldBlock;
         const std::span<const ReceivedDatagram> datagrams =
             received == IoStatus::Ok ? batch.Received() : std::span<const ReceivedDatagram>();
+        // Deciphering needs nothing that the lock guards, and the reader can take what came before meanwhile.
+        for (size_t i = 0; i < datagrams.size(); ++i)
+            packets[i] = m_Codec.Decode(datagrams[i].bytes);
         lock.lock();
 
         m_SleepsUntil = {};
         if (!healthy || received == IoStatus::Failed) End(false);
         // What the turn sends goes to the system in one call at its end, in the order in which it was made.
-        m_HoldingSends = true;
         for (size_t i = 0; i < datagrams.size() && m_State != RudpState::Closed; ++i)
-            OnReceive(datagrams[i].bytes, datagrams[i].sender);
+            if (packets[i]) OnReceive(*packets[i], datagrams[i].sender);
         // Once for all the acknowledgements of the turn: a lone acknowledgement makes room for two segments or so,
         // and segments are enciphered fastest several at a time.
         if (!datagrams.empty() && m_State == RudpState::Established) SendNewData();
-        // Before the sends, so that a writer can fill the room meanwhile.
-        m_Changed.notify_all();
-        SendOutbox(lock);
+        SendOutbox(lock, true);
     }
 }
 
@@ -129,29 +137,28 @@ Clock::time_point RudpConnection::Retransmit(Clock::time_point now) {
     return next;
 }
 
-void RudpConnection::OnReceive(std::span<uint8_t> datagram, Endpoint from) {
-    const auto packet = m_Codec.Decode(datagram);
-    if (!packet || !AcceptSender(from)) return;
+void RudpConnection::OnReceive(const RudpPacket& packet, Endpoint from) {
+    if (!AcceptSender(from)) return;
     const bool established = m_State == RudpState::Established;
-    switch (packet->type) {
+    switch (packet.type) {
     case RudpPacketType::Data:
     case RudpPacketType::Probe:
         if (!established) break;
-        OnAcknowledgement(*packet);
-        if (packet->type == RudpPacketType::Data && !packet->payload.empty()) OnPayload(*packet);
+        OnAcknowledgement(packet);
+        if (packet.type == RudpPacketType::Data && !packet.payload.empty()) OnPayload(packet);
         if (m_UnacknowledgedSegments > 0) OweAcknowledgement(m_UnacknowledgedSegments >= kSegmentsPerAck);
         break;
     case RudpPacketType::Connect:
         // A repeated one means that our answer was lost.
         if (m_State != RudpState::Accepting && !(established && m_Received.ReadPosition() == 0)) break;
         SetState(RudpState::Established);
-        OnAcknowledgement(*packet);
+        OnAcknowledgement(packet);
         SendControl(RudpPacketType::ConnectAck);
         break;
     case RudpPacketType::ConnectAck:
         if (m_State != RudpState::Connecting) break;
         SetState(RudpState::Established);
-        OnAcknowledgement(*packet);
+        OnAcknowledgement(packet);
         m_ConnectDue = kNever;
         break;
     case RudpPacketType::Close:
@@ -233,29 +240,37 @@ void RudpConnection::Send(std::span<RudpPacket> packets) {
     }
     const bool probe = packets.front().type == RudpPacketType::Probe;
     const Endpoint destination = probe ? m_ProbeAddress.value_or(m_Peer) : m_Peer;
-    std::vector<Bytes> datagrams = m_Codec.EncodeEach(packets);
+    std::vector<Bytes> datagrams = m_Codec.FrameEach(packets);
     if (m_Outbox.empty() || m_Outbox.back().destination != destination) m_Outbox.push_back({destination, {}});
     std::vector<Bytes>& waiting = m_Outbox.back().datagrams;
     std::move(datagrams.begin(), datagrams.end(), std::back_inserter(waiting));
-    if (!m_HoldingSends) {
-        SendEach(m_Socket, m_Outbox);
-        m_Outbox.clear();
-    }
     if (probe) return;
     m_AckDue = kNever;
     m_UnacknowledgedSegments = 0;
     m_ReadPositionTold = m_Received.ReadPosition();
 }
 
-void RudpConnection::SendOutbox(Lock& lock) {
-    // Whatever other threads make meanwhile waits, and goes next.
-    while (!m_Outbox.empty()) {
-        const std::vector<Outgoing> outbox = std::exchange(m_Outbox, {});
+void RudpConnection::SendOutbox(Lock& lock, bool wakeWaiters) {
+    // A woken thread that finds the lock held would only wait again: the waiters are told once it is let go.
+    if (m_SendingOutbox) {
+        if (!wakeWaiters) return;
         lock.unlock();
-        SendEach(m_Socket, outbox);
+        m_Changed.notify_all();
+        lock.lock();
+        return;
+    }
+    m_SendingOutbox = true;
+    // Whatever other threads make meanwhile waits, and goes next.
+    while (!m_Outbox.empty() || wakeWaiters) {
+        std::vector<Outgoing> outbox = std::exchange(m_Outbox, {});
+        lock.unlock();
+        // Before the sends, so that a writer can fill the room and a reader take the bytes meanwhile.
+        if (std::exchange(wakeWaiters, false)) m_Changed.notify_all();
+        SendEach(m_Socket, m_Codec, outbox);
         lock.lock();
     }
-    m_HoldingSends = false;
+    m_SendingOutbox = false;
+    m_OutboxSent.notify_all();
 }
 
 void RudpConnection::OweAcknowledgement(bool urgent) {
