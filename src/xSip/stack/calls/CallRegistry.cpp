@@ -62,9 +62,8 @@ Call CallRegistry::NewSipCall(const std::string& remoteParty, bool outgoing) con
     return call;
 }
 
-Call* CallRegistry::Add(Call call) {
-    const std::string callId = call.callId;
-    const auto [entry, isNew] = m_Calls.try_emplace(callId, std::move(call));
+Call* CallRegistry::Add(Call&& call) {
+    const auto [entry, isNew] = m_Calls.try_emplace(call.callId, std::move(call));
     return isNew ? &entry->second : nullptr;
 }
 

@@ -45,7 +45,7 @@ void IncomingCalls::OnOffer(const results::IncomingInvite& invite) {
                             EndCall(callId);
                             m_Calls.ReportStatus(callId, CallStatusCode::NoAnswer);
                         });
-    m_Core.Report(&StackCallback::OnCallArrived, invite.callId, offer);
+    m_Core.Report(&StackCallback::OnCallArrived, invite.callId, std::move(offer));
 }
 
 void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
@@ -61,7 +61,9 @@ void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
     }
     // Through the dial-out account a call may begin on hold (RFC 3264 6.1): the answer takes the direction asked, and
     // the engine hears that the far end wants none of our media yet.
-    const MediaDirection offered = AudioDirectionOf(transaction->Message().Body());
+    // Between peers the answer always sends and receives, and the offer's direction is not read.
+    const MediaDirection offered =
+        call->useDialoutConfig ? AudioDirectionOf(transaction->Message().Body()) : MediaDirection::SendReceive;
     const MediaDirection direction = call->useDialoutConfig ? AnswerTo(offered) : MediaDirection::SendReceive;
     transaction->SendOk(m_Calls.AccountOf(*call), *call, call->dialog->routeSet, direction);
     call->state = SipCallState::Answered;
