@@ -178,7 +178,11 @@ bool Codec::HasVideoCodec(std::string_view name) const {
 }
 
 MediaLines Codec::AudioLinesFor(CodecId id) const {
-    return LinesFor(m_AudioCodecs, id, kAudioClock);
+    return AudioLinesFor(m_AudioCodecs, id);
+}
+
+MediaLines Codec::AudioLinesFor(std::string_view audioCodecs, CodecId id) {
+    return LinesFor(audioCodecs, id, kAudioClock);
 }
 
 MediaLines Codec::VideoLinesFor(CodecId id) const {

@@ -52,9 +52,10 @@ SessionDescription Describe(const SipCall& call) {
 }
 
 Call CallRegistry::NewSipCall(const std::string& remoteParty, bool outgoing) const {
+    const Codec codecs = CodecsOf(m_Core.config);
     Call call;
-    call.audio = NewMedium(CodecsOf(m_Core.config).FirstAudioCodecId());
-    ResetVideo(call);
+    call.audio = NewMedium(codecs.FirstAudioCodecId());
+    call.video = NewMedium(codecs.FirstVideoCodecId());
     call.collab = NewMedium(CodecId::None);
     call.collab.Mode = ShareMode::ViewOnly;
     call.remoteParty = remoteParty;
