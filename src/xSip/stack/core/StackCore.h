@@ -20,7 +20,8 @@ class StackCore final : private TransactionUser, private FifoHandler {
 public:
     using Task = std::function<void()>;
     using Reporter = std::function<void(StackCallback&)>;
-    using ResultHandler = std::function<void(const TransactionResult&)>;
+    /// Each result is handed over once, after which its event is dropped.
+    using ResultHandler = std::function<void(TransactionResult&&)>;
 
     class [[nodiscard]] Turn {
     public:
