@@ -1,8 +1,5 @@
 #include "xSip/message/builders/MessageWriter.h"
 
-#include <charconv>
-#include <iterator>
-
 #include "xSip/message/SharedLines.h"
 
 namespace ilumerio {
@@ -73,10 +70,6 @@ std::string MessageWriter::Finish(std::string_view contentType, std::string_view
 std::string MessageWriter::Close(std::string_view body) {
     Lines("\r\n").Lines(body);
     return std::move(m_Text);
-}
-
-Decimal::Decimal(int64_t number) {
-    m_Size = static_cast<size_t>(std::to_chars(std::begin(m_Digits), std::end(m_Digits), number).ptr - m_Digits);
 }
 
 std::string TagParameter(std::string_view tag) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "xSip/message/SipMessage.h"
+#include "xUtil/text/Decimal.h"
 #include "xUtil/text/FormatString.h"
 
 namespace ilumerio {
@@ -63,17 +64,6 @@ private:
     const SipMessage& m_Message;
     const SipStackConfig& m_Config;
     std::string m_Text;
-};
-
-/// A number in decimal, as a piece of a `Header`.
-class Decimal {
-public:
-    explicit Decimal(int64_t number);
-    operator std::string_view() const { return {m_Digits, m_Size}; }
-
-private:
-    char m_Digits[24];
-    size_t m_Size;
 };
 
 /// ";tag=..." or nothing.

@@ -1,11 +1,11 @@
 #include "xSip/message/sdp/Codec.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 
 #include "xSip/message/Fields.h"
 #include "xSip/message/sdp/VideoSizes.h"
+#include "xUtil/text/Decimal.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
 
@@ -58,22 +58,11 @@ const CodecInfo& FirstOf(std::string_view list) {
     return Find(&CodecInfo::name, list.substr(0, list.find(' ')));
 }
 
-void AppendNumber(std::string& text, int number) {
-    char digits[12];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-    text.append(digits, end);
-}
-
 void AddPayload(MediaLines& lines, int payloadType, std::string_view name, int clock) {
     if (!lines.payloads.empty()) lines.payloads += ' ';
-    AppendNumber(lines.payloads, payloadType);
-    lines.rtpmap += "a=rtpmap:";
-    AppendNumber(lines.rtpmap, payloadType);
-    lines.rtpmap += ' ';
-    lines.rtpmap += name;
-    lines.rtpmap += '/';
-    AppendNumber(lines.rtpmap, clock);
-    lines.rtpmap += "\r\n";
+    lines.payloads += Decimal(payloadType);
+    lines.rtpmap.append("a=rtpmap:").append(Decimal(payloadType)).append(" ").append(name).append("/");
+    lines.rtpmap.append(Decimal(clock)).append("\r\n");
 }
 
 MediaLines AllLines(std::string_view list, int clock) {

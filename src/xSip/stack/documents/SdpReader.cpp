@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <charconv>
 #include <cstring>
 #include <map>
 
@@ -10,6 +9,7 @@
 #include "xSip/message/Fields.h"
 #include "xSip/message/sdp/Codec.h"
 #include "xUtil/Log.h"
+#include "xUtil/text/Decimal.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio::sip_stack {
@@ -43,23 +43,12 @@ void ForEachPayload(std::string_view text, std::string_view profile, Visit visit
     ForEachWord(Trimmed(ViewBetween(text, profile, "\n")), ' ', visit);
 }
 
-/// "a=rtpmap:<payload> ", with which the payload's own line begins.
-class RtpmapMarker {
-public:
-    explicit RtpmapMarker(int payload) {
-        constexpr std::string_view kStart = "a=rtpmap:";
-        std::copy(kStart.begin(), kStart.end(), m_Text);
-        char* end = std::to_chars(m_Text + kStart.size(), m_Text + sizeof m_Text - 1, payload).ptr;
-        *end++ = ' ';
-        m_Size = static_cast<size_t>(end - m_Text);
-    }
-
-    operator std::string_view() const { return {m_Text, m_Size}; }
-
-private:
-    char m_Text[24];
-    size_t m_Size;
-};
+/// "a=rtpmap:<payload> ", with which the payload's own line begins: short enough to need no allocation.
+std::string RtpmapMarker(int payload) {
+    std::string marker = "a=rtpmap:";
+    marker.append(Decimal(payload)).append(" ");
+    return marker;
+}
 
 std::string AudioCodecName(std::string_view section, int payload) {
     const std::string_view name = ViewBetween(section, RtpmapMarker(payload), "/");
