@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "xSip/message/SipMessage.h"
+#include "xUtil/text/Decimal.h"
 #include "xUtil/text/FormatString.h"
 
 namespace ilumerio {
@@ -18,6 +19,14 @@ public:
     MessageWriter& Line(CheckedFormat<sizeof...(Arguments)> format, const Arguments&... arguments) {
         const size_t start = m_Text.size();
         AppendFormatted(m_Text, format, arguments...);
+        return EndLine(start);
+    }
+
+    /// A line of the pieces one after another, with line breaks dropped as by `Line`, and without a format to read.
+    template <typename... Pieces>
+    MessageWriter& Header(const Pieces&... pieces) {
+        const size_t start = m_Text.size();
+        (m_Text.append(std::string_view(pieces)), ...);
         return EndLine(start);
     }
 
