@@ -1,8 +1,13 @@
 #include "Client/web/WebAccess.h"
 
 #include <QNetworkRequest>
+#include <QObject>
 #include <QSslConfiguration>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/system/Folders.h"
 
@@ -23,21 +28,57 @@ QSslConfiguration Trusting(const std::string& certificate) {
 }  // namespace
 
 struct WebAccess::Trust {
-    const std::shared_future<QSslConfiguration> tls;
+    struct Waiting {
+        QObject* context;
+        std::function<void()> then;
+    };
+
+    std::mutex lock;
+    std::condition_variable read;
+    std::optional<QSslConfiguration> tls;  ///< Once the roots are read.
+    std::vector<Waiting> waiting;          ///< Until then.
+    std::future<void> reader;              ///< Last, so that it is joined before the rest goes.
 };
 
-WebAccess::WebAccess(const std::string& trustedCertificate)
-    : m_Trust(std::make_unique<Trust>(Trust{std::async(std::launch::async, Trusting, trustedCertificate)})) {}
+WebAccess::WebAccess(const std::string& trustedCertificate) : m_Trust(std::make_unique<Trust>()) {
+    m_Trust->reader = std::async(std::launch::async, [trust = m_Trust.get(), trustedCertificate] {
+        QSslConfiguration tls = Trusting(trustedCertificate);
+        const std::scoped_lock hold(trust->lock);
+        trust->tls = std::move(tls);
+        trust->read.notify_all();
+        // Under the lock: a context's `Forget`, before it goes, either comes first or finds the call queued, and a
+        // context that goes takes its queued calls with it.
+        for (Trust::Waiting& waiting : trust->waiting)
+            QMetaObject::invokeMethod(waiting.context, std::move(waiting.then), Qt::QueuedConnection);
+        trust->waiting.clear();
+    });
+}
 
 WebAccess::~WebAccess() = default;
 
 QNetworkRequest WebAccess::Request(const QUrl& url) const {
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_Trust->tls.get());
+    {
+        std::unique_lock hold(m_Trust->lock);
+        m_Trust->read.wait(hold, [this] { return m_Trust->tls.has_value(); });
+        request.setSslConfiguration(*m_Trust->tls);
+    }
     request.setHeader(QNetworkRequest::UserAgentHeader, kApplicationName);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(kSilenceLimitMilliseconds);
     return request;
+}
+
+bool WebAccess::WhenTrusted(QObject& context, std::function<void()> then) const {
+    const std::scoped_lock hold(m_Trust->lock);
+    if (m_Trust->tls) return true;
+    m_Trust->waiting.push_back({&context, std::move(then)});
+    return false;
+}
+
+void WebAccess::Forget(const QObject& context) const {
+    const std::scoped_lock hold(m_Trust->lock);
+    std::erase_if(m_Trust->waiting, [&context](const Trust::Waiting& waiting) { return waiting.context == &context; });
 }
 
 }  // namespace ilumerio
