@@ -14,7 +14,6 @@
 #include "Client/web/WebAccess.h"
 #include "Client/windows/Look.h"
 #include "platform/system/Folders.h"
-#include "platform/system/ThisThread.h"
 
 namespace ilumerio {
 namespace {
@@ -108,9 +107,6 @@ int RunClient(const std::vector<std::string>& arguments, const ClientVariant& va
     const QApplication application(count, programOnly);
     qInstallMessageHandler(nullptr);
     std::setlocale(LC_NUMERIC, "C");  // Qt has just adopted the user's, whose decimal comma no peer would understand.
-    // The window answers between short steps of work; on a busy machine, a turn of the scheduler's usual length spent
-    // waiting in the middle of one is a pause that a person sees.
-    AskForShortTurns(std::chrono::microseconds(1000));
 
     QApplication::setApplicationName(kApplicationName);
     QApplication::setDesktopFileName("ilumerio");
