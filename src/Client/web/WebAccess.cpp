@@ -1,14 +1,13 @@
 #include "Client/web/WebAccess.h"
 
 #include <QNetworkRequest>
-#include <QObject>
 #include <QSslConfiguration>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <optional>
-#include <vector>
 
+#include "Client/web/TrustNotice.h"
 #include "platform/system/Folders.h"
 
 namespace ilumerio {
@@ -28,15 +27,10 @@ QSslConfiguration Trusting(const std::string& certificate) {
 }  // namespace
 
 struct WebAccess::Trust {
-    struct Waiting {
-        QObject* context;
-        std::function<void()> then;
-    };
-
     std::mutex lock;
     std::condition_variable read;
     std::optional<QSslConfiguration> tls;  ///< Once the roots are read.
-    std::vector<Waiting> waiting;          ///< Until then.
+    TrustNotice notice;                    ///< Connected to those that wait, each told once.
     std::future<void> reader;              ///< Last, so that it is joined before the rest goes.
 };
 
@@ -46,11 +40,8 @@ WebAccess::WebAccess(const std::string& trustedCertificate) : m_Trust(std::make_
         const std::scoped_lock hold(trust->lock);
         trust->tls = std::move(tls);
         trust->read.notify_all();
-        // Under the lock: a context's `Forget`, before it goes, either comes first or finds the call queued, and a
-        // context that goes takes its queued calls with it.
-        for (Trust::Waiting& waiting : trust->waiting)
-            QMetaObject::invokeMethod(waiting.context, std::move(waiting.then), Qt::QueuedConnection);
-        trust->waiting.clear();
+        // Under the lock, so that one who asks is either connected by now or finds the roots read.
+        Q_EMIT trust->notice.Read();
     });
 }
 
@@ -72,13 +63,13 @@ QNetworkRequest WebAccess::Request(const QUrl& url) const {
 bool WebAccess::WhenTrusted(QObject& context, std::function<void()> then) const {
     const std::scoped_lock hold(m_Trust->lock);
     if (m_Trust->tls) return true;
-    m_Trust->waiting.push_back({&context, std::move(then)});
+    QObject::connect(&m_Trust->notice, &TrustNotice::Read, &context, std::move(then),
+                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     return false;
 }
 
 void WebAccess::Forget(const QObject& context) const {
-    const std::scoped_lock hold(m_Trust->lock);
-    std::erase_if(m_Trust->waiting, [&context](const Trust::Waiting& waiting) { return waiting.context == &context; });
+    QObject::disconnect(&m_Trust->notice, nullptr, &context, nullptr);
 }
 
 }  // namespace ilumerio

@@ -22,9 +22,9 @@ public:
     QNetworkRequest Request(const QUrl& url) const;
 
     /// Whether `Request` would give its request at once. If not, `then` runs on `context`'s thread once it would,
-    /// unless `Forget(context)` comes first; a thread that must not wait asks this before its first request.
+    /// unless `context` goes or `Forget(context)` comes first; a thread that must not wait asks this before its first
+    /// request.
     bool WhenTrusted(QObject& context, std::function<void()> then) const;
-    /// A context still waiting calls this before it goes, since `then` is queued to it by its address alone.
     void Forget(const QObject& context) const;
 
 private:
