@@ -30,11 +30,10 @@ def signed_in(process):
 
 
 def answer_seconds(driver):
-    """The driver answers on its UI thread."""
-    start = time.perf_counter()
-    driver.send("CLOCK\t0")
-    driver.expect("^CLOCK")
-    return time.perf_counter() - start
+    """How long a line waited for the driver's UI thread, from being written to being read there, as a person's key
+    would. The driver reads the clock itself, so that this reader's own wait for a processor is not counted."""
+    driver.send(f"LATE\t{time.monotonic_ns()}")
+    return int(driver.expect("^LATE\t(-?\\d+)")[1]) / 1e9
 
 
 def ui_thread_times(process):
@@ -48,7 +47,8 @@ def ui_thread_times(process):
 
 
 def timed_answer(driver):
-    """(answer, ran, waited): what of the answer's time the UI thread spent running, and waiting to run."""
+    """(answer, ran, waited): what of the time until the answer came back the UI thread spent running, and waiting to
+    run."""
     before = ui_thread_times(driver)
     answer = answer_seconds(driver)
     return answer, *(after - earlier for after, earlier in zip(ui_thread_times(driver), before))

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
 #include "Client/app/RunClient.h"
@@ -30,6 +31,10 @@ void OnLine(const InputLines::Fields& line, ScriptedFrontend* script) {
     if (line.size() == 2 && line[0] == "CLOCK") {
         Clock::Advance(std::chrono::milliseconds(ToInt64(line[1])));
         PrintLine(line);
+    } else if (line.size() == 2 && line[0] == "LATE") {
+        // How long the line waited for the UI thread: it carries the monotonic clock's reading as it was written.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        PrintLine({"LATE", std::to_string(std::chrono::nanoseconds(now).count() - ToInt64(line[1]))});
     } else if (line.front() == "LOOK") {
         PrintLine({"SCREENS", DescribeScreens()});
     } else if (!script || !script->Take(line)) {

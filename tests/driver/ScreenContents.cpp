@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWidget>
 
@@ -53,9 +55,12 @@ std::string DescribeScreens() {
         QJsonArray items;
         Describe(*screen->quickWindow()->contentItem(), screen->rect(), screen->mapTo(screen->window(), QPoint()),
                  items);
+        // Objects that the engine is still building a slice at a time, for any screen.
+        const QQmlIncubationController* building = screen->engine()->incubationController();
         screens.append(QJsonObject{{"name", host->property("windowName").toString()},
                                    {"id", static_cast<qint64>(screen->window()->winId())},
-                                   {"items", items}});
+                                   {"items", items},
+                                   {"building", building ? building->incubatingObjectCount() : 0}});
     }
     return QJsonDocument(screens).toJson(QJsonDocument::Compact).toStdString();
 }

@@ -4,9 +4,10 @@
 
 namespace ilumerio {
 
-/// What the user can see, as one line of JSON: each shown screen with its `name`, its window's `id` and its `items`.
-/// An item has its accessible `name`, its `text`, its `box` in the window, and `enabled`, `checked` and `control`.
-/// Items are in the order of painting. For the UI thread.
+/// What the user can see, as one line of JSON: each shown screen with its `name`, its window's `id` and its `items`,
+/// and `building`: how many objects its engine is still making a slice at a time, shown or not. An item has its
+/// accessible `name`, its `text`, its `box` in the window, and `enabled`, `checked` and `control`. Items are in the
+/// order of painting. For the UI thread.
 std::string DescribeScreens();
 
 }  // namespace ilumerio

@@ -49,8 +49,15 @@ def test_refusals_are_explained_and_the_next_attempt_works(rig, service):
 def test_the_home_screen_is_shown_whole_so_that_a_click_at_once_reaches_its_control(rig, service):
     """It is built a slice at a time after signing in; shown in the making, its controls would still be moving."""
     alice = Desktop(rig.host("alice"), service, sound=False).start("-u", "alice", "-p", PASSWORD)
-    menu = wait_until(lambda: next((item for item in alice.main.items() if item["name"] == "Menu"), None),
-                      "the home screen", interval=0)
+
+    def home():
+        screen = alice.screen("MAIN")
+        menu = next((item for item in screen["items"] if item["name"] == "Menu"), None) if screen else None
+        return menu and (menu, screen["building"])
+
+    menu, building = wait_until(home, "the home screen", interval=0)
+    # Nothing of it is still being made once it is in sight: the dial pad, the inbox and the explore page neither.
+    assert building == 0
     x, y, width, height = menu["box"]
     alice.display.click(alice.main.id, x + width // 2, y + height // 2)
     alice.main.click("Preferences")

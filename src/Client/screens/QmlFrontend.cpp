@@ -79,7 +79,7 @@ protected:
     }
 
 private:
-    static constexpr int kSliceMilliseconds = 5;
+    static constexpr int kSliceMilliseconds = 2;
     QTimer m_Timer;
 };
 

@@ -47,11 +47,32 @@ WebService* WebService::create(QQmlEngine* engine, QJSEngine*) {
     return engine->findChild<WebService*>();
 }
 
+WebService::~WebService() {
+    m_Web.Forget(*this);
+}
+
 void WebService::call(QObject* owner, const QString& method, const QJSValue& body, const QJSValue& done) {
-    QNetworkRequest request = m_Web.Request(QUrl(m_Url + method));
+    Post post{method, body.isObject() ? Json(m_Engine, "stringify", body).toString().toUtf8() : "{}", m_Token,
+              PendingCall{owner ? owner : this, done}};
+    // Asked before the first post of a session: the roots are read as the client starts, and a sign-in with a saved
+    // password would otherwise hold the window still until they are.
+    if (m_Waiting.empty() && m_Web.WhenTrusted(*this, [this] { SendWaiting(); })) {
+        Send(post);
+    } else {
+        m_Waiting.push_back(std::move(post));
+    }
+}
+
+void WebService::SendWaiting() {
+    for (const Post& post : std::exchange(m_Waiting, {}))
+        Send(post);
+}
+
+void WebService::Send(const Post& post) {
+    QNetworkRequest request = m_Web.Request(QUrl(m_Url + post.method));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    if (!m_Token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + m_Token.toUtf8());
+    if (!post.token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + post.token.toUtf8());
 
     // Nothing of ours is connected to a reply: Qt may free a reply's connections on the manager's network thread,
     // when the reply's worker there goes at the same time, under locks that the thread sanitizer cannot see. A
@@ -60,9 +81,8 @@ void WebService::call(QObject* owner, const QString& method, const QJSValue& bod
         m_Network = std::make_unique<QNetworkAccessManager>(this).release();
         connect(m_Network, &QNetworkAccessManager::finished, this, &WebService::Answered);
     }
-    const QByteArray json = body.isObject() ? Json(m_Engine, "stringify", body).toString().toUtf8() : "{}";
-    const QNetworkReply* reply = m_Network->post(request, json);
-    m_Calls.emplace(reply, PendingCall{owner ? owner : this, done});
+    const QNetworkReply* reply = m_Network->post(request, post.json);
+    m_Calls.emplace(reply, post.call);
 }
 
 void WebService::forgetConnections() {

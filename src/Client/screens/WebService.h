@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <map>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -26,11 +27,13 @@ class WebService : public QObject {
 public:
     /// Becomes a child of the engine, whose screens then use it.
     WebService(QQmlEngine& engine, const WebAccess& web, QString url);
+    ~WebService() override;
 
     static WebService* create(QQmlEngine* engine, QJSEngine*);
 
     /// Posts `body` as JSON to the URL followed by `method`. Unless `owner` has gone by then, `done` gets the reply's
-    /// JSON and `null`, or `null` and `{status, message}`; the status is 0 when the service was not reached.
+    /// JSON and `null`, or `null` and `{status, message}`; the status is 0 when the service was not reached. While
+    /// the system's trusted roots are still being read, the post waits for them in order, and the screens go on.
     Q_INVOKABLE void call(QObject* owner, const QString& method, const QJSValue& body = QJSValue(),
                           const QJSValue& done = QJSValue());
 
@@ -49,12 +52,22 @@ private:
         QJSValue done;
     };
 
+    struct Post {
+        QString method;
+        QByteArray json;
+        QString token;  ///< As it was when the screen posted.
+        PendingCall call;
+    };
+
+    void Send(const Post& post);
+    void SendWaiting();
     void Answered(QNetworkReply* reply);
 
     QQmlEngine& m_Engine;
     const WebAccess& m_Web;
     QNetworkAccessManager* m_Network = nullptr;           ///< A child, made at the first call.
     std::map<const QNetworkReply*, PendingCall> m_Calls;  ///< Until the manager tells of their answers.
+    std::vector<Post> m_Waiting;                          ///< For the trusted roots.
     QString m_Url;
     QString m_Token;
 };

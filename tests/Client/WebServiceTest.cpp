@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <map>
+#include <string>
+
+#include "Client/screens/WebService.h"
+#include "Client/web/WebAccess.h"
+#include "tests/support/Waiting.h"
+
+namespace ilumerio {
+namespace {
+
+/// Answers each post with `{}`, and keeps the token that came with it by its path.
+class TokenRecorder {
+public:
+    TokenRecorder() {
+        m_Server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_Server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_Server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { Read(*socket); });
+        });
+    }
+
+    QString Url() const { return QString("http://127.0.0.1:%1/").arg(m_Server.serverPort()); }
+
+    std::map<std::string, std::string> tokens;
+
+private:
+    void Read(QTcpSocket& socket) {
+        QByteArray& buffer = m_Buffers[&socket];
+        buffer += socket.readAll();
+        for (qsizetype end; (end = buffer.indexOf("\r\n\r\n")) >= 0;) {
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            qsizetype length = 0;
+            QByteArray token;
+            for (const QByteArray& line : lines) {
+                const QByteArray name = line.left(line.indexOf(':')).toLower();
+                const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+                if (name == "content-length") length = value.toLongLong();
+                if (name == "authorization") token = value;
+            }
+            if (buffer.size() < end + 4 + length) return;
+            tokens[lines.front().split(' ').value(1).toStdString()] = token.toStdString();
+            buffer.remove(0, end + 4 + length);
+            socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+        }
+    }
+
+    QTcpServer m_Server;
+    std::map<const QTcpSocket*, QByteArray> m_Buffers;
+};
+
+TEST(WebService, PostsMadeWhileTheRootsAreReadWaitWithoutHoldingTheCallerAndKeepTheirTokens) {
+    int count = 1;
+    char name[] = "test";
+    char* arguments[] = {name, nullptr};
+    const QCoreApplication application(count, arguments);
+    QQmlEngine engine;
+    TokenRecorder recorder;
+
+    // With a certificate of its own, the system's roots are read too, which takes long.
+    const WebAccess web("-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n");
+    WebService service(engine, web, recorder.Url());
+    service.call(nullptr, "before");
+    service.setProperty("token", "first");
+    service.call(nullptr, "signedIn");
+    service.setProperty("token", "second");  // Signed in again, before the roots were read.
+    service.call(nullptr, "again");
+    QObject probe;
+    EXPECT_FALSE(web.WhenTrusted(probe, [] {})) << "a post waited for the roots";
+    web.Forget(probe);
+
+    EXPECT_TRUE(test::Eventually([&recorder] {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return recorder.tokens.size() == 3;
+    }));
+    EXPECT_EQ(recorder.tokens, (std::map<std::string, std::string>{
+                                   {"/before", ""}, {"/signedIn", "Bearer first"}, {"/again", "Bearer second"}}));
+}
+
+}  // namespace
+}  // namespace ilumerio
