@@ -19,7 +19,7 @@ namespace ilumerio {
 namespace {
 
 /// A conversation needs the shortest buffer that works. One-way streams can afford to ride out a busy moment.
-constexpr int kDuplexBufferedFrames = 1;
+constexpr int kConversationBufferedFrames = 1;
 constexpr int kOneWayBufferedFrames = 4;
 
 /// Restarts in a row without a single period, after which the device counts as gone.
@@ -78,7 +78,7 @@ std::chrono::milliseconds Milliseconds(PaTime seconds) {
 }  // namespace
 
 struct SoundDevice::Stream {
-    enum Event : unsigned { kFinished = 1, kStopping = 2 };
+    enum Event : unsigned { kFinished = 1, kStopping = 2, kClosing = 4 };
 
     Stream(SoundFormat streamFormat, CaptureCallback onCapture, PlaybackCallback onPlayback)
         : format(streamFormat), capture(std::move(onCapture)), playback(std::move(onPlayback)) {}
@@ -112,7 +112,7 @@ struct SoundDevice::Stream {
 
     static void OnFinished(void* self) { static_cast<Stream*>(self)->Signal(kFinished); }
 
-    void Signal(Event event) {
+    void Signal(unsigned event) {
         events.fetch_or(event);
         events.notify_one();
     }
@@ -142,16 +142,20 @@ struct SoundDevice::Stream {
     /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
     /// Without patience, the caller's own caller must have it (see `StopWatching`).
     void Close(bool patient = true) {
-        if (abandoned || !handle) return;
-        if (Pa_IsStreamStopped(handle) == 0) {
-            const auto abort = [stopped = handle] { return Pa_AbortStream(stopped); };
-            if (patient) {
-                if (!CallWithPatience(abort)) return;
-            } else {
-                abort();
-                if (abandoned) return;  // Given up meanwhile.
-            }
-        }
+        if (Abort(patient)) CloseStopped();
+    }
+
+    /// False when there is no stream left to close.
+    bool Abort(bool patient) {
+        if (abandoned || !handle) return false;
+        if (Pa_IsStreamStopped(handle) != 0) return true;
+        const auto abort = [stopped = handle] { return Pa_AbortStream(stopped); };
+        if (patient) return CallWithPatience(abort).has_value();
+        abort();
+        return !abandoned;  // Given up meanwhile.
+    }
+
+    void CloseStopped() {
         const std::lock_guard lock(g_PortAudioMutex);
         Pa_CloseStream(std::exchange(handle, nullptr));
     }
@@ -196,16 +200,25 @@ struct SoundDevice::Stream {
     /// The watcher stops and closes the stream on its way out, which spares a thread for the call. When that takes too
     /// long, the stream is given up as in `CallWithPatience`, and the watcher with it.
     void StopWatching() {
+        Signal(kStopping | kClosing);
+        if (AwaitWatcher([this] { return !watching; })) watcher.join();
+    }
+
+    /// The callbacks end before the stream is closed, and a held close waits for `kClosing`.
+    void AwaitCallbacksEnded() {
         Signal(kStopping);
+        AwaitWatcher([this] { return callbacksEnded; });
+    }
+
+    /// False when the watcher took too long and was given up.
+    template <typename Condition>
+    bool AwaitWatcher(Condition condition) {
         std::unique_lock lock(watchMutex);
-        const bool watched = watchEnded.wait_for(lock, kPatience, [this] { return !watching; });
+        if (watchEnded.wait_for(lock, kPatience, condition)) return true;
         lock.unlock();
-        if (watched) {
-            watcher.join();
-        } else {
-            watcher.detach();
-            Abandon();
-        }
+        watcher.detach();
+        Abandon();
+        return false;
     }
 
     /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream. A call's sound
@@ -222,12 +235,22 @@ struct SoundDevice::Stream {
                 break;
             }
         }
-        Close(false);
+        const bool open = Abort(false);
         running = false;
         if (gaveUp && ended && !IsStopping()) ended();
+        {
+            const std::lock_guard lock(watchMutex);
+            callbacksEnded = true;
+            watchEnded.notify_all();
+        }
+        if (open) {
+            for (unsigned seen = events; holdClose && (seen & kClosing) == 0; seen = events)
+                events.wait(seen);
+            if (!abandoned) CloseStopped();
+        }
         const std::lock_guard lock(watchMutex);
         watching = false;
-        watchEnded.notify_one();
+        watchEnded.notify_all();
     }
 
     /// False when it is time to stop.
@@ -257,6 +280,8 @@ struct SoundDevice::Stream {
     std::mutex watchMutex;
     std::condition_variable watchEnded;
     bool watching = false;
+    bool callbacksEnded = false;
+    std::atomic<bool> holdClose = false;  ///< Once stopped, until `kClosing`.
 };
 
 SoundDevice::SoundDevice() = default;
@@ -286,7 +311,8 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
         return SoundStatus::BadFormat;
     }
     const int period = format.samplesPerFrame / format.channelCount;
-    const int bufferedFrames = stream->capture && stream->playback ? kDuplexBufferedFrames : kOneWayBufferedFrames;
+    const bool conversation = m_Conversation || (stream->capture && stream->playback);
+    const int bufferedFrames = conversation ? kConversationBufferedFrames : kOneWayBufferedFrames;
     const double latency = static_cast<double>(bufferedFrames * period) / format.clockRate;
 
     SoundStreamInfo info;
@@ -318,18 +344,30 @@ SoundStatus SoundDevice::start() {
     stop();
     m_Stream->threadPrepared = false;
     m_Stream->events = 0;
+    m_Stream->holdClose = false;
     if (const PaError error = m_Stream->Start()) {
         if (m_Stream->abandoned) static_cast<void>(m_Stream.release());  // Left to PortAudio.
         return StatusOf(error);
     }
     m_Stream->running = true;
     m_Stream->watching = true;
+    m_Stream->callbacksEnded = false;
     m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
     return SoundStatus::Ok;
 }
 
-void SoundDevice::beginStop() {
-    if (m_Stream && m_Stream->watcher.joinable()) m_Stream->Signal(Stream::kStopping);
+void SoundDevice::beginStop(CloseTurn turn) {
+    if (!m_Stream || !m_Stream->watcher.joinable()) return;
+    if (turn == CloseTurn::Held) m_Stream->holdClose = true;
+    m_Stream->Signal(Stream::kStopping);
+}
+
+void SoundDevice::endCallbacks() {
+    if (m_Stream && m_Stream->watcher.joinable()) m_Stream->AwaitCallbacksEnded();
+}
+
+void SoundDevice::beginClose() {
+    if (m_Stream && m_Stream->watcher.joinable()) m_Stream->Signal(Stream::kStopping | Stream::kClosing);
 }
 
 void SoundDevice::stop() {

@@ -11,14 +11,18 @@ SoundChain::SoundChain(MediaPort& port, const SoundChainOptions& options)
 
 void SoundChain::onCapture(SampleView frame) {
     std::ranges::copy(frame, m_Captured.begin());
-    if (m_Echo) m_Echo->capture(m_Captured);
+    if (m_Echo) {
+        const std::lock_guard lock(m_EchoMutex);
+        m_Echo->capture(m_Captured);
+    }
     if (m_Filters) m_Filter.process(m_Captured);
-    m_Port.putFrame({FrameType::Audio, m_Captured, m_Timestamp});
+    m_Port.putFrame({FrameType::Audio, m_Captured, m_CaptureTimestamp});
+    m_CaptureTimestamp += frame.size();
 }
 
 void SoundChain::onPlayback(Samples frame) {
-    AudioFrame request{FrameType::None, frame, m_Timestamp};
-    m_Timestamp += frame.size();
+    AudioFrame request{FrameType::None, frame, m_PlaybackTimestamp};
+    m_PlaybackTimestamp += frame.size();
     if (m_Port.getFrame(request) == AudioStatus::Ok && request.type == FrameType::Audio) {
         if (m_Plc) m_Plc->save(frame);
     } else if (m_Plc) {
@@ -26,7 +30,10 @@ void SoundChain::onPlayback(Samples frame) {
     } else {
         std::ranges::fill(frame, 0);
     }
-    if (m_Echo) m_Echo->playback(frame);
+    if (m_Echo) {
+        const std::lock_guard lock(m_EchoMutex);
+        m_Echo->playback(frame);
+    }
 }
 
 }  // namespace ilumerio
