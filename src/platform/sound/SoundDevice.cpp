@@ -28,8 +28,18 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
 
-/// PortAudio's set-up, opening and closing are not safe against each other.
-std::mutex g_PortAudioMutex;
+/// PortAudio is safe for no two calls at once, even on two streams: its ALSA host shares the sound server's client
+/// library between them, and two streams that restart or stop together call it from two threads. So every call takes
+/// this turn. A call that hangs keeps it, and the others wait for it no longer than they would for a call of their own.
+std::timed_mutex g_PortAudioTurn;
+
+/// Empty when the turn did not come within `kPatience`.
+template <typename Call>
+std::optional<PaError> InTurn(Call call) {
+    const std::unique_lock turn(g_PortAudioTurn, kPatience);
+    if (!turn.owns_lock()) return std::nullopt;
+    return call();
+}
 
 SoundStatus StatusOf(PaError error) {
     if (error == paNoError) return SoundStatus::Ok;
@@ -118,25 +128,32 @@ struct SoundDevice::Stream {
     }
 
     PaError Open() {
-        const std::lock_guard lock(g_PortAudioMutex);
-        if (const PaError error = InitializePortAudio()) return error;
-        const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
-        PaStream* opened = nullptr;
-        if (const PaError error =
-                Pa_OpenStream(&opened, input ? input->Parameters() : nullptr, output ? output->Parameters() : nullptr,
-                              format.clockRate, period, paClipOff, OnPeriod, this)) {
-            return error;
-        }
-        handle = opened;
-        return Pa_SetStreamFinishedCallback(handle, OnFinished);
+        const auto opened = InTurn([this] {
+            if (const PaError error = InitializePortAudio()) return error;
+            const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
+            PaStream* stream = nullptr;
+            if (const PaError error = Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
+                                                    output ? output->Parameters() : nullptr, format.clockRate, period,
+                                                    paClipOff, OnPeriod, this)) {
+                return error;
+            }
+            handle = stream;
+            const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+            inputLatency = info->inputLatency;
+            outputLatency = info->outputLatency;
+            return Pa_SetStreamFinishedCallback(stream, OnFinished);
+        });
+        return opened.value_or(paTimedOut);
     }
 
     PaError Start() {
         if (abandoned) return paTimedOut;
         events.fetch_and(~kFinished);
         if (const PaError error = handle ? paNoError : Open()) return error;
-        const auto error = CallWithPatience([started = handle] { return Pa_StartStream(started); });
-        return error.value_or(paTimedOut);
+        const auto started = CallWithPatience([this, stream = handle] {
+            return InTurn([&]() -> PaError { return abandoned ? paTimedOut : Pa_StartStream(stream); });
+        });
+        return started.value_or(paTimedOut);
     }
 
     /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
@@ -148,47 +165,62 @@ struct SoundDevice::Stream {
     /// False when there is no stream left to close.
     bool Abort(bool patient) {
         if (abandoned || !handle) return false;
-        if (Pa_IsStreamStopped(handle) != 0) return true;
-        const auto abort = [stopped = handle] { return Pa_AbortStream(stopped); };
+        // A stream given up while its call waited for the turn is left alone.
+        const auto abort = [this, stream = handle] {
+            return InTurn([&]() -> PaError {
+                if (abandoned) return paTimedOut;
+                return Pa_IsStreamStopped(stream) != 0 ? paNoError : Pa_AbortStream(stream);
+            });
+        };
         if (patient) return CallWithPatience(abort).has_value();
-        abort();
-        return !abandoned;  // Given up meanwhile.
+        if (!abort()) GiveUp();
+        return !abandoned;  // Given up meanwhile, or now.
     }
 
     void CloseStopped() {
-        const std::lock_guard lock(g_PortAudioMutex);
-        Pa_CloseStream(std::exchange(handle, nullptr));
+        if (!InTurn([stream = handle] { return Pa_CloseStream(stream); })) {
+            GiveUp();
+            return;
+        }
+        handle = nullptr;
     }
 
     /// PortAudio's ALSA host can wait for good on a sound server that has frozen, and also on one that died while the
     /// device was being started, since it then keeps a lock that the start waits for. So a start or a stop that takes
-    /// too long is given up, and the stream with it: it is never called nor freed again, and its callbacks no longer
-    /// reach ours. Empty then.
+    /// too long, or does not get its turn, is given up, and the stream with it: it is never called nor freed again, and
+    /// its callbacks no longer reach ours. Empty then.
     template <typename Call>
     std::optional<PaError> CallWithPatience(Call call) {
         struct Outcome {
             std::mutex mutex;
             std::condition_variable done;
+            bool finished = false;
             std::optional<PaError> error;
         };
         const auto outcome = std::make_shared<Outcome>();
         std::thread caller([outcome, call] {
             SetThisThreadName("Sound control");
-            const PaError error = call();
+            const std::optional<PaError> error = call();
             const std::lock_guard lock(outcome->mutex);
             outcome->error = error;
+            outcome->finished = true;
             outcome->done.notify_one();
         });
         std::unique_lock lock(outcome->mutex);
-        if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->error.has_value(); })) {
+        if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->finished; })) {
             lock.unlock();
             caller.join();
+            if (!outcome->error) GiveUp();
             return outcome->error;
         }
         caller.detach();
+        GiveUp();
+        return std::nullopt;
+    }
+
+    void GiveUp() {
         Abandon();
         handle = nullptr;
-        return std::nullopt;
     }
 
     void Abandon() {
@@ -268,6 +300,8 @@ struct SoundDevice::Stream {
     std::optional<DeviceRequest> input;
     std::optional<DeviceRequest> output;
     PaStream* handle = nullptr;
+    PaTime inputLatency = 0;  ///< As the stream was opened.
+    PaTime outputLatency = 0;
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
@@ -331,8 +365,8 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
 
     stream->ended = m_Ended;
     if (const PaError error = stream->Open()) return StatusOf(error);
-    info.captureLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->inputLatency);
-    info.playbackLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->outputLatency);
+    info.captureLatency = Milliseconds(stream->inputLatency);
+    info.playbackLatency = Milliseconds(stream->outputLatency);
     m_Info = std::move(info);
     m_Stream = std::move(stream);
     return SoundStatus::Ok;
