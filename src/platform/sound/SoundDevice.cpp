@@ -31,14 +31,43 @@ constexpr std::chrono::seconds kPatience{3};
 /// PortAudio is safe for no two calls at once, even on two streams: its ALSA host shares the sound server's client
 /// library between them, and two streams that restart or stop together call it from two threads. So every call takes
 /// this turn. A call that hangs keeps it, and the others wait for it no longer than they would for a call of their own.
-std::timed_mutex g_PortAudioTurn;
+/// (A lock of its own, since the thread sanitizer cannot follow the timed wait of `std::timed_mutex`.)
+class PortAudioTurn {
+public:
+    bool Take() {
+        std::unique_lock lock(m_Mutex);
+        if (!m_Free.wait_for(lock, kPatience, [this] { return !m_Taken; })) return false;
+        m_Taken = true;
+        return true;
+    }
+
+    void Give() {
+        {
+            const std::lock_guard lock(m_Mutex);
+            m_Taken = false;
+        }
+        m_Free.notify_one();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Free;
+    bool m_Taken = false;
+};
+
+/// Never destroyed: a call given up may still end, on its own thread, while the process exits.
+PortAudioTurn& TheTurn() {
+    static auto* const turn = new PortAudioTurn;
+    return *turn;
+}
 
 /// Empty when the turn did not come within `kPatience`.
 template <typename Call>
 std::optional<PaError> InTurn(Call call) {
-    const std::unique_lock turn(g_PortAudioTurn, kPatience);
-    if (!turn.owns_lock()) return std::nullopt;
-    return call();
+    if (!TheTurn().Take()) return std::nullopt;
+    const PaError error = call();  // PortAudio throws nothing.
+    TheTurn().Give();
+    return error;
 }
 
 SoundStatus StatusOf(PaError error) {
@@ -98,6 +127,10 @@ struct SoundDevice::Stream {
         auto& stream = *static_cast<Stream*>(self);
         const PeriodGuard guard(stream);
         if (stream.abandoned) return paAbort;
+        if (stream.muted) {
+            if (output) std::fill_n(static_cast<int16_t*>(output), frames * stream.format.channelCount, int16_t{0});
+            return paContinue;
+        }
         if (!stream.threadPrepared.exchange(true)) {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
@@ -236,8 +269,15 @@ struct SoundDevice::Stream {
         if (AwaitWatcher([this] { return !watching; })) watcher.join();
     }
 
-    /// The callbacks end before the stream is closed, and a held close waits for `kClosing`.
+    /// The callbacks end before the stream is closed. A held stop cuts them off at once and leaves the stream running
+    /// until `kClosing`, so that its abort does not keep another stream waiting for its turn.
     void AwaitCallbacksEnded() {
+        if (holdClose) {
+            muted = true;
+            while (periodsUnderWay > 0)
+                std::this_thread::yield();
+            return;
+        }
         Signal(kStopping);
         AwaitWatcher([this] { return callbacksEnded; });
     }
@@ -267,19 +307,17 @@ struct SoundDevice::Stream {
                 break;
             }
         }
-        const bool open = Abort(false);
         running = false;
+        for (unsigned seen = events; holdClose && (seen & kClosing) == 0; seen = events)
+            events.wait(seen);
+        const bool open = Abort(false);
         if (gaveUp && ended && !IsStopping()) ended();
         {
             const std::lock_guard lock(watchMutex);
             callbacksEnded = true;
             watchEnded.notify_all();
         }
-        if (open) {
-            for (unsigned seen = events; holdClose && (seen & kClosing) == 0; seen = events)
-                events.wait(seen);
-            if (!abandoned) CloseStopped();
-        }
+        if (open && !abandoned) CloseStopped();
         const std::lock_guard lock(watchMutex);
         watching = false;
         watchEnded.notify_all();
@@ -316,6 +354,7 @@ struct SoundDevice::Stream {
     bool watching = false;
     bool callbacksEnded = false;
     std::atomic<bool> holdClose = false;  ///< Once stopped, until `kClosing`.
+    std::atomic<bool> muted = false;      ///< The callbacks no longer reach ours, while a held stop waits.
 };
 
 SoundDevice::SoundDevice() = default;
@@ -379,6 +418,7 @@ SoundStatus SoundDevice::start() {
     m_Stream->threadPrepared = false;
     m_Stream->events = 0;
     m_Stream->holdClose = false;
+    m_Stream->muted = false;
     if (const PaError error = m_Stream->Start()) {
         if (m_Stream->abandoned) static_cast<void>(m_Stream.release());  // Left to PortAudio.
         return StatusOf(error);

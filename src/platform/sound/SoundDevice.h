@@ -60,13 +60,14 @@ public:
     SoundStatus start();
     /// Both cut off what the speaker has not played yet, as hanging up does, rather than wait for it.
     void stop();
-    /// Whether the stream's thread closes it as soon as it has stopped, or only once `beginClose`, `stop` or `close`
-    /// comes: PortAudio closes one stream at a time, so one that must end first can be let through.
+    /// Whether the stream's thread aborts and closes it at once, or only once `beginClose`, `stop` or `close` comes:
+    /// PortAudio takes one call at a time, so a stream that must end first can be let through.
     enum class CloseTurn { AtOnce, Held };
 
     /// Lets the stream stop on a thread of its own while the caller goes on; `stop` or `close` then waits for it.
     void beginStop(CloseTurn turn = CloseTurn::AtOnce);
-    /// Stops and returns once the callbacks have ended, leaving the close to come.
+    /// Stops and returns once the callbacks have ended, leaving the close to come. After a held `beginStop` it returns
+    /// at once, and the stream runs on without reaching them until its close.
     void endCallbacks();
     /// Stops, and closes on the stream's thread while the caller goes on; `stop` or `close` then waits for it.
     void beginClose();

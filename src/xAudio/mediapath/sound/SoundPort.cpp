@@ -80,8 +80,9 @@ void SoundPort::beginStop() {
     m_Speaker.beginStop();
 }
 
-/// The two streams stop side by side. Streams close one at a time, and the port only needs the microphone's callbacks
-/// to have ended, so its stream closes after the speaker's while the caller goes on; opening it again waits for that.
+/// PortAudio takes one call at a time, and the port only needs the microphone's callbacks to have ended: they are cut
+/// off at once, and its stream is aborted and closed after the speaker's while the caller goes on; opening it again
+/// waits for that.
 void SoundPort::stop() {
     beginStop();
     m_Microphone.endCallbacks();
