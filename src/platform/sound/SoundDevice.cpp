@@ -122,7 +122,7 @@ struct SoundDevice::Stream {
     Stream(SoundFormat streamFormat, CaptureCallback onCapture, PlaybackCallback onPlayback)
         : format(streamFormat), capture(std::move(onCapture)), playback(std::move(onPlayback)) {}
 
-    static int OnPeriod(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+    static int OnPeriod(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* times,
                         PaStreamCallbackFlags, void* self) {
         auto& stream = *static_cast<Stream*>(self);
         const PeriodGuard guard(stream);
@@ -136,6 +136,7 @@ struct SoundDevice::Stream {
             SetThisThreadPriority(ThreadPriority::TimeCritical);
         }
         const size_t samples = frames * static_cast<size_t>(stream.format.channelCount);
+        stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
         return paContinue;
@@ -340,6 +341,7 @@ struct SoundDevice::Stream {
     PaStream* handle = nullptr;
     PaTime inputLatency = 0;  ///< As the stream was opened.
     PaTime outputLatency = 0;
+    PaTime capturedAt = 0;  ///< For the period under way, on its own thread.
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
@@ -428,6 +430,10 @@ SoundStatus SoundDevice::start() {
     m_Stream->callbacksEnded = false;
     m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
     return SoundStatus::Ok;
+}
+
+double SoundDevice::capturedAt() const {
+    return m_Stream ? m_Stream->capturedAt : 0;
 }
 
 void SoundDevice::beginStop(CloseTurn turn) {

@@ -89,6 +89,10 @@ public:
 
     const SoundStreamInfo& streamInfo() const { return m_Info; }
 
+    /// Within a callback, and on its thread: when the first sample captured in its period reached the device, in
+    /// seconds on a clock that all streams share; 0 when the system does not tell, or the stream does not capture.
+    double capturedAt() const;
+
 private:
     struct Stream;
 

@@ -33,7 +33,7 @@ SoundStatus SoundPort::open() {
     const PortInfo& port = m_Port.info();
     const SoundFormat format{port.clockRate, port.channelCount, static_cast<int>(port.samplesPerFrame)};
     const auto capture = [this](SampleView frame) { onCapture(frame); };
-    const auto playback = [this](Samples frame) { m_Chain->onPlayback(frame); };
+    const auto playback = [this](Samples frame) { m_Chain->onPlayback(frame, m_Speaker.capturedAt()); };
     // A stream that only plays keeps the device's whole buffer queued, where a duplex stream mostly holds a period
     // less; so the speaker's stream takes in the microphone too, and leaves what it captures to the microphone's own.
     SoundStatus status = SoundStatus::Ok;
@@ -97,7 +97,7 @@ void SoundPort::onCapture(SampleView frame) {
     if (m_GainKeeper) {
         if (const auto order = m_Gain.process(frame)) m_GainKeeper->post(*order);
     }
-    m_Chain->onCapture(frame);
+    m_Chain->onCapture(frame, m_Microphone.capturedAt());
 }
 
 void SoundPort::resetProcessing() {
