@@ -33,8 +33,8 @@ void PlayedTimeline::played(SampleView frame, double capturedAt) {
     const int64_t start = m_Played.follow(capturedAt, frame.size(), m_ClockRate);
     const auto held = static_cast<int64_t>(m_Ring.size());
     const int64_t end = start + static_cast<int64_t>(frame.size());
-    if (start - m_End >= held || end <= m_End - held) {
-        m_Begin = start;  // Far ahead or back: what was held no longer lines up.
+    if (start - m_End >= held || end < m_Begin) {
+        m_Begin = start;  // Far ahead, or back before what is held: that no longer lines up.
         m_End = start;
     }
     for (int64_t position = m_End; position < start; ++position)
