@@ -63,8 +63,9 @@ int main() {
         const size_t before = g_Allocations;
         const SampleView frame = microphone();
         gain.process(frame);
-        chain.onCapture(frame);
-        chain.onPlayback(speaker);
+        const double capturedAt = 1000.0 + 0.02 * static_cast<double>(period);  // Both in one period.
+        chain.onCapture(frame, capturedAt);
+        chain.onPlayback(speaker, capturedAt);
         allocations += g_Allocations - before;
         mirror.listener->OnRxRtp(mirror.last);
     };

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "platform/system/Files.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempFolder.h"
@@ -24,10 +26,12 @@ struct ConstantPort : MediaPort {
     }
     AudioStatus putFrame(const AudioFrame& frame) override {
         heard = frame.type == FrameType::Audio ? std::optional(frame.samples.back()) : std::nullopt;
+        ++frames;
         return AudioStatus::Ok;
     }
     int16_t says;
     std::optional<int16_t> heard;
+    int frames = 0;
 };
 
 BridgeSlot Add(ConferenceBridge& bridge, MediaPort& port) {
@@ -78,83 +82,83 @@ TEST(ConferenceBridge, RefusesStereoAndASeventeenthPort) {
     EXPECT_EQ(bridge.addPort(mono, slot), AudioStatus::TooMany);
 }
 
-TEST(ConferenceBridge, ANewListenerHearsTheMicrophoneAtOnceAndNothingOlder) {
+TEST(ConferenceBridge, AFrameOfTheMicrophoneReachesACallInThePeriodThatCapturedItAndOnlyThen) {
     ConferenceBridge bridge;
     ConstantPort call;
     const BridgeSlot slot = Add(bridge, call);
     bridge.connectPort(kMasterSlot, slot);
-    Capture(bridge, 1111);
-    bridge.disconnectPort(kMasterSlot, slot);
-    bridge.connectPort(kMasterSlot, slot);
-    Cycle(bridge);
-    EXPECT_EQ(call.heard, std::nullopt);
-    Capture(bridge, 2222);
-    Cycle(bridge);
-    EXPECT_EQ(call.heard, 2222);
-}
-
-TEST(ConferenceBridge, TheMicrophoneReachesACallInTheTurnAfterItWasCapturedWhateverItsPace) {
-    ConferenceBridge bridge;
-    ConstantPort call;
-    bridge.connectPort(kMasterSlot, Add(bridge, call));
-
-    // A capture that comes late leaves its turn silent, and the frame is heard in the next.
-    Cycle(bridge);
-    EXPECT_EQ(call.heard, std::nullopt);
     Capture(bridge, 1000);
-    Cycle(bridge);
     EXPECT_EQ(call.heard, 1000);
+    EXPECT_EQ(call.frames, 1);
 
-    // Frames that pile up while no cycle comes give way to the newest.
-    for (int16_t value = 1001; value <= 1010; ++value)
-        Capture(bridge, value);
+    // Whatever the speaker's pace against the microphone's, each captured frame is sent once, in its turn.
     Cycle(bridge);
-    EXPECT_EQ(call.heard, 1010);
+    Cycle(bridge);
+    EXPECT_EQ(call.frames, 1);
+    for (int16_t value = 1001; value <= 1010; ++value) {
+        Capture(bridge, value);
+        EXPECT_EQ(call.heard, value);
+    }
+    EXPECT_EQ(call.frames, 11);
+
+    // Nothing captured before a listener came reaches it, nor what the muted microphone captures.
+    bridge.disconnectPort(kMasterSlot, slot);
+    Capture(bridge, 1111);
+    bridge.connectPort(kMasterSlot, slot);
+    bridge.configurePort(kMasterSlot, {.receive = false});
+    Capture(bridge, 1112);
+    EXPECT_EQ(call.frames, 11);
     Cycle(bridge);
     EXPECT_EQ(call.heard, std::nullopt);
-
-    // A frame that stays behind through every turn for a while goes, and nothing else does.
-    Capture(bridge, 2000);
-    std::vector<int> lags;
-    for (int16_t value = 2001; value <= 2150; ++value) {
-        Capture(bridge, value);
-        Cycle(bridge);
-        lags.push_back(value - call.heard.value_or(0));
-    }
-    const auto caughtUp = std::ranges::find(lags, 0);
-    EXPECT_LT(caughtUp - lags.begin(), 100);
-    EXPECT_THAT(std::span(lags.begin(), caughtUp), Each(1));
-    EXPECT_THAT(std::span(caughtUp, lags.end()), Each(0));
 }
 
-TEST(ConferenceBridge, AMicrophoneOnAClockOfItsOwnStaysNearTheSpeakerAndLosesNoMoreThanTheDrift) {
-    constexpr int kTurns = 3000;
-    // Frames captured in 100 turns: a microphone slower and one faster than the speaker's clock.
-    for (const int pace : {98, 102}) {
-        SCOPED_TRACE(pace);
-        ConferenceBridge bridge;
-        ConstantPort call;
-        bridge.connectPort(kMasterSlot, Add(bridge, call));
-        int16_t captured = 1000, heard = captured;
-        int silentTurns = 0, lostFrames = 0, mostBehind = 0;
-        for (int turn = 0; turn < kTurns; ++turn) {
-            for (int due = (turn + 1) * pace / 100 - turn * pace / 100; due > 0; --due)
-                Capture(bridge, ++captured);
-            Cycle(bridge);
-            if (!call.heard) {
-                ++silentTurns;
-                continue;
-            }
-            ASSERT_GT(*call.heard, heard);
-            lostFrames += *call.heard - heard - 1;
-            heard = *call.heard;
-            mostBehind = std::max(mostBehind, captured - heard);
-        }
-        const int drift = kTurns * std::abs(pace - 100) / 100;
-        EXPECT_LE(mostBehind, 2);
-        EXPECT_LE(pace < 100 ? silentTurns : lostFrames, drift + 1);
-        EXPECT_LE(pace < 100 ? lostFrames : silentTurns, 1);
-    }
+/// A call of a conference hears the microphone and another party: the party as it was in the last mixing cycle.
+TEST(ConferenceBridge, TheOtherPartiesWaitForTheMicrophoneAndGoWithoutItWhenItComesLateOrStops) {
+    ConferenceBridge bridge;
+    ConstantPort call, party(2000);
+    const BridgeSlot callSlot = Add(bridge, call);
+    bridge.connectPort(kMasterSlot, callSlot);
+    bridge.connectPort(Add(bridge, party), callSlot);
+    const int mixed = (42768 * 99 + 34768 * 64) / (99 + 64) - 32768;
+
+    Capture(bridge, 1000);
+    EXPECT_EQ(call.heard, 1000);
+    Cycle(bridge);
+    EXPECT_EQ(call.frames, 1);
+    Capture(bridge, 10000);
+    EXPECT_EQ(call.heard, mixed);
+
+    // Two cycles in a row: the first one's frame of the party goes alone, and is not sent again.
+    Cycle(bridge);
+    Cycle(bridge);
+    EXPECT_EQ(call.frames, 3);
+    EXPECT_EQ(call.heard, 2000);
+    Capture(bridge, 10000);
+    EXPECT_EQ(call.heard, mixed);
+    Capture(bridge, 10000);
+    EXPECT_EQ(call.heard, 10000);
+    EXPECT_EQ(call.frames, 5);
+
+    // A microphone that has stopped leaves the party to the mixing cycle, one frame each.
+    Cycle(bridge);
+    Cycle(bridge);
+    Cycle(bridge);
+    Cycle(bridge);
+    EXPECT_EQ(call.heard, 2000);
+    EXPECT_EQ(call.frames, 9);
+}
+
+/// The mixing cycle's wait for a frame from afar: the stop of the sound would wait for it, so stopping ends it.
+TEST(FrameArrivals, AWaitEndsWhenWaitsAreRefusedAndNoneBeginsUntilTheyAreAllowed) {
+    constexpr std::chrono::hours kForever{1};
+    FrameArrivals arrivals;
+    std::thread waiter([&] { arrivals.awaitChange(0, kForever); });
+    arrivals.allowWaits(false);
+    waiter.join();
+    EXPECT_EQ(arrivals.awaitChange(0, kForever), 0u);
+    arrivals.allowWaits(true);
+    arrivals.notify();
+    EXPECT_EQ(arrivals.awaitChange(0, kForever), 1u);
 }
 
 TEST(ConferenceGroup, HoldsSixWhoHearEachOtherAndNeverThemselves) {
@@ -186,8 +190,8 @@ protected:
     std::array<int, 2> Exchange() {
         peer.Say(kPeer);
         peer.DeliverTo(own);
-        Capture(board.bridge(), kMicrophone);
         const int speaker = Cycle(board.bridge()).back();
+        Capture(board.bridge(), kMicrophone);
         own.DeliverTo(peer);
         return {peer.Hear().back(), speaker};
     }

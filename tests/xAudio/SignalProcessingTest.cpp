@@ -9,6 +9,7 @@
 #include "xAudio/mediapath/echo/DelayBuffer.h"
 #include "xAudio/mediapath/echo/EchoCanceller.h"
 #include "xAudio/mediapath/sound/HardwareGainControl.h"
+#include "xAudio/mediapath/sound/PlayedTimeline.h"
 
 namespace ilumerio::test {
 namespace {
@@ -148,6 +149,62 @@ TEST(EchoSuppressor, HoldsTheMicrophoneDownForTheTailAfterTheFarEndSpoke) {
     EXPECT_EQ(captured(), 10);
     Clock::Advance(10min);
     EXPECT_EQ(captured(), 20480);
+}
+
+// Each played sample holds its position on the capture clock, so a reference shows where it was taken from.
+TEST(PlayedTimeline, KeepsPlayedAndCapturedFramesLinedUpThroughJitterLatenessAndLostPeriods) {
+    constexpr size_t kFrame = 160;
+    constexpr int64_t kLag = 2 * kFrame;
+    constexpr double kPeriod = 0.02;
+    constexpr double kStart = 1000.0;
+    constexpr int kLateFrom = 40;
+    constexpr int kLostFrom = 50;
+    struct Case {
+        const char* name;
+        double jitter;  ///< Either way, alternately, on both sides, from the first frame on.
+        int late;       ///< Periods that the speaker's callbacks come late, all at once from `kLateFrom` on.
+        bool lost;      ///< The speaker's stream loses a period at `kLostFrom`, and runs a period later from then on.
+        bool timeless;  ///< A system that tells no times.
+    };
+    for (const Case& test : {Case{"steady", 0, 0, false, false}, Case{"jitter", 0.002, 0, false, false},
+                             Case{"late speaker", 0, 3, false, false}, Case{"lost period", 0, 0, true, false},
+                             Case{"no times", 0, 0, false, true}}) {
+        SCOPED_TRACE(test.name);
+        PlayedTimeline timeline(8000, kFrame, kLag);
+        std::vector<int16_t> frame(kFrame);
+        const auto time = [&](int slot, bool odd) {
+            return test.timeless ? 0 : kStart + slot * kPeriod + (odd ? test.jitter : -test.jitter);
+        };
+        int played = 0;
+        const auto play = [&] {
+            const int slot = played + (test.lost && played >= kLostFrom ? 1 : 0);
+            for (size_t i = 0; i < kFrame; ++i)
+                frame[i] = static_cast<int16_t>(1000 + (test.timeless ? played : slot) * int64_t{kFrame} + i);
+            timeline.played(frame, time(slot, played % 2 == 1));
+            ++played;
+        };
+        int wrong = 0;
+        for (int captured = 0; captured < 80; ++captured) {
+            if (captured < kLateFrom || captured >= kLateFrom + test.late) {
+                while (played <= captured)
+                    play();
+            }
+            timeline.reference(frame, time(captured, captured % 2 == 0));
+            // The played frame from two periods before, within the jitter of the first times on each side (4 ms), or
+            // silence where nothing was played yet (a late speaker) or at all (a lost period).
+            if (captured < 2) continue;
+            const int source = captured - 2;
+            const bool silent =
+                (test.lost && source == kLostFrom) || (source >= kLateFrom && source < kLateFrom + test.late - 2);
+            for (size_t i = 0; i < kFrame; ++i) {
+                const int64_t expected = 1000 + source * int64_t{kFrame} + static_cast<int64_t>(i);
+                if (silent ? frame[i] != 0 && i >= 32 && i < kFrame - 32 : std::abs(frame[i] - expected) > 32) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace ilumerio {
 namespace {
 
 /// A conversation needs the shortest buffer that works. One-way streams can afford to ride out a busy moment.
-constexpr int kDuplexBufferedFrames = 1;
+constexpr int kConversationBufferedFrames = 1;
 constexpr int kOneWayBufferedFrames = 4;
 
 /// Restarts in a row without a single period, after which the device counts as gone.
@@ -28,8 +28,47 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
 
-/// PortAudio's set-up, opening and closing are not safe against each other.
-std::mutex g_PortAudioMutex;
+/// PortAudio is safe for no two calls at once, even on two streams: its ALSA host shares the sound server's client
+/// library between them, and two streams that restart or stop together call it from two threads. So every call takes
+/// this turn. A call that hangs keeps it, and the others wait for it no longer than they would for a call of their own.
+/// (A lock of its own, since the thread sanitizer cannot follow the timed wait of `std::timed_mutex`.)
+class PortAudioTurn {
+public:
+    bool Take() {
+        std::unique_lock lock(m_Mutex);
+        if (!m_Free.wait_for(lock, kPatience, [this] { return !m_Taken; })) return false;
+        m_Taken = true;
+        return true;
+    }
+
+    void Give() {
+        {
+            const std::lock_guard lock(m_Mutex);
+            m_Taken = false;
+        }
+        m_Free.notify_one();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Free;
+    bool m_Taken = false;
+};
+
+/// Never destroyed: a call given up may still end, on its own thread, while the process exits.
+PortAudioTurn& TheTurn() {
+    static auto* const turn = new PortAudioTurn;
+    return *turn;
+}
+
+/// Empty when the turn did not come within `kPatience`.
+template <typename Call>
+std::optional<PaError> InTurn(Call call) {
+    if (!TheTurn().Take()) return std::nullopt;
+    const PaError error = call();  // PortAudio throws nothing.
+    TheTurn().Give();
+    return error;
+}
 
 SoundStatus StatusOf(PaError error) {
     if (error == paNoError) return SoundStatus::Ok;
@@ -78,21 +117,26 @@ std::chrono::milliseconds Milliseconds(PaTime seconds) {
 }  // namespace
 
 struct SoundDevice::Stream {
-    enum Event : unsigned { kFinished = 1, kStopping = 2 };
+    enum Event : unsigned { kFinished = 1, kStopping = 2, kClosing = 4 };
 
     Stream(SoundFormat streamFormat, CaptureCallback onCapture, PlaybackCallback onPlayback)
         : format(streamFormat), capture(std::move(onCapture)), playback(std::move(onPlayback)) {}
 
-    static int OnPeriod(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+    static int OnPeriod(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* times,
                         PaStreamCallbackFlags, void* self) {
         auto& stream = *static_cast<Stream*>(self);
         const PeriodGuard guard(stream);
         if (stream.abandoned) return paAbort;
+        if (stream.muted) {
+            if (output) std::fill_n(static_cast<int16_t*>(output), frames * stream.format.channelCount, int16_t{0});
+            return paContinue;
+        }
         if (!stream.threadPrepared.exchange(true)) {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
         }
         const size_t samples = frames * static_cast<size_t>(stream.format.channelCount);
+        stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
         return paContinue;
@@ -112,79 +156,105 @@ struct SoundDevice::Stream {
 
     static void OnFinished(void* self) { static_cast<Stream*>(self)->Signal(kFinished); }
 
-    void Signal(Event event) {
+    void Signal(unsigned event) {
         events.fetch_or(event);
         events.notify_one();
     }
 
     PaError Open() {
-        const std::lock_guard lock(g_PortAudioMutex);
-        if (const PaError error = InitializePortAudio()) return error;
-        const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
-        PaStream* opened = nullptr;
-        if (const PaError error =
-                Pa_OpenStream(&opened, input ? input->Parameters() : nullptr, output ? output->Parameters() : nullptr,
-                              format.clockRate, period, paClipOff, OnPeriod, this)) {
-            return error;
-        }
-        handle = opened;
-        return Pa_SetStreamFinishedCallback(handle, OnFinished);
+        const auto opened = InTurn([this] {
+            if (const PaError error = InitializePortAudio()) return error;
+            const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
+            PaStream* stream = nullptr;
+            if (const PaError error = Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
+                                                    output ? output->Parameters() : nullptr, format.clockRate, period,
+                                                    paClipOff, OnPeriod, this)) {
+                return error;
+            }
+            handle = stream;
+            const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+            inputLatency = info->inputLatency;
+            outputLatency = info->outputLatency;
+            return Pa_SetStreamFinishedCallback(stream, OnFinished);
+        });
+        return opened.value_or(paTimedOut);
     }
 
     PaError Start() {
         if (abandoned) return paTimedOut;
         events.fetch_and(~kFinished);
         if (const PaError error = handle ? paNoError : Open()) return error;
-        const auto error = CallWithPatience([started = handle] { return Pa_StartStream(started); });
-        return error.value_or(paTimedOut);
+        const auto started = CallWithPatience([this, stream = handle] {
+            return InTurn([&]() -> PaError { return abandoned ? paTimedOut : Pa_StartStream(stream); });
+        });
+        return started.value_or(paTimedOut);
     }
 
     /// A stream is never started twice: after its server has gone that would hang, where opening it anew fails.
     /// Without patience, the caller's own caller must have it (see `StopWatching`).
     void Close(bool patient = true) {
-        if (abandoned || !handle) return;
-        if (Pa_IsStreamStopped(handle) == 0) {
-            const auto abort = [stopped = handle] { return Pa_AbortStream(stopped); };
-            if (patient) {
-                if (!CallWithPatience(abort)) return;
-            } else {
-                abort();
-                if (abandoned) return;  // Given up meanwhile.
-            }
+        if (Abort(patient)) CloseStopped();
+    }
+
+    /// False when there is no stream left to close.
+    bool Abort(bool patient) {
+        if (abandoned || !handle) return false;
+        // A stream given up while its call waited for the turn is left alone.
+        const auto abort = [this, stream = handle] {
+            return InTurn([&]() -> PaError {
+                if (abandoned) return paTimedOut;
+                return Pa_IsStreamStopped(stream) != 0 ? paNoError : Pa_AbortStream(stream);
+            });
+        };
+        if (patient) return CallWithPatience(abort).has_value();
+        if (!abort()) GiveUp();
+        return !abandoned;  // Given up meanwhile, or now.
+    }
+
+    void CloseStopped() {
+        if (!InTurn([stream = handle] { return Pa_CloseStream(stream); })) {
+            GiveUp();
+            return;
         }
-        const std::lock_guard lock(g_PortAudioMutex);
-        Pa_CloseStream(std::exchange(handle, nullptr));
+        handle = nullptr;
     }
 
     /// PortAudio's ALSA host can wait for good on a sound server that has frozen, and also on one that died while the
     /// device was being started, since it then keeps a lock that the start waits for. So a start or a stop that takes
-    /// too long is given up, and the stream with it: it is never called nor freed again, and its callbacks no longer
-    /// reach ours. Empty then.
+    /// too long, or does not get its turn, is given up, and the stream with it: it is never called nor freed again, and
+    /// its callbacks no longer reach ours. Empty then.
     template <typename Call>
     std::optional<PaError> CallWithPatience(Call call) {
         struct Outcome {
             std::mutex mutex;
             std::condition_variable done;
+            bool finished = false;
             std::optional<PaError> error;
         };
         const auto outcome = std::make_shared<Outcome>();
         std::thread caller([outcome, call] {
             SetThisThreadName("Sound control");
-            const PaError error = call();
+            const std::optional<PaError> error = call();
             const std::lock_guard lock(outcome->mutex);
             outcome->error = error;
+            outcome->finished = true;
             outcome->done.notify_one();
         });
         std::unique_lock lock(outcome->mutex);
-        if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->error.has_value(); })) {
+        if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->finished; })) {
             lock.unlock();
             caller.join();
+            if (!outcome->error) GiveUp();
             return outcome->error;
         }
         caller.detach();
+        GiveUp();
+        return std::nullopt;
+    }
+
+    void GiveUp() {
         Abandon();
         handle = nullptr;
-        return std::nullopt;
     }
 
     void Abandon() {
@@ -196,16 +266,32 @@ struct SoundDevice::Stream {
     /// The watcher stops and closes the stream on its way out, which spares a thread for the call. When that takes too
     /// long, the stream is given up as in `CallWithPatience`, and the watcher with it.
     void StopWatching() {
-        Signal(kStopping);
-        std::unique_lock lock(watchMutex);
-        const bool watched = watchEnded.wait_for(lock, kPatience, [this] { return !watching; });
-        lock.unlock();
-        if (watched) {
-            watcher.join();
-        } else {
-            watcher.detach();
-            Abandon();
+        Signal(kStopping | kClosing);
+        if (AwaitWatcher([this] { return !watching; })) watcher.join();
+    }
+
+    /// The callbacks end before the stream is closed. A held stop cuts them off at once and leaves the stream running
+    /// until `kClosing`, so that its abort does not keep another stream waiting for its turn.
+    void AwaitCallbacksEnded() {
+        if (holdClose) {
+            muted = true;
+            while (periodsUnderWay > 0)
+                std::this_thread::yield();
+            return;
         }
+        Signal(kStopping);
+        AwaitWatcher([this] { return callbacksEnded; });
+    }
+
+    /// False when the watcher took too long and was given up.
+    template <typename Condition>
+    bool AwaitWatcher(Condition condition) {
+        std::unique_lock lock(watchMutex);
+        if (watchEnded.wait_for(lock, kPatience, condition)) return true;
+        lock.unlock();
+        watcher.detach();
+        Abandon();
+        return false;
     }
 
     /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream. A call's sound
@@ -222,12 +308,20 @@ struct SoundDevice::Stream {
                 break;
             }
         }
-        Close(false);
         running = false;
+        for (unsigned seen = events; holdClose && (seen & kClosing) == 0; seen = events)
+            events.wait(seen);
+        const bool open = Abort(false);
         if (gaveUp && ended && !IsStopping()) ended();
+        {
+            const std::lock_guard lock(watchMutex);
+            callbacksEnded = true;
+            watchEnded.notify_all();
+        }
+        if (open && !abandoned) CloseStopped();
         const std::lock_guard lock(watchMutex);
         watching = false;
-        watchEnded.notify_one();
+        watchEnded.notify_all();
     }
 
     /// False when it is time to stop.
@@ -245,6 +339,9 @@ struct SoundDevice::Stream {
     std::optional<DeviceRequest> input;
     std::optional<DeviceRequest> output;
     PaStream* handle = nullptr;
+    PaTime inputLatency = 0;  ///< As the stream was opened.
+    PaTime outputLatency = 0;
+    PaTime capturedAt = 0;  ///< For the period under way, on its own thread.
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
@@ -257,6 +354,9 @@ struct SoundDevice::Stream {
     std::mutex watchMutex;
     std::condition_variable watchEnded;
     bool watching = false;
+    bool callbacksEnded = false;
+    std::atomic<bool> holdClose = false;  ///< Once stopped, until `kClosing`.
+    std::atomic<bool> muted = false;      ///< The callbacks no longer reach ours, while a held stop waits.
 };
 
 SoundDevice::SoundDevice() = default;
@@ -286,7 +386,8 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
         return SoundStatus::BadFormat;
     }
     const int period = format.samplesPerFrame / format.channelCount;
-    const int bufferedFrames = stream->capture && stream->playback ? kDuplexBufferedFrames : kOneWayBufferedFrames;
+    const bool conversation = m_Conversation || (stream->capture && stream->playback);
+    const int bufferedFrames = conversation ? kConversationBufferedFrames : kOneWayBufferedFrames;
     const double latency = static_cast<double>(bufferedFrames * period) / format.clockRate;
 
     SoundStreamInfo info;
@@ -305,8 +406,8 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
 
     stream->ended = m_Ended;
     if (const PaError error = stream->Open()) return StatusOf(error);
-    info.captureLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->inputLatency);
-    info.playbackLatency = Milliseconds(Pa_GetStreamInfo(stream->handle)->outputLatency);
+    info.captureLatency = Milliseconds(stream->inputLatency);
+    info.playbackLatency = Milliseconds(stream->outputLatency);
     m_Info = std::move(info);
     m_Stream = std::move(stream);
     return SoundStatus::Ok;
@@ -318,18 +419,35 @@ SoundStatus SoundDevice::start() {
     stop();
     m_Stream->threadPrepared = false;
     m_Stream->events = 0;
+    m_Stream->holdClose = false;
+    m_Stream->muted = false;
     if (const PaError error = m_Stream->Start()) {
         if (m_Stream->abandoned) static_cast<void>(m_Stream.release());  // Left to PortAudio.
         return StatusOf(error);
     }
     m_Stream->running = true;
     m_Stream->watching = true;
+    m_Stream->callbacksEnded = false;
     m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
     return SoundStatus::Ok;
 }
 
-void SoundDevice::beginStop() {
-    if (m_Stream && m_Stream->watcher.joinable()) m_Stream->Signal(Stream::kStopping);
+double SoundDevice::capturedAt() const {
+    return m_Stream ? m_Stream->capturedAt : 0;
+}
+
+void SoundDevice::beginStop(CloseTurn turn) {
+    if (!m_Stream || !m_Stream->watcher.joinable()) return;
+    if (turn == CloseTurn::Held) m_Stream->holdClose = true;
+    m_Stream->Signal(Stream::kStopping);
+}
+
+void SoundDevice::endCallbacks() {
+    if (m_Stream && m_Stream->watcher.joinable()) m_Stream->AwaitCallbacksEnded();
+}
+
+void SoundDevice::beginClose() {
+    if (m_Stream && m_Stream->watcher.joinable()) m_Stream->Signal(Stream::kStopping | Stream::kClosing);
 }
 
 void SoundDevice::stop() {

@@ -37,9 +37,9 @@ struct SoundStreamInfo {
 
 /// One stream that captures, plays or does both, paced by the device. Several may run at once.
 ///
-/// One thread at a time controls it. The callbacks run on the stream's own thread, must not block, and have ended when
-/// `stop` or `close` returns. Devices are named as for `SoundApi::FindDevice`, by the last match unless
-/// `setPrefixMatch` says otherwise.
+/// One thread at a time controls it. The callbacks run on the stream's own thread, must return well within a period
+/// (a wait of their own included), and have ended when `stop`, `endCallbacks` or `close` returns. Devices are named
+/// as for `SoundApi::FindDevice`, by the last match unless `setPrefixMatch` says otherwise.
 class SoundDevice {
 public:
     using CaptureCallback = std::function<void(std::span<const int16_t> frame)>;
@@ -60,8 +60,17 @@ public:
     SoundStatus start();
     /// Both cut off what the speaker has not played yet, as hanging up does, rather than wait for it.
     void stop();
+    /// Whether the stream's thread aborts and closes it at once, or only once `beginClose`, `stop` or `close` comes:
+    /// PortAudio takes one call at a time, so a stream that must end first can be let through.
+    enum class CloseTurn { AtOnce, Held };
+
     /// Lets the stream stop on a thread of its own while the caller goes on; `stop` or `close` then waits for it.
-    void beginStop();
+    void beginStop(CloseTurn turn = CloseTurn::AtOnce);
+    /// Stops and returns once the callbacks have ended, leaving the close to come. After a held `beginStop` it returns
+    /// at once, and the stream runs on without reaching them until its close.
+    void endCallbacks();
+    /// Stops, and closes on the stream's thread while the caller goes on; `stop` or `close` then waits for it.
+    void beginClose();
     void close();
 
     /// False once stopping has begun, and when the stream has ended by itself because the sound server went away.
@@ -74,7 +83,15 @@ public:
     /// For the streams opened afterwards.
     void setPrefixMatch(PrefixMatch match) { m_PrefixMatch = match; }
 
+    /// For the streams opened afterwards: a one-way stream that carries half of a conversation buffers as little as a
+    /// duplex stream does, where one that only plays or records rides out a busy moment.
+    void setConversation(bool conversation) { m_Conversation = conversation; }
+
     const SoundStreamInfo& streamInfo() const { return m_Info; }
+
+    /// Within a callback, and on its thread: when the first sample captured in its period reached the device, in
+    /// seconds on a clock that all streams share; 0 when the system does not tell, or the stream does not capture.
+    double capturedAt() const;
 
 private:
     struct Stream;
@@ -85,6 +102,7 @@ private:
     SoundStreamInfo m_Info;
     EndedCallback m_Ended;
     PrefixMatch m_PrefixMatch = PrefixMatch::Last;
+    bool m_Conversation = false;
 };
 
 }  // namespace ilumerio

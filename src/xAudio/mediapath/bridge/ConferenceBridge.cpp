@@ -6,7 +6,7 @@
 namespace ilumerio {
 
 ConferenceBridge::ConferenceBridge(const PortFormat& format, ResamplerQuality quality)
-    : MediaPort({format, "Conf"}), m_Quality(quality), m_Captured(format.samplesPerFrame) {
+    : MediaPort({format, "Conf"}), m_Quality(quality) {
     m_Ports[kMasterSlot] = ConferencePort{Mix(format.samplesPerFrame)};
 }
 
@@ -21,6 +21,7 @@ AudioStatus ConferenceBridge::addPort(MediaPort& port, BridgeSlot& slot) {
     const std::lock_guard lock(m_Mutex);
     const auto free = std::ranges::find_if(m_Ports, [](const auto& entry) { return !entry; });
     if (free == m_Ports.end()) return AudioStatus::TooMany;
+    added.port->setArrivals(&m_Arrivals);
     *free = std::move(added);
     slot = static_cast<BridgeSlot>(free - m_Ports.begin());
     return AudioStatus::Ok;
@@ -29,48 +30,83 @@ AudioStatus ConferenceBridge::addPort(MediaPort& port, BridgeSlot& slot) {
 void ConferenceBridge::removePort(BridgeSlot slot) {
     if (slot == kMasterSlot) return;
     const std::lock_guard lock(m_Mutex);
+    if (m_Ports[slot]) m_Ports[slot]->port->setArrivals(nullptr);
     m_Ports[slot].reset();
+    m_Carried.reset(slot);
     for (auto& entry : m_Ports) {
         if (entry) entry->listeners.reset(slot);
     }
-    updateCaptureRing();
 }
 
 void ConferenceBridge::configurePort(BridgeSlot slot, PortSetting setting) {
     const std::lock_guard lock(m_Mutex);
     if (m_Ports[slot]) m_Ports[slot]->setting = setting;
-    updateCaptureRing();
 }
 
 void ConferenceBridge::setConnection(BridgeSlot source, BridgeSlot sink, bool connected) {
     const std::lock_guard lock(m_Mutex);
     if (m_Ports[source] && m_Ports[sink]) m_Ports[source]->listeners.set(sink, connected);
-    updateCaptureRing();
 }
 
-void ConferenceBridge::updateCaptureRing() {
+/// The speaker does not hear the microphone.
+ConferenceBridge::Slots ConferenceBridge::microphoneListeners() const {
     const ConferencePort& master = *m_Ports[kMasterSlot];
-    m_Captured.setOpen(master.setting.receive && master.listeners.any());
+    if (!master.setting.receive) return {};
+    return master.listeners & ~Slots().set(kMasterSlot);
 }
 
 AudioStatus ConferenceBridge::putFrame(const AudioFrame& frame) {
-    m_Captured.put(frame.samples);
+    const std::lock_guard lock(m_Mutex);
+    m_CyclesSinceCapture = 0;
+    const Slots listeners = microphoneListeners();
+    for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
+        if (listeners[slot] && !m_Carried[slot]) m_Ports[slot]->mix.clear();  // Sent already, or nothing to carry.
+    }
+    mixInto(listeners, frame.samples);
+    for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
+        if (!listeners[slot]) continue;
+        writePort(*m_Ports[slot], true, frame.timestamp);
+        m_Ports[slot]->mix.clear();
+    }
+    m_Carried.reset();
     return AudioStatus::Ok;
 }
 
+void ConferenceBridge::awaitDueFrame() {
+    uint64_t arrivals = m_Arrivals.count();
+    if (arrivals == m_ArrivalsSeen && m_CyclesWithoutArrival < kCyclesToExpectFrames) {
+        arrivals = m_Arrivals.awaitChange(arrivals, kDueFramePatience);
+    }
+    m_CyclesWithoutArrival =
+        arrivals == m_ArrivalsSeen ? std::min(m_CyclesWithoutArrival + 1, kCyclesToExpectFrames) : 0;
+    m_ArrivalsSeen = arrivals;
+}
+
 AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
+    awaitDueFrame();
     const std::lock_guard lock(m_Mutex);
-    std::bitset<kMaxPorts> connected;
-    for (auto& entry : m_Ports) {
+    m_CyclesSinceCapture = std::min(m_CyclesSinceCapture + 1, kCaptureGrace + 1);
+    const Slots capturedFor = m_CyclesSinceCapture <= kCaptureGrace ? microphoneListeners() : Slots();
+    Slots connected;
+    for (BridgeSlot slot = kMasterSlot; slot < kMaxPorts; ++slot) {
+        auto& entry = m_Ports[slot];
         if (!entry) continue;
+        // Two cycles came before a captured frame: the first one's sources go without it rather than be lost.
+        if (m_Carried[slot]) writePort(*entry, true, frame.timestamp);
         entry->mix.clear();
         connected |= entry->listeners;
     }
     for (auto& entry : m_Ports) {
         if (entry && readPort(*entry, frame.samples)) mixInto(entry->listeners, frame.samples);
     }
+    m_Carried.reset();
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
-        if (m_Ports[slot]) writePort(*m_Ports[slot], connected[slot], frame.timestamp);
+        if (!m_Ports[slot]) continue;
+        if (capturedFor[slot]) {
+            m_Carried.set(slot, !m_Ports[slot]->mix.empty());
+        } else {
+            writePort(*m_Ports[slot], connected[slot], frame.timestamp);
+        }
     }
 
     Mix& speaker = m_Ports[kMasterSlot]->mix;
@@ -79,18 +115,15 @@ AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     return AudioStatus::Ok;
 }
 
+/// The microphone is mixed as its frames come, in `putFrame`.
 bool ConferenceBridge::readPort(ConferencePort& source, Samples frame) {
-    if (!source.setting.receive || source.listeners.none()) return false;
-    if (!source.port) {
-        m_Captured.take(frame);
-        return true;
-    }
+    if (!source.port || !source.setting.receive || source.listeners.none()) return false;
     AudioFrame request{FrameType::None, frame};
     return source.port->getFrame(request) == AudioStatus::Ok && request.type == FrameType::Audio;
 }
 
 /// A silent source is left out, or it would turn the others down.
-void ConferenceBridge::mixInto(std::bitset<kMaxPorts> listeners, SampleView frame) {
+void ConferenceBridge::mixInto(Slots listeners, SampleView frame) {
     const uint32_t level = g711::LogLevel(SilenceDetector::averageLevel(frame));
     if (level == 0) return;
     for (BridgeSlot slot = 0; slot < kMaxPorts; ++slot) {

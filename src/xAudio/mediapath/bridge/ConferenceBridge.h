@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 
-#include "xAudio/mediapath/bridge/CaptureRing.h"
 #include "xAudio/mediapath/bridge/Mix.h"
 #include "xAudio/mediapath/bridge/PortAdapter.h"
 
@@ -22,7 +21,16 @@ struct PortSetting {
 };
 
 /// The mixer: every port hears the ports that are connected to it. It is itself the port of the sound device, which
-/// puts the microphone's frames and gets the speaker's; each `getFrame` is one mixing cycle for all ports.
+/// puts the microphone's frames and gets the speaker's, each direction in its own periods.
+///
+/// Each `getFrame` is a mixing cycle: it reads every port and writes those that do not hear the microphone. A port
+/// that hears the microphone is written by `putFrame`, in the capture period that brought the frame, with what the
+/// other sources gave in the last cycle; so a word spoken waits for no speaker on its way to a call. When the
+/// microphone stops coming, the mixing cycle writes those ports too.
+///
+/// The speaker's device plays its frames in turn however late in their period they come, so a mixing cycle that
+/// finds no frame from afar since the last one waits a little for it, outside the lock; otherwise a frame that comes
+/// just after the period began would wait for the next.
 ///
 /// Any thread may call. Ports are called under the bridge's lock. Operations on an empty slot do nothing.
 class ConferenceBridge final : public MediaPort {
@@ -43,26 +51,45 @@ public:
 
     AudioStatus getFrame(AudioFrame& frame) override;
     AudioStatus putFrame(const AudioFrame& frame) override;
+    void allowFrameWaits(bool allowed) override { m_Arrivals.allowWaits(allowed); }
 
 private:
+    using Slots = std::bitset<kMaxPorts>;
+
     struct ConferencePort {
         Mix mix;
         MediaPort* port = nullptr;  ///< Null for the master; else the adapter, when there is one.
         std::unique_ptr<PortAdapter> adapter;
         PortSetting setting;
-        std::bitset<kMaxPorts> listeners;
+        Slots listeners;
     };
 
+    /// Long enough for a frame sent in a capture period that began with ours; short of the sound queued ahead.
+    static constexpr std::chrono::milliseconds kDueFramePatience{10};
+    /// Cycles without a frame from afar after which none is waited for: the far end has paused.
+    static constexpr int kCyclesToExpectFrames = 2;
+
+    /// Playback periods that may pass without a captured frame before the mixing cycle serves the microphone's
+    /// listeners itself: more than one, since two devices' periods do not alternate strictly.
+    static constexpr int kCaptureGrace = 2;
+
     void setConnection(BridgeSlot source, BridgeSlot sink, bool connected);
-    void updateCaptureRing();
+    Slots microphoneListeners() const;
+    void awaitDueFrame();
     bool readPort(ConferencePort& source, Samples frame);
-    void mixInto(std::bitset<kMaxPorts> listeners, SampleView frame);
+    void mixInto(Slots listeners, SampleView frame);
     static void writePort(ConferencePort& sink, bool connected, uint64_t timestamp);
 
     const ResamplerQuality m_Quality;
-    CaptureRing m_Captured;
     std::mutex m_Mutex;
     std::array<std::optional<ConferencePort>, kMaxPorts> m_Ports;
+    int m_CyclesSinceCapture = 0;
+    FrameArrivals m_Arrivals;
+    // Of the mixing cycle's thread.
+    uint64_t m_ArrivalsSeen = 0;
+    int m_CyclesWithoutArrival = kCyclesToExpectFrames;
+
+    Slots m_Carried;  ///< Listeners of the microphone whose mix holds other sources, for the next captured frame.
 };
 
 }  // namespace ilumerio

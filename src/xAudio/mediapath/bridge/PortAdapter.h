@@ -17,6 +17,8 @@ public:
     /// Silence is buffered like sound, so that the port keeps its own pace.
     AudioStatus putFrame(const AudioFrame& frame) override;
 
+    void setArrivals(FrameArrivals* arrivals) override { m_Port.setArrivals(arrivals); }
+
 private:
     MediaPort& m_Port;
     const size_t m_SamplesPerCycle;  ///< One frame of the bridge, at the port's rate.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "xAudio/mediapath/core/AudioStatus.h"
+#include "xAudio/mediapath/core/FrameArrivals.h"
 #include "xAudio/mediapath/core/Samples.h"
 
 namespace ilumerio {
@@ -44,6 +45,12 @@ public:
 
     /// A frame of type none holds silence, or no samples when nothing is connected to the port.
     virtual AudioStatus putFrame(const AudioFrame&) { return AudioStatus::NotPossible; }
+
+    /// A port whose frames come from afar tells `arrivals` of each one, until it is given null.
+    virtual void setArrivals(FrameArrivals*) {}
+
+    /// A port whose `getFrame` may wait for a frame from afar waits no more while refused, until allowed again.
+    virtual void allowFrameWaits(bool) {}
 
 protected:
     PortInfo m_Info;

@@ -6,15 +6,21 @@ namespace ilumerio {
 
 SoundPort::SoundPort(MediaPort& port, const SoundPortParams& params)
     : m_Port(port), m_Params(params), m_Gain(port.info()) {
-    m_Device.setEndedCallback(m_Params.onFailure);
+    // A sound server that goes away ends both streams: it is reported once.
+    for (SoundDevice* device : {&m_Microphone, &m_Speaker}) {
+        device->setEndedCallback([this] {
+            if (!m_FailureReported.exchange(true) && m_Params.onFailure) m_Params.onFailure();
+        });
+        device->setConversation(true);
+    }
 }
 
 AudioStatus SoundPort::startWithDevices(const DeviceNames& names) {
-    if (m_Device.isRunning() && names == m_Names) return AudioStatus::Ok;
+    if (isRunning() && names == m_Names) return AudioStatus::Ok;
     stop();
     m_Names = names;
     SoundStatus status = open();
-    if (status == SoundStatus::Ok) status = m_Device.start();
+    if (status == SoundStatus::Ok) status = start();
     if (status != SoundStatus::Ok) {
         Log(LogModule::Audio, "Audio::SoundPort cannot start the sound device: %d", static_cast<int>(status));
         stop();
@@ -27,27 +33,61 @@ SoundStatus SoundPort::open() {
     const PortInfo& port = m_Port.info();
     const SoundFormat format{port.clockRate, port.channelCount, static_cast<int>(port.samplesPerFrame)};
     const auto capture = [this](SampleView frame) { onCapture(frame); };
-    const auto playback = [this](Samples frame) { m_Chain->onPlayback(frame); };
-    const SoundStatus status = m_Params.playOnly
-                                   ? m_Device.openOutput(m_Names.playback, format, playback)
-                                   : m_Device.openDuplex(m_Names.capture, m_Names.playback, format, capture, playback);
+    const auto playback = [this](Samples frame) { m_Chain->onPlayback(frame, m_Speaker.capturedAt()); };
+    // A stream that only plays keeps the device's whole buffer queued, where a duplex stream mostly holds a period
+    // less; so the speaker's stream takes in the microphone too, and leaves what it captures to the microphone's own.
+    SoundStatus status = SoundStatus::Ok;
+    if (m_Params.playOnly) {
+        status = m_Speaker.openOutput(m_Names.playback, format, playback);
+    } else {
+        status = m_Speaker.openDuplex(
+            m_Names.capture, m_Names.playback, format, [](SampleView) {}, playback);
+        if (status == SoundStatus::Ok) status = m_Microphone.openInput(m_Names.capture, format, capture);
+    }
     if (status != SoundStatus::Ok) return status;
 
     // The system's estimate can be nearly twice the truth, and a reference that comes after its echo is useless.
-    const SoundStreamInfo& stream = m_Device.streamInfo();
-    const auto estimateMs = static_cast<int>((stream.captureLatency + stream.playbackLatency).count());
+    const SoundStreamInfo& captured = m_Microphone.streamInfo();
+    const auto estimateMs =
+        static_cast<int>((captured.captureLatency + m_Speaker.streamInfo().playbackLatency).count());
     SoundChainOptions options = m_Params.chain;
     options.echo.latencyMs = std::max(estimateMs / 2 - MillisecondsOf(port.samplesPerFrame, port.clockRate), 0);
     m_Chain.emplace(m_Port, options);
     if (m_Params.hardwareGain) {
-        m_GainKeeper.emplace(mixer(SoundDirection::Capture), stream.captureDevice.volume);
+        m_GainKeeper.emplace(mixer(SoundDirection::Capture), captured.captureDevice.volume);
         m_Gain.startAt(m_GainKeeper->startLevel());
     }
     return SoundStatus::Ok;
 }
 
+/// The speaker first, so that the microphone's first frames find its echo's reference.
+SoundStatus SoundPort::start() {
+    m_FailureReported = false;
+    m_Port.allowFrameWaits(true);
+    SoundStatus status = m_Speaker.start();
+    if (status == SoundStatus::Ok && !m_Params.playOnly) status = m_Microphone.start();
+    return status;
+}
+
+bool SoundPort::isRunning() const {
+    return m_Speaker.isRunning() && (m_Params.playOnly || m_Microphone.isRunning());
+}
+
+/// PortAudio's abort waits for a callback under way, and with it for the mixing cycle's wait for a due frame.
+void SoundPort::beginStop() {
+    m_Port.allowFrameWaits(false);
+    m_Microphone.beginStop(SoundDevice::CloseTurn::Held);
+    m_Speaker.beginStop();
+}
+
+/// PortAudio takes one call at a time, and the port only needs the microphone's callbacks to have ended: they are cut
+/// off at once, and its stream is aborted and closed after the speaker's while the caller goes on; opening it again
+/// waits for that.
 void SoundPort::stop() {
-    m_Device.close();
+    beginStop();
+    m_Microphone.endCallbacks();
+    m_Speaker.close();
+    m_Microphone.beginClose();
     m_Chain.reset();
     if (m_GainKeeper) m_GainKeeper->finish();  // Joined when the devices are opened again, or at the end.
     m_Gain.reset();
@@ -57,7 +97,7 @@ void SoundPort::onCapture(SampleView frame) {
     if (m_GainKeeper) {
         if (const auto order = m_Gain.process(frame)) m_GainKeeper->post(*order);
     }
-    m_Chain->onCapture(frame);
+    m_Chain->onCapture(frame, m_Microphone.capturedAt());
 }
 
 void SoundPort::resetProcessing() {
@@ -65,8 +105,8 @@ void SoundPort::resetProcessing() {
 }
 
 MixerControl SoundPort::mixer(SoundDirection direction) const {
-    const SoundStreamInfo& stream = m_Device.streamInfo();
-    return {direction, direction == SoundDirection::Capture ? stream.captureDevice.id : stream.playbackDevice.id};
+    return {direction, direction == SoundDirection::Capture ? m_Microphone.streamInfo().captureDevice.id
+                                                            : m_Speaker.streamInfo().playbackDevice.id};
 }
 
 void SoundPort::setMicVolume(int level) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/sound/SoundDevice.h"
 #include "xAudio/mediapath/sound/GainKeeper.h"
 #include "xAudio/mediapath/sound/SoundChain.h"
@@ -21,8 +23,10 @@ struct SoundPortParams {
     SoundDevice::EndedCallback onFailure;
 };
 
-/// Joins the microphone and the speaker to a port, which the device then drives. One thread at a time controls it.
-/// The devices are only held while it runs, so that the desktop shows the microphone in use no longer than it is.
+/// Joins the microphone and the speaker to a port, which the devices then drive, each in its own periods: the
+/// microphone's frames come from a stream of their own, since a duplex stream over two devices holds each captured
+/// frame until the speaker has room. One thread at a time controls it. The devices are only held while it runs, so
+/// that the desktop shows the microphone in use no longer than it is.
 class SoundPort {
 public:
     /// `port` must outlive it.
@@ -34,7 +38,7 @@ public:
     /// The port is not called after this returns.
     void stop();
     /// Sets about stopping, for `stop` to finish later.
-    void beginStop() { m_Device.beginStop(); }
+    void beginStop();
 
     void resetProcessing();
 
@@ -49,6 +53,8 @@ public:
 
 private:
     SoundStatus open();
+    SoundStatus start();
+    bool isRunning() const;
     void onCapture(SampleView frame);
     MixerControl mixer(SoundDirection direction) const;
 
@@ -60,7 +66,10 @@ private:
     // These two change only while the device is stopped.
     std::optional<GainKeeper> m_GainKeeper;
     std::optional<SoundChain> m_Chain;
-    SoundDevice m_Device;  ///< Last, so that its thread ends first.
+    std::atomic<bool> m_FailureReported = false;
+    // Last, so that their threads end first.
+    SoundDevice m_Microphone;
+    SoundDevice m_Speaker;
 };
 
 }  // namespace ilumerio

@@ -29,6 +29,7 @@ public:
 
     AudioStatus getFrame(AudioFrame& frame) override;
     AudioStatus putFrame(const AudioFrame& frame) override;
+    void setArrivals(FrameArrivals* arrivals) override;
 
     void Pause(StreamDirection halves);
     void Resume(StreamDirection halves);
@@ -81,6 +82,7 @@ private:
     std::optional<SeqTracker> m_Tracker;
     TelephoneEventReceiver m_EventsIn;
     Playout m_Playout;
+    FrameArrivals* m_Arrivals = nullptr;
     std::optional<RecordingTap> m_ReceivedTap;  ///< Between the two.
 
     std::unique_ptr<MediaTransport> m_Transport;  ///< Last, so that its callbacks end first.

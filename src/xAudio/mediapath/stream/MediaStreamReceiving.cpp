@@ -59,9 +59,15 @@ bool MediaStream::Receive(ByteView bytes) {
         m_Playout.Reset();
     } else {
         m_Playout.Put(header.sequence, packet->WithoutPadding());
+        if (m_Arrivals && !m_ReceivePaused) m_Arrivals->notify();
     }
     if (m_Stream.direction == StreamDirection::Receive) SendRtcpIfDue(header.timestamp);
     return true;
+}
+
+void MediaStream::setArrivals(FrameArrivals* arrivals) {
+    const std::lock_guard lock(m_Mutex);
+    m_Arrivals = arrivals;
 }
 
 void MediaStream::OnRxRtcp(ByteView datagram) {
