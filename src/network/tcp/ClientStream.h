@@ -38,10 +38,11 @@ public:
     /// The handshake, after whatever is still buffered has left in the clear.
     bool StartTls(TlsOptions options, const Waiter& wait);
 
-    /// Never `Ok` with no bytes. With a buffer below `ReadSize`, read until `WouldBlock` before waiting again.
+    /// Never `Ok` with no bytes. Under TLS, with a buffer below `kReadSize`, read until `WouldBlock` before waiting
+    /// again: what is left of a record lies in the TLS library, where no wait sees it.
     IoResult Read(std::span<uint8_t> buffer);
 
-    /// The most that one `Read` returns: `kReadSize` under TLS, else `kPlainReadSize`.
+    /// The buffer that one `Read` may fill: a record under TLS, else `kPlainReadSize`.
     size_t ReadSize() const { return m_Tls ? kReadSize : kPlainReadSize; }
 
     /// Only buffers the bytes: `Flush` sends them. Bytes moved in are sent from where they lie.
