@@ -18,7 +18,7 @@ LOCATIONS = """
     location /ws/save { return 200 '<ns:saveResponse xmlns:ns="urn:ilumerio:service"><ns:return>&lt;b&gt;</ns:return></ns:saveResponse>'; }
     location /ws/plain { return 200 '<?xml version="1.0" encoding="utf-8"?><string xmlns="urn:ilumerio:default">ok</string>'; }
     location /ws/error { return 500; }
-    location /slow/ { rewrite ^/slow(.*) $1 break; limit_rate 40k; }
+    location /slow/ { rewrite ^/slow(.*) $1 break; limit_rate 20k; }
     location /kept { client_body_in_file_only on; proxy_pass http://127.0.0.1/ok; }
     location /ok { return 200 ok; }
 """
@@ -183,7 +183,9 @@ def test_a_request_that_nothing_moves_for_half_a_minute_fails(rig):
 
 
 def test_a_slow_server_that_keeps_sending_is_waited_for(rig, nginx):
-    """Each block that arrives moves the clock on by 25 s, so that the transfer takes minutes by the clock."""
+    """Each block that arrives moves the clock on by 25 s, so that the transfer takes minutes by the clock. nginx sends
+    a second's worth at each turn of the second, and the first two may come close enough for one read: at 20k the body
+    comes in five, so at least four blocks even when a read takes as much as the connection has."""
     probe = Probe(rig.host("client"), nginx)
     later = probe.folder / "later-blocks"
     for secure in False, True:

@@ -110,10 +110,17 @@ TEST(Tcp, EveryReadCountsAsProgressAlsoOneThatFollowsAFullReadWithoutAWait) {
     const test::TcpPeer peer = server.Accept();
     EXPECT_EQ(peer.Read(5), "early");
     EXPECT_EQ(handler.Next(), "connected");
-    // In one write, so that what is left after the full read is there when it ends.
-    peer.Send(std::string(ClientStream::kReadSize, 'x') + "rest");
-    EXPECT_EQ(handler.Next(), std::string(ClientStream::kReadSize, 'x'));
-    EXPECT_EQ(handler.Next(), "rest");
+    // A fresh connection's window holds less than a full read in the clear; it grows as a few MiB go through, and
+    // from then on reads fill the buffer and are followed by reads without a wait.
+    const std::string sent = std::string(4 << 20, 'x') + "rest";
+    peer.Send(sent);
+    std::string received;
+    while (received.size() < sent.size()) {
+        const std::optional<std::string> block = handler.Next();
+        ASSERT_TRUE(block && *block != "error" && *block != "closed") << received.size();
+        received += *block;
+    }
+    EXPECT_EQ(received, sent);
     peer.Send("more");
     EXPECT_EQ(handler.Next(), "more");
     handler.connection.reset();  // Before the peer's end reaches a handler that is going.

@@ -23,8 +23,11 @@ public:
 
     enum class ConnectResult { Connected, UnknownHost, Failed, GivenUp };
 
-    /// The longest TLS record, and so the size of a good buffer for `Read`.
+    /// The longest TLS record, and so the size of a good buffer for `Read` under TLS.
     static constexpr size_t kReadSize = 16384;
+
+    /// In the clear a read may take more at once, which a large body needs: fewer calls, wake-ups and handings-on.
+    static constexpr size_t kPlainReadSize = 131072;
 
     ClientStream();
     ~ClientStream();
@@ -35,8 +38,12 @@ public:
     /// The handshake, after whatever is still buffered has left in the clear.
     bool StartTls(TlsOptions options, const Waiter& wait);
 
-    /// Never `Ok` with no bytes. With a buffer below `kReadSize`, read until `WouldBlock` before waiting again.
+    /// Never `Ok` with no bytes. Under TLS, with a buffer below `kReadSize`, read until `WouldBlock` before waiting
+    /// again: what is left of a record lies in the TLS library, where no wait sees it.
     IoResult Read(std::span<uint8_t> buffer);
+
+    /// The buffer that one `Read` may fill: a record under TLS, else `kPlainReadSize`.
+    size_t ReadSize() const { return m_Tls ? kReadSize : kPlainReadSize; }
 
     /// Only buffers the bytes: `Flush` sends them. Bytes moved in are sent from where they lie.
     void Write(ByteView bytes) { m_Output.Append(bytes); }

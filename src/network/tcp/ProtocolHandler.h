@@ -21,7 +21,8 @@ public:
     virtual void OnConnectFailed(TCP& connection) = 0;
     virtual void OnSocketError(TCP& connection) = 0;
 
-    /// At most 16384 bytes. The last call has none and `closed` set. False ends the connection.
+    /// At most 16384 bytes under TLS and 131072 in the clear. The last call has none and `closed` set. False ends the
+    /// connection.
     virtual bool OnData(TCP& connection, std::string_view data, bool closed) = 0;
 
     /// Reserved: a connection never reconnects.

@@ -131,7 +131,7 @@ bool TCP::Handshake() {
 }
 
 void TCP::Serve() {
-    std::array<uint8_t, ClientStream::kReadSize> buffer;
+    std::array<uint8_t, ClientStream::kPlainReadSize> buffer;
     // A read that fills the buffer has likely left more behind, which is taken without a wait.
     for (bool full = false; !IsStopping() && WritePending();) {
         PollItem socket = m_Stream.ToPoll();
@@ -140,7 +140,8 @@ void TCP::Serve() {
         } else if (!Wait(socket)) {
             return ReportError();
         }
-        if (socket.readable && !ReadData(buffer, full)) return;
+        // Cut to size at each read, since a notifier call may start TLS, whose reads end at a record.
+        if (socket.readable && !ReadData(std::span(buffer).first(m_Stream.ReadSize()), full)) return;
     }
 }
 
