@@ -32,7 +32,7 @@ public:
 
     void HandleSIPMessage(ReceivedText received);
 
-    StackCore core{*this, [this](const TransactionResult& result) { HandleResult(result); }};
+    StackCore core{*this, [this](TransactionResult&& result) { HandleResult(std::move(result)); }};
     BuddyPresenceMap presence;
 
     Publication publication{core};
@@ -68,7 +68,7 @@ private:
     void HandleInvite(SipMessage&& invite);
 
     // In UserAgentResults.cpp.
-    void HandleResult(const TransactionResult& result);
+    void HandleResult(TransactionResult&& result);
     void HandleAuthenticate(const results::Challenge& challenge);
     void HandleRequestResult(const results::Result& result);
     void HandleInviteProgress(const results::InviteProgress& progress);

@@ -15,13 +15,13 @@ OneOf(Handlers...) -> OneOf<Handlers...>;
 
 }  // namespace
 
-void UserAgent::HandleResult(const TransactionResult& result) {
+void UserAgent::HandleResult(TransactionResult&& result) {
     using namespace results;
     const OneOf handlers{
         [&](const Challenge& challenge) { HandleAuthenticate(challenge); },
         [&](const Result& end) { HandleRequestResult(end); },
 
-        [&](const IncomingInvite& invite) { incoming.OnOffer(invite); },
+        [&](IncomingInvite& invite) { incoming.OnOffer(std::move(invite)); },
         [&](const InviteProgress& progress) { HandleInviteProgress(progress); },
         [&](const EarlyDialog& early) {
             outgoing.OnDialog({.callId = early.callId,

@@ -38,6 +38,14 @@ TEST(Codec, ALoneNameIsTheFirstAndTheEmptyNameIsInNoList) {
     EXPECT_FALSE(lone.HasVideoCodec(""));
     EXPECT_EQ(Codec("PCMU  PCMA ", "").AllAudioLines().payloads, "0 8");
     EXPECT_EQ(Codec("L16 PCMU", "").FirstAudioCodecId(), CodecId::G729);
+
+    // A codec's own lines come from its first name in the list; a name we do not know stands for G.729.
+    const Codec spaced("  PCMA  FOO PCMU G729 ", "");
+    EXPECT_EQ(spaced.AudioLinesFor(CodecId::Pcmu).payloads, "0");
+    EXPECT_EQ(spaced.AudioLinesFor(CodecId::Pcmu).rtpmap, "a=rtpmap:0 PCMU/8000\r\n");
+    EXPECT_EQ(spaced.AudioLinesFor(CodecId::G729).rtpmap, "a=rtpmap:18 FOO/8000\r\n");
+    EXPECT_EQ(spaced.AudioLinesFor(CodecId::Gsm).payloads, "");
+    EXPECT_EQ(spaced.AllAudioLines().payloads, "8 18 0 18");
 }
 
 TEST(SdpBodies, OfferAndAnswerWithVideo) {

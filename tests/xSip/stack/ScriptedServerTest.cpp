@@ -663,6 +663,20 @@ TEST_F(ScriptedServer, ACallThatBeginsOnHoldIsAnsweredAsItAsks) {
     alice.Take("call c PeerResumed");
 }
 
+// A second INVITE without a To tag for a Call-ID that rings already, in a transaction of its own (a copy that took
+// another way, or a caller that reuses its Call-ID): it is no second call, and the first still waits its own time.
+TEST_F(ScriptedServer, AnInviteForACallIdInUseStartsNoCall) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    Pass(20s);
+    Request("INVITE", {"c"}, "", kSdp);
+    Pass(11s);
+    alice.Take("call c NoAnswer");
+    Receive("SIP/2.0 480", invite);
+    EXPECT_FALSE(alice.Has("arrived"));
+}
+
 TEST_F(ScriptedServer, OnlyTheCallsOwnDialogChangesIt) {
     Dialout(false);
     const std::string invite = Request("INVITE", {"c"}, "", kSdp);

@@ -31,6 +31,7 @@ TEST(SdpReader, TakesThePeersFirstCodecThatWeHave) {
         {"RTP/AVP 97 3 18\n", CodecId::G729, 18},
         {"RTP/AVP 1 10\na=rtpmap:101 PCMU/8000\na=rtpmap:10 speex/8000\n", CodecId::Speex, 10},
         {"RTP/AVP 97 8 x -0 99999999999\n", CodecId::None, 0},
+        {"RTP/AVP  97  0 18 \r\na=rtpmap:97 speex /8000\r\n", CodecId::Speex, 97},
         {"RTP/SAVP 0\n", CodecId::None, 0},
     };
     for (const auto& test : cases) {

@@ -1,5 +1,8 @@
 #include "xSip/message/builders/MessageWriter.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "xSip/message/SharedLines.h"
 
 namespace ilumerio {
@@ -24,7 +27,7 @@ MessageWriter& MessageWriter::RequestLine(std::string_view uri) {
 }
 
 MessageWriter& MessageWriter::StatusLine(std::string_view reason) {
-    return Line("SIP/2.0 %d %s", m_Message.StatusCode(), reason);
+    return Header("SIP/2.0 ", Decimal(m_Message.StatusCode()), " ", reason);
 }
 
 MessageWriter& MessageWriter::To(std::string_view displayName, std::string_view address) {
@@ -42,13 +45,13 @@ MessageWriter& MessageWriter::Via(bool rport, std::string_view branch) {
 }
 
 MessageWriter& MessageWriter::CallIdAndCSeq() {
-    return Line("Call-ID: %s", m_Message.CallId())
-        .Line("CSeq: %d %s", m_Message.CSeq(), MethodName(m_Message.Method()));
+    return Header("Call-ID: ", m_Message.CallId())
+        .Header("CSeq: ", Decimal(m_Message.CSeq()), " ", MethodName(m_Message.Method()));
 }
 
 MessageWriter& MessageWriter::Contact(std::string_view uriParameters, std::string_view parameters) {
-    return Line("Contact: <sip:%s@%s:%d%s>%s", m_Config.userName, m_Config.localAddress, m_Config.localPort,
-                uriParameters, parameters);
+    return Header("Contact: <sip:", m_Config.userName, "@", m_Config.localAddress, ":", Decimal(m_Config.localPort),
+                  uriParameters, ">", parameters);
 }
 
 MessageWriter& MessageWriter::Addressing(std::string_view toDisplayName, std::string_view toAddress) {
@@ -60,16 +63,20 @@ MessageWriter& MessageWriter::Capabilities() {
 }
 
 std::string MessageWriter::Finish(std::string_view body) {
-    return Line("Content-Length: %d", body.size()).Close(body);
+    return Header("Content-Length: ", Decimal(static_cast<int64_t>(body.size()))).Close(body);
 }
 
 std::string MessageWriter::Finish(std::string_view contentType, std::string_view body) {
-    return Line("Content-Type: %s", contentType).Finish(body);
+    return Header("Content-Type: ", contentType).Finish(body);
 }
 
 std::string MessageWriter::Close(std::string_view body) {
     Lines("\r\n").Lines(body);
     return std::move(m_Text);
+}
+
+Decimal::Decimal(int64_t number) {
+    m_Size = static_cast<size_t>(std::to_chars(std::begin(m_Digits), std::end(m_Digits), number).ptr - m_Digits);
 }
 
 std::string TagParameter(std::string_view tag) {

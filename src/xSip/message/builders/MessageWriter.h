@@ -21,6 +21,14 @@ public:
         return EndLine(start);
     }
 
+    /// A line of the pieces one after another, with line breaks dropped as by `Line`, and without a format to read.
+    template <typename... Pieces>
+    MessageWriter& Header(const Pieces&... pieces) {
+        const size_t start = m_Text.size();
+        (m_Text.append(std::string_view(pieces)), ...);
+        return EndLine(start);
+    }
+
     /// Whole lines, as they are.
     MessageWriter& Lines(std::string_view lines);
 
@@ -55,6 +63,17 @@ private:
     const SipMessage& m_Message;
     const SipStackConfig& m_Config;
     std::string m_Text;
+};
+
+/// A number in decimal, as a piece of a `Header`.
+class Decimal {
+public:
+    explicit Decimal(int64_t number);
+    operator std::string_view() const { return {m_Digits, m_Size}; }
+
+private:
+    char m_Digits[24];
+    size_t m_Size;
 };
 
 /// ";tag=..." or nothing.

@@ -16,8 +16,8 @@ std::string RemoteEpid(const SipMessage& response, const SipMessage& request) {
 
 MessageWriter& FromAndTo(MessageWriter& writer, const SipMessage& response, const DialogInfo& parties,
                          std::string_view fromParameters = {}, bool withToTag = true) {
-    return writer.Line("From: %s;tag=%s%s", parties.from, response.FromTag(), fromParameters)
-        .Line("To: %s%s", parties.to, withToTag ? ";tag=" + response.ToTag() : "");
+    writer.Header("From: ", parties.from, ";tag=", response.FromTag(), fromParameters);
+    return withToTag ? writer.Header("To: ", parties.to, ";tag=", response.ToTag()) : writer.Header("To: ", parties.to);
 }
 
 /// Whether the answer goes back through a provider's proxies, which learn the dialog's route from its Record-Route.

@@ -1,7 +1,10 @@
 #include "xSip/message/sdp/Codec.h"
 
+#include <algorithm>
+#include <charconv>
 #include <map>
 
+#include "xSip/message/Fields.h"
 #include "xSip/message/sdp/VideoSizes.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
@@ -51,32 +54,46 @@ const CodecInfo& Find(Key CodecInfo::*field, Key key) {
     return found == std::end(kCodecs) ? kUnknown : *found;
 }
 
-std::vector<std::string> Names(std::string_view list) {
-    std::vector<std::string> names = Split(list, ' ');
-    std::erase(names, "");
-    return names;
-}
-
 const CodecInfo& FirstOf(std::string_view list) {
     return Find(&CodecInfo::name, list.substr(0, list.find(' ')));
 }
 
+void AppendNumber(std::string& text, int number) {
+    char digits[12];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    text.append(digits, end);
+}
+
 void AddPayload(MediaLines& lines, int payloadType, std::string_view name, int clock) {
-    lines.payloads += FormatString("%s%d", lines.payloads.empty() ? "" : " ", payloadType);
-    lines.rtpmap += FormatString("a=rtpmap:%d %s/%d\r\n", payloadType, name, clock);
+    if (!lines.payloads.empty()) lines.payloads += ' ';
+    AppendNumber(lines.payloads, payloadType);
+    lines.rtpmap += "a=rtpmap:";
+    AppendNumber(lines.rtpmap, payloadType);
+    lines.rtpmap += ' ';
+    lines.rtpmap += name;
+    lines.rtpmap += '/';
+    AppendNumber(lines.rtpmap, clock);
+    lines.rtpmap += "\r\n";
 }
 
 MediaLines AllLines(std::string_view list, int clock) {
     MediaLines lines;
-    for (const std::string& name : Names(list))
+    ForEachWord(list, ' ', [&](std::string_view name) {
         AddPayload(lines, Codec::PayloadTypeOfName(name), name, clock);
+        return false;
+    });
     return lines;
 }
 
+/// The lines of the first name in the list that stands for `id`, an unknown name standing for G.729.
 MediaLines LinesFor(std::string_view list, CodecId id, int clock) {
-    const std::vector<std::string> names = Names(list);
-    const auto found = std::ranges::find(names, id, Codec::IdFromName);
-    return found == names.end() ? MediaLines{} : AllLines(*found, clock);
+    MediaLines lines;
+    ForEachWord(list, ' ', [&](std::string_view name) {
+        if (Codec::IdFromName(name) != id) return false;
+        AddPayload(lines, Codec::PayloadTypeOfName(name), name, clock);
+        return true;
+    });
+    return lines;
 }
 
 std::string SizeParameter(const VideoSizeInfo& size, int frameRate) {
@@ -161,7 +178,11 @@ bool Codec::HasVideoCodec(std::string_view name) const {
 }
 
 MediaLines Codec::AudioLinesFor(CodecId id) const {
-    return LinesFor(m_AudioCodecs, id, kAudioClock);
+    return AudioLinesFor(m_AudioCodecs, id);
+}
+
+MediaLines Codec::AudioLinesFor(std::string_view audioCodecs, CodecId id) {
+    return LinesFor(audioCodecs, id, kAudioClock);
 }
 
 MediaLines Codec::VideoLinesFor(CodecId id) const {

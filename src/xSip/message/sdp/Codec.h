@@ -46,6 +46,8 @@ public:
     bool HasVideoCodec(std::string_view name) const;
 
     MediaLines AudioLinesFor(CodecId id) const;
+    /// The same for a list of audio codecs, without making a `Codec` of it.
+    static MediaLines AudioLinesFor(std::string_view audioCodecs, CodecId id);
     MediaLines VideoLinesFor(CodecId id) const;
     MediaLines AllAudioLines() const;
     MediaLines AllVideoLines() const;

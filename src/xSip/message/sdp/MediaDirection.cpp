@@ -65,6 +65,7 @@ MediaDirection AnswerTo(MediaDirection offered, MediaDirection ours) {
 }
 
 std::string WithDirection(std::string sdp, MediaDirection direction) {
+    if (direction == MediaDirection::SendReceive) return sdp;
     ReplaceAll(sdp, "a=sendrecv", "a=" + std::string(NameOf(direction)));
     return sdp;
 }

@@ -19,7 +19,7 @@ Codec CodecsOf(const SipStackConfig& config, const VideoFormats& formats = {}) {
 }
 
 MediaLines OwnAudio(const SipStackConfig& config, const SipCall& call) {
-    return CodecsOf(config).AudioLinesFor(call.audio.CodecId);
+    return Codec::AudioLinesFor(config.audioCodecs, call.audio.CodecId);
 }
 
 MediaLines OwnVideo(const SipStackConfig& config, const SipCall& call) {
@@ -30,18 +30,31 @@ MediaLines OwnVideo(const SipStackConfig& config, const SipCall& call) {
 }
 
 std::string Session(std::string_view kind, std::string_view origin, std::string_view connection) {
-    return FormatString("v=0\r\no=- 0 0 IN IP4 %s\r\ns=xelvar-%s-session\r\nc=IN IP4 %s\r\nt=0 0\r\n", origin, kind,
-                        connection);
+    // Room for the session, its audio and its video, which are appended to it.
+    constexpr size_t kUsualSize = 512;
+    std::string sdp;
+    sdp.reserve(kUsualSize);
+    sdp.append("v=0\r\no=- 0 0 IN IP4 ").append(origin).append("\r\ns=xelvar-").append(kind);
+    sdp.append("-session\r\nc=IN IP4 ").append(connection).append("\r\nt=0 0\r\n");
+    return sdp;
 }
 
 std::string Session(std::string_view kind, const SdpMedia& media) {
     return Session(kind, media.LocalAddress, media.LocalAddress);
 }
 
+void AppendAudio(std::string& sdp, const SipCall& call, const MediaLines& codecs,
+                 std::string_view lastLines = kSendReceive, std::string_view profile = kPlainProfile) {
+    sdp.append("m=audio ").append(std::to_string(call.audio.LocalPort)).append(" ").append(profile).append(" ");
+    sdp.append(codecs.payloads).append(" 101\r\n").append(codecs.rtpmap);
+    sdp.append("a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\n").append(lastLines);
+}
+
 std::string Audio(const SipCall& call, const MediaLines& codecs, std::string_view lastLines = kSendReceive,
                   std::string_view profile = kPlainProfile) {
-    return FormatString("m=audio %d %s %s 101\r\n%sa=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\n%s",
-                        call.audio.LocalPort, profile, codecs.payloads, codecs.rtpmap, lastLines);
+    std::string sdp;
+    AppendAudio(sdp, call, codecs, lastLines, profile);
+    return sdp;
 }
 
 std::string Video(const SipCall& call, const MediaLines& codecs, std::string_view profile = kPlainProfile) {
@@ -93,7 +106,10 @@ std::string SessionAnswer(const SipStackConfig& config, const SipCall& call) {
     if (call.collab.MediaValid && !audioAndVideo) return CollaborationSession(call, audio);
     if (!call.audio.MediaValid) return {};
     if (IsOcs(config)) return SecureSession(call, audio, OwnVideo(config, call), kAnswerCaps);
-    return audioAndVideo ? AnswerWithVideo(config, call) : Session("audio", call.audio) + Audio(call, audio);
+    if (audioAndVideo) return AnswerWithVideo(config, call);
+    std::string sdp = Session("audio", call.audio);
+    AppendAudio(sdp, call, audio);
+    return sdp;
 }
 
 /// Gives the description the call's version, raised first when it differs from the one before.

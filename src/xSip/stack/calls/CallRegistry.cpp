@@ -52,9 +52,10 @@ SessionDescription Describe(const SipCall& call) {
 }
 
 Call CallRegistry::NewSipCall(const std::string& remoteParty, bool outgoing) const {
+    const Codec codecs = CodecsOf(m_Core.config);
     Call call;
-    call.audio = NewMedium(CodecsOf(m_Core.config).FirstAudioCodecId());
-    ResetVideo(call);
+    call.audio = NewMedium(codecs.FirstAudioCodecId());
+    call.video = NewMedium(codecs.FirstVideoCodecId());
     call.collab = NewMedium(CodecId::None);
     call.collab.Mode = ShareMode::ViewOnly;
     call.remoteParty = remoteParty;
@@ -62,9 +63,8 @@ Call CallRegistry::NewSipCall(const std::string& remoteParty, bool outgoing) con
     return call;
 }
 
-Call* CallRegistry::Add(Call call) {
-    const std::string callId = call.callId;
-    const auto [entry, isNew] = m_Calls.try_emplace(callId, std::move(call));
+Call* CallRegistry::Add(Call&& call) {
+    const auto [entry, isNew] = m_Calls.try_emplace(call.callId, std::move(call));
     return isNew ? &entry->second : nullptr;
 }
 

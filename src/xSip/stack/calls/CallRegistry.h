@@ -26,7 +26,7 @@ public:
     Call NewSipCall(const std::string& remoteParty, bool outgoing) const;
 
     /// Null when the Call-ID is in use. A pointer to a call is valid until that call is removed.
-    Call* Add(Call call);
+    Call* Add(Call&& call);
     Call* Find(const std::string& callId);
 
     /// Null also for a call without a dialog.

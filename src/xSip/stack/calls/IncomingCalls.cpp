@@ -13,13 +13,13 @@ void IncomingCalls::OnInvite(SipMessage&& invite) {
     m_Core.Open<InviteServerTransaction>([&](auto& transaction) { transaction.ReceiveInvite(std::move(invite)); });
 }
 
-void IncomingCalls::OnOffer(const results::IncomingInvite& invite) {
+void IncomingCalls::OnOffer(results::IncomingInvite&& invite) {
     auto* transaction = m_Core.transactions.Find<InviteServerTransaction>(invite.transactionId);
     if (!transaction) return;
 
     Call call = m_Calls.NewSipCall(invite.fromUser, false);
     call.callId = invite.callId;
-    call.transactionId = invite.transactionId;
+    call.transactionId = std::move(invite.transactionId);
     call.useDialoutConfig = transaction->Message().Config().dialoutActive;
     const SipStackConfig& account = m_Calls.AccountOf(call);
     if (!m_Calls.ParseSDP(invite.body, call)) return transaction->SendUnsupportedMediaType(account);
@@ -28,15 +28,16 @@ void IncomingCalls::OnOffer(const results::IncomingInvite& invite) {
     const bool plainAudio = !call.video.MediaValid && !call.IsSession() && !call.audioConference;
     if (!plainAudio || !account.suppressRinging) transaction->SendRinging(account);
 
+    // The result is ours to take apart: its texts move into the dialog and the offer.
     call.dialog = {.callId = invite.callId,
-                   .localTag = invite.toTag,
-                   .remoteTag = invite.fromTag,
+                   .localTag = std::move(invite.toTag),
+                   .remoteTag = std::move(invite.fromTag),
                    .localName = transaction->Parties().to,
                    .remoteName = transaction->Parties().from,
-                   .remoteTarget = invite.contact,
-                   .routeSet = invite.routeSet};
+                   .remoteTarget = std::move(invite.contact),
+                   .routeSet = std::move(invite.routeSet)};
     SessionDescription offer = Describe(call);
-    offer.MediaKey = invite.encryptionKey;
+    offer.MediaKey = std::move(invite.encryptionKey);
     offer.FromServer = call.useDialoutConfig;
     m_Calls.Add(std::move(call));
 
@@ -45,7 +46,7 @@ void IncomingCalls::OnOffer(const results::IncomingInvite& invite) {
                             EndCall(callId);
                             m_Calls.ReportStatus(callId, CallStatusCode::NoAnswer);
                         });
-    m_Core.Report(&StackCallback::OnCallArrived, invite.callId, offer);
+    m_Core.Report(&StackCallback::OnCallArrived, std::move(invite.callId), std::move(offer));
 }
 
 void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
@@ -61,7 +62,9 @@ void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
     }
     // Through the dial-out account a call may begin on hold (RFC 3264 6.1): the answer takes the direction asked, and
     // the engine hears that the far end wants none of our media yet.
-    const MediaDirection offered = AudioDirectionOf(transaction->Message().Body());
+    // Between peers the answer always sends and receives, and the offer's direction is not read.
+    const MediaDirection offered =
+        call->useDialoutConfig ? AudioDirectionOf(transaction->Message().Body()) : MediaDirection::SendReceive;
     const MediaDirection direction = call->useDialoutConfig ? AnswerTo(offered) : MediaDirection::SendReceive;
     transaction->SendOk(m_Calls.AccountOf(*call), *call, call->dialog->routeSet, direction);
     call->state = SipCallState::Answered;

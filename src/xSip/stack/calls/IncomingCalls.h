@@ -16,7 +16,7 @@ public:
     void EndCall(const std::string& callId);
 
     void OnInvite(SipMessage&& invite);
-    void OnOffer(const results::IncomingInvite& invite);
+    void OnOffer(results::IncomingInvite&& invite);
 
     /// The caller cancelled, or never acknowledged our answer.
     void OnAbandoned(const std::string& transactionId);

@@ -21,7 +21,7 @@ StackCore::Turn::~Turn() {
         const auto event = std::move(results.front());
         results.pop_front();
         Log(LogModule::Sip, "HandleOtherMessage: Message type: %d.", event->Kind());
-        m_Core.m_OnResult(event->result);
+        m_Core.m_OnResult(std::move(event->result));
     }
 
     const std::vector<Reporter> reports = std::exchange(m_Core.m_Reports, {});

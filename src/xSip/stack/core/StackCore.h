@@ -20,7 +20,8 @@ class StackCore final : private TransactionUser, private FifoHandler {
 public:
     using Task = std::function<void()>;
     using Reporter = std::function<void(StackCallback&)>;
-    using ResultHandler = std::function<void(const TransactionResult&)>;
+    /// Each result is handed over once, after which its event is dropped.
+    using ResultHandler = std::function<void(TransactionResult&&)>;
 
     class [[nodiscard]] Turn {
     public:
@@ -50,10 +51,13 @@ public:
 
     void Report(Reporter reporter) { m_Reports.push_back(std::move(reporter)); }
 
-    /// `Report(&StackCallback::OnPresence, user, text)`; the arguments are copied.
+    /// `Report(&StackCallback::OnPresence, user, text)`; the arguments are kept until the report is made, moved in
+    /// where they are given as temporaries. A report is made once, so it hands them over to the callback.
     template <typename... Parameters, typename... Arguments>
-    void Report(void (StackCallback::*report)(Parameters...), Arguments... arguments) {
-        Report([=](StackCallback& callback) { (callback.*report)(arguments...); });
+    void Report(void (StackCallback::*report)(Parameters...), Arguments&&... arguments) {
+        Report([report, ... held = std::forward<Arguments>(arguments)](StackCallback& callback) mutable {
+            (callback.*report)(std::move(held)...);
+        });
     }
 
     /// Puts a question to the engine after this turn, and gives the answer a turn before the next message gets one.

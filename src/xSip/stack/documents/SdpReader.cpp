@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bitset>
+#include <charconv>
 #include <cstring>
 #include <map>
 
 #include "network/MaskSecrets.h"
+#include "xSip/message/Fields.h"
 #include "xSip/message/sdp/Codec.h"
 #include "xUtil/Log.h"
 #include "xUtil/text/Text.h"
@@ -35,13 +37,32 @@ std::string RestOfLine(std::string_view text, std::string_view marker) {
     return rest;
 }
 
-std::vector<std::string> PayloadList(std::string_view text, std::string_view profile) {
-    const std::string list(Trimmed(RestOfLine(text, profile)));
-    return list.empty() ? std::vector<std::string>{} : Split(list, ' ');
+/// Calls `visit` with each payload of the media line that follows `profile`, stopping where it returns true.
+template <typename Visit>
+void ForEachPayload(std::string_view text, std::string_view profile, Visit visit) {
+    ForEachWord(Trimmed(ViewBetween(text, profile, "\n")), ' ', visit);
 }
 
+/// "a=rtpmap:<payload> ", with which the payload's own line begins.
+class RtpmapMarker {
+public:
+    explicit RtpmapMarker(int payload) {
+        constexpr std::string_view kStart = "a=rtpmap:";
+        std::copy(kStart.begin(), kStart.end(), m_Text);
+        char* end = std::to_chars(m_Text + kStart.size(), m_Text + sizeof m_Text - 1, payload).ptr;
+        *end++ = ' ';
+        m_Size = static_cast<size_t>(end - m_Text);
+    }
+
+    operator std::string_view() const { return {m_Text, m_Size}; }
+
+private:
+    char m_Text[24];
+    size_t m_Size;
+};
+
 std::string AudioCodecName(std::string_view section, int payload) {
-    const std::string name = TextBetween(section, FormatString("a=rtpmap:%d ", payload), "/");
+    const std::string_view name = ViewBetween(section, RtpmapMarker(payload), "/");
     if (!name.empty()) return ToUpper(Trimmed(name));
     // A static payload type needs no "a=rtpmap:" line.
     for (const char* fixed : {"PCMU", "GSM-FR", "PCMA", "G729"}) {
@@ -52,19 +73,25 @@ std::string AudioCodecName(std::string_view section, int payload) {
 
 /// The payload type of the media line that `section` maps to "telephone-event/8000", if it has one.
 std::optional<int32_t> EventPayloadType(std::string_view section, std::string_view mediaLine) {
-    for (const std::string& text : PayloadList(mediaLine, Contains(mediaLine, "RTP/SAVP") ? "RTP/SAVP" : "RTP/AVP")) {
+    std::optional<int32_t> found;
+    ForEachPayload(mediaLine, Contains(mediaLine, "RTP/SAVP") ? "RTP/SAVP" : "RTP/AVP", [&](std::string_view text) {
         const int payload = ToInt(text);
-        if (text.empty() || !IsDigit(text[0]) || AudioCodecName(section, payload) != "TELEPHONE-EVENT") continue;
-        const std::string map = TextBetween(section, FormatString("a=rtpmap:%d ", payload), "\n");
-        if (Trimmed(TextAfter(map, "/")) == "8000") return payload;
-    }
-    return std::nullopt;
+        if (!IsDigit(text[0]) || AudioCodecName(section, payload) != "TELEPHONE-EVENT") return false;
+        const std::string_view map = ViewBetween(section, RtpmapMarker(payload), "\n");
+        if (Trimmed(TextAfter(map, "/")) == "8000") found = payload;
+        return found.has_value();
+    });
+    return found;
 }
 
 /// "a=crypto:<tag> <suite> inline:<key>|<lifetime>"
 void ReadCrypto(std::string_view section, std::string_view mediumName, CryptoInfo& crypto) {
     const std::string line = RestOfLine(section, "a=crypto:");
-    Log(LogModule::Sip, "%s Crypto Header in SDP=[%s]", mediumName, MaskSecrets(line));
+    if (IsLogging(LogModule::Sip)) Log(LogModule::Sip, "%s Crypto Header in SDP=[%s]", mediumName, MaskSecrets(line));
+    if (Trimmed(line).empty()) {
+        crypto.Enabled = false;
+        return;
+    }
     const auto fields = Split(Trimmed(line), ' ');
     crypto.Enabled = !fields[0].empty();
     if (fields.size() > 1) crypto.Suite = fields[1];
@@ -100,12 +127,14 @@ public:
     }
 
     bool ReadCollaboration(std::string_view section) {
-        std::string payload = TextBetween(section, "a=rtpmap:", " ");
+        std::string_view payload = ViewBetween(section, "a=rtpmap:", " ");
         if (!m_Codec.HasAudioCodec(payload)) {
-            const auto offered = PayloadList(m_Sdp, "RTP/AVP");
-            const auto found = std::find_if(offered.begin(), offered.end(), Codec::IsCollaborationPayload);
-            if (found == offered.end()) return false;
-            payload = *found;
+            payload = {};
+            ForEachPayload(m_Sdp, "RTP/AVP", [&](std::string_view offered) {
+                if (Codec::IsCollaborationPayload(offered)) payload = offered;
+                return !payload.empty();
+            });
+            if (payload.empty()) return false;
         }
 
         SdpMedia& collab = m_Call.collab;
@@ -122,23 +151,25 @@ public:
         const std::string_view mediaLine = section.substr(0, section.find('\n'));
         const bool secure = m_Call.useDialoutConfig && Contains(mediaLine, "RTP/SAVP");
         std::bitset<kPayloadNumbers> tried;
-        for (const std::string& text : PayloadList(mediaLine, secure ? "RTP/SAVP" : "RTP/AVP")) {
+        bool agreed = false;
+        ForEachPayload(mediaLine, secure ? "RTP/SAVP" : "RTP/AVP", [&](std::string_view text) {
             const int payload = ToInt(text);
-            if (text.empty() || !IsDigit(text[0]) || payload >= kPayloadNumbers) continue;
-            if (tried[static_cast<size_t>(payload)]) continue;
+            if (!IsDigit(text[0]) || payload >= kPayloadNumbers) return false;
+            if (tried[static_cast<size_t>(payload)]) return false;
             tried.set(static_cast<size_t>(payload));
 
             const std::string name = AudioCodecName(section, payload);
-            if (!m_Codec.HasAudioCodec(name)) continue;
+            if (!m_Codec.HasAudioCodec(name)) return false;
             ReadCrypto(section, "Audio", m_Call.audio.RemoteCrypto);
             Log(LogModule::Sip, "SipStack::ParseSDP\tFound codec %s.", name);
             TakeRtp(m_Call.audio, section, name, payload);
             // RFC 4733 2.5: key presses go in RTP only to a standard end that offers them. Peers take them at 101.
             if (m_Call.useDialoutConfig) m_Call.audio.PeerEventPayloadType = EventPayloadType(section, mediaLine);
             m_Call.audioConference = Contains(m_Sdp, "a=audioconf:true");
+            agreed = true;
             return true;
-        }
-        return false;
+        });
+        return agreed;
     }
 
     bool ReadVideo(std::string_view section) {
