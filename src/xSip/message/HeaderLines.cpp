@@ -20,6 +20,14 @@ bool ContinuesTheLineBefore(std::string_view line) {
     return line.starts_with(' ') || line.starts_with('\t');
 }
 
+// A number left out of the list would match no line at all: the list gives each once, in the numbers' order.
+static_assert([] {
+    for (size_t i = 0; i < sip_header::kNumbered.size(); ++i) {
+        if (sip_header::kNumbered[i].id != static_cast<HeaderId>(i + 1)) return false;
+    }
+    return true;
+}());
+
 constexpr size_t kLongestName = std::ranges::max(sip_header::kNumbered, {}, [](const HeaderName& header) {
                                     return header.full.size();
                                 }).full.size();

@@ -11,6 +11,7 @@
 namespace ilumerio {
 
 /// The headers that the parser and the screen read, numbered once for each line when the lines are split.
+/// `sip_header::kNumbered` gives each one's names, in this order.
 enum class HeaderId : uint8_t {
     Other,  ///< Any header not below, and a line without a name.
     Via,
