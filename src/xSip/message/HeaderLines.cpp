@@ -20,13 +20,66 @@ bool ContinuesTheLineBefore(std::string_view line) {
     return line.starts_with(' ') || line.starts_with('\t');
 }
 
+// A number left out of the list would match no line at all: the list gives each once, in the numbers' order.
+static_assert([] {
+    for (size_t i = 0; i < sip_header::kNumbered.size(); ++i) {
+        if (sip_header::kNumbered[i].id != static_cast<HeaderId>(i + 1)) return false;
+    }
+    return true;
+}());
+
+constexpr size_t kLongestName = std::ranges::max(sip_header::kNumbered, {}, [](const HeaderName& header) {
+                                    return header.full.size();
+                                }).full.size();
+constexpr size_t kMostOfOneLength = 5;
+
+/// The numbered headers by the length of their full names, which leaves at most a few to compare a name with.
+struct OfOneLength {
+    std::array<HeaderName, kMostOfOneLength> headers{};
+    size_t count = 0;
+};
+
+constexpr auto kByLength = [] {
+    std::array<OfOneLength, kLongestName + 1> table{};
+    for (const HeaderName& header : sip_header::kNumbered) {
+        OfOneLength& same = table[header.full.size()];
+        if (same.count == same.headers.size()) throw "kMostOfOneLength is too small";
+        same.headers[same.count++] = header;
+    }
+    return table;
+}();
+
+/// The numbered headers by their compact forms, each one lower-case letter.
+constexpr auto kByLetter = [] {
+    std::array<HeaderId, 26> table{};
+    for (const HeaderName& header : sip_header::kNumbered) {
+        if (header.compact.empty()) continue;
+        if (header.compact.size() != 1 || !IsLower(header.compact[0])) throw "a compact form is one lower-case letter";
+        table[static_cast<size_t>(header.compact[0] - 'a')] = header.id;
+    }
+    return table;
+}();
+
 }  // namespace
+
+HeaderId HeaderIdOf(std::string_view name) {
+    if (name.size() == 1) {
+        const auto lower = static_cast<char>(name[0] | 0x20);
+        return IsLower(lower) ? kByLetter[static_cast<size_t>(lower - 'a')] : HeaderId::Other;
+    }
+    if (name.size() > kLongestName) return HeaderId::Other;
+    const OfOneLength& candidates = kByLength[name.size()];
+    for (size_t i = 0; i < candidates.count; ++i) {
+        if (EqualsIgnoreCase(name, candidates.headers[i].full)) return candidates.headers[i].id;
+    }
+    return HeaderId::Other;
+}
 
 HeaderLine HeaderLine::From(std::string_view text) {
     const size_t colon = text.find(':');
     if (colon == kNone) return {text};
-    return {text, WithoutTrailing(text.substr(0, colon), ' ', '\t'),
-            Trimmed(text.substr(colon + 1), kLinearWhiteSpace)};
+    const std::string_view name = WithoutTrailing(text.substr(0, colon), ' ', '\t');
+    return {text, name, Trimmed(text.substr(colon + 1), kLinearWhiteSpace), HeaderIdOf(name)};
 }
 
 HeaderLines::HeaderLines(std::string_view message) {

@@ -10,11 +10,6 @@ namespace {
 
 using namespace sip_header;
 
-constexpr HeaderName kWwwAuthenticate{"WWW-Authenticate"};
-constexpr HeaderName kProxyAuthenticate{"Proxy-Authenticate"};
-constexpr HeaderName kRecordRoute{"Record-Route"};
-constexpr HeaderName kRoute{"Route"};
-
 std::string TagOf(const NameAddress& party) {
     return ParameterOf(party.parameters, "tag").value_or("");
 }
@@ -54,7 +49,7 @@ void SipMessage::Parse() {
     ParseStartLine(headers.StartLine());
     std::optional<int32_t> contentLength;
     for (const HeaderLine& line : headers) {
-        if (line.Is(kContentLength)) {
+        if (line.id == HeaderId::ContentLength) {
             contentLength = ToInt(line.value);
         } else {
             ParseHeader(line);
@@ -90,33 +85,49 @@ void SipMessage::ParseStartLine(std::string_view line) {
 }
 
 void SipMessage::ParseHeader(const HeaderLine& line) {
-    if (line.Is(kVia)) {
+    switch (line.id) {
+    case HeaderId::Via:
         ParseVia(line);
-    } else if (line.Is(kFrom)) {
+        break;
+    case HeaderId::From:
         m_FromTag = TagOf(NameAddress::Of(line.value));
-    } else if (line.Is(kTo)) {
+        break;
+    case HeaderId::To: {
         const NameAddress to = NameAddress::Of(line.value);
         m_ToTag = TagOf(to);
         m_ToUser = TextBetween(to.uri, ":", "@");
-    } else if (line.Is(kCallId)) {
+        break;
+    }
+    case HeaderId::CallId:
         m_CallId = line.value;
-    } else if (line.Is(kCSeq)) {
+        break;
+    case HeaderId::CSeq: {
         const size_t space = std::min(line.value.find_first_of(kLinearWhiteSpace), line.value.size());
         m_CSeq = ToInt(line.value.substr(0, space));
         m_Method = MethodFromName(ToUpper(Trimmed(line.value.substr(space), kLinearWhiteSpace)));
-    } else if (line.Is(kWwwAuthenticate)) {
+        break;
+    }
+    case HeaderId::WwwAuthenticate:
         ParseWwwAuthenticate(line);
-    } else if (line.Is(kProxyAuthenticate)) {
+        break;
+    case HeaderId::ProxyAuthenticate:
         m_Challenge = {ChallengeKind::ProxyAuthenticate, std::string(line.value)};
-    } else if (line.Is(kRecordRoute)) {
+        break;
+    case HeaderId::RecordRoute:
         m_RecordRouteLines.append(line.text).append("\r\n");
         ParseRoute(line);
-    } else if (line.Is(kRoute)) {
+        break;
+    case HeaderId::Route:
         ParseRoute(line);
-    } else if (line.Is(kContact)) {
+        break;
+    case HeaderId::Contact:
         ParseContact(line);
-    } else if (line.Is(kContentType)) {
+        break;
+    case HeaderId::ContentType:
         m_ContentType = MediaType(line.value);
+        break;
+    default:
+        break;
     }
 }
 

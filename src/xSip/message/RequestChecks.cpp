@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <span>
+#include <type_traits>
 
 #include "xSip/message/HeaderLines.h"
 #include "xSip/message/HeaderValues.h"
@@ -24,14 +26,20 @@ constexpr size_t kRequiredHeaders = 5;
 
 /// How many lines each of the counted headers has, in one pass.
 std::array<size_t, kCountedHeaders.size()> CountedLines(const HeaderLines& headers) {
-    std::array<size_t, kCountedHeaders.size()> counts{};
-    for (const HeaderLine& line : headers) {
-        // A line is of one header at most.
-        const auto* const header =
-            std::ranges::find_if(kCountedHeaders, [&](const HeaderName& h) { return line.Is(h); });
-        if (header != kCountedHeaders.end()) ++counts[static_cast<size_t>(header - kCountedHeaders.begin())];
-    }
-    return counts;
+    // Where each header's lines are counted; the others all go to one place after the counted ones.
+    constexpr auto kPlaces = [] {
+        std::array<uint8_t, std::numeric_limits<std::underlying_type_t<HeaderId>>::max() + 1> places{};
+        places.fill(kCountedHeaders.size());
+        for (size_t i = 0; i < kCountedHeaders.size(); ++i)
+            places[static_cast<size_t>(kCountedHeaders[i].id)] = static_cast<uint8_t>(i);
+        return places;
+    }();
+    std::array<size_t, kCountedHeaders.size() + 1> counts{};
+    for (const HeaderLine& line : headers)
+        ++counts[kPlaces[static_cast<size_t>(line.id)]];
+    std::array<size_t, kCountedHeaders.size()> counted{};
+    std::copy_n(counts.begin(), counted.size(), counted.begin());
+    return counted;
 }
 
 bool IsDigits(std::string_view text) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/xSip/message/Samples.h"
+#include "xSip/message/HeaderLines.h"
 
 namespace ilumerio {
 namespace {
@@ -118,6 +119,56 @@ TEST(SipParser, NeitherTheBodyNorALongerNameCanForgeAHeader) {
         EXPECT_EQ(message.GetToUser(), "");
         EXPECT_EQ(message.GetP2PHeaders().p2p, "");
         EXPECT_EQ(message.GetSubscribeResponseInfo().expires, 0);
+    }
+}
+
+// Each line's header is told by its number, given once when the lines are split: it must agree with the names.
+TEST(SipParser, NumbersAHeaderByEitherNameInAnyCaseAndNothingElse) {
+    const auto anyCase = [](std::string_view name, bool upper) {
+        std::string changed(name);
+        for (size_t i = 0; i < changed.size(); ++i) {
+            if (IsLetter(changed[i]) && (i % 2 == 0) == upper) changed[i] = static_cast<char>(changed[i] ^ 0x20);
+        }
+        return changed;
+    };
+    std::vector<std::string> names = {"",
+                                      "1",
+                                      "@",
+                                      "`",
+                                      "{",
+                                      "[",
+                                      "\xc1",
+                                      "Vias",
+                                      "Vi",
+                                      "Call_ID",
+                                      "CallID",
+                                      "Content-Lengths",
+                                      "Content-Lengt",
+                                      "Record-Routes",
+                                      "WWW-Authenticat",
+                                      "P-Asserted-Identity",
+                                      "Identity-Infos",
+                                      "Authentication-Info "};
+    for (const HeaderName& header : sip_header::kNumbered) {
+        for (const std::string_view name : {header.full, header.compact}) {
+            if (name.empty()) continue;
+            names.insert(names.end(), {std::string(name), anyCase(name, true), anyCase(name, false)});
+        }
+    }
+    for (char letter = 'A'; letter <= 'z'; ++letter)
+        names.emplace_back(1, letter);
+
+    for (const std::string& name : names) {
+        const std::string text = name + ": x";
+        const HeaderLine line = HeaderLine::From(text);
+        size_t matches = 0;
+        for (const HeaderName& header : sip_header::kNumbered) {
+            const HeaderName byName{header.full, header.compact};
+            EXPECT_EQ(line.Is(header), line.Is(byName)) << name << " as " << header.full;
+            matches += line.Is(byName) ? 1 : 0;
+        }
+        EXPECT_LE(matches, 1U) << name;
+        EXPECT_EQ(line.id == HeaderId::Other, matches == 0) << name;
     }
 }
 
