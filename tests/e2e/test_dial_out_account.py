@@ -5,7 +5,6 @@ What the provider holds and what the wire carries decide.
 """
 
 import re
-import sqlite3
 import time
 from collections import defaultdict
 
@@ -13,6 +12,7 @@ import pytest
 
 from rig import wait_until
 from rig.capture import Capture
+from rig.kamailio import rows_of
 from rig.sipp import EVENTS, SDP, SDP_WITH_EVENTS, Sipp, receive, reply
 from test_dial_out import OURS, RTP_PORT, THEIRS, alice, far_end, provider  # noqa: F401 (fixtures)
 
@@ -103,16 +103,13 @@ def bound(provider):
 
 
 def bindings_in_database(provider):
-    with sqlite3.connect(provider.folder / "kamailio.db") as database:
-        count = database.execute("select count(*) from location where username = ?", (OURS,)).fetchone()[0]
-    database.close()
-    return count
+    return rows_of(provider.folder / "kamailio.db", "location", OURS)
 
 
 def test_signing_out_leaves_the_provider_nothing_of_ours(provider, short_lived):
     alice, registrations = short_lived
     if provider.users:
-        wait_until(lambda: bindings_in_database(provider) == 1, "the binding to be stored", timeout=70)
+        wait_until(lambda: bindings_in_database(provider) == 1, "the binding to be stored", timeout=70, interval=0.5)
     alice.go("Menu", "Sign out")
     alice.main.see("Sign in")
     wait_until(lambda: not bound(provider), "the binding to end")
@@ -121,7 +118,7 @@ def test_signing_out_leaves_the_provider_nothing_of_ours(provider, short_lived):
     assert {row["sip.Call-ID"] for row in registrations.requests()} == {last["sip.Call-ID"]}
     if provider.users:
         # The stock set-up writes the table back every minute.
-        wait_until(lambda: bindings_in_database(provider) == 0, "the binding to leave the table", timeout=70)
+        wait_until(lambda: bindings_in_database(provider) == 0, "the binding to leave the table", timeout=70, interval=0.5)
 
 
 def call_and_press(far_end, alice, answer, keys):

@@ -25,6 +25,19 @@ def _registered(dump):
     return re.findall(r"AoR: (\S+)\s+HashID: \d+\s+Contacts: \{\s+Contact:", dump)
 
 
+
+def rows_of(database, table, user):
+    """How many rows of `table` are the user's; None while the server is writing them. The file is read without taking
+    its lock: the server's database driver gives up a write that finds the file locked, and would lose what the test
+    waits for."""
+    try:
+        with sqlite3.connect(f"file:{database}?mode=ro&immutable=1", uri=True) as connection:
+            found = connection.execute(f"select count(*) from {table} where username = ?", (user,)).fetchone()[0]
+        connection.close()
+        return found
+    except sqlite3.DatabaseError:
+        return None
+
 class _Config(Template):
     delimiter = "@@"
 
@@ -160,10 +173,7 @@ class Kamailio:
 
     def published(self, user):
         """Whether the user's presence is kept."""
-        with sqlite3.connect(self.host.folder / "kamailio.db") as database:
-            found = database.execute("select count(*) from presentity where username = ?", (user,)).fetchone()[0]
-        database.close()
-        return found > 0
+        return (rows_of(self.host.folder / "kamailio.db", "presentity", user) or 0) > 0
 
     def count(self, text):
         """How often the log says "accepted METHOD from USER expires N" or "challenged METHOD from USER"."""
