@@ -59,8 +59,8 @@ def in_turns(first, second, rounds=ROUNDS):
 
 def settled(stacks, lasting, patience=60):
     """Waits until each stack holds no more transactions than `lasting[user]`, those it held before its first call,
-    so that what the calls and notices left open has run out on its protocol timers (a notice's transactions live 36 s
-    on both sides, as a call's BYE does) and none of them fires while the stacks are timed."""
+    so that what the notices left open has run out on its protocol timers (a notice's transactions live 36 s on both
+    sides) and none of them fires while the stacks are timed."""
     deadline = time.monotonic() + patience
     while any(stack.status().transactions > lasting[stack.user] for stack in stacks):
         assert time.monotonic() < deadline, f"the notices' transactions still open after {patience} s"
