@@ -15,6 +15,14 @@ size_t KeyOf(const SipMessage& message) {
     return key;
 }
 
+/// A burst of transactions leaves each index with buckets for all of them. Once most have gone, the indexes are made
+/// again at their present size, so that their large arrays do not stay among the freed transactions' memory.
+template <typename Index>
+void Shrink(Index& index) {
+    constexpr size_t kFewestBuckets = 1024;
+    if (index.bucket_count() > kFewestBuckets && index.size() < index.bucket_count() / 8) index.rehash(0);
+}
+
 template <typename Index>
 void Unlist(Index& index, const typename Index::key_type& key, const Transaction* transaction) {
     const auto [first, last] = index.equal_range(key);
@@ -39,6 +47,9 @@ std::unique_ptr<Transaction> TransactionTable::Take(const std::string& id) {
     Unlist(m_ByKey, KeyOf(transaction->Message()), transaction);
     Unlist(m_ByCallId, transaction->CallId(), transaction);
     transaction->StopTimers();
+    Shrink(m_ById);
+    Shrink(m_ByKey);
+    Shrink(m_ByCallId);
     return std::move(entry.mapped());
 }
 

@@ -24,6 +24,9 @@ public:
 
     size_t Size() const { return m_ById.size(); }
 
+    /// The buckets of its indexes, which grow with a burst of transactions and shrink again once most have ended.
+    size_t Buckets() const { return m_ById.bucket_count() + m_ByKey.bucket_count() + m_ByCallId.bucket_count(); }
+
     /// The transaction, not yet terminated, that a parsed message belongs to. The caller then calls its `OnMessage`.
     Transaction* Match(const SipMessage& received) const;
 

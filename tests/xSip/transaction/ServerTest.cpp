@@ -151,6 +151,21 @@ TEST_F(NonInviteServer, APeersNoticeIsLeftToTheStack) {
     ExpectNothingLeft();
 }
 
+TEST_F(NonInviteServer, ABurstOfNoticesLeavesNoLargeIndexesBehind) {
+    constexpr int kNotices = 10'000;
+    for (int i = 0; i < kNotices; ++i) {
+        const std::string notice = Crlf(
+            FormatString("INFO sip:ann@x.org SIP/2.0\nVia: SIP/2.0/UDP p1;branch=b%d\nFrom: <sip:bob@y.org>;tag=his\n"
+                         "To: <sip:ann@x.org>\nCall-ID: notice%d\nCSeq: 1 INFO\nContent-Length: 0\n\n",
+                         i, i));
+        Open<NS_Transaction>([&](auto& t) { t.Complete(m_Config, Parsed(notice)); });
+    }
+    EXPECT_GT(m_Table.Buckets(), 3u * kNotices);
+    Pass(36s);
+    ExpectNothingLeft();
+    EXPECT_LE(m_Table.Buckets(), 3u * 1024);
+}
+
 TEST_F(NonInviteServer, TheAnswerToAnUpdateIsRepeated) {
     auto& transaction = Open<NS_Transaction>([&](auto& t) { t.SendTrying(m_Config, Parsed(Request("UPDATE"))); });
     Receive(Request("UPDATE"));
