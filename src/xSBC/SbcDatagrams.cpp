@@ -62,16 +62,45 @@ Bytes Seal(std::string_view text, const Blowfish& cipher, std::optional<Route> r
     return bytes;
 }
 
-std::string_view HeaderOf(std::string_view message, std::string_view name) {
-    return ViewBetween(message, name, "\r\n");
+/// A header's name and its compact form, if it has one.
+struct HeaderName {
+    std::string_view full;
+    std::string_view compact;
+};
+
+constexpr HeaderName kTo{"To", "t"};
+constexpr HeaderName kFrom{"From", "f"};
+constexpr HeaderName kCSeq{"CSeq", {}};
+constexpr HeaderName kP2p{"P-P2P", {}};
+
+/// The value of the first header line of that name, up to its line end. Names match in any case, in full or compact,
+/// with white space before the colon. Only header lines count: neither the start line, nor a name inside another
+/// one ("Refer-To:") or inside a value, nor anything after the blank line that ends the headers.
+std::string_view HeaderOf(std::string_view message, const HeaderName& header) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    for (size_t end = message.find(kLineEnd); end != std::string_view::npos;) {
+        const size_t start = end + kLineEnd.size();
+        end = message.find(kLineEnd, start);
+        const std::string_view line = message.substr(start, end == std::string_view::npos ? end : end - start);
+        if (line.empty()) break;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        // A line that begins with white space goes on with the one before, so its name never matches.
+        std::string_view name = line.substr(0, colon);
+        while (!name.empty() && IsOneOf(name.back(), " \t"))
+            name.remove_suffix(1);
+        if (EqualsIgnoreCase(name, header.full) || (!header.compact.empty() && EqualsIgnoreCase(name, header.compact)))
+            return line.substr(colon + 1);
+    }
+    return {};
 }
 
-std::string UserOf(std::string_view message, std::string_view header) {
+std::string UserOf(std::string_view message, const HeaderName& header) {
     return TextBetween(HeaderOf(message, header), "sip:", "@");
 }
 
 bool AnswersInfo(std::string_view message) {
-    return message.starts_with(kOk) && Contains(HeaderOf(message, "CSeq:"), "INFO");
+    return message.starts_with(kOk) && Contains(HeaderOf(message, kCSeq), "INFO");
 }
 
 }  // namespace
@@ -105,7 +134,7 @@ bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& s
     const std::lock_guard lock(m_Mutex);
     if (IsLogging(LogModule::Sbc)) {
         Log(LogModule::Sbc, "Sending Message via SBC [Me= %s To=%s, From=%s]\n%s\n\n\n", m_Identity,
-            UserOf(message, "To:"), UserOf(message, "From:"), MaskSecrets(message));
+            UserOf(message, kTo), UserOf(message, kFrom), MaskSecrets(message));
     }
     Record* const peer = Find(BuddyOf(message));
     if (!peer || TaggedSize(message, Route::Private) > kMaxMessage) return false;
@@ -209,15 +238,15 @@ std::optional<std::string> SBC::DecodeMessage(ByteView datagram, Endpoint source
 void SBC::LearnAddress(std::string_view message, Endpoint source) {
     Record* const peer = Find(BuddyOf(message));
     if (!peer) return;
-    const Route route = TaggedRoute(HeaderOf(message, "P-P2P:"));
+    const Route route = TaggedRoute(HeaderOf(message, kP2p));
     if (peer->visibility == Route::Private ||
         (peer->visibility == Route::Public && route == Route::Public && !m_RelayOverride))
         peer->network.Learn(route, source);
 }
 
 std::string SBC::BuddyOf(std::string_view message) const {
-    std::string to = UserOf(message, "To:");
-    return to != m_Identity ? to : UserOf(message, "From:");
+    std::string to = UserOf(message, kTo);
+    return to != m_Identity ? to : UserOf(message, kFrom);
 }
 
 }  // namespace ilumerio

@@ -105,6 +105,35 @@ TEST(SbcDatagrams, EachMessageTakesItsRoutes) {
     }
 }
 
+TEST(SbcDatagrams, ThePeerIsReadFromTheHeaderLinesOfItsPartiesOnly) {
+    // Carol has no record: a message read as hers would come back rejected instead of going to bob.
+    const std::string ok = "wan:public";
+    const struct {
+        const char* headers;
+        std::string arrivals;
+    } cases[] = {
+        {"Refer-To: <sip:carol@x>\r\nTo: <sip:bob@x>\r\nFrom: <sip:me@x>\r\n", ok},
+        {"Reply-To: <sip:carol@x>\r\nFrom: <sip:me@x>\r\nTo: <sip:bob@x>\r\n", ok},
+        {"Via: SIP/2.0/UDP x;n=\"To: <sip:carol@x>\"\r\nTo: <sip:bob@x>\r\n", ok},
+        {"Subject: To: <sip:carol@x>\r\nTo: <sip:bob@x>\r\n", ok},
+        {"To: <sip:me@x>\r\nReferred-By: <sip:carol@x>\r\nFrom: <sip:bob@x>\r\n", ok},
+        {"t: <sip:bob@x>\r\nf: <sip:me@x>\r\n", ok},
+        {"tO \t: <sip:me@x>\r\nFROM: <sip:bob@x>\r\n", ok},
+        {"F: <sip:me@x>\r\nTo: <sip:bob@x>\r\n", ok},
+        // A line that goes on with the one before, and the body, name no one.
+        {"Subject: x\r\n To: <sip:carol@x>\r\nTo: <sip:bob@x>\r\n", ok},
+        {"From: <sip:me@x>\r\n\r\nTo: <sip:bob@x>\r\n", ""},
+        {"To: <sip:bob@x>\r\n\r\nTo: <sip:carol@x>\r\n", ok},
+    };
+    for (const auto& [headers, arrivals] : cases) {
+        const std::string message =
+            std::string("REFER sip:bob@x SIP/2.0\r\nVia: SIP/2.0/UDP x\r\n") + headers + "P-P2P: via=public\r\n\r\n";
+        SCOPED_TRACE(message);
+        World world(kWithoutNat, "public");
+        EXPECT_EQ(world.Send(message), arrivals);
+    }
+}
+
 TEST(SbcDatagrams, CiphersMadeAheadSealUnderThePeersLatestKey) {
     for (const bool newKey : {false, true}) {
         SCOPED_TRACE(newKey);
