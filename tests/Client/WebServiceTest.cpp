@@ -9,6 +9,7 @@
 
 #include "Client/screens/WebService.h"
 #include "Client/web/WebAccess.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Waiting.h"
 
 namespace ilumerio {
@@ -55,15 +56,11 @@ private:
 };
 
 TEST(WebService, PostsMadeWhileTheRootsAreReadWaitWithoutHoldingTheCallerAndKeepTheirTokens) {
-    int count = 1;
-    char name[] = "test";
-    char* arguments[] = {name, nullptr};
-    const QCoreApplication application(count, arguments);
+    const test::EventLoop loop;
     QQmlEngine engine;
     TokenRecorder recorder;
 
-    // With a certificate of its own, the system's roots are read too, which takes long.
-    const WebAccess web("-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n");
+    const WebAccess web(test::kOwnCertificate);
     WebService service(engine, web, recorder.Url());
     service.call(nullptr, "before");
     service.setProperty("token", "first");
