@@ -1,5 +1,7 @@
 #include "xSip/message/HeaderValues.h"
 
+#include <algorithm>
+
 namespace ilumerio {
 namespace {
 
@@ -105,6 +107,23 @@ std::string_view ParameterName(std::string_view parameter) {
 std::string ParameterValue(std::string_view parameter) {
     const size_t equals = parameter.find('=');
     return equals == kNone ? std::string() : Unquoted(TrimmedLws(parameter.substr(equals + 1)));
+}
+
+bool IsToken(std::string_view text) {
+    constexpr std::string_view kMarks = "-.!%*_+`'~";
+    return !text.empty() && std::ranges::all_of(text, [&](char c) {
+        return IsLetter(c) || IsDigit(c) || kMarks.find(c) != std::string_view::npos;
+    });
+}
+
+bool HasNamedParameters(std::string_view parameters) {
+    bool named = true;
+    bool first = true;
+    ForEachItem(parameters, ';', [&](std::string_view parameter) {
+        if (!first) named &= IsToken(ParameterName(parameter));
+        first = false;
+    });
+    return named;
 }
 
 std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name) {

@@ -40,6 +40,12 @@ std::string_view ParameterName(std::string_view parameter);
 /// "1" of `a = 1`, "x;y" of `b = "x;y"`, and "" of `c`.
 std::string ParameterValue(std::string_view parameter);
 
+/// RFC 3261's token.
+bool IsToken(std::string_view text);
+
+/// Every parameter after the address has a name: `;;` and a `;` at the end have none.
+bool HasNamedParameters(std::string_view parameters);
+
 /// `value` up to the ";" of its header parameter `name`, trimmed; all of it when it has none.
 std::string_view BeforeParameter(std::string_view value, std::string_view name);
 

@@ -10,9 +10,29 @@ namespace {
 
 using namespace sip_header;
 
-std::string TagOf(const NameAddress& party) {
-    return ParameterOf(party.parameters, "tag").value_or("");
-}
+/// A From or To value: its address, its tag, and whether a request may have it, with an address and every parameter
+/// named; in one pass over its parameters.
+struct Party {
+    NameAddress address;
+    std::string tag;
+    bool wellFormed = false;
+
+    static Party Of(std::string_view value) {
+        Party party{NameAddress::Of(value)};
+        std::optional<std::string_view> tag;  // The first one counts, as `ParameterOf` would find it.
+        bool named = true;
+        bool first = true;
+        ForEachItem(party.address.parameters, ';', [&](std::string_view parameter) {
+            const std::string_view name = ParameterName(parameter);
+            if (!first) named &= IsToken(name);
+            first = false;
+            if (!tag && EqualsIgnoreCase(name, "tag")) tag = parameter;
+        });
+        if (tag) party.tag = ParameterValue(*tag);
+        party.wellFormed = !party.address.uri.empty() && named;
+        return party;
+    }
+};
 
 void AppendEntry(std::string& list, std::string_view entry) {
     if (!list.empty()) list += ", ";
@@ -89,13 +109,17 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
     case HeaderId::Via:
         ParseVia(line);
         break;
-    case HeaderId::From:
-        m_FromTag = TagOf(NameAddress::Of(line.value));
+    case HeaderId::From: {
+        Party from = Party::Of(line.value);
+        m_FromTag = std::move(from.tag);
+        m_HasMalformedAddress |= !from.wellFormed;
         break;
+    }
     case HeaderId::To: {
-        const NameAddress to = NameAddress::Of(line.value);
-        m_ToTag = TagOf(to);
-        m_ToUser = TextBetween(to.uri, ":", "@");
+        Party to = Party::Of(line.value);
+        m_ToTag = std::move(to.tag);
+        m_ToUser = TextBetween(to.address.uri, ":", "@");
+        m_HasMalformedAddress |= !to.wellFormed;
         break;
     }
     case HeaderId::CallId:
@@ -135,19 +159,29 @@ void SipMessage::ParseVia(const HeaderLine& line) {
     m_ViaLines.append(line.text).append("\r\n");
     std::string room;
     ForEachItem(line.value, ',', [&](std::string_view via) {
-        if (via.empty()) return;
+        if (via.empty()) {
+            m_HasMalformedAddress = true;
+            return;
+        }
         const std::string_view parameters = via.substr(std::min(via.find(';'), via.size()));
         const std::string_view sentBy = SentProtocolAndBy(via, room);
-        // The first of each name counts, as `ParameterOf` would find it, in one pass over them.
+        // The first of each name counts, as `ParameterOf` would find it, in one pass over them, which also sees that
+        // every parameter has a name.
         std::optional<std::string_view> branch, received, rport;
+        bool named = true;
+        bool first = true;
         ForEachItem(parameters, ';', [&](std::string_view parameter) {
             const std::string_view name = ParameterName(parameter);
+            if (!first) named &= IsToken(name);
+            first = false;
             std::optional<std::string_view>* const found = EqualsIgnoreCase(name, "branch")     ? &branch
                                                            : EqualsIgnoreCase(name, "received") ? &received
                                                            : EqualsIgnoreCase(name, "rport")    ? &rport
                                                                                                 : nullptr;
             if (found && !*found) *found = parameter;
         });
+        m_HasMalformedAddress |=
+            !named || !StartsWith(sentBy, "SIP/", true) || sentBy.find(' ') == std::string_view::npos;
         if (received && m_ViaReceived.empty()) m_ViaReceived = ParameterValue(*received);
         if (rport && m_ViaRport < 1) m_ViaRport = ToInt(ParameterValue(*rport));
         if (sentBy.empty() && !branch) return;
@@ -170,11 +204,15 @@ void SipMessage::ParseRoute(const HeaderLine& line) {
 }
 
 void SipMessage::ParseContact(const HeaderLine& line) {
-    const std::vector<std::string_view> values = SplitValues(line.value);
-    if (values.empty()) return;
-    const NameAddress first = NameAddress::Of(values.front());
-    m_Contact = first.uri;
-    m_ContactExpires = ParameterOf(first.parameters, "expires").value_or("");
+    bool first = true;
+    ForEachItem(line.value, ',', [&](std::string_view value) {
+        const NameAddress address = NameAddress::Of(value);
+        if (value != "*") m_HasMalformedAddress |= address.uri.empty() || !HasNamedParameters(address.parameters);
+        if (value.empty() || !first) return;
+        first = false;
+        m_Contact = address.uri;
+        m_ContactExpires = ParameterOf(address.parameters, "expires").value_or("");
+    });
 }
 
 void SipMessage::ParseWwwAuthenticate(const HeaderLine& line) {

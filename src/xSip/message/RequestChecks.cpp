@@ -46,14 +46,6 @@ bool IsDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, IsDigit);
 }
 
-/// RFC 3261's token.
-bool IsToken(std::string_view text) {
-    constexpr std::string_view kMarks = "-.!%*_+`'~";
-    return !text.empty() && std::ranges::all_of(text, [&](char c) {
-        return IsLetter(c) || IsDigit(c) || kMarks.find(c) != std::string_view::npos;
-    });
-}
-
 /// A number that fits a sequence number, which has 32 bits.
 bool IsSequenceNumber(std::string_view text) {
     return IsDigits(text) && text.size() <= 10 && ToInt64(text) <= kLargestSequenceNumber;
@@ -67,42 +59,6 @@ struct CSeqValue {
 CSeqValue CSeqOf(std::string_view value) {
     const size_t space = std::min(value.find_first_of(kLinearWhiteSpace), value.size());
     return {value.substr(0, space), Trimmed(value.substr(space), kLinearWhiteSpace)};
-}
-
-/// Every parameter after the address has a name: `;;` and a `;` at the end have none.
-bool HasNamedParameters(std::string_view parameters) {
-    bool named = true;
-    bool first = true;
-    ForEachItem(parameters, ';', [&](std::string_view parameter) {
-        if (!first) named &= IsToken(ParameterName(parameter));
-        first = false;
-    });
-    return named;
-}
-
-bool IsAddress(std::string_view value) {
-    const NameAddress address = NameAddress::Of(value);
-    return !address.uri.empty() && HasNamedParameters(address.parameters);
-}
-
-bool IsVia(std::string_view value) {
-    std::string room;
-    const std::string_view sentBy = SentProtocolAndBy(value, room);
-    const size_t parameters = std::min(value.find(';'), value.size());
-    return StartsWith(sentBy, "SIP/", true) && sentBy.find(' ') != std::string_view::npos &&
-           HasNamedParameters(value.substr(parameters));
-}
-
-/// Each value of each line of a list header, the empty ones included, passes `test`.
-template <typename Test>
-bool EveryValue(const HeaderLines& headers, const HeaderName& name, Test test) {
-    for (const HeaderLine& line : headers) {
-        if (!line.Is(name)) continue;
-        bool good = true;
-        ForEachItem(line.value, ',', [&](std::string_view value) { good &= test(value); });
-        if (!good) return false;
-    }
-    return true;
 }
 
 struct RequestLine {
@@ -157,11 +113,8 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     }
     const CSeqValue cseq = CSeqOf(headers.First(kCSeq).value);
     if (!IsSequenceNumber(cseq.number) || !EqualsIgnoreCase(cseq.method, line->method)) return Refused(kBadRequest);
-    if (!IsAddress(headers.First(kFrom).value) || !IsAddress(headers.First(kTo).value)) return Refused(kBadRequest);
-    if (!EveryValue(headers, kVia, IsVia)) return Refused(kBadRequest);
-    if (!EveryValue(headers, kContact, [](std::string_view value) { return value == "*" || IsAddress(value); })) {
-        return Refused(kBadRequest);
-    }
+    // The parse has read From, To, Via and Contact already, and found out whether each value of them can be.
+    if (m_HasMalformedAddress) return Refused(kBadRequest);
 
     if (const HeaderLine length = headers.First(kContentLength)) {
         if (!IsDigits(length.value)) return Refused(kBadRequest);
