@@ -126,7 +126,7 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
         m_CallId = line.value;
         break;
     case HeaderId::CSeq: {
-        const size_t space = std::min(line.value.find_first_of(kLinearWhiteSpace), line.value.size());
+        const size_t space = std::min(FirstOf(line.value, kLinearWhiteSpace), line.value.size());
         m_CSeq = ToInt(line.value.substr(0, space));
         m_Method = MethodFromName(ToUpper(Trimmed(line.value.substr(space), kLinearWhiteSpace)));
         break;
@@ -189,9 +189,9 @@ void SipMessage::ParseVia(const HeaderLine& line) {
         if (!m_ViaList.empty()) m_ViaList += ", ";
         m_ViaList += sentBy;
         if (!branch) return;
-        const std::string value = ParameterValue(*branch);
+        std::string value = ParameterValue(*branch);
         m_ViaList.append(";branch=").append(value);
-        if (m_Branch.empty()) m_Branch = value;
+        if (m_Branch.empty()) m_Branch = std::move(value);
     });
 }
 

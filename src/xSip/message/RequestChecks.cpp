@@ -57,7 +57,7 @@ struct CSeqValue {
 };
 
 CSeqValue CSeqOf(std::string_view value) {
-    const size_t space = std::min(value.find_first_of(kLinearWhiteSpace), value.size());
+    const size_t space = std::min(FirstOf(value, kLinearWhiteSpace), value.size());
     return {value.substr(0, space), Trimmed(value.substr(space), kLinearWhiteSpace)};
 }
 
@@ -74,7 +74,7 @@ std::optional<RequestLine> RequestLineOf(std::string_view line) {
     if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
     const RequestLine parts{line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)};
     if (parts.method.empty() || parts.uri.empty() || parts.version.empty()) return std::nullopt;
-    if (parts.version.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+    if (FirstOf(parts.version, kLinearWhiteSpace) != std::string_view::npos) return std::nullopt;
     return parts;
 }
 
@@ -93,7 +93,7 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     const HeaderLines& headers = Headers();
     // What does not end in a version is not meant as a request.
     const std::string_view start = Trimmed(headers.StartLine(), kLinearWhiteSpace);
-    const size_t lastSpace = start.find_last_of(kLinearWhiteSpace);
+    const size_t lastSpace = LastOf(start, kLinearWhiteSpace);
     if (!IsSipVersion(lastSpace == std::string_view::npos ? start : start.substr(lastSpace + 1))) {
         return Refused(kNotAnswered);
     }
@@ -101,7 +101,7 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     if (!line || !IsToken(line->method) || !IsSipVersion(line->version)) return Refused(kBadRequest);
     if (!EqualsIgnoreCase(line->version, kVersion)) return Refused(kVersionNotSupported);
     // An address in angle brackets is no Request-URI.
-    if (standard && line->uri.find_first_of("<>\"") != std::string_view::npos) return Refused(kBadRequest);
+    if (standard && FirstOf(line->uri, "<>\"") != std::string_view::npos) return Refused(kBadRequest);
 
     const auto counts = CountedLines(headers);
     if (std::ranges::count(std::span(counts).first(kRequiredHeaders), 0) != 0) return Refused(kBadRequest);
