@@ -34,6 +34,12 @@ struct Party {
     }
 };
 
+/// `line` and its CR LF at the end of `lines`, with one allocation at most.
+void AppendLine(std::string& lines, std::string_view line) {
+    lines.reserve(lines.size() + line.size() + 2);
+    lines.append(line).append("\r\n");
+}
+
 void AppendEntry(std::string& list, std::string_view entry) {
     if (!list.empty()) list += ", ";
     list += entry;
@@ -138,7 +144,7 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
         m_Challenge = {ChallengeKind::ProxyAuthenticate, std::string(line.value)};
         break;
     case HeaderId::RecordRoute:
-        m_RecordRouteLines.append(line.text).append("\r\n");
+        AppendLine(m_RecordRouteLines, line.text);
         ParseRoute(line);
         break;
     case HeaderId::Route:
@@ -156,7 +162,7 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
 }
 
 void SipMessage::ParseVia(const HeaderLine& line) {
-    m_ViaLines.append(line.text).append("\r\n");
+    AppendLine(m_ViaLines, line.text);
     std::string room;
     ForEachItem(line.value, ',', [&](std::string_view via) {
         if (via.empty()) {
@@ -185,7 +191,9 @@ void SipMessage::ParseVia(const HeaderLine& line) {
         if (received && m_ViaReceived.empty()) m_ViaReceived = ParameterValue(*received);
         if (rport && m_ViaRport < 1) m_ViaRport = ToInt(ParameterValue(*rport));
         if (sentBy.empty() && !branch) return;
-        // Each entry is reduced to "SIP/2.0/UDP host:port;branch=...".
+        // Each entry is reduced to "SIP/2.0/UDP host:port;branch=...", which is never longer than it was: with the ", "
+        // that sets it off, one allocation at most.
+        m_ViaList.reserve(m_ViaList.size() + 2 + std::max(sentBy.size(), via.size()));
         if (!m_ViaList.empty()) m_ViaList += ", ";
         m_ViaList += sentBy;
         if (!branch) return;
