@@ -13,7 +13,7 @@ std::string_view TrimmedLws(std::string_view text) {
 
 /// Whether no white space stands on either side of any `mark`, as in most values.
 bool IsTight(std::string_view text, std::string_view marks) {
-    // Looked for from the white space, of which there is little, and with a set known here.
+    // Looked for from the white space, of which there is little: two comparisons a character, not a search of `marks`.
     const auto marked = [&](size_t at) { return at < text.size() && IsOneOf(text[at], marks); };
     for (size_t at = 0; at < text.size(); ++at) {
         if ((text[at] == ' ' || text[at] == '\t') && (marked(at + 1) || (at > 0 && marked(at - 1)))) return false;
