@@ -1,5 +1,7 @@
 #include "xSip/message/HeaderValues.h"
 
+#include <algorithm>
+
 namespace ilumerio {
 namespace {
 
@@ -11,11 +13,12 @@ std::string_view TrimmedLws(std::string_view text) {
 
 /// Whether no white space stands on either side of any `mark`, as in most values.
 bool IsTight(std::string_view text, std::string_view marks) {
-    const auto spaced = [&](size_t at) { return at < text.size() && IsOneOf(text[at], kLinearWhiteSpace); };
-    bool tight = true;
-    for (size_t at = 0; at < text.size() && tight; ++at)
-        tight = !IsOneOf(text[at], marks) || !(spaced(at + 1) || (at > 0 && spaced(at - 1)));
-    return tight;
+    // Looked for from the white space, of which there is little: two comparisons a character, not a search of `marks`.
+    const auto marked = [&](size_t at) { return at < text.size() && IsOneOf(text[at], marks); };
+    for (size_t at = 0; at < text.size(); ++at) {
+        if ((text[at] == ' ' || text[at] == '\t') && (marked(at + 1) || (at > 0 && marked(at - 1)))) return false;
+    }
+    return true;
 }
 
 /// Without the white space on either side of every `mark`.
@@ -107,6 +110,23 @@ std::string ParameterValue(std::string_view parameter) {
     return equals == kNone ? std::string() : Unquoted(TrimmedLws(parameter.substr(equals + 1)));
 }
 
+bool IsToken(std::string_view text) {
+    constexpr std::string_view kMarks = "-.!%*_+`'~";
+    return !text.empty() && std::ranges::all_of(text, [&](char c) {
+        return IsLetter(c) || IsDigit(c) || kMarks.find(c) != std::string_view::npos;
+    });
+}
+
+bool HasNamedParameters(std::string_view parameters) {
+    bool named = true;
+    bool first = true;
+    ForEachItem(parameters, ';', [&](std::string_view parameter) {
+        if (!first) named &= IsToken(ParameterName(parameter));
+        first = false;
+    });
+    return named;
+}
+
 std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name) {
     std::optional<std::string> found;
     ForEachItem(parameters, ';', [&](std::string_view parameter) {
@@ -139,7 +159,7 @@ std::string_view SentProtocolAndBy(std::string_view via, std::string& room) {
     constexpr std::string_view kMarks = "/:";
     std::string_view tight = TrimmedLws(via.substr(0, via.find(';')));
     if (!IsTight(tight, kMarks)) tight = room = Tightened(tight, kMarks);
-    const size_t space = std::min(tight.find_first_of(kLinearWhiteSpace), tight.size());
+    const size_t space = std::min(FirstOf(tight, kLinearWhiteSpace), tight.size());
     // As it usually stands: one space, and nothing to trim.
     if (space + 1 < tight.size() && tight[space] == ' ' && !IsOneOf(tight[space + 1], kLinearWhiteSpace)) return tight;
     const std::string_view sentBy = TrimmedLws(tight.substr(space));

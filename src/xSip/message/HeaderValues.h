@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,23 @@
 namespace ilumerio {
 
 inline constexpr std::string_view kLinearWhiteSpace = " \t";
+
+/// Where the first of a handful of `characters` stands in `text`, or `npos`. `find_first_of` searches the set for
+/// each character of the text, a call for each.
+constexpr size_t FirstOf(std::string_view text, std::string_view characters) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (IsOneOf(text[at], characters)) return at;
+    }
+    return std::string_view::npos;
+}
+
+/// Where the last of them stands, likewise.
+constexpr size_t LastOf(std::string_view text, std::string_view characters) {
+    for (size_t at = text.size(); at-- > 0;) {
+        if (IsOneOf(text[at], characters)) return at;
+    }
+    return std::string_view::npos;
+}
 
 /// The pieces of `text` between the `separator`s that stand outside quoted strings and angle brackets, each trimmed
 /// of white space. Calls `visit` with each, the empty ones included.
@@ -40,6 +58,12 @@ std::string_view ParameterName(std::string_view parameter);
 /// "1" of `a = 1`, "x;y" of `b = "x;y"`, and "" of `c`.
 std::string ParameterValue(std::string_view parameter);
 
+/// RFC 3261's token.
+bool IsToken(std::string_view text);
+
+/// Every parameter after the address has a name: `;;` and a `;` at the end have none.
+bool HasNamedParameters(std::string_view parameters);
+
 /// `value` up to the ";" of its header parameter `name`, trimmed; all of it when it has none.
 std::string_view BeforeParameter(std::string_view value, std::string_view name);
 
@@ -53,6 +77,19 @@ std::string MediaType(std::string_view value);
 /// where it stands so already, as it usually does, else of `room`, which holds it until `room` changes.
 std::string_view SentProtocolAndBy(std::string_view via, std::string& room);
 
+namespace header_values {
+
+/// Where `ForEachItem` has more to do than step on: quotes, angle brackets and the separators of lists and
+/// parameters, so that most characters take one look-up.
+inline constexpr auto kItemMarks = [] {
+    std::array<bool, 256> marks{};
+    for (const char c : std::string_view("\"<>,;"))
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
+
+}  // namespace header_values
+
 // Inline, since it takes any callable.
 template <typename Visit>
 void ForEachItem(std::string_view text, char separator, Visit visit) {
@@ -60,6 +97,7 @@ void ForEachItem(std::string_view text, char separator, Visit visit) {
     bool inAngles = false;
     for (size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
+        if (!header_values::kItemMarks[static_cast<unsigned char>(c)] && c != separator) continue;
         if (c == '"') {
             at = EndOfQuotedString(text, at);
             if (at == std::string_view::npos) break;

@@ -10,8 +10,34 @@ namespace {
 
 using namespace sip_header;
 
-std::string TagOf(const NameAddress& party) {
-    return ParameterOf(party.parameters, "tag").value_or("");
+/// A From or To value: its address, its tag, and whether a request may have it, with an address and every parameter
+/// named; in one pass over its parameters.
+struct Party {
+    NameAddress address;
+    std::string tag;
+    bool wellFormed = false;
+
+    static Party Of(std::string_view value) {
+        Party party{NameAddress::Of(value)};
+        std::optional<std::string_view> tag;  // The first one counts, as `ParameterOf` would find it.
+        bool named = true;
+        bool first = true;
+        ForEachItem(party.address.parameters, ';', [&](std::string_view parameter) {
+            const std::string_view name = ParameterName(parameter);
+            if (!first) named &= IsToken(name);
+            first = false;
+            if (!tag && EqualsIgnoreCase(name, "tag")) tag = parameter;
+        });
+        if (tag) party.tag = ParameterValue(*tag);
+        party.wellFormed = !party.address.uri.empty() && named;
+        return party;
+    }
+};
+
+/// `line` and its CR LF at the end of `lines`, with one allocation at most.
+void AppendLine(std::string& lines, std::string_view line) {
+    lines.reserve(lines.size() + line.size() + 2);
+    lines.append(line).append("\r\n");
 }
 
 void AppendEntry(std::string& list, std::string_view entry) {
@@ -89,20 +115,24 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
     case HeaderId::Via:
         ParseVia(line);
         break;
-    case HeaderId::From:
-        m_FromTag = TagOf(NameAddress::Of(line.value));
+    case HeaderId::From: {
+        Party from = Party::Of(line.value);
+        m_FromTag = std::move(from.tag);
+        m_HasMalformedAddress |= !from.wellFormed;
         break;
+    }
     case HeaderId::To: {
-        const NameAddress to = NameAddress::Of(line.value);
-        m_ToTag = TagOf(to);
-        m_ToUser = TextBetween(to.uri, ":", "@");
+        Party to = Party::Of(line.value);
+        m_ToTag = std::move(to.tag);
+        m_ToUser = TextBetween(to.address.uri, ":", "@");
+        m_HasMalformedAddress |= !to.wellFormed;
         break;
     }
     case HeaderId::CallId:
         m_CallId = line.value;
         break;
     case HeaderId::CSeq: {
-        const size_t space = std::min(line.value.find_first_of(kLinearWhiteSpace), line.value.size());
+        const size_t space = std::min(FirstOf(line.value, kLinearWhiteSpace), line.value.size());
         m_CSeq = ToInt(line.value.substr(0, space));
         m_Method = MethodFromName(ToUpper(Trimmed(line.value.substr(space), kLinearWhiteSpace)));
         break;
@@ -114,7 +144,7 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
         m_Challenge = {ChallengeKind::ProxyAuthenticate, std::string(line.value)};
         break;
     case HeaderId::RecordRoute:
-        m_RecordRouteLines.append(line.text).append("\r\n");
+        AppendLine(m_RecordRouteLines, line.text);
         ParseRoute(line);
         break;
     case HeaderId::Route:
@@ -132,32 +162,44 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
 }
 
 void SipMessage::ParseVia(const HeaderLine& line) {
-    m_ViaLines.append(line.text).append("\r\n");
+    AppendLine(m_ViaLines, line.text);
     std::string room;
     ForEachItem(line.value, ',', [&](std::string_view via) {
-        if (via.empty()) return;
+        if (via.empty()) {
+            m_HasMalformedAddress = true;
+            return;
+        }
         const std::string_view parameters = via.substr(std::min(via.find(';'), via.size()));
         const std::string_view sentBy = SentProtocolAndBy(via, room);
-        // The first of each name counts, as `ParameterOf` would find it, in one pass over them.
+        // The first of each name counts, as `ParameterOf` would find it, in one pass over them, which also sees that
+        // every parameter has a name.
         std::optional<std::string_view> branch, received, rport;
+        bool named = true;
+        bool first = true;
         ForEachItem(parameters, ';', [&](std::string_view parameter) {
             const std::string_view name = ParameterName(parameter);
+            if (!first) named &= IsToken(name);
+            first = false;
             std::optional<std::string_view>* const found = EqualsIgnoreCase(name, "branch")     ? &branch
                                                            : EqualsIgnoreCase(name, "received") ? &received
                                                            : EqualsIgnoreCase(name, "rport")    ? &rport
                                                                                                 : nullptr;
             if (found && !*found) *found = parameter;
         });
+        m_HasMalformedAddress |=
+            !named || !StartsWith(sentBy, "SIP/", true) || sentBy.find(' ') == std::string_view::npos;
         if (received && m_ViaReceived.empty()) m_ViaReceived = ParameterValue(*received);
         if (rport && m_ViaRport < 1) m_ViaRport = ToInt(ParameterValue(*rport));
         if (sentBy.empty() && !branch) return;
-        // Each entry is reduced to "SIP/2.0/UDP host:port;branch=...".
+        // Each entry is reduced to "SIP/2.0/UDP host:port;branch=...", which is never longer than it was: with the ", "
+        // that sets it off, one allocation at most.
+        m_ViaList.reserve(m_ViaList.size() + 2 + std::max(sentBy.size(), via.size()));
         if (!m_ViaList.empty()) m_ViaList += ", ";
         m_ViaList += sentBy;
         if (!branch) return;
-        const std::string value = ParameterValue(*branch);
+        std::string value = ParameterValue(*branch);
         m_ViaList.append(";branch=").append(value);
-        if (m_Branch.empty()) m_Branch = value;
+        if (m_Branch.empty()) m_Branch = std::move(value);
     });
 }
 
@@ -170,11 +212,15 @@ void SipMessage::ParseRoute(const HeaderLine& line) {
 }
 
 void SipMessage::ParseContact(const HeaderLine& line) {
-    const std::vector<std::string_view> values = SplitValues(line.value);
-    if (values.empty()) return;
-    const NameAddress first = NameAddress::Of(values.front());
-    m_Contact = first.uri;
-    m_ContactExpires = ParameterOf(first.parameters, "expires").value_or("");
+    bool first = true;
+    ForEachItem(line.value, ',', [&](std::string_view value) {
+        const NameAddress address = NameAddress::Of(value);
+        if (value != "*") m_HasMalformedAddress |= address.uri.empty() || !HasNamedParameters(address.parameters);
+        if (value.empty() || !first) return;
+        first = false;
+        m_Contact = address.uri;
+        m_ContactExpires = ParameterOf(address.parameters, "expires").value_or("");
+    });
 }
 
 void SipMessage::ParseWwwAuthenticate(const HeaderLine& line) {

@@ -46,14 +46,6 @@ bool IsDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, IsDigit);
 }
 
-/// RFC 3261's token.
-bool IsToken(std::string_view text) {
-    constexpr std::string_view kMarks = "-.!%*_+`'~";
-    return !text.empty() && std::ranges::all_of(text, [&](char c) {
-        return IsLetter(c) || IsDigit(c) || kMarks.find(c) != std::string_view::npos;
-    });
-}
-
 /// A number that fits a sequence number, which has 32 bits.
 bool IsSequenceNumber(std::string_view text) {
     return IsDigits(text) && text.size() <= 10 && ToInt64(text) <= kLargestSequenceNumber;
@@ -65,44 +57,8 @@ struct CSeqValue {
 };
 
 CSeqValue CSeqOf(std::string_view value) {
-    const size_t space = std::min(value.find_first_of(kLinearWhiteSpace), value.size());
+    const size_t space = std::min(FirstOf(value, kLinearWhiteSpace), value.size());
     return {value.substr(0, space), Trimmed(value.substr(space), kLinearWhiteSpace)};
-}
-
-/// Every parameter after the address has a name: `;;` and a `;` at the end have none.
-bool HasNamedParameters(std::string_view parameters) {
-    bool named = true;
-    bool first = true;
-    ForEachItem(parameters, ';', [&](std::string_view parameter) {
-        if (!first) named &= IsToken(ParameterName(parameter));
-        first = false;
-    });
-    return named;
-}
-
-bool IsAddress(std::string_view value) {
-    const NameAddress address = NameAddress::Of(value);
-    return !address.uri.empty() && HasNamedParameters(address.parameters);
-}
-
-bool IsVia(std::string_view value) {
-    std::string room;
-    const std::string_view sentBy = SentProtocolAndBy(value, room);
-    const size_t parameters = std::min(value.find(';'), value.size());
-    return StartsWith(sentBy, "SIP/", true) && sentBy.find(' ') != std::string_view::npos &&
-           HasNamedParameters(value.substr(parameters));
-}
-
-/// Each value of each line of a list header, the empty ones included, passes `test`.
-template <typename Test>
-bool EveryValue(const HeaderLines& headers, const HeaderName& name, Test test) {
-    for (const HeaderLine& line : headers) {
-        if (!line.Is(name)) continue;
-        bool good = true;
-        ForEachItem(line.value, ',', [&](std::string_view value) { good &= test(value); });
-        if (!good) return false;
-    }
-    return true;
 }
 
 struct RequestLine {
@@ -118,7 +74,7 @@ std::optional<RequestLine> RequestLineOf(std::string_view line) {
     if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
     const RequestLine parts{line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)};
     if (parts.method.empty() || parts.uri.empty() || parts.version.empty()) return std::nullopt;
-    if (parts.version.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+    if (FirstOf(parts.version, kLinearWhiteSpace) != std::string_view::npos) return std::nullopt;
     return parts;
 }
 
@@ -137,7 +93,7 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     const HeaderLines& headers = Headers();
     // What does not end in a version is not meant as a request.
     const std::string_view start = Trimmed(headers.StartLine(), kLinearWhiteSpace);
-    const size_t lastSpace = start.find_last_of(kLinearWhiteSpace);
+    const size_t lastSpace = LastOf(start, kLinearWhiteSpace);
     if (!IsSipVersion(lastSpace == std::string_view::npos ? start : start.substr(lastSpace + 1))) {
         return Refused(kNotAnswered);
     }
@@ -145,7 +101,7 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     if (!line || !IsToken(line->method) || !IsSipVersion(line->version)) return Refused(kBadRequest);
     if (!EqualsIgnoreCase(line->version, kVersion)) return Refused(kVersionNotSupported);
     // An address in angle brackets is no Request-URI.
-    if (standard && line->uri.find_first_of("<>\"") != std::string_view::npos) return Refused(kBadRequest);
+    if (standard && FirstOf(line->uri, "<>\"") != std::string_view::npos) return Refused(kBadRequest);
 
     const auto counts = CountedLines(headers);
     if (std::ranges::count(std::span(counts).first(kRequiredHeaders), 0) != 0) return Refused(kBadRequest);
@@ -157,11 +113,8 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     }
     const CSeqValue cseq = CSeqOf(headers.First(kCSeq).value);
     if (!IsSequenceNumber(cseq.number) || !EqualsIgnoreCase(cseq.method, line->method)) return Refused(kBadRequest);
-    if (!IsAddress(headers.First(kFrom).value) || !IsAddress(headers.First(kTo).value)) return Refused(kBadRequest);
-    if (!EveryValue(headers, kVia, IsVia)) return Refused(kBadRequest);
-    if (!EveryValue(headers, kContact, [](std::string_view value) { return value == "*" || IsAddress(value); })) {
-        return Refused(kBadRequest);
-    }
+    // The parse has read From, To, Via and Contact already, and found out whether each value of them can be.
+    if (m_HasMalformedAddress) return Refused(kBadRequest);
 
     if (const HeaderLine length = headers.First(kContentLength)) {
         if (!IsDigits(length.value)) return Refused(kBadRequest);

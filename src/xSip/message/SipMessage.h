@@ -267,6 +267,8 @@ private:
     std::string m_ViaLines;          ///< As received.
     std::string m_ViaReceived;
     int32_t m_ViaRport = 0;
+    /// A value of Via, From, To or Contact is no address that can be answered, as the parse found it.
+    bool m_HasMalformedAddress = false;
     SipChallenge m_Challenge;
     std::string m_ContentType;
     std::string m_Body;

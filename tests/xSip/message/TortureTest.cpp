@@ -275,6 +275,37 @@ TEST(RequestChecks, FiveHeadersAreNeededAndAllButViaAtMostOnce) {
     }
 }
 
+TEST(RequestChecks, EveryValueOfViaFromToAndContactMustBeAnAddress) {
+    const std::pair<std::string_view, int> cases[] = {
+        {"Via: SIP / 2.0 / UDP a ; branch=z9hG4bK1", kServed},
+        {"Via: SIP/2.0/UDP a;branch=z9hG4bK1, SIP/2.0/UDP b;;x", sip_status::kBadRequest},
+        {"v: SIP/2.0/UDP a;branch=z9hG4bK1,,", sip_status::kBadRequest},
+        {"Via: SIP/2.0/UDP;branch=z9hG4bK1", sip_status::kBadRequest},
+        {"Via: XIP/2.0/UDP a;branch=z9hG4bK1", sip_status::kBadRequest},
+        {"From: <sip:ann@x.org>;tag=1;", sip_status::kBadRequest},
+        {"f: <>;tag=1", sip_status::kBadRequest},
+        {"To: \"b;c\" <sip:bob@x.org;lr>;x=\"y;z\"", kServed},
+        {"t: sip:bob@x.org;a b", sip_status::kBadRequest},
+        {"Contact: *", kServed},
+        {"Contact: <sip:a@b>;expires=5, sip:c@d", kServed},
+        {"m: <sip:a@b>, sip:c@d;;", sip_status::kBadRequest},
+        {"Contact: <sip:a@b>,,", sip_status::kBadRequest},
+    };
+    for (const auto& [line, verdict] : cases) {
+        std::string text =
+            "OPTIONS sip:bob@x.org SIP/2.0\nVia: SIP/2.0/UDP a;branch=z9hG4bK0\n"
+            "From: <sip:ann@x.org>;tag=1\nTo: <sip:bob@x.org>\nCall-ID: c\nCSeq: 1 OPTIONS\n";
+        // The line takes the place of the header's usual one, or comes after them.
+        const size_t colon = line.find(':');
+        const std::string name(line.substr(0, colon));
+        const std::string usual = name == "f" ? "From" : name == "t" ? "To" : name;
+        if (const size_t at = text.find("\n" + usual + ": "); at != std::string::npos && usual != "Via")
+            text.erase(at + 1, text.find('\n', at + 1) - at);
+        text += std::string(line) + "\n";
+        EXPECT_EQ(Verdict(Parsed(Crlf(text + "\n"))), verdict) << line;
+    }
+}
+
 TEST(Rfc4475, TheChecksTakeAnyText) {
     const std::string invite = Rfc4475Message("wsinv");
     for (size_t size = 0; size < invite.size(); ++size) {
