@@ -118,13 +118,9 @@ bool IsToken(std::string_view text) {
 }
 
 bool HasNamedParameters(std::string_view parameters) {
-    bool named = true;
-    bool first = true;
-    ForEachItem(parameters, ';', [&](std::string_view parameter) {
-        if (!first) named &= IsToken(ParameterName(parameter));
-        first = false;
-    });
-    return named;
+    ParameterNames names;
+    ForEachItem(parameters, ';', [&](std::string_view parameter) { names.See(ParameterName(parameter)); });
+    return names.AllNamed();
 }
 
 std::optional<std::string> ParameterOf(std::string_view parameters, std::string_view name) {

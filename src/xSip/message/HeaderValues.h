@@ -64,6 +64,21 @@ bool IsToken(std::string_view text);
 /// Every parameter after the address has a name: `;;` and a `;` at the end have none.
 bool HasNamedParameters(std::string_view parameters);
 
+/// The same, seen one parameter at a time, for a pass over them that reads them for more.
+class ParameterNames {
+public:
+    /// Of each piece that `ForEachItem` gives, in order: the first is what stands before the first ";".
+    void See(std::string_view name) {
+        m_AllNamed &= m_First || IsToken(name);
+        m_First = false;
+    }
+    bool AllNamed() const { return m_AllNamed; }
+
+private:
+    bool m_First = true;
+    bool m_AllNamed = true;
+};
+
 /// `value` up to the ";" of its header parameter `name`, trimmed; all of it when it has none.
 std::string_view BeforeParameter(std::string_view value, std::string_view name);
 

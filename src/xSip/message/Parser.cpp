@@ -20,16 +20,14 @@ struct Party {
     static Party Of(std::string_view value) {
         Party party{NameAddress::Of(value)};
         std::optional<std::string_view> tag;  // The first one counts, as `ParameterOf` would find it.
-        bool named = true;
-        bool first = true;
+        ParameterNames names;
         ForEachItem(party.address.parameters, ';', [&](std::string_view parameter) {
             const std::string_view name = ParameterName(parameter);
-            if (!first) named &= IsToken(name);
-            first = false;
+            names.See(name);
             if (!tag && EqualsIgnoreCase(name, "tag")) tag = parameter;
         });
         if (tag) party.tag = ParameterValue(*tag);
-        party.wellFormed = !party.address.uri.empty() && named;
+        party.wellFormed = !party.address.uri.empty() && names.AllNamed();
         return party;
     }
 };
@@ -174,12 +172,10 @@ void SipMessage::ParseVia(const HeaderLine& line) {
         // The first of each name counts, as `ParameterOf` would find it, in one pass over them, which also sees that
         // every parameter has a name.
         std::optional<std::string_view> branch, received, rport;
-        bool named = true;
-        bool first = true;
+        ParameterNames names;
         ForEachItem(parameters, ';', [&](std::string_view parameter) {
             const std::string_view name = ParameterName(parameter);
-            if (!first) named &= IsToken(name);
-            first = false;
+            names.See(name);
             std::optional<std::string_view>* const found = EqualsIgnoreCase(name, "branch")     ? &branch
                                                            : EqualsIgnoreCase(name, "received") ? &received
                                                            : EqualsIgnoreCase(name, "rport")    ? &rport
@@ -187,7 +183,7 @@ void SipMessage::ParseVia(const HeaderLine& line) {
             if (found && !*found) *found = parameter;
         });
         m_HasMalformedAddress |=
-            !named || !StartsWith(sentBy, "SIP/", true) || sentBy.find(' ') == std::string_view::npos;
+            !names.AllNamed() || !StartsWith(sentBy, "SIP/", true) || sentBy.find(' ') == std::string_view::npos;
         if (received && m_ViaReceived.empty()) m_ViaReceived = ParameterValue(*received);
         if (rport && m_ViaRport < 1) m_ViaRport = ToInt(ParameterValue(*rport));
         if (sentBy.empty() && !branch) return;

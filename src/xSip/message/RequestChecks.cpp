@@ -113,7 +113,7 @@ std::optional<Refusal> SipMessage::CheckRequest(RequestRules rules) const {
     }
     const CSeqValue cseq = CSeqOf(headers.First(kCSeq).value);
     if (!IsSequenceNumber(cseq.number) || !EqualsIgnoreCase(cseq.method, line->method)) return Refused(kBadRequest);
-    // The parse has read From, To, Via and Contact already, and found out whether each value of them can be.
+    // The parse has read From, To, Via and Contact already, and noted whether each of their values can be answered.
     if (m_HasMalformedAddress) return Refused(kBadRequest);
 
     if (const HeaderLine length = headers.First(kContentLength)) {

@@ -50,7 +50,8 @@ public:
     // In RequestChecks.cpp: what a parsed message must be before anything acts on it.
 
     /// Why this request is malformed or asks for what we lack; empty when it may be served. A refused ACK is dropped,
-    /// not answered.
+    /// not answered. Only of a parsed message: `Parse` judges the Via, From, To and Contact values as it reads them,
+    /// and before it they would all pass.
     std::optional<Refusal> CheckRequest(RequestRules rules) const;
 
     /// Whether this response may be read: it has a Via, a status code and a CSeq that can be.
