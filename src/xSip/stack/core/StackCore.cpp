@@ -33,7 +33,11 @@ StackCore::Turn::~Turn() {
 
 StackCore::StackCore(SipTransportListener& listener, ResultHandler onResult)
     : transport(listener),
-      timers([this](Clock::duration delay) { transport.SetAlarm(delay); }),
+      timers([this](Clock::duration delay) { transport.SetAlarm(delay); },
+             [this](Transaction& transaction, TransactionTimer timer) {
+                 if (!transactions.OnTimer(transaction, timer))
+                     Log(LogModule::Sip, "Timer Fired [%s] - Transaction Not Present.", transaction.TimerName(timer));
+             }),
       m_OnResult(std::move(onResult)) {
     // Here, as the sockets that `Open` starts may post before the queue starts.
     m_Fifo.SetIdleWait([this] { transport.WaitIdle(); }, [this] { transport.WakeIdle(); });
@@ -80,12 +84,6 @@ void StackCore::Finish(DoneReason reason) {
 
 void StackCore::Send(const SipMessage& message, bool directOnly) {
     transport.Send(PathOf(message.Config()), message.Text(), directOnly);
-}
-
-void StackCore::StartTimer(const std::string& name, std::chrono::milliseconds delay) {
-    timers.Start(name, delay, [this, name] {
-        if (!transactions.OnTimer(name)) Log(LogModule::Sip, "Timer Fired [%s] - Transaction Not Present.", name);
-    });
 }
 
 void StackCore::HandleEvent(std::unique_ptr<EngineEvent> event) {

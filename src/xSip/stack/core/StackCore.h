@@ -96,8 +96,10 @@ public:
 
 private:
     void Send(const SipMessage& message, bool directOnly) override;
-    void StartTimer(const std::string& name, std::chrono::milliseconds delay) override;
-    void StopTimer(const std::string& name) override { timers.Stop(name); }
+    TimerHandle StartTimer(Transaction& transaction, TransactionTimer timer, std::chrono::milliseconds delay) override {
+        return timers.Start(transaction, timer, delay);
+    }
+    void StopTimer(const TimerHandle& handle) override { timers.Stop(handle); }
     void PostEvent(std::unique_ptr<TransactionResultEvent> event) override { m_Results.push_back(std::move(event)); }
     void HandleEvent(std::unique_ptr<EngineEvent> event) override;
 
