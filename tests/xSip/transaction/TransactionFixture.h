@@ -19,11 +19,15 @@ protected:
 
     template <typename Kind, typename Begin>
     Kind& Open(Begin begin) {
+        return static_cast<Kind&>(m_Table.Insert(Make<Kind>(begin)));
+    }
+
+    /// Begun, but not in the table.
+    template <typename Kind, typename Begin>
+    std::unique_ptr<Kind> Make(Begin begin) {
         auto transaction = std::make_unique<Kind>(static_cast<TransactionUser&>(*this));
-        Kind& opened = *transaction;
-        begin(opened);
-        m_Table.Insert(std::move(transaction));
-        return opened;
+        begin(*transaction);
+        return transaction;
     }
 
     /// False when no transaction takes it.
