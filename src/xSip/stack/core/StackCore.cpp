@@ -4,17 +4,6 @@
 #include "xUtil/Log.h"
 
 namespace ilumerio::sip_stack {
-namespace {
-
-struct TaskEvent : EngineEvent {
-    static constexpr int kEventType = 105;
-
-    explicit TaskEvent(StackCore::Task work) : EngineEvent(kEventType), task(std::move(work)) {}
-
-    StackCore::Task task;
-};
-
-}  // namespace
 
 StackCore::Turn::~Turn() {
     for (auto& results = m_Core.m_Results; !results.empty();) {
@@ -57,10 +46,6 @@ void StackCore::StopQueue() {
     m_Fifo.Join();
 }
 
-void StackCore::Post(Task task, bool urgent) {
-    m_Fifo.Post(std::make_unique<TaskEvent>(std::move(task)), urgent);
-}
-
 void StackCore::Ask(std::function<bool(StackCallback&)> question, std::function<void(bool)> onAnswer) {
     Report([this, question = std::move(question), onAnswer = std::move(onAnswer)](StackCallback& callback) {
         const bool answer = question(callback);
@@ -88,7 +73,7 @@ void StackCore::Send(const SipMessage& message, bool directOnly) {
 
 void StackCore::HandleEvent(std::unique_ptr<EngineEvent> event) {
     const Turn turn(*this);
-    static_cast<TaskEvent&>(*event).task();
+    static_cast<TaskEvent&>(*event).Run();
 }
 
 }  // namespace ilumerio::sip_stack
