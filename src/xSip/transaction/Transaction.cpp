@@ -25,10 +25,6 @@ TimerHandle& Transaction::HandleOf(TransactionTimer timer) {
     return m_Timers[kTimerLetters.find(static_cast<char>(timer))];
 }
 
-bool Transaction::IsRunning(TransactionTimer timer) const {
-    return m_Timers[kTimerLetters.find(static_cast<char>(timer))].serial != 0;
-}
-
 void Transaction::StartTimer(TransactionTimer timer, std::chrono::milliseconds delay) {
     TimerHandle& handle = HandleOf(timer);
     if (handle.serial == 0) handle = m_User.StartTimer(*this, timer, delay);

@@ -91,9 +91,8 @@ private:
     static constexpr std::string_view kTimerLetters = "ABEFGHIJKX";
 
     TimerHandle& HandleOf(TransactionTimer timer);
-    bool IsRunning(TransactionTimer timer) const;
 
-    /// False for an expiry that was already queued when its timer was stopped.
+    /// Forgets the handle of a timer that fired. False when none of that letter was running.
     bool TakeExpiry(TransactionTimer timer);
     void StopTimers();
 
