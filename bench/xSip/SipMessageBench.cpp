@@ -67,8 +67,8 @@ void Framing() {
 
 struct Silence : TransactionUser {
     void Send(const SipMessage&, bool) override {}
-    void StartTimer(const std::string&, std::chrono::milliseconds) override {}
-    void StopTimer(const std::string&) override {}
+    TimerHandle StartTimer(Transaction&, TransactionTimer, std::chrono::milliseconds) override { return {}; }
+    void StopTimer(const TimerHandle&) override {}
     void PostEvent(std::unique_ptr<TransactionResultEvent>) override {}
 };
 

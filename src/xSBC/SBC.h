@@ -102,12 +102,12 @@ private:
     struct Delivery;
 
     // These expect the lock to be held.
-    Record* Find(const std::string& buddy) const;
+    Record* Find(std::string_view buddy) const;
     Record* FindSender(const PeerNotice& notice);
     void Remove(const std::string& buddy);
     void TakeRoute(SbcPeer& peer, const PeerNotice& notice) const;
     void LearnAddress(std::string_view message, Endpoint source);
-    std::string BuddyOf(std::string_view message) const;
+    std::string_view BuddyOf(std::string_view to, std::string_view from) const;
     bool Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& socket);
     void Probe(const Delivery& delivery, bool noRelayProbe) const;
     void SendByRoute(const Delivery& delivery, Route route) const;
@@ -124,7 +124,7 @@ private:
     const Blowfish m_RelayCipher;
 
     mutable std::mutex m_Mutex;
-    std::map<std::string, std::unique_ptr<Record>> m_Peers;
+    std::map<std::string, std::unique_ptr<Record>, std::less<>> m_Peers;
     std::optional<Endpoint> m_RelayOverride;
     std::string m_Encryption;
     std::optional<Blowfish> m_OwnCipher;

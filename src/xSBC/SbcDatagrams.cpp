@@ -1,6 +1,7 @@
 // How the SBC sends and receives.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -22,9 +23,19 @@ std::string RouteTag(Route route) {
     return "via=" + std::string(RouteName(route));
 }
 
+/// Whether the text holds the route's tag, "via=" and its name, read in place.
+bool HasTag(std::string_view text, Route route) {
+    constexpr std::string_view kTagStart = "via=";
+    const std::string_view name = RouteName(route);
+    for (size_t at = text.find(kTagStart); at != std::string_view::npos; at = text.find(kTagStart, at + 1)) {
+        if (text.substr(at + kTagStart.size()).starts_with(name)) return true;
+    }
+    return false;
+}
+
 Route TaggedRoute(std::string_view text) {
     for (const Route route : {Route::Private, Route::Public, Route::Relay})
-        if (Contains(text, RouteTag(route))) return route;
+        if (HasTag(text, route)) return route;
     return Route::None;
 }
 
@@ -73,12 +84,17 @@ constexpr HeaderName kFrom{"From", "f"};
 constexpr HeaderName kCSeq{"CSeq", {}};
 constexpr HeaderName kP2p{"P-P2P", {}};
 
-/// The value of the first header line of that name, up to its line end. Names match in any case, in full or compact,
-/// with white space before the colon. Only header lines count: neither the start line, nor a name inside another
-/// one ("Refer-To:") or inside a value, nor anything after the blank line that ends the headers.
-std::string_view HeaderOf(std::string_view message, const HeaderName& header) {
+/// The values of the first header lines of those names, up to their line ends, read in one pass that ends once all
+/// are found. Names match in any case, in full or compact, with white space before the colon. Only header lines count:
+/// neither the start line, nor a name inside another one ("Refer-To:") or inside a value, nor anything after the blank
+/// line that ends the headers. A value stays empty when its header is missing.
+template <size_t Count>
+std::array<std::string_view, Count> HeadersOf(std::string_view message, const std::array<HeaderName, Count>& names) {
     constexpr std::string_view kLineEnd = "\r\n";
-    for (size_t end = message.find(kLineEnd); end != std::string_view::npos;) {
+    std::array<std::string_view, Count> values;
+    std::array<bool, Count> found{};
+    size_t left = Count;
+    for (size_t end = message.find(kLineEnd); end != std::string_view::npos && left > 0;) {
         const size_t start = end + kLineEnd.size();
         end = message.find(kLineEnd, start);
         const std::string_view line = message.substr(start, end == std::string_view::npos ? end : end - start);
@@ -89,18 +105,35 @@ std::string_view HeaderOf(std::string_view message, const HeaderName& header) {
         std::string_view name = line.substr(0, colon);
         while (!name.empty() && IsOneOf(name.back(), " \t"))
             name.remove_suffix(1);
-        if (EqualsIgnoreCase(name, header.full) || (!header.compact.empty() && EqualsIgnoreCase(name, header.compact)))
-            return line.substr(colon + 1);
+        for (size_t i = 0; i < Count; ++i) {
+            const HeaderName& header = names[i];
+            if (found[i] || !(EqualsIgnoreCase(name, header.full) ||
+                              (!header.compact.empty() && EqualsIgnoreCase(name, header.compact))))
+                continue;
+            found[i] = true;
+            values[i] = line.substr(colon + 1);
+            --left;
+            break;
+        }
     }
-    return {};
+    return values;
+}
+
+std::string_view HeaderOf(std::string_view message, const HeaderName& header) {
+    return HeadersOf(message, std::array{header})[0];
+}
+
+/// The user part of a header value's address.
+std::string_view UserIn(std::string_view value) {
+    return ViewBetween(value, "sip:", "@");
 }
 
 std::string UserOf(std::string_view message, const HeaderName& header) {
-    return TextBetween(HeaderOf(message, header), "sip:", "@");
+    return std::string(UserIn(HeaderOf(message, header)));
 }
 
-bool AnswersInfo(std::string_view message) {
-    return message.starts_with(kOk) && Contains(HeaderOf(message, kCSeq), "INFO");
+bool AnswersInfo(std::string_view message, std::string_view cseq) {
+    return message.starts_with(kOk) && Contains(cseq, "INFO");
 }
 
 }  // namespace
@@ -136,7 +169,8 @@ bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& s
         Log(LogModule::Sbc, "Sending Message via SBC [Me= %s To=%s, From=%s]\n%s\n\n\n", m_Identity,
             UserOf(message, kTo), UserOf(message, kFrom), MaskSecrets(message));
     }
-    Record* const peer = Find(BuddyOf(message));
+    const auto [to, from, cseq] = HeadersOf(message, std::array{kTo, kFrom, kCSeq});
+    Record* const peer = Find(BuddyOf(UserIn(to), UserIn(from)));
     if (!peer || TaggedSize(message, Route::Private) > kMaxMessage) return false;
     const PeerNetwork& network = peer->network;
     Log(LogModule::Sbc, "Peer = %s     Visibility = %d Private- %s:%d  Public- %s:%d", peer->buddy, peer->visibility,
@@ -149,7 +183,7 @@ bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& s
     const Delivery delivery{message, *peer, socket};
     const bool isProbe =
         message.starts_with("INFO sip:") && (peer->visibility == Route::None || Contains(message, kRoutePlaceholder));
-    const Route answerRoute = AnswersInfo(message) ? TaggedRoute(message) : Route::None;
+    const Route answerRoute = AnswersInfo(message, cseq) ? TaggedRoute(message) : Route::None;
     if (isProbe) {
         Probe(delivery, noRelayProbe);
     } else {
@@ -236,17 +270,17 @@ std::optional<std::string> SBC::DecodeMessage(ByteView datagram, Endpoint source
 }
 
 void SBC::LearnAddress(std::string_view message, Endpoint source) {
-    Record* const peer = Find(BuddyOf(message));
+    const auto [to, from, p2p] = HeadersOf(message, std::array{kTo, kFrom, kP2p});
+    Record* const peer = Find(BuddyOf(UserIn(to), UserIn(from)));
     if (!peer) return;
-    const Route route = TaggedRoute(HeaderOf(message, kP2p));
+    const Route route = TaggedRoute(p2p);
     if (peer->visibility == Route::Private ||
         (peer->visibility == Route::Public && route == Route::Public && !m_RelayOverride))
         peer->network.Learn(route, source);
 }
 
-std::string SBC::BuddyOf(std::string_view message) const {
-    std::string to = UserOf(message, kTo);
-    return to != m_Identity ? to : UserOf(message, kFrom);
+std::string_view SBC::BuddyOf(std::string_view to, std::string_view from) const {
+    return to != m_Identity ? to : from;
 }
 
 }  // namespace ilumerio

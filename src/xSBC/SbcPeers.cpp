@@ -148,7 +148,7 @@ std::optional<PeerRoute> SBC::GetNatDetermination(const std::string& buddy) cons
     return PeerRoute{peer->key, peer->visibility, peer->network.natType};
 }
 
-SBC::Record* SBC::Find(const std::string& buddy) const {
+SBC::Record* SBC::Find(std::string_view buddy) const {
     const auto found = m_Peers.find(buddy);
     return found == m_Peers.end() ? nullptr : found->second.get();
 }

@@ -220,6 +220,8 @@ TEST(SbcDatagrams, APeerThatMovesIsFollowedOnDirectRoutesOnly) {
         {"private", "private", "10.0.0.9", {"10.0.0.9", 9, "127.0.0.6", 6000}},
         {"private", "public", "10.0.0.9", {"127.0.0.5", 5000, "10.0.0.9", 9}},
         {"public", "public", "10.0.0.9", {"127.0.0.5", 5000, "10.0.0.9", 9}},
+        // The tag is found wherever it stands in the line, after other "via=" text.
+        {"public", "none;via=public", "10.0.0.9", {"127.0.0.5", 5000, "10.0.0.9", 9}},
         {"public", "private", "10.0.0.9", kBehindNat},
         {"public", "public", "127.0.0.2", kBehindNat},
         {"public", "public", "127.0.0.3", kBehindNat},

@@ -15,26 +15,19 @@ constexpr std::string_view kTimerPrefix = "TMR_";
 Transaction::Transaction(TransactionUser& user, TransactionState state)
     : m_State(state), m_User(user), m_Id(MakeUniqueId()) {}
 
-std::optional<Transaction::TimerName> Transaction::TimerName::Parse(std::string_view name) {
-    const size_t letter = kTimerPrefix.size();
-    if (!name.starts_with(kTimerPrefix) || name.find('.') != letter + 1) return std::nullopt;
-    return TimerName{static_cast<TransactionTimer>(name[letter]), name.substr(letter + 2)};
-}
-
-std::string Transaction::NameOf(TransactionTimer timer) const {
+std::string Transaction::TimerName(TransactionTimer timer) const {
     std::string name;
     name.reserve(kTimerPrefix.size() + 2 + m_Id.size());
     return name.append(kTimerPrefix).append(1, static_cast<char>(timer)).append(1, '.').append(m_Id);
 }
 
-bool Transaction::IsRunning(TransactionTimer timer) const {
-    return m_RunningTimers.find(static_cast<char>(timer)) != std::string::npos;
+TimerHandle& Transaction::HandleOf(TransactionTimer timer) {
+    return m_Timers[kTimerLetters.find(static_cast<char>(timer))];
 }
 
 void Transaction::StartTimer(TransactionTimer timer, std::chrono::milliseconds delay) {
-    if (IsRunning(timer)) return;
-    m_RunningTimers += static_cast<char>(timer);
-    m_User.StartTimer(NameOf(timer), delay);
+    TimerHandle& handle = HandleOf(timer);
+    if (handle.serial == 0) handle = m_User.StartTimer(*this, timer, delay);
 }
 
 void Transaction::StartRetransmission(TransactionTimer timer, std::chrono::milliseconds limit) {
@@ -44,12 +37,13 @@ void Transaction::StartRetransmission(TransactionTimer timer, std::chrono::milli
 }
 
 bool Transaction::TakeExpiry(TransactionTimer timer) {
-    return std::erase(m_RunningTimers, static_cast<char>(timer)) != 0;
+    return std::exchange(HandleOf(timer), {}).serial != 0;
 }
 
 void Transaction::StopTimers() {
-    for (const char letter : std::exchange(m_RunningTimers, {}))
-        m_User.StopTimer(NameOf(static_cast<TransactionTimer>(letter)));
+    for (TimerHandle& handle : m_Timers) {
+        if (handle.serial != 0) m_User.StopTimer(std::exchange(handle, {}));
+    }
 }
 
 void Transaction::StopRetransmission() {

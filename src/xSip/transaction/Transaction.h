@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "xSip/transaction/TransactionUser.h"
 
@@ -28,7 +30,7 @@ enum class TransactionTimer : char {
 /// request, and put it into the `TransactionTable`, all under the table's lock. It has no lock of its own.
 class Transaction {
 public:
-    virtual ~Transaction() = default;
+    virtual ~Transaction() { StopTimers(); }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
@@ -46,6 +48,9 @@ public:
 
     /// Only for a message that `Matches`.
     virtual void OnMessage(const SipMessage& received) = 0;
+
+    /// As the log shows it: "TMR_" and the letter, a "." and the id.
+    std::string TimerName(TransactionTimer timer) const;
 
     /// Ends retransmission and the time-out. An answer is still taken until the table drops the transaction.
     void StopRetransmission();
@@ -83,24 +88,18 @@ protected:
 private:
     friend class TransactionTable;
 
-    struct TimerName {
-        TransactionTimer timer;
-        std::string_view transactionId;
+    static constexpr std::string_view kTimerLetters = "ABEFGHIJKX";
 
-        static std::optional<TimerName> Parse(std::string_view name);
-    };
+    TimerHandle& HandleOf(TransactionTimer timer);
 
-    std::string NameOf(TransactionTimer timer) const;
-    bool IsRunning(TransactionTimer timer) const;
-
-    /// False for an expiry that was already queued when its timer was stopped.
+    /// Forgets the handle of a timer that fired. False when none of that letter was running.
     bool TakeExpiry(TransactionTimer timer);
     void StopTimers();
 
     TransactionUser& m_User;
     std::string m_Id;
     std::chrono::milliseconds m_Interval = kFirstInterval;
-    std::string m_RunningTimers;  ///< Their letters.
+    std::array<TimerHandle, kTimerLetters.size()> m_Timers;  ///< By the place of their letters.
     bool m_ResultPosted = false;
 };
 

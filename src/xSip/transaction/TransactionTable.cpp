@@ -68,16 +68,14 @@ Transaction* TransactionTable::Match(const SipMessage& received) const {
     return FindAmong<Transaction>(first, last, takes);
 }
 
-bool TransactionTable::OnTimer(std::string_view name) {
-    const auto parsed = Transaction::TimerName::Parse(name);
-    Transaction* transaction = parsed ? Find(std::string(parsed->transactionId)) : nullptr;
-    if (!transaction) return false;
-    if (!transaction->TakeExpiry(parsed->timer)) return true;
+bool TransactionTable::OnTimer(Transaction& transaction, TransactionTimer timer) {
+    if (Find(transaction.Id()) != &transaction) return false;
+    if (!transaction.TakeExpiry(timer)) return true;
 
-    if (parsed->timer != TransactionTimer::Expiry) {
-        transaction->OnTimer(parsed->timer);
-    } else if (!transaction->m_ResultPosted) {
-        Remove(transaction->Id());
+    if (timer != TransactionTimer::Expiry) {
+        transaction.OnTimer(timer);
+    } else if (!transaction.m_ResultPosted) {
+        Remove(transaction.Id());
     }
     return true;
 }

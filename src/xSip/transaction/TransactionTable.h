@@ -30,8 +30,8 @@ public:
     /// The transaction, not yet terminated, that a parsed message belongs to. The caller then calls its `OnMessage`.
     Transaction* Match(const SipMessage& received) const;
 
-    /// For a name that was given to `TransactionUser::StartTimer`. False when it names no open transaction.
-    bool OnTimer(std::string_view name);
+    /// For a timer that was given to `TransactionUser::StartTimer`. False when its transaction is not in the table.
+    bool OnTimer(Transaction& transaction, TransactionTimer timer);
 
     /// Null also when the transaction is of another kind.
     template <typename Kind = Transaction>

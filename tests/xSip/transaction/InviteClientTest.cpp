@@ -42,6 +42,13 @@ TEST_F(InviteClient, IsRepeatedToASilentPeerOnlyOverUdp) {
     ExpectNothingLeft();
 }
 
+TEST_F(InviteClient, TakesItsTimersWithItWhenItGoes) {
+    auto unlisted = Make<InviteClientTransaction>([&](auto& t) { t.SendInvite(m_Config, AudioCall(), {}, "call"); });
+    EXPECT_EQ(Happened(), Story{"INVITE"});
+    unlisted.reset();
+    ExpectNothingLeft();
+}
+
 TEST_F(InviteClient, RingsForAsLongAsItTakesAndConnects) {
     const SipMessage invite = Begin();
     Answer(invite, 183);

@@ -19,11 +19,15 @@ protected:
 
     template <typename Kind, typename Begin>
     Kind& Open(Begin begin) {
+        return static_cast<Kind&>(m_Table.Insert(Make<Kind>(begin)));
+    }
+
+    /// Begun, but not in the table.
+    template <typename Kind, typename Begin>
+    std::unique_ptr<Kind> Make(Begin begin) {
         auto transaction = std::make_unique<Kind>(static_cast<TransactionUser&>(*this));
-        Kind& opened = *transaction;
-        begin(opened);
-        m_Table.Insert(std::move(transaction));
-        return opened;
+        begin(*transaction);
+        return transaction;
     }
 
     /// False when no transaction takes it.
@@ -51,7 +55,7 @@ protected:
         for (m_Timed = true; !m_Timers.empty() && m_Timers.begin()->first <= end; RemoveFinished()) {
             const auto due = m_Timers.extract(m_Timers.begin());
             m_Now = due.key();
-            EXPECT_TRUE(m_Table.OnTimer(due.mapped()));
+            EXPECT_TRUE(m_Table.OnTimer(*due.mapped().transaction, due.mapped().timer));
         }
         m_Timed = false;
         m_Now = end;
@@ -73,6 +77,18 @@ protected:
         return last;
     }
 
+private:
+    struct Running {
+        Transaction* transaction;
+        TransactionTimer timer;
+        uint64_t serial;
+    };
+
+    /// Before the table, whose transactions stop their timers as they go.
+    std::multimap<Milliseconds, Running> m_Timers;
+    uint64_t m_Started = 0;
+
+protected:
     SipStackConfig m_Config = sample::Account();
     TransactionTable m_Table;
     std::vector<SipMessage> m_Sent;  ///< As the peer would parse them.
@@ -83,10 +99,13 @@ private:
         Note(sent.IsRequest() ? std::string(MethodName(sent.Method())) : std::to_string(sent.StatusCode()));
     }
 
-    void StartTimer(const std::string& name, Milliseconds delay) override { m_Timers.emplace(m_Now + delay, name); }
+    TimerHandle StartTimer(Transaction& transaction, TransactionTimer timer, Milliseconds delay) override {
+        m_Timers.emplace(m_Now + delay, Running{&transaction, timer, ++m_Started});
+        return {.serial = m_Started};
+    }
 
-    void StopTimer(const std::string& name) override {
-        EXPECT_EQ(std::erase_if(m_Timers, [&](const auto& timer) { return timer.second == name; }), 1u);
+    void StopTimer(const TimerHandle& handle) override {
+        EXPECT_EQ(std::erase_if(m_Timers, [&](const auto& timer) { return timer.second.serial == handle.serial; }), 1u);
     }
 
     void PostEvent(std::unique_ptr<TransactionResultEvent> event) override {
@@ -111,7 +130,6 @@ private:
 
     Milliseconds m_Now{0};
     bool m_Timed = false;
-    std::multimap<Milliseconds, std::string> m_Timers;
     Story m_Story;
     std::vector<TransactionResult> m_Results;
     std::vector<std::string> m_Finished;

@@ -32,6 +32,15 @@ void NamedTimers::Stop(const std::string& name) {
     m_ByName.erase(found);
 }
 
+TimerHandle NamedTimers::Start(Transaction& transaction, TransactionTimer timer, Clock::duration delay) {
+    const auto [due, serial] = Add(delay, {.transaction = &transaction, .letter = timer});
+    return {due, serial};
+}
+
+void NamedTimers::Stop(const TimerHandle& handle) {
+    m_ByDeadline.erase(Key{handle.due, handle.serial});
+}
+
 void NamedTimers::StopAll() {
     m_ByDeadline.clear();
     m_ByName.clear();
@@ -41,17 +50,35 @@ void NamedTimers::RunDue() {
     const Clock::time_point now = Clock::now();
     m_Alarms.erase(m_Alarms.begin(), m_Alarms.upper_bound(now));
     while (!m_ByDeadline.empty() && m_ByDeadline.begin()->first.first <= now) {
-        const Timer timer = std::move(m_ByDeadline.extract(m_ByDeadline.begin()).mapped());
-        const std::string name = std::move(m_ByName.extract(timer.name).key());
-        if (timer.interval) Add(name, *timer.interval, timer);
-        Log(LogModule::Sip, "Timer Fired [%s]", name);
-        timer.action();
+        Timer timer = std::move(m_ByDeadline.extract(m_ByDeadline.begin()).mapped());
+        Fire(timer);
     }
     SetAlarm();
 }
 
+void NamedTimers::Fire(Timer& timer) {
+    if (!timer.name) {
+        if (IsLogging(LogModule::Sip))
+            Log(LogModule::Sip, "Timer Fired [%s]", timer.transaction->TimerName(timer.letter));
+        m_OnTransactionTimer(*timer.transaction, timer.letter);
+        return;
+    }
+    const std::string name = std::move(m_ByName.extract(*timer.name).key());
+    if (timer.interval) Add(name, *timer.interval, timer);
+    Log(LogModule::Sip, "Timer Fired [%s]", name);
+    timer.action();
+}
+
+NamedTimers::Key NamedTimers::Add(Clock::duration delay, Timer timer) {
+    // Serials begin at 1, so that a handle of 0 stands for no timer.
+    const Key key{Clock::now() + delay, ++m_Started};
+    m_ByDeadline.emplace(key, std::move(timer));
+    SetAlarm();
+    return key;
+}
+
 void NamedTimers::Add(const std::string& name, Clock::duration delay, Timer timer) {
-    const Key key{Clock::now() + delay, m_Started++};
+    const Key key{Clock::now() + delay, ++m_Started};
     timer.name = m_ByName.emplace(name, key);
     m_ByDeadline.emplace(key, std::move(timer));
     SetAlarm();

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "platform/system/Clock.h"
+#include "xSip/transaction/Transaction.h"
 
 namespace ilumerio::sip_stack {
 
-/// The stack's timers. They need only an alarm from outside, so one that was stopped can never run. Not locked.
+/// The stack's timers: its own, known by their names, and the transactions', known by their transaction and letter,
+/// whose names are made only for the log. They need only an alarm from outside, so one that was stopped can never
+/// run. Not locked.
 class NamedTimers {
 public:
     using Action = std::function<void()>;
@@ -18,7 +21,11 @@ public:
     /// Asks for a call of `RunDue` after the delay. An alarm is never withdrawn.
     using Alarm = std::function<void(Clock::duration)>;
 
-    explicit NamedTimers(Alarm alarm) : m_Alarm(std::move(alarm)) {}
+    /// What a transaction's timer does when it fires.
+    using TransactionAction = std::function<void(Transaction&, TransactionTimer)>;
+
+    NamedTimers(Alarm alarm, TransactionAction onTransactionTimer)
+        : m_Alarm(std::move(alarm)), m_OnTransactionTimer(std::move(onTransactionTimer)) {}
 
     /// Several timers may have one name.
     void Start(const std::string& name, Clock::duration delay, Action action);
@@ -29,6 +36,11 @@ public:
 
     /// Stops the oldest timer of that name, if any.
     void Stop(const std::string& name);
+
+    /// The transaction must stop the timer before it goes.
+    TimerHandle Start(Transaction& transaction, TransactionTimer timer, Clock::duration delay);
+    void Stop(const TimerHandle& handle);
+
     void StopAll();
 
     /// The actions may start and stop timers.
@@ -41,15 +53,20 @@ private:
     using NameIndex = std::multimap<std::string, Key>;
 
     struct Timer {
-        NameIndex::iterator name;
+        std::optional<NameIndex::iterator> name;  ///< None for a transaction's timer.
         std::optional<Clock::duration> interval;
         Action action;
+        Transaction* transaction = nullptr;
+        TransactionTimer letter{};
     };
 
+    Key Add(Clock::duration delay, Timer timer);
     void Add(const std::string& name, Clock::duration delay, Timer timer);
+    void Fire(Timer& timer);
     void SetAlarm();
 
     Alarm m_Alarm;
+    TransactionAction m_OnTransactionTimer;
     std::map<Key, Timer> m_ByDeadline;
     NameIndex m_ByName;
     std::set<Clock::time_point> m_Alarms;  ///< Those still to come.

@@ -4,17 +4,6 @@
 #include "xUtil/Log.h"
 
 namespace ilumerio::sip_stack {
-namespace {
-
-struct TaskEvent : EngineEvent {
-    static constexpr int kEventType = 105;
-
-    explicit TaskEvent(StackCore::Task work) : EngineEvent(kEventType), task(std::move(work)) {}
-
-    StackCore::Task task;
-};
-
-}  // namespace
 
 StackCore::Turn::~Turn() {
     for (auto& results = m_Core.m_Results; !results.empty();) {
@@ -33,7 +22,11 @@ StackCore::Turn::~Turn() {
 
 StackCore::StackCore(SipTransportListener& listener, ResultHandler onResult)
     : transport(listener),
-      timers([this](Clock::duration delay) { transport.SetAlarm(delay); }),
+      timers([this](Clock::duration delay) { transport.SetAlarm(delay); },
+             [this](Transaction& transaction, TransactionTimer timer) {
+                 if (!transactions.OnTimer(transaction, timer))
+                     Log(LogModule::Sip, "Timer Fired [%s] - Transaction Not Present.", transaction.TimerName(timer));
+             }),
       m_OnResult(std::move(onResult)) {
     // Here, as the sockets that `Open` starts may post before the queue starts.
     m_Fifo.SetIdleWait([this] { transport.WaitIdle(); }, [this] { transport.WakeIdle(); });
@@ -51,10 +44,6 @@ void StackCore::StopQueue() {
     m_Callback = nullptr;
     m_Fifo.Stop();
     m_Fifo.Join();
-}
-
-void StackCore::Post(Task task, bool urgent) {
-    m_Fifo.Post(std::make_unique<TaskEvent>(std::move(task)), urgent);
 }
 
 void StackCore::Ask(std::function<bool(StackCallback&)> question, std::function<void(bool)> onAnswer) {
@@ -82,15 +71,9 @@ void StackCore::Send(const SipMessage& message, bool directOnly) {
     transport.Send(PathOf(message.Config()), message.Text(), directOnly);
 }
 
-void StackCore::StartTimer(const std::string& name, std::chrono::milliseconds delay) {
-    timers.Start(name, delay, [this, name] {
-        if (!transactions.OnTimer(name)) Log(LogModule::Sip, "Timer Fired [%s] - Transaction Not Present.", name);
-    });
-}
-
 void StackCore::HandleEvent(std::unique_ptr<EngineEvent> event) {
     const Turn turn(*this);
-    static_cast<TaskEvent&>(*event).task();
+    static_cast<TaskEvent&>(*event).Run();
 }
 
 }  // namespace ilumerio::sip_stack

@@ -18,7 +18,6 @@ namespace ilumerio::sip_stack {
 /// or one round of timers. What the engine must hear is collected, and reported when the lock has been released.
 class StackCore final : private TransactionUser, private FifoHandler {
 public:
-    using Task = std::function<void()>;
     using Reporter = std::function<void(StackCallback&)>;
     /// Each result is handed over once, after which its event is dropped.
     using ResultHandler = std::function<void(TransactionResult&&)>;
@@ -44,8 +43,11 @@ public:
     /// Waits for the task or report in progress, so it must not be called within a turn.
     void StopQueue();
 
-    /// `task` gets a turn on the "Sip FIFO".
-    void Post(Task task, bool urgent = false);
+    /// `task`, any callable, gets a turn on the "Sip FIFO". It travels in its event as it is given.
+    template <typename Work>
+    void Post(Work task, bool urgent = false) {
+        m_Fifo.Post(std::make_unique<WorkEvent<Work>>(std::move(task)), urgent);
+    }
 
     // The engine.
 
@@ -95,9 +97,26 @@ public:
     TransactionTable transactions;
 
 private:
+    struct TaskEvent : EngineEvent {
+        static constexpr int kEventType = 105;
+
+        TaskEvent() : EngineEvent(kEventType) {}
+        virtual void Run() = 0;
+    };
+
+    template <typename Work>
+    struct WorkEvent final : TaskEvent {
+        explicit WorkEvent(Work&& given) : work(std::move(given)) {}
+        void Run() override { work(); }
+
+        Work work;
+    };
+
     void Send(const SipMessage& message, bool directOnly) override;
-    void StartTimer(const std::string& name, std::chrono::milliseconds delay) override;
-    void StopTimer(const std::string& name) override { timers.Stop(name); }
+    TimerHandle StartTimer(Transaction& transaction, TransactionTimer timer, std::chrono::milliseconds delay) override {
+        return timers.Start(transaction, timer, delay);
+    }
+    void StopTimer(const TimerHandle& handle) override { timers.Stop(handle); }
     void PostEvent(std::unique_ptr<TransactionResultEvent> event) override { m_Results.push_back(std::move(event)); }
     void HandleEvent(std::unique_ptr<EngineEvent> event) override;
 
