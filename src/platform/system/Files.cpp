@@ -14,7 +14,10 @@
 namespace ilumerio {
 namespace {
 
-thread_local bool t_LastFailureFoundNoRoom = false;
+// Held the other way round so that it starts true: a thread-local that starts as zero has no bytes in the program
+// file, and where a program's only such variables have none, this linker (binutils 2.40) can begin the range made
+// read-only after relocation on a page that is not mapped, and the program then fails to load.
+thread_local bool t_LastFailureHadRoom = true;
 
 int FlagsOf(OpenMode mode) {
     switch (mode) {
@@ -119,13 +122,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, File
     }
     const int error = errno;
     if (draft) RemoveFile(draft->name);
-    t_LastFailureFoundNoRoom = IsNoRoomError(error);
+    t_LastFailureHadRoom = !IsNoRoomError(error);
     errno = error;
     return false;
 }
 
 bool LastFailedWriteFoundNoRoom() {
-    return t_LastFailureFoundNoRoom;
+    return !t_LastFailureHadRoom;
 }
 
 bool SetAside(const std::string& path) {
