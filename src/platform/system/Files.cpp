@@ -14,10 +14,7 @@
 namespace ilumerio {
 namespace {
 
-// Held the other way round so that it starts true: a thread-local that starts as zero has no bytes in the program
-// file, and where a program's only such variables have none, this linker (binutils 2.40) can begin the range made
-// read-only after relocation on a page that is not mapped, and the program then fails to load.
-thread_local bool t_LastFailureHadRoom = true;
+thread_local bool t_LastFailureFoundNoRoom = false;
 
 int FlagsOf(OpenMode mode) {
     switch (mode) {
@@ -122,13 +119,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, File
     }
     const int error = errno;
     if (draft) RemoveFile(draft->name);
-    t_LastFailureHadRoom = !IsNoRoomError(error);
+    t_LastFailureFoundNoRoom = IsNoRoomError(error);
     errno = error;
     return false;
 }
 
 bool LastFailedWriteFoundNoRoom() {
-    return !t_LastFailureHadRoom;
+    return t_LastFailureFoundNoRoom;
 }
 
 bool SetAside(const std::string& path) {
