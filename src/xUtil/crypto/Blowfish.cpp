@@ -154,8 +154,9 @@ void Blowfish::Schedule() {
 
 /// The half is widened once, so that its bytes index the S-boxes as they stand and each look-up folds into the add or
 /// xor that takes it; indexed in 32 bits, the third box's offset was added to its byte apart.
-inline uint32_t Blowfish::F(uint64_t x) const {
+inline uint32_t Blowfish::F(uint32_t half) const {
     const uint32_t* s = m_Tables.s.data();
+    const uint64_t x = half;
     return ((s[x >> 24] + s[256 + (x >> 16 & 0xFF)]) ^ s[512 + (x >> 8 & 0xFF)]) + s[768 + (x & 0xFF)];
 }
 
