@@ -17,7 +17,9 @@ endif()
 
 find_program(MOLD mold)
 if(MOLD)
-    add_link_options(-fuse-ld=mold)
+    # Each segment starts on a page of its own. Packed, a program whose thread-locals all start as zero can have the
+    # range made read-only after relocation begin on a page that no segment maps, and the loader then refuses it.
+    add_link_options(-fuse-ld=mold -Wl,-z,separate-loadable-segments)
 endif()
 
 add_compile_options(-Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Werror -Wno-missing-field-initializers)

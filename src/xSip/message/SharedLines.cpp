@@ -47,8 +47,12 @@ std::string WithoutLineBreaks(std::string text) {
 }
 
 void DropLineBreaks(std::string& text, size_t start) {
-    const auto from = text.begin() + static_cast<ptrdiff_t>(start);
-    text.erase(std::remove_if(from, text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    // Mostly there are none: each is looked for on its own, a search that goes many bytes at a time, before
+    // anything is moved.
+    const size_t first = std::min(text.find('\r', start), text.find('\n', start));
+    if (first == std::string::npos) return;
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    text.erase(std::remove_if(text.begin() + static_cast<ptrdiff_t>(first), text.end(), isBreak), text.end());
 }
 
 std::string AddressOf(std::string_view contact) {

@@ -152,9 +152,12 @@ void Blowfish::Schedule() {
         SetScheduled(word, block = EncryptBlock(block));
 }
 
-inline uint32_t Blowfish::F(uint32_t x) const {
+/// The half is widened once, so that its bytes index the S-boxes as they stand and each look-up folds into the add or
+/// xor that takes it; indexed in 32 bits, the third box's offset was added to its byte apart.
+inline uint32_t Blowfish::F(uint32_t half) const {
     const uint32_t* s = m_Tables.s.data();
-    return ((s[x >> 24] + (s + 256)[x >> 16 & 0xFF]) ^ (s + 512)[x >> 8 & 0xFF]) + (s + 768)[x & 0xFF];
+    const uint64_t x = half;
+    return ((s[x >> 24] + s[256 + (x >> 16 & 0xFF)]) ^ s[512 + (x >> 8 & 0xFF)]) + s[768 + (x & 0xFF)];
 }
 
 /// Deciphering is enciphering with the P-array reversed.

@@ -63,7 +63,7 @@ private:
     /// Enciphers the tables into place; the reversed P-array is left to the caller.
     void Schedule();
 
-    uint32_t F(uint32_t x) const;
+    uint32_t F(uint32_t half) const;
     template <size_t kCount>
     static std::array<uint64_t, kCount> EncryptEachOwn(const std::array<Blowfish*, kCount>& ciphers,
                                                        std::array<uint64_t, kCount> blocks);

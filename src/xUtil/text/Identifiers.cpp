@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <span>
 
 #include "platform/system/Random.h"
@@ -15,12 +16,10 @@ namespace {
 
 /// Writes upper-case hex digits without leading zeros, padded with zeros to `width`, and returns where they end.
 char* PutHex(char* out, uint32_t value, int width) {
-    int count = 1;
-    while (count < 8 && value >> (4 * count) != 0)
-        ++count;
-    count = std::max(count, width);
-    for (int digit = count - 1; digit >= 0; --digit)
-        *out++ = "0123456789ABCDEF"[value >> (4 * digit) & 0xF];
+    // Three ids go into every message: the digits are counted from the value's width, not found one by one.
+    const int count = std::max(static_cast<int>(std::bit_width(value) + 3) / 4, width);
+    for (int shift = 4 * (count - 1); shift >= 0; shift -= 4)
+        *out++ = "0123456789ABCDEF"[value >> shift & 0xF];
     return out;
 }
 

@@ -273,6 +273,21 @@ TEST(SipBuilders, NamesAndTextsCannotBreakOutOfTheirPlace) {
                                         R"(<resource uri="sip:b&quot;2@x.org"/></adhocList>)"));
 }
 
+TEST(SipBuilders, LineBreaksAreDroppedFromTheStartOnWhereverTheyAre) {
+    const struct {
+        std::string text;
+        size_t start;
+        std::string expected;
+    } cases[] = {
+        {"To: bob", 0, "To: bob"},         {"To: bob\n", 0, "To: bob"}, {"\rTo: b\nob\r\n", 0, "To: bob"},
+        {"a\r\nb: c\rd", 3, "a\r\nb: cd"}, {"a\r\nb", 3, "a\r\nb"},     {"\n\r\n", 0, ""},
+    };
+    for (auto [text, start, expected] : cases) {
+        DropLineBreaks(text, start);
+        EXPECT_EQ(text, expected) << start;
+    }
+}
+
 TEST(SipBuilders, AnswersToAnInvite) {
     SipMessage invite = Parsed(Invite());
     invite.SetToTag("mine");
