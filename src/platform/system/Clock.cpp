@@ -15,9 +15,11 @@ struct Watches {
     std::set<const std::function<void()>*> wakes;
 };
 
+// Never destroyed: a thread that outlives the process's static destructors (a connection handed over to be ended)
+// may still end a watch of its own on the way out.
 Watches& AllWatches() {
-    static Watches watches;
-    return watches;
+    static auto* const watches = new Watches;
+    return *watches;
 }
 
 }  // namespace
