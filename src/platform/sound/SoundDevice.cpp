@@ -30,29 +30,45 @@ constexpr std::chrono::seconds kPatience{3};
 
 /// PortAudio is safe for no two calls at once, even on two streams: its ALSA host shares the sound server's client
 /// library between them, and two streams that restart or stop together call it from two threads. So every call takes
-/// this turn. A call that hangs keeps it, and the others wait for it no longer than they would for a call of their own.
+/// this turn. A call can hang for good, though: when the sound server goes while a stream starts, the stream's thread
+/// may end holding a lock that the start then waits for. So a call that keeps the turn longer than `kPatience` loses
+/// it, and the next caller goes on without it; the call that hung gives back nothing when it ends after all.
 /// (A lock of its own, since the thread sanitizer cannot follow the timed wait of `std::timed_mutex`.)
 class PortAudioTurn {
 public:
-    bool Take() {
+    using Ticket = uint64_t;
+
+    Ticket Take() {
         std::unique_lock lock(m_Mutex);
-        if (!m_Free.wait_for(lock, kPatience, [this] { return !m_Taken; })) return false;
+        while (m_Taken) {
+            const auto overdue = m_TakenAt + kPatience;
+            if (m_Free.wait_until(lock, overdue) == std::cv_status::timeout && m_Taken &&
+                std::chrono::steady_clock::now() >= m_TakenAt + kPatience) {
+                break;  // Its holder hangs.
+            }
+        }
         m_Taken = true;
-        return true;
+        m_TakenAt = std::chrono::steady_clock::now();
+        return ++m_Holder;
     }
 
-    void Give() {
+    /// False when the turn had been taken from this holder, which must then treat what it got as given up on.
+    bool Give(Ticket ticket) {
         {
             const std::lock_guard lock(m_Mutex);
+            if (ticket != m_Holder) return false;
             m_Taken = false;
         }
         m_Free.notify_one();
+        return true;
     }
 
 private:
     std::mutex m_Mutex;
     std::condition_variable m_Free;
     bool m_Taken = false;
+    std::chrono::steady_clock::time_point m_TakenAt;
+    Ticket m_Holder = 0;
 };
 
 /// Never destroyed: a call given up may still end, on its own thread, while the process exits.
@@ -61,12 +77,12 @@ PortAudioTurn& TheTurn() {
     return *turn;
 }
 
-/// Empty when the turn did not come within `kPatience`.
+/// Empty when the call kept the turn so long that another caller took it.
 template <typename Call>
 std::optional<PaError> InTurn(Call call) {
-    if (!TheTurn().Take()) return std::nullopt;
+    const PortAudioTurn::Ticket ticket = TheTurn().Take();
     const PaError error = call();  // PortAudio throws nothing.
-    TheTurn().Give();
+    if (!TheTurn().Give(ticket)) return std::nullopt;
     return error;
 }
 
@@ -161,23 +177,41 @@ struct SoundDevice::Stream {
         events.notify_one();
     }
 
+    /// An open can hang as a start can (see `CallWithPatience`), and is given up the same way. Should it end after
+    /// all, the stream it brings is closed at once, since nothing else knows of it.
     PaError Open() {
-        const auto opened = InTurn([this] {
-            if (const PaError error = InitializePortAudio()) return error;
-            const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
+        const auto opened = CallWithPatience([this]() -> std::optional<PaError> {
             PaStream* stream = nullptr;
-            if (const PaError error = Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
-                                                    output ? output->Parameters() : nullptr, format.clockRate, period,
-                                                    paClipOff, OnPeriod, this)) {
-                return error;
+            const auto error = InTurn([&] {
+                if (const PaError failed = InitializePortAudio()) return failed;
+                const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
+                return Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
+                                     output ? output->Parameters() : nullptr, format.clockRate, period, paClipOff,
+                                     OnPeriod, this);
+            });
+            if (!stream) return error.value_or(paTimedOut);
+            if (!Claim(stream)) {
+                InTurn([stream] { return Pa_CloseStream(stream); });
+                return std::nullopt;
             }
-            handle = stream;
-            const PaStreamInfo* info = Pa_GetStreamInfo(stream);
-            inputLatency = info->inputLatency;
-            outputLatency = info->outputLatency;
-            return Pa_SetStreamFinishedCallback(stream, OnFinished);
+            const auto prepared = InTurn([this, stream] {
+                const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+                inputLatency = info->inputLatency;
+                outputLatency = info->outputLatency;
+                return Pa_SetStreamFinishedCallback(stream, OnFinished);
+            });
+            if (abandoned) InTurn([stream] { return Pa_CloseStream(stream); });
+            return prepared;
         });
         return opened.value_or(paTimedOut);
+    }
+
+    /// False when the stream has been given up on meanwhile.
+    bool Claim(PaStream* stream) {
+        const std::lock_guard lock(claimMutex);
+        if (abandoned) return false;
+        handle = stream;
+        return true;
     }
 
     PaError Start() {
@@ -254,11 +288,15 @@ struct SoundDevice::Stream {
 
     void GiveUp() {
         Abandon();
+        const std::lock_guard lock(claimMutex);
         handle = nullptr;
     }
 
     void Abandon() {
-        abandoned = true;
+        {
+            const std::lock_guard lock(claimMutex);
+            abandoned = true;
+        }
         while (periodsUnderWay > 0)
             std::this_thread::yield();
     }
@@ -345,6 +383,7 @@ struct SoundDevice::Stream {
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
+    std::mutex claimMutex;                ///< Orders a late open's stream against its being given up.
     std::atomic<int> periodsUnderWay = 0;
 
     /// What the watcher waits for. PortAudio reports the end of an aborted stream from the cancellation of its callback
@@ -405,7 +444,10 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
     }
 
     stream->ended = m_Ended;
-    if (const PaError error = stream->Open()) return StatusOf(error);
+    if (const PaError error = stream->Open()) {
+        if (stream->abandoned) static_cast<void>(stream.release());  // Left to the open that hangs.
+        return StatusOf(error);
+    }
     info.captureLatency = Milliseconds(stream->inputLatency);
     info.playbackLatency = Milliseconds(stream->outputLatency);
     m_Info = std::move(info);
