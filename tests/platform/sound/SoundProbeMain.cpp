@@ -86,9 +86,9 @@ int Loop(bool waitToStart) {
                waitToStart);
 }
 
-/// Two threads open, start, let run for a period or two, and close duplex streams over and over, as calls that come and
-/// go while the sound server restarts do, until the input ends. Each line is answered with how many opens and starts
-/// have succeeded so far.
+/// Two threads open, start, let run for a few periods and stop streams over and over, as calls that come and go while
+/// the sound server restarts do, until the input ends: a duplex speaker and a microphone of its own, stopped the way a
+/// call ends. Each line is answered with how many pairs have opened and started so far.
 int Churn() {
     std::atomic<bool> done = false;
     std::atomic<int> opened = 0;
@@ -96,16 +96,25 @@ int Churn() {
     const auto churn = [&](int seed) {
         std::vector<int16_t> last(160);
         for (int round = seed; !done; ++round) {
-            SoundDevice device;
-            if (device.openDuplex(
-                    "", "", {}, [&](std::span<const int16_t> frame) { std::ranges::copy(frame, last.begin()); },
-                    [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); }) != SoundStatus::Ok) {
+            SoundDevice speaker;
+            SoundDevice microphone;
+            if (speaker.openDuplex(
+                    "", "", {}, [](std::span<const int16_t>) {},
+                    [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); }) != SoundStatus::Ok ||
+                microphone.openInput("", {}, [&](std::span<const int16_t> frame) {
+                    std::ranges::copy(frame, last.begin());
+                }) != SoundStatus::Ok) {
                 std::this_thread::sleep_for(5ms);
                 continue;
             }
             ++opened;
-            if (device.start() == SoundStatus::Ok) ++started;
-            std::this_thread::sleep_for(std::chrono::milliseconds(round % 3 * 15));
+            if (speaker.start() == SoundStatus::Ok && microphone.start() == SoundStatus::Ok) ++started;
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % 4 * 40));
+            microphone.beginStop(SoundDevice::CloseTurn::Held);
+            speaker.beginStop();
+            microphone.endCallbacks();
+            speaker.close();
+            microphone.beginClose();
         }
     };
     std::jthread first(churn, 0);
