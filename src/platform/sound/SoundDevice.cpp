@@ -191,7 +191,7 @@ struct SoundDevice::Stream {
             });
             if (!stream) return error.value_or(paTimedOut);
             if (!Claim(stream)) {
-                InTurn([stream] { return Pa_CloseStream(stream); });
+                CloseLeftOver(stream);
                 return std::nullopt;
             }
             const auto prepared = InTurn([this, stream] {
@@ -200,7 +200,7 @@ struct SoundDevice::Stream {
                 outputLatency = info->outputLatency;
                 return Pa_SetStreamFinishedCallback(stream, OnFinished);
             });
-            if (abandoned) InTurn([stream] { return Pa_CloseStream(stream); });
+            if (abandoned) CloseLeftOver(stream);
             return prepared;
         });
         return opened.value_or(paTimedOut);
@@ -218,9 +218,11 @@ struct SoundDevice::Stream {
         if (abandoned) return paTimedOut;
         events.fetch_and(~kFinished);
         if (const PaError error = handle ? paNoError : Open()) return error;
-        const auto started = CallWithPatience([this, stream = handle] {
-            return InTurn([&]() -> PaError { return abandoned ? paTimedOut : Pa_StartStream(stream); });
-        });
+        const auto started = CallWithPatience(
+            [this, stream = handle] {
+                return InTurn([&]() -> PaError { return abandoned ? paTimedOut : Pa_StartStream(stream); });
+            },
+            handle);
         return started.value_or(paTimedOut);
     }
 
@@ -233,14 +235,14 @@ struct SoundDevice::Stream {
     /// False when there is no stream left to close.
     bool Abort(bool patient) {
         if (abandoned || !handle) return false;
-        // A stream given up while its call waited for the turn is left alone.
+        // A stream given up while its call waited for the turn is closed once that call ends.
         const auto abort = [this, stream = handle] {
             return InTurn([&]() -> PaError {
                 if (abandoned) return paTimedOut;
                 return Pa_IsStreamStopped(stream) != 0 ? paNoError : Pa_AbortStream(stream);
             });
         };
-        if (patient) return CallWithPatience(abort).has_value();
+        if (patient) return CallWithPatience(abort, handle).has_value();
         if (!abort()) GiveUp();
         return !abandoned;  // Given up meanwhile, or now.
     }
@@ -255,24 +257,31 @@ struct SoundDevice::Stream {
 
     /// PortAudio's ALSA host can wait for good on a sound server that has frozen, and also on one that died while the
     /// device was being started, since it then keeps a lock that the start waits for. So a start or a stop that takes
-    /// too long, or does not get its turn, is given up, and the stream with it: it is never called nor freed again, and
-    /// its callbacks no longer reach ours. Empty then.
+    /// too long, or does not get its turn, is given up, and the stream with it: its callbacks no longer reach ours, and
+    /// nothing but the call calls it again. Should the call end after all, it closes `leftOver`. Empty then.
     template <typename Call>
-    std::optional<PaError> CallWithPatience(Call call) {
+    std::optional<PaError> CallWithPatience(Call call, PaStream* leftOver = nullptr) {
         struct Outcome {
             std::mutex mutex;
             std::condition_variable done;
             bool finished = false;
+            bool givenUp = false;
             std::optional<PaError> error;
         };
         const auto outcome = std::make_shared<Outcome>();
-        std::thread caller([outcome, call] {
+        std::thread caller([outcome, call, leftOver] {
             SetThisThreadName("Sound control");
             const std::optional<PaError> error = call();
-            const std::lock_guard lock(outcome->mutex);
-            outcome->error = error;
-            outcome->finished = true;
-            outcome->done.notify_one();
+            bool givenUp = false;
+            {
+                const std::lock_guard lock(outcome->mutex);
+                outcome->error = error;
+                outcome->finished = true;
+                givenUp = outcome->givenUp;
+                outcome->done.notify_one();
+            }
+            // Nothing else knows of the stream any more.
+            if (givenUp && leftOver) CloseLeftOver(leftOver);
         });
         std::unique_lock lock(outcome->mutex);
         if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->finished; })) {
@@ -281,9 +290,18 @@ struct SoundDevice::Stream {
             if (!outcome->error) GiveUp();
             return outcome->error;
         }
+        outcome->givenUp = true;
+        lock.unlock();
         caller.detach();
         GiveUp();
         return std::nullopt;
+    }
+
+    static void CloseLeftOver(PaStream* stream) {
+        InTurn([stream] {
+            if (Pa_IsStreamStopped(stream) == 0) Pa_AbortStream(stream);
+            return Pa_CloseStream(stream);
+        });
     }
 
     void GiveUp() {
