@@ -110,7 +110,7 @@ PaError InitializePortAudio() {
 class DeviceRequest {
 public:
     DeviceRequest(const SoundDeviceInfo& device, int channelCount, double latency)
-        : m_Name("pulse:\"" + device.id + "\"") {
+        : m_Id(device.id), m_Name("pulse:\"" + device.id + "\"") {
         PaAlsa_InitializeStreamInfo(&m_Alsa);
         m_Alsa.deviceString = m_Name.c_str();
         m_Parameters = {paUseHostApiSpecificDeviceSpecification, channelCount, paInt16, latency, &m_Alsa};
@@ -120,7 +120,13 @@ public:
 
     const PaStreamParameters* Parameters() const { return &m_Parameters; }
 
+    /// Whether the sound server lists the device.
+    bool IsIn(const std::vector<SoundDeviceInfo>& devices) const {
+        return std::ranges::any_of(devices, [this](const SoundDeviceInfo& device) { return device.id == m_Id; });
+    }
+
 private:
+    std::string m_Id;
     std::string m_Name;
     PaAlsaStreamInfo m_Alsa{};
     PaStreamParameters m_Parameters{};
@@ -359,7 +365,7 @@ struct SoundDevice::Stream {
         for (int fruitless = 0; WaitForFailure();) {
             Close();
             fruitless = threadPrepared.exchange(false) ? 0 : fruitless + 1;
-            if (abandoned || fruitless == kMaxFruitlessRestarts || Start() != paNoError) {
+            if (abandoned || fruitless == kMaxFruitlessRestarts || !DevicesListed() || Start() != paNoError) {
                 gaveUp = true;
                 break;
             }
@@ -378,6 +384,14 @@ struct SoundDevice::Stream {
         const std::lock_guard lock(watchMutex);
         watching = false;
         watchEnded.notify_all();
+    }
+
+    /// A stream ends by itself when its sound server goes, and opening one while the server is on its way out can end
+    /// the process in PortAudio's own check, with nothing to poll. So a stream is opened again only on devices that a
+    /// server still lists.
+    bool DevicesListed() const {
+        const SoundDeviceLists devices = SoundApi::ListAllDevices();
+        return (!input || input->IsIn(devices.capture)) && (!output || output->IsIn(devices.playback));
     }
 
     /// False when it is time to stop.
