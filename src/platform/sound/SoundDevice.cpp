@@ -28,11 +28,15 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
 
+/// A PortAudio call that has taken this long is taken to wait for good. A call of PortAudio's that ran beside another,
+/// as one that was merely slow would after this, can crash it, so this is well beyond the patience of any caller.
+constexpr std::chrono::seconds kHung{10};
+
 /// PortAudio is safe for no two calls at once, even on two streams: its ALSA host shares the sound server's client
 /// library between them, and two streams that restart or stop together call it from two threads. So every call takes
 /// this turn. A call can hang for good, though: when the sound server goes while a stream starts, the stream's thread
-/// may end holding a lock that the start then waits for. So a call that keeps the turn longer than `kPatience` loses
-/// it, and the next caller goes on without it; the call that hung gives back nothing when it ends after all.
+/// may end holding a lock that the start then waits for. So a call that keeps the turn longer than `kHung` loses it,
+/// and the next caller goes on without it; the call that hung gives back nothing when it ends after all.
 /// (A lock of its own, since the thread sanitizer cannot follow the timed wait of `std::timed_mutex`.)
 class PortAudioTurn {
 public:
@@ -41,9 +45,9 @@ public:
     Ticket Take() {
         std::unique_lock lock(m_Mutex);
         while (m_Taken) {
-            const auto overdue = m_TakenAt + kPatience;
+            const auto overdue = m_TakenAt + kHung;
             if (m_Free.wait_until(lock, overdue) == std::cv_status::timeout && m_Taken &&
-                std::chrono::steady_clock::now() >= m_TakenAt + kPatience) {
+                std::chrono::steady_clock::now() >= m_TakenAt + kHung) {
                 break;  // Its holder hangs.
             }
         }

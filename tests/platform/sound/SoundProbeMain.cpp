@@ -94,16 +94,13 @@ int Churn() {
     std::atomic<int> opened = 0;
     std::atomic<int> started = 0;
     const auto churn = [&](int seed) {
-        std::vector<int16_t> last(160);
         for (int round = seed; !done; ++round) {
             SoundDevice speaker;
             SoundDevice microphone;
             if (speaker.openDuplex(
                     "", "", {}, [](std::span<const int16_t>) {},
-                    [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); }) != SoundStatus::Ok ||
-                microphone.openInput("", {}, [&](std::span<const int16_t> frame) {
-                    std::ranges::copy(frame, last.begin());
-                }) != SoundStatus::Ok) {
+                    [](std::span<int16_t> frame) { std::ranges::fill(frame, int16_t{0}); }) != SoundStatus::Ok ||
+                microphone.openInput("", {}, [](std::span<const int16_t>) {}) != SoundStatus::Ok) {
                 std::this_thread::sleep_for(5ms);
                 continue;
             }
