@@ -192,7 +192,8 @@ struct SoundDevice::Stream {
     PaError Open() {
         const auto opened = CallWithPatience([this]() -> std::optional<PaError> {
             PaStream* stream = nullptr;
-            const auto error = InTurn([&] {
+            const auto error = InTurn([&]() -> PaError {
+                if (abandoned) return paTimedOut;  // Given up while it waited for the turn.
                 if (const PaError failed = InitializePortAudio()) return failed;
                 const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
                 return Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
