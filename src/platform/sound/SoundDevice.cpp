@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/system/ThisThread.h"
 
@@ -315,6 +316,14 @@ struct SoundDevice::Stream {
         });
     }
 
+    /// A stream given up is kept for the life of the process, since PortAudio or a call that hangs may still use it.
+    static void Keep(std::unique_ptr<Stream> stream) {
+        static auto* const mutex = new std::mutex;
+        static auto* const kept = new std::vector<std::unique_ptr<Stream>>;
+        const std::lock_guard lock(*mutex);
+        kept->push_back(std::move(stream));
+    }
+
     void GiveUp() {
         Abandon();
         const std::lock_guard lock(claimMutex);
@@ -482,7 +491,7 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
 
     stream->ended = m_Ended;
     if (const PaError error = stream->Open()) {
-        if (stream->abandoned) static_cast<void>(stream.release());  // Left to the open that hangs.
+        if (stream->abandoned) Stream::Keep(std::move(stream));  // Left to the open that hangs.
         return StatusOf(error);
     }
     info.captureLatency = Milliseconds(stream->inputLatency);
@@ -501,7 +510,7 @@ SoundStatus SoundDevice::start() {
     m_Stream->holdClose = false;
     m_Stream->muted = false;
     if (const PaError error = m_Stream->Start()) {
-        if (m_Stream->abandoned) static_cast<void>(m_Stream.release());  // Left to PortAudio.
+        if (m_Stream->abandoned) Stream::Keep(std::move(m_Stream));  // Left to PortAudio.
         return StatusOf(error);
     }
     m_Stream->running = true;
@@ -539,7 +548,7 @@ void SoundDevice::close() {
     stop();
     m_Stream->Close();
     if (m_Stream->abandoned) {
-        static_cast<void>(m_Stream.release());  // By the watcher.
+        Stream::Keep(std::move(m_Stream));  // By the watcher.
     } else {
         m_Stream.reset();
     }
