@@ -400,9 +400,9 @@ struct SoundDevice::Stream {
         watchEnded.notify_all();
     }
 
-    /// A stream ends by itself when its sound server goes, and opening one while the server is on its way out can end
-    /// the process in PortAudio's own check, with nothing to poll. So a stream is opened again only on devices that a
-    /// server still lists.
+    /// A stream also ends by itself when its sound server goes. An open on a server that is gone or on its way out can
+    /// only fail, or hang until it is given up while it keeps the turn from every other stream; so a stream is opened
+    /// again only on devices that a server still lists, and otherwise its end is told at once.
     bool DevicesListed() const {
         const SoundDeviceLists devices = SoundApi::ListAllDevices();
         return (!input || input->IsIn(devices.capture)) && (!output || output->IsIn(devices.playback));
