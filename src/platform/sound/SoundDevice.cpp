@@ -45,13 +45,9 @@ public:
 
     Ticket Take() {
         std::unique_lock lock(m_Mutex);
-        while (m_Taken) {
-            const auto overdue = m_TakenAt + kHung;
-            if (m_Free.wait_until(lock, overdue) == std::cv_status::timeout && m_Taken &&
-                std::chrono::steady_clock::now() >= m_TakenAt + kHung) {
-                break;  // Its holder hangs.
-            }
-        }
+        // A holder that keeps it for `kHung` loses it.
+        while (m_Taken && std::chrono::steady_clock::now() < m_TakenAt + kHung)
+            m_Free.wait_until(lock, m_TakenAt + kHung);
         m_Taken = true;
         m_TakenAt = std::chrono::steady_clock::now();
         return ++m_Holder;
