@@ -187,30 +187,30 @@ struct SoundDevice::Stream {
     /// An open can hang as a start can (see `CallWithPatience`), and is given up the same way. Should it end after
     /// all, the stream it brings is closed at once, since nothing else knows of it.
     PaError Open() {
-        const auto opened = CallWithPatience([this]() -> std::optional<PaError> {
-            PaStream* stream = nullptr;
-            const auto error = InTurn([&]() -> PaError {
-                if (abandoned) return paTimedOut;  // Given up while it waited for the turn.
-                if (const PaError failed = InitializePortAudio()) return failed;
-                const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
-                return Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
-                                     output ? output->Parameters() : nullptr, format.clockRate, period, paClipOff,
-                                     OnPeriod, this);
+        const auto late = std::make_shared<PaStream*>(nullptr);  // Only ever seen by the call's own thread.
+        const auto opened = CallWithPatience(
+            [this, late]() -> std::optional<PaError> {
+                PaStream*& stream = *late;
+                const auto error = InTurn([&]() -> PaError {
+                    if (abandoned) return paTimedOut;  // Given up while it waited for the turn.
+                    if (const PaError failed = InitializePortAudio()) return failed;
+                    const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
+                    return Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
+                                         output ? output->Parameters() : nullptr, format.clockRate, period, paClipOff,
+                                         OnPeriod, this);
+                });
+                if (!stream) return error.value_or(paTimedOut);
+                if (!Claim(stream)) return std::nullopt;  // Given up, so closed as the call ends.
+                return InTurn([this, stream] {
+                    const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+                    inputLatency = info->inputLatency;
+                    outputLatency = info->outputLatency;
+                    return Pa_SetStreamFinishedCallback(stream, OnFinished);
+                });
+            },
+            [late] {
+                if (*late) CloseLeftOver(*late);
             });
-            if (!stream) return error.value_or(paTimedOut);
-            if (!Claim(stream)) {
-                CloseLeftOver(stream);
-                return std::nullopt;
-            }
-            const auto prepared = InTurn([this, stream] {
-                const PaStreamInfo* info = Pa_GetStreamInfo(stream);
-                inputLatency = info->inputLatency;
-                outputLatency = info->outputLatency;
-                return Pa_SetStreamFinishedCallback(stream, OnFinished);
-            });
-            if (abandoned) CloseLeftOver(stream);
-            return prepared;
-        });
         return opened.value_or(paTimedOut);
     }
 
@@ -230,7 +230,7 @@ struct SoundDevice::Stream {
             [this, stream = handle] {
                 return InTurn([&]() -> PaError { return abandoned ? paTimedOut : Pa_StartStream(stream); });
             },
-            handle);
+            [stream = handle] { CloseLeftOver(stream); });
         return started.value_or(paTimedOut);
     }
 
@@ -250,7 +250,7 @@ struct SoundDevice::Stream {
                 return Pa_IsStreamStopped(stream) != 0 ? paNoError : Pa_AbortStream(stream);
             });
         };
-        if (patient) return CallWithPatience(abort, handle).has_value();
+        if (patient) return CallWithPatience(abort, [stream = handle] { CloseLeftOver(stream); }).has_value();
         if (!abort()) GiveUp();
         return !abandoned;  // Given up meanwhile, or now.
     }
@@ -266,9 +266,10 @@ struct SoundDevice::Stream {
     /// PortAudio's ALSA host can wait for good on a sound server that has frozen, and also on one that died while the
     /// device was being started, since it then keeps a lock that the start waits for. So a start or a stop that takes
     /// too long, or does not get its turn, is given up, and the stream with it: its callbacks no longer reach ours, and
-    /// nothing but the call calls it again. Should the call end after all, it closes `leftOver`. Empty then.
+    /// nothing but the call calls it again. Should the call end after all, it runs `late`, which closes what is left.
+    /// Empty then.
     template <typename Call>
-    std::optional<PaError> CallWithPatience(Call call, PaStream* leftOver = nullptr) {
+    std::optional<PaError> CallWithPatience(Call call, std::function<void()> late) {
         struct Outcome {
             std::mutex mutex;
             std::condition_variable done;
@@ -277,7 +278,7 @@ struct SoundDevice::Stream {
             std::optional<PaError> error;
         };
         const auto outcome = std::make_shared<Outcome>();
-        std::thread caller([outcome, call, leftOver] {
+        std::thread caller([outcome, call, late = std::move(late)] {
             SetThisThreadName("Sound control");
             const std::optional<PaError> error = call();
             bool givenUp = false;
@@ -289,7 +290,7 @@ struct SoundDevice::Stream {
                 outcome->done.notify_one();
             }
             // Nothing else knows of the stream any more.
-            if (givenUp && leftOver) CloseLeftOver(leftOver);
+            if (givenUp) late();
         });
         std::unique_lock lock(outcome->mutex);
         if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->finished; })) {
