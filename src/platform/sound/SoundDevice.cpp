@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/system/ThisThread.h"
 
@@ -28,31 +29,47 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
 
+/// A PortAudio call that has taken this long is taken to wait for good. A call of PortAudio's that ran beside another,
+/// as one that was merely slow would after this, can crash it, so this is well beyond the patience of any caller.
+constexpr std::chrono::seconds kHung{10};
+
 /// PortAudio is safe for no two calls at once, even on two streams: its ALSA host shares the sound server's client
 /// library between them, and two streams that restart or stop together call it from two threads. So every call takes
-/// this turn. A call that hangs keeps it, and the others wait for it no longer than they would for a call of their own.
+/// this turn. A call can hang for good, though: when the sound server goes while a stream starts, the stream's thread
+/// may end holding a lock that the start then waits for. So a call that keeps the turn longer than `kHung` loses it,
+/// and the next caller goes on without it; the call that hung gives back nothing when it ends after all.
 /// (A lock of its own, since the thread sanitizer cannot follow the timed wait of `std::timed_mutex`.)
 class PortAudioTurn {
 public:
-    bool Take() {
+    using Ticket = uint64_t;
+
+    Ticket Take() {
         std::unique_lock lock(m_Mutex);
-        if (!m_Free.wait_for(lock, kPatience, [this] { return !m_Taken; })) return false;
+        // A holder that keeps it for `kHung` loses it.
+        while (m_Taken && std::chrono::steady_clock::now() < m_TakenAt + kHung)
+            m_Free.wait_until(lock, m_TakenAt + kHung);
         m_Taken = true;
-        return true;
+        m_TakenAt = std::chrono::steady_clock::now();
+        return ++m_Holder;
     }
 
-    void Give() {
+    /// False when the turn had been taken from this holder, which must then treat what it got as given up on.
+    bool Give(Ticket ticket) {
         {
             const std::lock_guard lock(m_Mutex);
+            if (ticket != m_Holder) return false;
             m_Taken = false;
         }
         m_Free.notify_one();
+        return true;
     }
 
 private:
     std::mutex m_Mutex;
     std::condition_variable m_Free;
     bool m_Taken = false;
+    std::chrono::steady_clock::time_point m_TakenAt;
+    Ticket m_Holder = 0;
 };
 
 /// Never destroyed: a call given up may still end, on its own thread, while the process exits.
@@ -61,12 +78,12 @@ PortAudioTurn& TheTurn() {
     return *turn;
 }
 
-/// Empty when the turn did not come within `kPatience`.
+/// Empty when the call kept the turn so long that another caller took it.
 template <typename Call>
 std::optional<PaError> InTurn(Call call) {
-    if (!TheTurn().Take()) return std::nullopt;
+    const PortAudioTurn::Ticket ticket = TheTurn().Take();
     const PaError error = call();  // PortAudio throws nothing.
-    TheTurn().Give();
+    if (!TheTurn().Give(ticket)) return std::nullopt;
     return error;
 }
 
@@ -94,7 +111,7 @@ PaError InitializePortAudio() {
 class DeviceRequest {
 public:
     DeviceRequest(const SoundDeviceInfo& device, int channelCount, double latency)
-        : m_Name("pulse:\"" + device.id + "\"") {
+        : m_Id(device.id), m_Name("pulse:\"" + device.id + "\"") {
         PaAlsa_InitializeStreamInfo(&m_Alsa);
         m_Alsa.deviceString = m_Name.c_str();
         m_Parameters = {paUseHostApiSpecificDeviceSpecification, channelCount, paInt16, latency, &m_Alsa};
@@ -104,7 +121,13 @@ public:
 
     const PaStreamParameters* Parameters() const { return &m_Parameters; }
 
+    /// Whether the sound server lists the device.
+    bool IsIn(const std::vector<SoundDeviceInfo>& devices) const {
+        return std::ranges::any_of(devices, [this](const SoundDeviceInfo& device) { return device.id == m_Id; });
+    }
+
 private:
+    std::string m_Id;
     std::string m_Name;
     PaAlsaStreamInfo m_Alsa{};
     PaStreamParameters m_Parameters{};
@@ -161,32 +184,53 @@ struct SoundDevice::Stream {
         events.notify_one();
     }
 
+    /// An open can hang as a start can (see `CallWithPatience`), and is given up the same way. Should it end after
+    /// all, the stream it brings is closed at once, since nothing else knows of it.
     PaError Open() {
-        const auto opened = InTurn([this] {
-            if (const PaError error = InitializePortAudio()) return error;
-            const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
-            PaStream* stream = nullptr;
-            if (const PaError error = Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
-                                                    output ? output->Parameters() : nullptr, format.clockRate, period,
-                                                    paClipOff, OnPeriod, this)) {
-                return error;
-            }
-            handle = stream;
-            const PaStreamInfo* info = Pa_GetStreamInfo(stream);
-            inputLatency = info->inputLatency;
-            outputLatency = info->outputLatency;
-            return Pa_SetStreamFinishedCallback(stream, OnFinished);
-        });
+        const auto late = std::make_shared<PaStream*>(nullptr);  // Only ever seen by the call's own thread.
+        const auto opened = CallWithPatience(
+            [this, late]() -> std::optional<PaError> {
+                PaStream*& stream = *late;
+                const auto error = InTurn([&]() -> PaError {
+                    if (abandoned) return paTimedOut;  // Given up while it waited for the turn.
+                    if (const PaError failed = InitializePortAudio()) return failed;
+                    const auto period = static_cast<unsigned long>(format.samplesPerFrame / format.channelCount);
+                    return Pa_OpenStream(&stream, input ? input->Parameters() : nullptr,
+                                         output ? output->Parameters() : nullptr, format.clockRate, period, paClipOff,
+                                         OnPeriod, this);
+                });
+                if (!stream) return error.value_or(paTimedOut);
+                if (!Claim(stream)) return std::nullopt;  // Given up, so closed as the call ends.
+                return InTurn([this, stream] {
+                    const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+                    inputLatency = info->inputLatency;
+                    outputLatency = info->outputLatency;
+                    return Pa_SetStreamFinishedCallback(stream, OnFinished);
+                });
+            },
+            [late] {
+                if (*late) CloseLeftOver(*late);
+            });
         return opened.value_or(paTimedOut);
+    }
+
+    /// False when the stream has been given up on meanwhile.
+    bool Claim(PaStream* stream) {
+        const std::lock_guard lock(claimMutex);
+        if (abandoned) return false;
+        handle = stream;
+        return true;
     }
 
     PaError Start() {
         if (abandoned) return paTimedOut;
         events.fetch_and(~kFinished);
         if (const PaError error = handle ? paNoError : Open()) return error;
-        const auto started = CallWithPatience([this, stream = handle] {
-            return InTurn([&]() -> PaError { return abandoned ? paTimedOut : Pa_StartStream(stream); });
-        });
+        const auto started = CallWithPatience(
+            [this, stream = handle] {
+                return InTurn([&]() -> PaError { return abandoned ? paTimedOut : Pa_StartStream(stream); });
+            },
+            [stream = handle] { CloseLeftOver(stream); });
         return started.value_or(paTimedOut);
     }
 
@@ -199,14 +243,14 @@ struct SoundDevice::Stream {
     /// False when there is no stream left to close.
     bool Abort(bool patient) {
         if (abandoned || !handle) return false;
-        // A stream given up while its call waited for the turn is left alone.
+        // A stream given up while its call waited for the turn is closed once that call ends.
         const auto abort = [this, stream = handle] {
             return InTurn([&]() -> PaError {
                 if (abandoned) return paTimedOut;
                 return Pa_IsStreamStopped(stream) != 0 ? paNoError : Pa_AbortStream(stream);
             });
         };
-        if (patient) return CallWithPatience(abort).has_value();
+        if (patient) return CallWithPatience(abort, [stream = handle] { CloseLeftOver(stream); }).has_value();
         if (!abort()) GiveUp();
         return !abandoned;  // Given up meanwhile, or now.
     }
@@ -221,24 +265,32 @@ struct SoundDevice::Stream {
 
     /// PortAudio's ALSA host can wait for good on a sound server that has frozen, and also on one that died while the
     /// device was being started, since it then keeps a lock that the start waits for. So a start or a stop that takes
-    /// too long, or does not get its turn, is given up, and the stream with it: it is never called nor freed again, and
-    /// its callbacks no longer reach ours. Empty then.
+    /// too long, or does not get its turn, is given up, and the stream with it: its callbacks no longer reach ours, and
+    /// nothing but the call calls it again. Should the call end after all, it runs `late`, which closes what is left.
+    /// Empty then.
     template <typename Call>
-    std::optional<PaError> CallWithPatience(Call call) {
+    std::optional<PaError> CallWithPatience(Call call, std::function<void()> late) {
         struct Outcome {
             std::mutex mutex;
             std::condition_variable done;
             bool finished = false;
+            bool givenUp = false;
             std::optional<PaError> error;
         };
         const auto outcome = std::make_shared<Outcome>();
-        std::thread caller([outcome, call] {
+        std::thread caller([outcome, call, late = std::move(late)] {
             SetThisThreadName("Sound control");
             const std::optional<PaError> error = call();
-            const std::lock_guard lock(outcome->mutex);
-            outcome->error = error;
-            outcome->finished = true;
-            outcome->done.notify_one();
+            bool givenUp = false;
+            {
+                const std::lock_guard lock(outcome->mutex);
+                outcome->error = error;
+                outcome->finished = true;
+                givenUp = outcome->givenUp;
+                outcome->done.notify_one();
+            }
+            // Nothing else knows of the stream any more.
+            if (givenUp) late();
         });
         std::unique_lock lock(outcome->mutex);
         if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->finished; })) {
@@ -247,18 +299,39 @@ struct SoundDevice::Stream {
             if (!outcome->error) GiveUp();
             return outcome->error;
         }
+        outcome->givenUp = true;
+        lock.unlock();
         caller.detach();
         GiveUp();
         return std::nullopt;
     }
 
+    static void CloseLeftOver(PaStream* stream) {
+        InTurn([stream] {
+            if (Pa_IsStreamStopped(stream) == 0) Pa_AbortStream(stream);
+            return Pa_CloseStream(stream);
+        });
+    }
+
+    /// A stream given up is kept for the life of the process, since PortAudio or a call that hangs may still use it.
+    static void Keep(std::unique_ptr<Stream> stream) {
+        static auto* const mutex = new std::mutex;
+        static auto* const kept = new std::vector<std::unique_ptr<Stream>>;
+        const std::lock_guard lock(*mutex);
+        kept->push_back(std::move(stream));
+    }
+
     void GiveUp() {
         Abandon();
+        const std::lock_guard lock(claimMutex);
         handle = nullptr;
     }
 
     void Abandon() {
-        abandoned = true;
+        {
+            const std::lock_guard lock(claimMutex);
+            abandoned = true;
+        }
         while (periodsUnderWay > 0)
             std::this_thread::yield();
     }
@@ -303,7 +376,7 @@ struct SoundDevice::Stream {
         for (int fruitless = 0; WaitForFailure();) {
             Close();
             fruitless = threadPrepared.exchange(false) ? 0 : fruitless + 1;
-            if (abandoned || fruitless == kMaxFruitlessRestarts || Start() != paNoError) {
+            if (abandoned || fruitless == kMaxFruitlessRestarts || !DevicesListed() || Start() != paNoError) {
                 gaveUp = true;
                 break;
             }
@@ -322,6 +395,14 @@ struct SoundDevice::Stream {
         const std::lock_guard lock(watchMutex);
         watching = false;
         watchEnded.notify_all();
+    }
+
+    /// A stream also ends by itself when its sound server goes. An open on a server that is gone or on its way out can
+    /// only fail, or hang until it is given up while it keeps the turn from every other stream; so a stream is opened
+    /// again only on devices that a server still lists, and otherwise its end is told at once.
+    bool DevicesListed() const {
+        const SoundDeviceLists devices = SoundApi::ListAllDevices();
+        return (!input || input->IsIn(devices.capture)) && (!output || output->IsIn(devices.playback));
     }
 
     /// False when it is time to stop.
@@ -345,6 +426,7 @@ struct SoundDevice::Stream {
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
+    std::mutex claimMutex;                ///< Orders a late open's stream against its being given up.
     std::atomic<int> periodsUnderWay = 0;
 
     /// What the watcher waits for. PortAudio reports the end of an aborted stream from the cancellation of its callback
@@ -405,7 +487,10 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
     }
 
     stream->ended = m_Ended;
-    if (const PaError error = stream->Open()) return StatusOf(error);
+    if (const PaError error = stream->Open()) {
+        if (stream->abandoned) Stream::Keep(std::move(stream));  // Left to the open that hangs.
+        return StatusOf(error);
+    }
     info.captureLatency = Milliseconds(stream->inputLatency);
     info.playbackLatency = Milliseconds(stream->outputLatency);
     m_Info = std::move(info);
@@ -422,7 +507,7 @@ SoundStatus SoundDevice::start() {
     m_Stream->holdClose = false;
     m_Stream->muted = false;
     if (const PaError error = m_Stream->Start()) {
-        if (m_Stream->abandoned) static_cast<void>(m_Stream.release());  // Left to PortAudio.
+        if (m_Stream->abandoned) Stream::Keep(std::move(m_Stream));  // Left to PortAudio.
         return StatusOf(error);
     }
     m_Stream->running = true;
@@ -460,7 +545,7 @@ void SoundDevice::close() {
     stop();
     m_Stream->Close();
     if (m_Stream->abandoned) {
-        static_cast<void>(m_Stream.release());  // By the watcher.
+        Stream::Keep(std::move(m_Stream));  // By the watcher.
     } else {
         m_Stream.reset();
     }

@@ -1,10 +1,11 @@
 // Puts the sound layer on a test host. Each run does one thing:
-//   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop [wait] | mixer DEVICE LEVEL
+//   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop [wait] | mixer DEVICE LEVEL | churn
 // "loop wait" starts its stream only when a line comes.
 
 #include <atomic>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "platform/sound/MixerControl.h"
 #include "platform/sound/QueuedOutput.h"
@@ -85,6 +86,43 @@ int Loop(bool waitToStart) {
                waitToStart);
 }
 
+/// Two threads open, start, let run for a few periods and stop streams over and over, as calls that come and go while
+/// the sound server restarts do, until the input ends: a duplex speaker and a microphone of its own, stopped the way a
+/// call ends. Each line is answered with how many pairs have opened and started so far.
+int Churn() {
+    std::atomic<bool> done = false;
+    std::atomic<int> opened = 0;
+    std::atomic<int> started = 0;
+    const auto churn = [&](int seed) {
+        for (int round = seed; !done; ++round) {
+            SoundDevice speaker;
+            SoundDevice microphone;
+            if (speaker.openDuplex(
+                    "", "", {}, [](std::span<const int16_t>) {},
+                    [](std::span<int16_t> frame) { std::ranges::fill(frame, int16_t{0}); }) != SoundStatus::Ok ||
+                microphone.openInput("", {}, [](std::span<const int16_t>) {}) != SoundStatus::Ok) {
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            ++opened;
+            if (speaker.start() == SoundStatus::Ok && microphone.start() == SoundStatus::Ok) ++started;
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % 4 * 40));
+            microphone.beginStop(SoundDevice::CloseTurn::Held);
+            speaker.beginStop();
+            microphone.endCallbacks();
+            speaker.close();
+            microphone.beginClose();
+        }
+    };
+    std::jthread first(churn, 0);
+    std::jthread second(churn, 1);
+    std::cout << "churning" << std::endl;
+    for (std::string line; std::getline(std::cin, line);)
+        std::cout << "opened " << opened << " started " << started << std::endl;
+    done = true;
+    return 0;
+}
+
 int Mixer(const std::string& name, int level) {
     const MixerControl mixer(SoundDirection::Playback,
                              SoundApi::FindDevice(SoundDirection::Playback, name, PrefixMatch::Last)->id);
@@ -101,5 +139,6 @@ int main(int argc, char** argv) {
     if (words.at(0) == "play") return Play(words.at(1), {number(2), number(3), number(4)}, words.at(5));
     if (words.at(0) == "record") return Record(words.at(1), words.at(2));
     if (words.at(0) == "mixer") return Mixer(words.at(1), number(2));
+    if (words.at(0) == "churn") return Churn();
     return Loop(words.size() > 1 && words.at(1) == "wait");
 }

@@ -1,6 +1,7 @@
 """The sound layer against a real PulseAudio."""
 
 import signal
+import time
 
 import numpy as np
 import pytest
@@ -129,3 +130,23 @@ def test_a_stream_given_up_on_a_frozen_server_is_not_started_again(server):
     server.signal(signal.SIGCONT)
     loop.close_input()
     assert loop.wait() == 0
+
+
+def test_streams_opened_and_closed_while_the_server_restarts_neither_end_the_program_nor_stay_silent(server):
+    churn = server.host.start(program(PROBE), "churn")
+    churn.expect("churning")
+
+    def opened():
+        churn.send("")
+        return int(churn.expect(r"opened (\d+)")[1])
+
+    for restart in range(15):
+        time.sleep(0.05 + restart % 4 * 0.05)
+        server.stop()
+        server.start()
+        assert churn.running()
+    # A call that hung when its server went keeps no other from the next server.
+    since = opened()
+    wait_until(lambda: opened() > since + 4, "streams opening again")
+    churn.close_input()
+    assert churn.wait() == 0
