@@ -26,9 +26,9 @@ struct PortSetting {
 /// Each `getFrame` is a mixing cycle: it reads every port and writes those that do not hear the microphone. A port
 /// that hears the microphone is written by `putFrame`, in the capture period that brought the frame, so a word spoken
 /// waits for no speaker on its way to a call. The other sources' mix of each cycle waits for a captured frame to go
-/// with, oldest first: a call is sent one frame a period, however the two devices' periods come in turn, and a party
-/// of a conference is heard by the others without gaps. When the microphone stops coming, the mixing cycle writes
-/// those ports too.
+/// with, oldest first: a call is sent one frame a period, however the two devices' periods come in turn, and each
+/// frame of the other parties of a conference once, in its order. When the microphone stops coming, the mixing cycle
+/// writes those ports too.
 ///
 /// The speaker's device plays its frames in turn however late in their period they come, so a mixing cycle that
 /// finds no frame from afar since the last one waits a little for it, outside the lock; otherwise a frame that comes
@@ -75,8 +75,8 @@ private:
     /// Playback periods that may pass without a captured frame before the mixing cycle serves the microphone's
     /// listeners itself: more than one, since two devices' periods do not alternate strictly.
     static constexpr int kCaptureGrace = 2;
-    /// Mixes that may wait for captured frames. More can only come when the playback device runs faster than the
-    /// capture device; the oldest then goes alone.
+    /// Mixes that may wait for captured frames. More come when the speaker's periods run that far ahead of the
+    /// microphone's, with what already waits, or when the playback device runs faster; the oldest then goes alone.
     static constexpr size_t kWaitingMixes = kCaptureGrace + 1;
 
     void setConnection(BridgeSlot source, BridgeSlot sink, bool connected);
