@@ -112,8 +112,9 @@ TEST(ConferenceBridge, AFrameOfTheMicrophoneReachesACallInThePeriodThatCapturedI
     EXPECT_EQ(call.heard, std::nullopt);
 }
 
-/// A call of a conference hears the microphone and another party: the party as it was in the last mixing cycle.
-TEST(ConferenceBridge, TheOtherPartiesWaitForTheMicrophoneAndGoWithoutItWhenItComesLateOrStops) {
+/// A call of a conference hears the microphone and another party, whose frame of each mixing cycle waits for a
+/// captured frame to go with.
+TEST(ConferenceBridge, TheOtherPartiesWaitForTheMicrophoneAndGoWithoutItWhenItStops) {
     ConferenceBridge bridge;
     ConstantPort call, party(2000);
     const BridgeSlot callSlot = Add(bridge, call);
@@ -128,24 +129,71 @@ TEST(ConferenceBridge, TheOtherPartiesWaitForTheMicrophoneAndGoWithoutItWhenItCo
     Capture(bridge, 10000);
     EXPECT_EQ(call.heard, mixed);
 
-    // Two cycles in a row: the first one's frame of the party goes alone, and is not sent again.
+    // Two cycles in a row: each frame of the party waits for a captured frame of its own.
     Cycle(bridge);
     Cycle(bridge);
-    EXPECT_EQ(call.frames, 3);
-    EXPECT_EQ(call.heard, 2000);
+    EXPECT_EQ(call.frames, 2);
+    Capture(bridge, 10000);
     Capture(bridge, 10000);
     EXPECT_EQ(call.heard, mixed);
-    Capture(bridge, 10000);
-    EXPECT_EQ(call.heard, 10000);
-    EXPECT_EQ(call.frames, 5);
+    EXPECT_EQ(call.frames, 4);
 
-    // A microphone that has stopped leaves the party to the mixing cycle, one frame each.
+    // A microphone that has stopped leaves the party to the mixing cycle: first what waited, then one frame each.
     Cycle(bridge);
     Cycle(bridge);
+    EXPECT_EQ(call.frames, 4);
     Cycle(bridge);
     Cycle(bridge);
     EXPECT_EQ(call.heard, 2000);
-    EXPECT_EQ(call.frames, 9);
+    EXPECT_EQ(call.frames, 8);
+}
+
+/// Says 1001, 1002 and on in its turns, and keeps all that it heard.
+struct CountingPort : MediaPort {
+    CountingPort() : MediaPort({PortFormat{}}) {}
+    AudioStatus getFrame(AudioFrame& frame) override {
+        frame.type = FrameType::Audio;
+        std::ranges::fill(frame.samples, ++says);
+        return AudioStatus::Ok;
+    }
+    AudioStatus putFrame(const AudioFrame& frame) override {
+        heard.push_back(frame.type == FrameType::Audio ? frame.samples.back() : 0);
+        return AudioStatus::Ok;
+    }
+    int16_t says = 1000;
+    std::vector<int> heard;
+};
+
+/// The speaker's and the microphone's periods come in turn only on a quiet machine. Whatever their order, a call of a
+/// conference gets one frame for each captured one, and each of another party's frames once, in its order; only a
+/// speaker that runs ahead of the microphone for good makes it get more. 0 is a captured frame without the party.
+TEST(ConferenceBridge, ACallOfAConferenceGetsOneFrameACapturePeriodAndEveryFrameOfTheOthersInTurn) {
+    const struct {
+        std::string_view periods;  ///< p: the speaker's, c: the microphone's.
+        std::vector<int> heard;
+    } cases[] = {
+        {"pcpcpc", {1001, 1002, 1003}},           // In turn.
+        {"ppccpcpc", {1001, 1002, 1003, 1004}},   // Two cycles before two captured frames.
+        {"ccppcc", {0, 0, 1001, 1002}},           // Two captured frames before two cycles.
+        {"pccppcc", {1001, 0, 1002, 1003}},       // A captured frame finds none waiting.
+        {"pppcc", {1001, 1002, 1003, 0, 0}},      // Three cycles alone: the microphone has stopped.
+        {"ppcppcppc", {1001, 1002, 1003, 1004}},  // The speaker runs ahead: the oldest of four goes alone.
+    };
+    for (const auto& [periods, heard] : cases) {
+        ConferenceBridge bridge;
+        CountingPort call, party;
+        const BridgeSlot callSlot = Add(bridge, call);
+        bridge.connectPort(kMasterSlot, callSlot);
+        bridge.connectPort(Add(bridge, party), callSlot);
+        for (const char period : periods) {
+            if (period == 'p') {
+                Cycle(bridge);
+            } else {
+                Capture(bridge, 0);  // A silent microphone is left out of the mix.
+            }
+        }
+        EXPECT_EQ(call.heard, heard) << periods;
+    }
 }
 
 /// The mixing cycle's wait for a frame from afar: the stop of the sound would wait for it, so stopping ends it.

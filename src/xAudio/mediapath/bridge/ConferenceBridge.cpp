@@ -6,13 +6,17 @@
 namespace ilumerio {
 
 ConferenceBridge::ConferenceBridge(const PortFormat& format, ResamplerQuality quality)
-    : MediaPort({format, "Conf"}), m_Quality(quality) {
-    m_Ports[kMasterSlot] = ConferencePort{Mix(format.samplesPerFrame)};
+    : MediaPort({format, "Conf"}), m_Quality(quality), m_Sent(format.samplesPerFrame) {
+    m_Ports[kMasterSlot] = newPort(nullptr);
+}
+
+ConferenceBridge::ConferencePort ConferenceBridge::newPort(MediaPort* port) const {
+    return {Mix(info().samplesPerFrame), MixQueue(kWaitingMixes, info().samplesPerFrame), port};
 }
 
 AudioStatus ConferenceBridge::addPort(MediaPort& port, BridgeSlot& slot) {
     if (port.info().channelCount != info().channelCount) return AudioStatus::ChannelCountMismatch;
-    ConferencePort added{Mix(info().samplesPerFrame), &port};
+    ConferencePort added = newPort(&port);
     if (port.info().clockRate != info().clockRate || port.info().samplesPerFrame != info().samplesPerFrame) {
         added.adapter = std::make_unique<PortAdapter>(port, info(), m_Quality);
         added.port = added.adapter.get();
@@ -32,7 +36,6 @@ void ConferenceBridge::removePort(BridgeSlot slot) {
     const std::lock_guard lock(m_Mutex);
     if (m_Ports[slot]) m_Ports[slot]->port->setArrivals(nullptr);
     m_Ports[slot].reset();
-    m_Carried.reset(slot);
     for (auto& entry : m_Ports) {
         if (entry) entry->listeners.reset(slot);
     }
@@ -60,15 +63,17 @@ AudioStatus ConferenceBridge::putFrame(const AudioFrame& frame) {
     m_CyclesSinceCapture = 0;
     const Slots listeners = microphoneListeners();
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
-        if (listeners[slot] && !m_Carried[slot]) m_Ports[slot]->mix.clear();  // Sent already, or nothing to carry.
+        if (!listeners[slot]) continue;
+        ConferencePort& entry = *m_Ports[slot];
+        entry.mix.clear();
+        if (!entry.waiting.empty()) entry.waiting.pop(entry.mix);
     }
     mixInto(listeners, frame.samples);
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
         if (!listeners[slot]) continue;
-        writePort(*m_Ports[slot], true, frame.timestamp);
+        writePort(*m_Ports[slot]->port, m_Ports[slot]->mix, true, frame.timestamp);
         m_Ports[slot]->mix.clear();
     }
-    m_Carried.reset();
     return AudioStatus::Ok;
 }
 
@@ -88,24 +93,22 @@ AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     m_CyclesSinceCapture = std::min(m_CyclesSinceCapture + 1, kCaptureGrace + 1);
     const Slots capturedFor = m_CyclesSinceCapture <= kCaptureGrace ? microphoneListeners() : Slots();
     Slots connected;
-    for (BridgeSlot slot = kMasterSlot; slot < kMaxPorts; ++slot) {
-        auto& entry = m_Ports[slot];
+    for (auto& entry : m_Ports) {
         if (!entry) continue;
-        // Two cycles came before a captured frame: the first one's sources go without it rather than be lost.
-        if (m_Carried[slot]) writePort(*entry, true, frame.timestamp);
         entry->mix.clear();
         connected |= entry->listeners;
     }
     for (auto& entry : m_Ports) {
         if (entry && readPort(*entry, frame.samples)) mixInto(entry->listeners, frame.samples);
     }
-    m_Carried.reset();
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
-        if (!m_Ports[slot]) continue;
+        auto& entry = m_Ports[slot];
+        if (!entry) continue;
         if (capturedFor[slot]) {
-            m_Carried.set(slot, !m_Ports[slot]->mix.empty());
+            awaitCapture(*entry, frame.timestamp);
         } else {
-            writePort(*m_Ports[slot], connected[slot], frame.timestamp);
+            sendWaiting(*entry, frame.timestamp);
+            writePort(*entry->port, entry->mix, connected[slot], frame.timestamp);
         }
     }
 
@@ -131,9 +134,27 @@ void ConferenceBridge::mixInto(Slots listeners, SampleView frame) {
     }
 }
 
-void ConferenceBridge::writePort(ConferencePort& sink, bool connected, uint64_t timestamp) {
-    const FrameType type = sink.mix.empty() ? FrameType::None : FrameType::Audio;
-    sink.port->putFrame({type, connected ? sink.mix.result() : Samples(), timestamp});
+/// A cycle whose sources were all silent holds no place, so what waits shrinks again in every pause.
+void ConferenceBridge::awaitCapture(ConferencePort& sink, uint64_t timestamp) {
+    if (sink.mix.empty()) return;
+    if (sink.waiting.full()) {
+        sink.waiting.pop(m_Sent);
+        writePort(*sink.port, m_Sent, true, timestamp);
+    }
+    sink.waiting.push(sink.mix);
+}
+
+/// The microphone has stopped, or the port no longer hears it: what waited for it goes first, in its order.
+void ConferenceBridge::sendWaiting(ConferencePort& sink, uint64_t timestamp) {
+    while (!sink.waiting.empty()) {
+        sink.waiting.pop(m_Sent);
+        writePort(*sink.port, m_Sent, true, timestamp);
+    }
+}
+
+void ConferenceBridge::writePort(MediaPort& sink, Mix& mix, bool connected, uint64_t timestamp) {
+    const FrameType type = mix.empty() ? FrameType::None : FrameType::Audio;
+    sink.putFrame({type, connected ? mix.result() : Samples(), timestamp});
 }
 
 }  // namespace ilumerio

@@ -24,9 +24,11 @@ struct PortSetting {
 /// puts the microphone's frames and gets the speaker's, each direction in its own periods.
 ///
 /// Each `getFrame` is a mixing cycle: it reads every port and writes those that do not hear the microphone. A port
-/// that hears the microphone is written by `putFrame`, in the capture period that brought the frame, with what the
-/// other sources gave in the last cycle; so a word spoken waits for no speaker on its way to a call. When the
-/// microphone stops coming, the mixing cycle writes those ports too.
+/// that hears the microphone is written by `putFrame`, in the capture period that brought the frame, so a word spoken
+/// waits for no speaker on its way to a call. The other sources' mix of each cycle waits for a captured frame to go
+/// with, oldest first: a call is sent one frame a period, however the two devices' periods come in turn, and each
+/// frame of the other parties of a conference once, in its order. When the microphone stops coming, the mixing cycle
+/// writes those ports too.
 ///
 /// The speaker's device plays its frames in turn however late in their period they come, so a mixing cycle that
 /// finds no frame from afar since the last one waits a little for it, outside the lock; otherwise a frame that comes
@@ -58,6 +60,7 @@ private:
 
     struct ConferencePort {
         Mix mix;
+        MixQueue waiting;           ///< The cycles' mixes of a listener of the microphone, until they are sent.
         MediaPort* port = nullptr;  ///< Null for the master; else the adapter, when there is one.
         std::unique_ptr<PortAdapter> adapter;
         PortSetting setting;
@@ -72,13 +75,19 @@ private:
     /// Playback periods that may pass without a captured frame before the mixing cycle serves the microphone's
     /// listeners itself: more than one, since two devices' periods do not alternate strictly.
     static constexpr int kCaptureGrace = 2;
+    /// Mixes that may wait for captured frames. More come when the speaker's periods run that far ahead of the
+    /// microphone's, with what already waits, or when the playback device runs faster; the oldest then goes alone.
+    static constexpr size_t kWaitingMixes = kCaptureGrace + 1;
 
     void setConnection(BridgeSlot source, BridgeSlot sink, bool connected);
     Slots microphoneListeners() const;
     void awaitDueFrame();
+    ConferencePort newPort(MediaPort* port) const;
     bool readPort(ConferencePort& source, Samples frame);
     void mixInto(Slots listeners, SampleView frame);
-    static void writePort(ConferencePort& sink, bool connected, uint64_t timestamp);
+    void awaitCapture(ConferencePort& sink, uint64_t timestamp);
+    void sendWaiting(ConferencePort& sink, uint64_t timestamp);
+    static void writePort(MediaPort& sink, Mix& mix, bool connected, uint64_t timestamp);
 
     const ResamplerQuality m_Quality;
     std::mutex m_Mutex;
@@ -88,8 +97,7 @@ private:
     // Of the mixing cycle's thread.
     uint64_t m_ArrivalsSeen = 0;
     int m_CyclesWithoutArrival = kCyclesToExpectFrames;
-
-    Slots m_Carried;  ///< Listeners of the microphone whose mix holds other sources, for the next captured frame.
+    Mix m_Sent;  ///< A mix taken from a queue to be sent.
 };
 
 }  // namespace ilumerio

@@ -1,5 +1,7 @@
 #include "xAudio/mediapath/bridge/Mix.h"
 
+#include <utility>
+
 namespace ilumerio {
 namespace {
 
@@ -35,6 +37,17 @@ Samples Mix::result() {
         });
     }
     return m_First;
+}
+
+void MixQueue::push(Mix& mix) {
+    std::swap(m_Ring[(m_First + m_Count++) % m_Ring.size()], mix);
+    mix.clear();
+}
+
+void MixQueue::pop(Mix& mix) {
+    std::swap(mix, m_Ring[m_First]);
+    m_First = (m_First + 1) % m_Ring.size();
+    --m_Count;
 }
 
 }  // namespace ilumerio

@@ -27,4 +27,24 @@ private:
     uint32_t m_LevelSum = 0;
 };
 
+/// Mixes that wait their turn, oldest first, in a ring of a fixed size. They are swapped in and out, so that it never
+/// allocates.
+class MixQueue {
+public:
+    MixQueue(size_t capacity, size_t samplesPerFrame) : m_Ring(capacity, Mix(samplesPerFrame)) {}
+
+    bool empty() const { return m_Count == 0; }
+    bool full() const { return m_Count == m_Ring.size(); }
+
+    /// Takes `mix` in, and leaves it empty. The queue is not full.
+    void push(Mix& mix);
+    /// Puts the oldest into `mix`. The queue is not empty.
+    void pop(Mix& mix);
+
+private:
+    std::vector<Mix> m_Ring;
+    size_t m_First = 0;
+    size_t m_Count = 0;
+};
+
 }  // namespace ilumerio
