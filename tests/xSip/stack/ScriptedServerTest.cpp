@@ -278,6 +278,8 @@ TEST_F(ScriptedServer, PublicationRecoversFromRefusals) {
 
 TEST_F(ScriptedServer, APublicationThatIsAcceptedDuringTheSignOutIsWithdrawnAtOnce) {
     Dialout(true);
+    // A watchers' subscription still to be answered would be waited for too.
+    Answer(Receive("SUBSCRIBE sip:line1", "presence.winfo"), 403);
     const SipMessage publish = Receive("PUBLISH", "Expires: 600");
     alice.stack.StartLogout(DoneReason::SignedOut);
     Answer(Receive("REGISTER", "Expires: 0"), 200);
@@ -289,6 +291,36 @@ TEST_F(ScriptedServer, APublicationThatIsAcceptedDuringTheSignOutIsWithdrawnAtOn
     alice.Pass(1s);
     alice.Take("done 0");
 }
+
+// RFC 6665 4.1.2.3: our server's 200 opens the dialog of our watchers' subscription, and the sign-out ends it there,
+// whether the 200 came before the sign-out but its NOTIFY did not, or the 200 comes only during the sign-out.
+class SigningOutWhileSubscribing : public ScriptedServer, public testing::WithParamInterface<bool> {};
+
+TEST_P(SigningOutWhileSubscribing, EndsOurWatchersSubscriptionInTheDialogOfItsAnswer) {
+    const bool answeredFirst = GetParam();
+    Dialout(true);
+    Answer(Receive("PUBLISH", "Expires: 600"), 200, "Expires: 600\r\nSIP-ETag: e1\r\n");
+    const SipMessage subscribe = Receive("SUBSCRIBE sip:line1", "presence.winfo");
+    if (answeredFirst) {
+        Answer(subscribe, 200, "Expires: 900\r\n");
+        Pass(0s);
+    }
+    alice.stack.StartLogout(DoneReason::SignedOut);
+    Answer(Receive("REGISTER", "Expires: 0"), 200);
+    Answer(Receive("PUBLISH", "Expires: 0"), 200, "Expires: 0\r\n");
+    if (!answeredFirst) Answer(subscribe, 200, "Expires: 900\r\n");
+
+    const SipMessage ending = Receive("SUBSCRIBE sip:line1", "Expires: 0");
+    EXPECT_EQ(ending.CallId(), subscribe.CallId());
+    EXPECT_EQ(ending.ToTag(), "server");
+    Answer(ending, 200, "Expires: 0\r\n");
+    EXPECT_EQ(Notify(subscribe, "terminated;reason=timeout"), 200);
+    // Once the server has answered all, and well before the longest wait.
+    alice.Pass(1s);
+    alice.Take("done 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsweredFirstOrDuringTheSignOut, SigningOutWhileSubscribing, testing::Bool());
 
 TEST_F(ScriptedServer, VoicemailAndExtensionsAreReported) {
     Dialout(true);

@@ -62,13 +62,17 @@ void Subscriptions::SubscribeOwnWatchers() {
 }
 
 void Subscriptions::UnsubscribeOwnWatchers() {
+    // One that our server is still to answer is ended in the dialog that its answer opens (`OnAccepted`).
+    const Record* record = Find(OwnIdentity(), kWatcherInfo);
+    if (record && !record->confirmed && HasOpenRequest(*record)) return;
     SendSubscribe(0, OwnIdentity(), kWatcherInfo);
 }
 
 void Subscriptions::EndBuddySubscriptions() {
-    // On a copy, since ending a subscription may remove it.
+    // On a copy, since ending a subscription may remove it. Our own watchers' request is left to its answer, which
+    // our own server gives: cancelled, it would leave the server holding a subscription that we never end.
     for (const Record& record : std::list(m_Records)) {
-        if (!IsEstablished(record)) CancelRequests(record);
+        if (!IsEstablished(record) && record.event != kWatcherInfo) CancelRequests(record);
         if (record.event == kPresence) SendSubscribe(0, record.target, kPresence);
     }
 }
@@ -91,6 +95,14 @@ bool Subscriptions::OnAccepted(const results::SubscribeAccepted& answer) {
     if (!record) return false;
     if (m_Core.signingOut) {
         record->ending = true;
+        if (record->expiry == 0) return true;
+        // Accepted after the sign-out began: ended at once, in the dialog that this answer opens.
+        record->remoteTag = answer.toTag;
+        record->route = answer.routeSet;
+        record->confirmed = true;
+        record->expiry = 0;
+        record->challenges = 0;
+        Send(*record);
         return true;
     }
     record->remoteTag = answer.toTag;
@@ -174,7 +186,9 @@ void Subscriptions::SendSubscribe(int32_t expiry, const std::string& target, con
     m_Core.timers.Stop(RetryTimer(target, event));
 
     Record* record = Find(target, event);
-    if (record && !IsEstablished(*record)) Remove(*std::exchange(record, nullptr));
+    // The server's 200 opened the dialog: a subscription is ended in it even before its first NOTIFY.
+    const bool inDialog = record && (IsEstablished(*record) || (expiry == 0 && record->confirmed));
+    if (record && !inDialog) Remove(*std::exchange(record, nullptr));
     if (!record) {
         if (expiry == 0) return;
         record = &m_Records.emplace_back(
@@ -201,6 +215,11 @@ void Subscriptions::CancelRequests(const Record& record) {
     const auto any = [](const Transaction&) { return true; };
     while (const auto* request = m_Core.transactions.FindByCallId<NonInviteClientTransaction>(record.callId, any))
         m_Core.transactions.Remove(request->Id());
+}
+
+bool Subscriptions::HasOpenRequest(const Record& record) const {
+    const auto open = [](const Transaction& request) { return !request.IsCompleted(); };
+    return m_Core.transactions.FindByCallId<NonInviteClientTransaction>(record.callId, open) != nullptr;
 }
 
 void Subscriptions::Remove(const Record& record) {

@@ -45,6 +45,7 @@ private:
     void Send(const Record& record);
     void RefreshAfter(const Record& record, std::chrono::seconds delay);
     void OnTerminated(Record& record, const std::string& stateLine);
+    bool HasOpenRequest(const Record& record) const;
     void CancelRequests(const Record& record);
     void Remove(const Record& record);
 
