@@ -29,6 +29,7 @@ inline constexpr int kBadExtension = 420;
 inline constexpr int kIntervalTooBrief = 423;
 inline constexpr int kTemporarilyUnavailable = 480;
 inline constexpr int kDoesNotExist = 481;
+inline constexpr int kLoopDetected = 482;
 inline constexpr int kRequestTerminated = 487;
 inline constexpr int kNotAcceptableHere = 488;
 inline constexpr int kBadEvent = 489;

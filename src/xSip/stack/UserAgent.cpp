@@ -1,5 +1,7 @@
 #include "xSip/stack/UserAgent.h"
 
+#include "xSip/transaction/InviteServerTransaction.h"
+#include "xSip/transaction/NS_Transaction.h"
 #include "xUtil/Log.h"
 #include "xUtil/text/Text.h"
 
@@ -47,6 +49,7 @@ void UserAgent::HandleSIPMessage(ReceivedText received) {
 
     if (Transaction* transaction = core.transactions.Match(message)) return HandleInTransaction(*transaction, message);
     Log(LogModule::Sip, "SipStack::HandleSIPMessage   Transaction not found.");
+    if (message.IsRequest() && RefusesMerged(message)) return;
     message.IsRequest() ? HandleRequest(std::move(message)) : outgoing.OnStrayResponse(message);
 }
 
@@ -58,6 +61,31 @@ void UserAgent::HandleInTransaction(Transaction& transaction, const SipMessage& 
     if (ok && message.Method() == SipMethod::Invite && transaction.Method() == SipMethod::Cancel) {
         outgoing.OnAnsweredAfterCancel(message);
     }
+}
+
+/// A request that a forking proxy has brought again by another path (RFC 3261 8.2.2.2): the same From tag, Call-ID and
+/// CSeq as one whose transaction is still open, under another branch. Only the first copy is served; taken twice, it
+/// would ring twice or show a message twice.
+bool UserAgent::RefusesMerged(const SipMessage& request) {
+    if (!request.ToTag().empty()) return false;
+    const auto servesIt = [&](const Transaction& open) {
+        const bool served =
+            dynamic_cast<const InviteServerTransaction*>(&open) || dynamic_cast<const NS_Transaction*>(&open);
+        const SipMessage& first = open.Message();
+        return served && !open.IsTerminated() && open.Method() == request.Method() && first.CSeq() == request.CSeq() &&
+               first.FromTag() == request.FromTag();
+    };
+    if (!core.transactions.FindByCallId(request.CallId(), servesIt)) return false;
+
+    Log(LogModule::Sip, "SipStack::HandleSIPMessage   Merged request, refused with %d.", sip_status::kLoopDetected);
+    std::string refusal = request.BuildRefusal({sip_status::kLoopDetected});
+    // A final answer to an INVITE is repeated until its ACK.
+    if (request.Method() != SipMethod::Invite) {
+        core.Reply(request, refusal);
+    } else {
+        core.Open<InviteServerTransaction>([&](auto& refuser) { refuser.RepeatAnswer(request, std::move(refusal)); });
+    }
+    return true;
 }
 
 void UserAgent::HandleRequest(SipMessage&& request) {

@@ -69,8 +69,12 @@ void InviteClientTransaction::OnTimer(TransactionTimer timer) {
     }
     if (m_State != TransactionState::Calling) return;
     if (timer == TransactionTimer::B) {
-        // A change that nobody answered is as refused as one answered so.
+        // A change that nobody answered is as refused as one answered so, and ends the dialog as a 408 does (RFC 3261
+        // 12.2.1.2, 14.1).
         if (IsHoldOrResume()) PostEvent(results::HoldResult{kRequestTimeout, CallId(), m_Change == InviteChange::Hold});
+        if (m_Change == InviteChange::AddVideo) PostEvent(results::VideoAddRejected{CallId()});
+        if (m_Change != InviteChange::None)
+            PostEvent(results::DialogEnded{CallId(), m_Message->FromTag(), m_Message->ToTag()});
         return Terminate(kRequestTimeout);
     }
     if (timer != TransactionTimer::A) return;

@@ -87,8 +87,13 @@ void InviteServerTransaction::RepeatUntilAck() {
     m_State = TransactionState::Completed;
     Send(*m_Answer);
     const bool provider = m_Answer->Config().dialoutActive;
-    if (provider) RestartRetransmission(kT1);
-    StartRetransmission(TransactionTimer::G);
+    // A 200 is repeated over any transport, since a hop beyond a stream may still be UDP (RFC 3261 13.3.1.4); a
+    // refusal only over UDP (17.2.1), as a stream does not lose it. Either waits for its ACK as long.
+    const bool accepted = m_Answer->StatusCode() == sip_status::kOk;
+    if (accepted || m_Answer->Config().transport == SipTransportKind::Udp) {
+        if (provider) RestartRetransmission(kT1);
+        StartRetransmission(TransactionTimer::G);
+    }
     StartTimer(TransactionTimer::H, provider ? kProviderTimeout : kTimeout);
 }
 

@@ -121,8 +121,11 @@ TEST_F(PeerStacks, AHoldWhileAVideoOfferWaitsIsRefusedOnEitherSide) {
     bob.Take("call c VideoOffered");
     bob.stack.Hold("c");
     bob.Take("call c HoldRefused");  // Alice's offer waits for his answer.
+    const size_t open = bob.stack.OpenTransactions();
     alice.stack.Hold("c");
-    alice.Take("call c HoldRefused");  // Bob has yet to answer her offer.
+    alice.Take("call c HoldRefused");  // Bob has yet to answer her offer, and she may not send another.
+    Flush(alice, bob);
+    EXPECT_EQ(bob.stack.OpenTransactions(), open + 1) << "only the flush's message reached him";
 
     bob.stack.AcceptPendingInvite("c", {.port = 5002});
     alice.Take("call c VideoAdded", "video=127.0.0.3:5002");

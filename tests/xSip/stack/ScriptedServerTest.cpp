@@ -144,9 +144,9 @@ protected:
                         const std::string& body = "") {
         const std::string cseq = FormatString("CSeq: %d %s\r\n", ++m_CSeq, method);
         // The answers go to the server's own address, whatever the Via names, but to the port that it gives.
-        Send(FormatString("%s sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.9:%d;branch=z9hG4bK%d\r\n"
+        Send(FormatString("%s sip:line1@peers.test SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.9:%d;branch=z9hG4bK%d%s\r\n"
                           "From: <sip:%s@peers.test>;tag=server\r\nTo: <sip:line1@peers.test>%s\r\nCall-ID: %s\r\n",
-                          method, m_Socket.LocalPort(), m_CSeq, dialog.user,
+                          method, m_Socket.LocalPort(), m_CSeq, m_Path, dialog.user,
                           dialog.toTag.empty() ? "" : ";tag=" + dialog.toTag, dialog.callId) +
                  cseq + lines,
              body);
@@ -158,6 +158,16 @@ protected:
                              const std::string& body = "") {
         --m_CSeq;
         return Request(method, dialog, lines, body);
+    }
+
+    /// Sends the last request again as a forking proxy brings it by another path: the same sequence number, another
+    /// branch.
+    std::string RequestByAnotherPath(const std::string& method, const Dialog& dialog, const std::string& lines = "",
+                                     const std::string& body = "") {
+        m_Path = ".other";
+        const std::string cseq = RequestAgain(method, dialog, lines, body);
+        m_Path.clear();
+        return cseq;
     }
 
     int StatusOf(const std::string& request) { return Receive("SIP/2.0", request).StatusCode(); }
@@ -217,6 +227,7 @@ private:
     void OnSocketError(SocketErrorCode) override {}
 
     int m_CSeq = 0;
+    std::string m_Path;  ///< Of the branch.
     std::set<std::string> m_Seen;
     UdpSockTimer m_Socket{this, UdpSocket::Bind(Endpoint::From("127.0.0.9", 0))};
 };
@@ -486,19 +497,52 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
         EXPECT_FALSE(alice.Has("call")) << test.report;
     }
 
-    // Nor is a change that nobody answers taken for done.
-    alice.stack.Hold(id);
-    Receive("INVITE sip:bob");
-    alice.Pass(std::chrono::seconds(64));
-    alice.Take("call c HoldRefused");
-
-    // A far end that no longer knows the call has ended it.
-    alice.stack.Hold(id);
-    Answer(Receive("INVITE sip:bob"), 481);
-    Receive("ACK sip:bob");
-    alice.Take("call c HoldRefused");
-    alice.Take("call c Ended");
+    // A far end that no longer knows the call, or that answers nothing at all, has ended it; nor is the change taken
+    // for done.
+    for (const bool answered : {true, false}) {
+        id = answered ? "gone" : "silent";
+        alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+        Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
+        Receive("ACK sip:bob");
+        alice.Take("call " + id + " Answered");
+        alice.stack.Hold(id);
+        const SipMessage hold = Receive("INVITE sip:bob");
+        if (answered) {
+            Answer(hold, 481);
+            Receive("ACK sip:bob");
+        } else {
+            alice.Pass(std::chrono::seconds(64));
+        }
+        alice.Take("call " + id + " HoldRefused");
+        alice.Take("call " + id + " Ended");
+    }
+    EXPECT_FALSE(received.Has("BYE")) << "a dialog that the far end has ended was hung up";
     EXPECT_EQ(alice.stack.OpenTransactions(), 0);
+}
+
+// A forking proxy may bring one request by two paths (RFC 3261 8.2.2.2). Only the first copy is served, the other is
+// refused as a loop until the first one's transaction is over, and the next request is served again.
+TEST_F(ScriptedServer, ARequestThatComesAgainByAnotherPathIsRefusedAsALoop) {
+    Dialout(false);
+    const Dialog call{"merged"};
+    const std::string invite = Request("INVITE", call, "", kSdp);
+    Receive("SIP/2.0 100", invite);
+    alice.Take("arrived merged");
+    EXPECT_EQ(StatusOf(RequestByAnotherPath("INVITE", call, "", kSdp)), 482);
+    RequestByAnotherPath("INVITE", call, "", kSdp);
+    repeated.Take("SIP/2.0 482", invite);  // Kept until its ACK, as any final answer to an INVITE.
+    RequestByAnotherPath("ACK", call);
+    alice.stack.Ok("merged", {{.port = 4000}});
+    Receive("SIP/2.0 200", invite);
+
+    const Dialog chat{"chat"};
+    const std::string type = "Content-Type: text/plain\r\n";
+    EXPECT_EQ(StatusOf(Request("MESSAGE", chat, type, "hi")), 200);
+    EXPECT_EQ(StatusOf(RequestByAnotherPath("MESSAGE", chat, type, "hi")), 482);
+    EXPECT_EQ(StatusOf(Request("MESSAGE", chat, type, "again")), 200);
+    alice.Take("message bob text/plain hi");
+    alice.Take("message bob text/plain again");
+    EXPECT_FALSE(alice.Has("arrived") || alice.Has("message")) << "a copy was taken for a request of its own";
 }
 
 TEST_F(ScriptedServer, EveryAnswerGoesBackToTheServer) {

@@ -71,3 +71,24 @@ def test_a_buddy_that_is_cut_off_goes_offline_and_comes_back(rig):
     lost = len(alice.reported("presence-lost bob"))
     bob.host.heal()
     alice.hurry_until(lambda: len(alice.reported("presence-lost bob")) > lost)
+
+
+@pytest.mark.parametrize("answer, report", [(["accept-video", "c", 5002], "call c VideoAdded"),
+                                            (["refuse-video", "c"], "video-failed c")])
+def test_a_lost_answer_to_an_offer_of_video_comes_again(rig, answer, report):
+    """Once its 100 has come, the caller's INVITE transaction waits without repeating itself: the answer, not the
+    offer, must be repeated until its ACK (RFC 3261 13.3.1.4)."""
+    everyone = alice, bob = SipStack(rig, "alice"), SipStack(rig, "bob")
+    befriend(alice, bob, everyone)
+    alice.do("invite", "c", "bob")
+    hurry(bob, "arrived c alice", everyone)
+    bob.do("answer", "c")
+    hurry(alice, "call c Answered", everyone)
+
+    alice.do("video", "c", 4002)
+    hurry(bob, "call c VideoOffered", everyone)
+    bob.host.drop()
+    bob.do(*answer)
+    bob.host.heal()
+    hurry(alice, report, everyone)
+    assert len(bob.reported("call c VideoOffered")) == 1

@@ -89,3 +89,30 @@ def test_an_offer_of_video_that_crosses_our_hold_is_refused_as_pending(rig):
     alice.expect(f"call {call} Ended")
     assert len(alice.reported(f"call {call} VideoOffered")) == 1
     assert not TO_ITSELF.search(sipp.messages())
+
+
+def test_an_invite_that_comes_again_by_another_path_is_refused_as_a_loop(rig):
+    """A forking proxy's second copy of an INVITE: the same From tag, Call-ID and CSeq, another branch (RFC 3261
+    8.2.2.2). The ACK of the refusal takes the copy's branch."""
+    alice, host = SipStack(rig, "alice"), rig.host("server")
+    alice.use_server(host.address)
+    sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False), receive(100), receive(180),
+                       request("INVITE", 1, SDP, in_dialog=False), receive(482),
+                       request("ACK", 1, in_dialog=False, branch="[branch-2]"),
+                       receive(200), request("ACK", 1), request("BYE", 2), receive(200)],
+                remote=f"{alice.host.address}:{alice.port}", service="alice", options=["-nr"])
+    call = alice.expect(r"arrived (\S+)")[1]
+    wait_until(lambda: "482 Loop Detected" in sipp.messages(), "the refusal of the copy")
+    alice.do("answer", call)
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+    assert len(alice.reported("arrived")) == 1
+
+
+def test_a_change_that_nobody_answers_ends_the_call(rig):
+    """The far end takes our hold and is gone: no answer at all ends the dialog as a 408 would (RFC 3261 14.1)."""
+    alice, sipp, call = called_by_sipp(rig, [receive("INVITE", containing="a=sendonly")])
+    alice.do("hold", call)
+    sipp.finish()
+    alice.hurry_until(lambda: alice.reported(f"call {call} Ended"))
+    assert alice.reported(f"call {call} HoldRefused")

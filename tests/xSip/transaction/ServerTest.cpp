@@ -120,6 +120,22 @@ TEST_F(InviteServer, ARefusalEndsWithOrWithoutItsAck) {
     ExpectNothingLeft();
 }
 
+// A stream loses no refusal, and only a 200 is repeated over it: a hop beyond the stream may still be UDP.
+TEST_F(InviteServer, OverAStreamOnlyThe200IsRepeated) {
+    m_Config.transport = SipTransportKind::Tls;
+    Begin().SendUnsupportedMediaType(m_Config);
+    Pass(1min);
+    EXPECT_EQ(Happened(), (Story{"415", "36000:InviteProgress 0", "36000:Result 999"}));
+    ExpectNothingLeft();
+
+    Begin().SendOk(m_Config, AudioCall(), "");
+    Pass(5s);
+    EXPECT_EQ(Happened(), (Story{"200", "61500:200", "64500:200"}));
+    Pass(1min);
+    Happened();
+    ExpectNothingLeft();
+}
+
 using NonInviteServer = TransactionFixture;
 
 TEST_F(NonInviteServer, ARepeatedRequestIsAnsweredAgainButReportedOnce) {

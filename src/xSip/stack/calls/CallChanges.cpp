@@ -23,9 +23,10 @@ void CallChanges::Hold(const std::string& callId, bool hold) {
     if (OpenHoldChange(callId)) return Log(LogModule::Sip, "Tried To Hold Call [%s] and Not Allowed", callId);
     Call* call = m_Calls.FindWithDialog(callId);
     if (!call) return;
-    // No INVITE of ours may start while the far end's waits for our answer (RFC 3261 14.1); the far end would refuse
-    // it, and the caller hears of it as of that refusal.
-    if (call->hasPendingRequest) {
+    // No INVITE of ours may start while another is open in either direction (RFC 3261 14.1): our video change, or the
+    // far end's offer that waits for our answer. The far end would refuse it, and the caller hears of it as of that
+    // refusal.
+    if (call->hasPendingRequest || OpenVideoChange(callId)) {
         Log(LogModule::Sip, "Tried To Hold Call [%s] and Not Allowed", callId);
         return ReportHold(callId, hold, false);
     }
@@ -208,18 +209,16 @@ void CallChanges::Reply(const SipMessage& invite, std::string answer) {
     // Our peers have always been given the route this way. A provider's proxies keep the dialog's route only from
     // Record-Route, and without it the caller's ACK and BYE find no way to us.
     if (PathOf(invite.Config()) == SipPath::Main) ReplaceAll(answer, "\nRecord-Route:", "\nRoute:");
-    // A provider's proxies expect a final answer to be repeated until its ACK, like that of the first INVITE.
-    if (PathOf(invite.Config()) == SipPath::Dialout && !answer.starts_with("SIP/2.0 1")) {
-        m_Core.Open<InviteServerTransaction>([&](auto& repeater) { repeater.RepeatAnswer(invite, std::move(answer)); });
-        return;
-    }
+    // A final answer is repeated until its ACK, as that of the first INVITE is (RFC 3261 13.3.1.4, 17.2.1): over UDP a
+    // lost one would leave the far end waiting for good, and its repeated re-INVITE would be taken for a new offer.
+    if (!answer.starts_with("SIP/2.0 1")) return KeepAnswer(invite, std::move(answer));
     m_Core.Reply(invite, answer);
 }
 
 /// Our own change of the call crosses the peer's (RFC 3261 14.2). The refusal is kept until its ACK: a repeat of the
 /// peer's re-INVITE that arrives after our change has ended must get the same answer, not be taken as a new one.
 void CallChanges::RefuseCrossing(const SipMessage& invite) {
-    KeepRefusal(invite, invite.BuildRefusal({sip_status::kRequestPending}));
+    KeepAnswer(invite, invite.BuildRefusal({sip_status::kRequestPending}));
 }
 
 /// A new offer while the peer's last one is unanswered: the peer may try again after a while of our choosing, from 0 to
@@ -227,13 +226,14 @@ void CallChanges::RefuseCrossing(const SipMessage& invite) {
 void CallChanges::RefuseOverlap(const SipMessage& invite) {
     uint8_t draw = 0;
     FillRandom({&draw, 1});
-    KeepRefusal(invite, invite.BuildRefusal(
-                            {sip_status::kServerInternalError, FormatString("Retry-After: %d\r\n", draw % 11)}));
+    KeepAnswer(invite,
+               invite.BuildRefusal({sip_status::kServerInternalError, FormatString("Retry-After: %d\r\n", draw % 11)}));
 }
 
-/// A refusal says only which request it answers: the far end's Contact is not ours to give back, nor is its offer.
-void CallChanges::KeepRefusal(const SipMessage& invite, std::string refusal) {
-    m_Core.Open<InviteServerTransaction>([&](auto& refuser) { refuser.RepeatAnswer(invite, std::move(refusal)); });
+/// Sends a final answer again on its timers until its ACK, and to each repeat of the re-INVITE. A refusal says only
+/// which request it answers: the far end's Contact is not ours to give back, nor is its offer.
+void CallChanges::KeepAnswer(const SipMessage& invite, std::string answer) {
+    m_Core.Open<InviteServerTransaction>([&](auto& repeater) { repeater.RepeatAnswer(invite, std::move(answer)); });
 }
 
 int CallChanges::PendingCSeq(const Call& call) const {

@@ -35,7 +35,7 @@ private:
     void Reply(const SipMessage& invite, std::string answer);
     void RefuseCrossing(const SipMessage& invite);
     void RefuseOverlap(const SipMessage& invite);
-    void KeepRefusal(const SipMessage& invite, std::string refusal);
+    void KeepAnswer(const SipMessage& invite, std::string answer);
     int PendingCSeq(const Call& call) const;
 
     StackCore& m_Core;
