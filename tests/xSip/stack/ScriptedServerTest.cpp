@@ -520,6 +520,28 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     EXPECT_EQ(alice.stack.OpenTransactions(), 0);
 }
 
+// Our 200 to the far end's change has lost its ACK when the far end answers our hold as one of a dialog it no longer
+// has: nothing more goes into that dialog.
+TEST_F(ScriptedServer, ADialogThatTheFarEndHasEndedStopsOurAnswers) {
+    Dialout(false);
+    std::string id = "c";
+    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    const SipMessage invite = Receive("INVITE");
+    Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
+    Receive("ACK sip:bob");
+    alice.Take("call c Answered");
+    Receive("SIP/2.0 200", Request("INVITE", {"c", "bob", invite.FromTag()}, "", kSdp));
+
+    alice.stack.Hold("c");
+    Answer(Receive("INVITE sip:bob", "a=sendonly"), 481);
+    Receive("ACK sip:bob");
+    alice.Take("call c HoldRefused");
+    alice.Take("call c Ended");
+    EXPECT_EQ(alice.stack.OpenTransactions(), 0);
+    Pass(std::chrono::seconds(10));
+    EXPECT_FALSE(repeated.Has("SIP/2.0 200")) << "an answer was repeated into the ended dialog";
+}
+
 // A forking proxy may bring one request by two paths (RFC 3261 8.2.2.2). Only the first copy is served, the other is
 // refused as a loop until the first one's transaction is over, and the next request is served again.
 TEST_F(ScriptedServer, ARequestThatComesAgainByAnotherPathIsRefusedAsALoop) {
