@@ -101,6 +101,9 @@ bool InviteServerTransaction::Matches(const SipMessage& received) const {
 void InviteServerTransaction::OnMessage(const SipMessage& received) {
     if (!received.IsRequest()) return;
     if (received.Method() == SipMethod::Cancel) {
+        // After our final answer it ends nothing, and gets only its own 200 (RFC 3261 9.2).
+        if (m_State != TransactionState::Proceeding)
+            return Send(SipMessage(received.SharedConfig(), received.BuildResponse(sip_status::kOk)));
         OnCancel(received);
     } else if (received.Method() == SipMethod::Ack && m_State == TransactionState::Completed) {
         m_State = TransactionState::Confirmed;

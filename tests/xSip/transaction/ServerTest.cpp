@@ -119,10 +119,12 @@ TEST_F(InviteServer, ARefusalOrRedirectionIsRepeatedUntilItsAck) {
         EXPECT_EQ(Happened(), (Story{code, at(1500, code), code, at(7000, "Result -100")})) << code;
         ExpectNothingLeft();
 
+        // A CANCEL that crossed the answer changes nothing, and gets only its own 200 (RFC 3261 9.2).
         start = Now();
         send(Begin());
+        EXPECT_TRUE(Receive(Request("CANCEL")));
         Pass(1min);
-        Story expected{code};
+        Story expected{code, "200"};
         for (const int repeat : {1500, 4500, 8500, 12500, 16500, 20500, 24500, 28500, 32500})
             expected.push_back(at(repeat, code));
         expected.insert(expected.end(), {at(36000, "InviteProgress 0"), at(36000, "Result 999")});
