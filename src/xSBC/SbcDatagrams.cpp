@@ -84,10 +84,11 @@ constexpr HeaderName kFrom{"From", "f"};
 constexpr HeaderName kCSeq{"CSeq", {}};
 constexpr HeaderName kP2p{"P-P2P", {}};
 
-/// The values of the first header lines of those names, up to their line ends, read in one pass that ends once all
-/// are found. Names match in any case, in full or compact, with white space before the colon. Only header lines count:
-/// neither the start line, nor a name inside another one ("Refer-To:") or inside a value, nor anything after the blank
-/// line that ends the headers. A value stays empty when its header is missing.
+/// The values of the first header lines of those names, read in one pass that ends once all are found. A value runs to
+/// its line's end and on over the lines that fold it (RFC 3261 7.3.1: they begin with white space). Names match in any
+/// case, in full or compact, with white space before the colon. Only header lines count: neither the start line, nor a
+/// name inside another one ("Refer-To:") or inside a value, nor anything after the blank line that ends the headers. A
+/// value stays empty when its header is missing.
 template <size_t Count>
 std::array<std::string_view, Count> HeadersOf(std::string_view message, const std::array<HeaderName, Count>& names) {
     constexpr std::string_view kLineEnd = "\r\n";
@@ -111,7 +112,13 @@ std::array<std::string_view, Count> HeadersOf(std::string_view message, const st
                               (!header.compact.empty() && EqualsIgnoreCase(name, header.compact))))
                 continue;
             found[i] = true;
-            values[i] = line.substr(colon + 1);
+            size_t valueEnd = end;
+            while (valueEnd != std::string_view::npos && valueEnd + kLineEnd.size() < message.size() &&
+                   IsOneOf(message[valueEnd + kLineEnd.size()], " \t"))
+                valueEnd = message.find(kLineEnd, valueEnd + kLineEnd.size());
+            const size_t valueStart = start + colon + 1;
+            values[i] =
+                message.substr(valueStart, valueEnd == std::string_view::npos ? valueEnd : valueEnd - valueStart);
             --left;
             break;
         }

@@ -120,6 +120,10 @@ TEST(SbcDatagrams, ThePeerIsReadFromTheHeaderLinesOfItsPartiesOnly) {
         {"t: <sip:bob@x>\r\nf: <sip:me@x>\r\n", ok},
         {"tO \t: <sip:me@x>\r\nFROM: <sip:bob@x>\r\n", ok},
         {"F: <sip:me@x>\r\nTo: <sip:bob@x>\r\n", ok},
+        // A value folded over lines (RFC 3261 7.3.1) names the party on any of them.
+        {"To: \"Bob\"\r\n <sip:bob@x>\r\nFrom: <sip:me@x>\r\n", ok},
+        {"To:\r\n\t<sip:me@x>;tag=1\r\nFrom: \"Bob\"\r\n  \r\n <sip:bob@x>\r\n", ok},
+        {"t: <sip:me@x>\r\n ;tag=1\r\nf: Bob\r\n <sip:bob@x>\r\n", ok},
         // A line that goes on with the one before, and the body, name no one.
         {"Subject: x\r\n To: <sip:carol@x>\r\nTo: <sip:bob@x>\r\n", ok},
         {"From: <sip:me@x>\r\n\r\nTo: <sip:bob@x>\r\n", ""},

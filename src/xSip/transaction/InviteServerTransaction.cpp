@@ -49,19 +49,15 @@ void InviteServerTransaction::SendSessionProgress(const SipStackConfig& config, 
     Send(answer);
 }
 
+// Final like a refusal: repeated until its ACK, which is absorbed, and given again to a repeated INVITE.
 void InviteServerTransaction::SendRedirect(const SipStackConfig& config, std::string_view target) {
-    // Final like a refusal, so that its ACK is absorbed and a repeated INVITE gets it again.
-    m_State = TransactionState::Completed;
     m_Answer.emplace(config).BuildRedirect(Message(), m_Parties, target);
-    Send(*m_Answer);
-    ExpireLater();
+    RepeatUntilAck();
 }
 
 void InviteServerTransaction::SendTemporarilyUnavailable(const SipStackConfig& config, std::string_view headerLines) {
-    m_State = TransactionState::Completed;
     m_Answer.emplace(config).BuildTemporarilyUnavailable(Message(), m_Parties, headerLines);
-    Send(*m_Answer);
-    ExpireLater();
+    RepeatUntilAck();
 }
 
 void InviteServerTransaction::SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet,
@@ -105,6 +101,9 @@ bool InviteServerTransaction::Matches(const SipMessage& received) const {
 void InviteServerTransaction::OnMessage(const SipMessage& received) {
     if (!received.IsRequest()) return;
     if (received.Method() == SipMethod::Cancel) {
+        // After our final answer it ends nothing, and gets only its own 200 (RFC 3261 9.2).
+        if (m_State != TransactionState::Proceeding)
+            return Send(SipMessage(received.SharedConfig(), received.BuildResponse(sip_status::kOk)));
         OnCancel(received);
     } else if (received.Method() == SipMethod::Ack && m_State == TransactionState::Completed) {
         m_State = TransactionState::Confirmed;

@@ -4,8 +4,8 @@
 
 namespace ilumerio {
 
-/// An INVITE that we answer. It repeats its 200 until the ACK comes, and its 415 too over UDP, and any final answer to
-/// a repeated INVITE.
+/// An INVITE that we answer. It repeats its 200 until the ACK comes, and its refusals and redirection too over UDP, and
+/// any final answer to a repeated INVITE. A CANCEL ends it only while no final answer has been given.
 /// On the dial-out account it keeps a provider's timers, and a 200 that is never acknowledged posts
 /// `kAnswerUnconfirmed`, after which the stack hangs up.
 /// The ACK of a 200 does not match it: the stack finds that one's dialog, and removes the transaction.

@@ -520,6 +520,51 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     EXPECT_EQ(alice.stack.OpenTransactions(), 0);
 }
 
+// No INVITE of ours may start while another is open (RFC 3261 14.1): a change of video during our hold is refused at
+// once, and the video stays as it was.
+TEST_F(ScriptedServer, NoVideoChangeStartsWhileOurHoldIsOpen) {
+    Dialout(false);
+    std::string id = "c";
+    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
+    Receive("ACK sip:bob");
+    alice.Take("call c Answered");
+
+    alice.stack.Hold(id);
+    const SipMessage hold = Receive("INVITE sip:bob", "a=sendonly");
+    EXPECT_FALSE(alice.stack.AddVideo(id, {.port = 4002}));
+    alice.stack.RemoveVideo(id);
+    Pass(0s);
+    EXPECT_FALSE(received.Has("INVITE")) << "a second INVITE while the hold is open";
+    EXPECT_FALSE(alice.Has("media-removed"));
+    Answer(hold, 200, "", kSdp);
+    Receive("ACK sip:bob");
+    alice.Take("call c HoldConfirmed");
+    EXPECT_TRUE(alice.stack.AddVideo(id, {.port = 4002})) << "the hold is over";
+}
+
+// Our 200 to the far end's change has lost its ACK when the far end answers our hold as one of a dialog it no longer
+// has: nothing more goes into that dialog.
+TEST_F(ScriptedServer, ADialogThatTheFarEndHasEndedStopsOurAnswers) {
+    Dialout(false);
+    std::string id = "c";
+    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+    const SipMessage invite = Receive("INVITE");
+    Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
+    Receive("ACK sip:bob");
+    alice.Take("call c Answered");
+    Receive("SIP/2.0 200", Request("INVITE", {"c", "bob", invite.FromTag()}, "", kSdp));
+
+    alice.stack.Hold("c");
+    Answer(Receive("INVITE sip:bob", "a=sendonly"), 481);
+    Receive("ACK sip:bob");
+    alice.Take("call c HoldRefused");
+    alice.Take("call c Ended");
+    EXPECT_EQ(alice.stack.OpenTransactions(), 0);
+    Pass(std::chrono::seconds(10));
+    EXPECT_FALSE(repeated.Has("SIP/2.0 200")) << "an answer was repeated into the ended dialog";
+}
+
 // A forking proxy may bring one request by two paths (RFC 3261 8.2.2.2). Only the first copy is served, the other is
 // refused as a loop until the first one's transaction is over, and the next request is served again.
 TEST_F(ScriptedServer, ARequestThatComesAgainByAnotherPathIsRefusedAsALoop) {

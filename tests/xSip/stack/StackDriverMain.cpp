@@ -44,12 +44,16 @@ public:
             {"answer", [&] { m_Stack->Ok(w.at(1), kAudio); }},
             {"hold", [&] { m_Stack->Hold(w.at(1)); }},
             {"resume", [&] { m_Stack->Unhold(w.at(1)); }},
-            {"video", [&] { m_Stack->AddVideo(w.at(1), {.port = ToInt(w.at(2))}); }},
+            {"video",
+             [&] {
+                 if (!m_Stack->AddVideo(w.at(1), {.port = ToInt(w.at(2))})) Print("video-refused " + w.at(1));
+             }},
             {"no-video", [&] { m_Stack->RemoveVideo(w.at(1)); }},
             {"accept-video", [&] { m_Stack->AcceptPendingInvite(w.at(1), {.port = ToInt(w.at(2))}); }},
             {"refuse-video", [&] { m_Stack->RejectPendingInvite(w.at(1)); }},
             {"refer", [&] { m_Stack->Refer(w.at(1), w.at(2)); }},
             {"end", [&] { m_Stack->EndCall(w.at(1)); }},
+            {"redirect", [&] { m_Stack->Redirect(w.at(1), w.at(2)); }},
             {"advance", [&] { Advance(ToInt(w.at(1))); }},
             {"status", [&] { PrintStatus(); }},
             {"serve", [&] { m_Serving = true; }},

@@ -92,3 +92,19 @@ def test_a_lost_answer_to_an_offer_of_video_comes_again(rig, answer, report):
     bob.host.heal()
     hurry(alice, report, everyone)
     assert len(bob.reported("call c VideoOffered")) == 1
+
+
+@pytest.mark.parametrize("refusal, report", [(["end", "c"], "busy c 480"),
+                                             (["redirect", "c", "carol"], "transfer c carol")])
+def test_a_lost_refusal_or_redirection_of_a_call_comes_again(rig, refusal, report):
+    """A final answer to an INVITE is repeated over UDP until its ACK (RFC 3261 17.2.1): the caller, whose INVITE got
+    its 100 before the call arrived, no longer repeats it, and waits."""
+    everyone = alice, bob = SipStack(rig, "alice"), SipStack(rig, "bob")
+    befriend(alice, bob, everyone)
+    alice.do("invite", "c", "bob")
+    hurry(bob, "arrived c alice", everyone)
+    bob.host.drop()
+    bob.do(*refusal)
+    bob.host.heal()
+    hurry(alice, report, everyone)
+    hurry(alice, "call c RequestFailed", everyone)

@@ -116,3 +116,21 @@ def test_a_change_that_nobody_answers_ends_the_call(rig):
     sipp.finish()
     alice.hurry_until(lambda: alice.reported(f"call {call} Ended"))
     assert alice.reported(f"call {call} HoldRefused")
+
+
+def test_no_change_of_video_starts_while_our_hold_is_open(rig):
+    """SIPp keeps our hold unanswered for a while, and would fail on a second INVITE of ours meanwhile (RFC 3261
+    14.1)."""
+    alice, sipp, call = called_by_sipp(rig, [
+        receive("INVITE", containing="a=sendonly"), reply("100 Trying"), pause(1500), reply("200 OK", SDP),
+        receive("ACK"),
+        request("BYE", 2), receive(200)])
+    alice.do("hold", call)
+    wait_until(lambda: "a=sendonly" in sipp.messages(), "our hold")
+    alice.do("video", call, 4002)
+    alice.expect(f"video-refused {call}")
+    alice.do("no-video", call)
+    sipp.finish()
+    alice.expect(f"call {call} HoldConfirmed")
+    alice.expect(f"call {call} Ended")
+    assert not alice.reported(f"media-removed {call}")

@@ -165,8 +165,10 @@ def test_an_answer_is_not_repeated_once_we_have_hung_up(rig):
     alice, sipp, call = called_directly(rig, [receive(200), repeats(200), receive("BYE"), reply("200 OK"), pause(2000)])
     alice.do("answer", call)
     wait_until(lambda: "SIP/2.0 200" in sipp.messages())
+    # Time goes on only once the answer to our BYE is in: before it, the BYE is rightly repeated.
+    waiting = alice.status().transactions
     alice.do("end", call)
-    wait_until(lambda: "BYE sip:" in sipp.messages())
+    wait_until(lambda: alice.status().transactions < waiting, "the answer to our BYE")
     alice.advance(1)
     alice.advance(2)
     sipp.finish()  # A 200 during its pause would have been unexpected.

@@ -97,27 +97,40 @@ TEST_F(InviteServer, The487ReturnsByTheWayOfTheInvite) {
     ExpectNothingLeft();
 }
 
-TEST_F(InviteServer, ARefusalEndsWithOrWithoutItsAck) {
-    Begin().SendUnsupportedMediaType(m_Config);
-    Pass(2s);
-    Receive(Request("ACK"));
-    Receive(Request("ACK"));
-    Pass(1min);
-    EXPECT_EQ(Happened(), (Story{"415", "1500:415", "7000:Result -100"}));
+// Over UDP every final answer to an INVITE is repeated until its ACK, which is absorbed, and given again to a repeated
+// INVITE; one never acknowledged is given up at the time-out.
+TEST_F(InviteServer, ARefusalOrRedirectionIsRepeatedUntilItsAck) {
+    const std::pair<std::string, std::function<void(InviteServerTransaction&)>> finals[] = {
+        {"415", [&](auto& transaction) { transaction.SendUnsupportedMediaType(m_Config); }},
+        {"480", [&](auto& transaction) { transaction.SendTemporarilyUnavailable(m_Config); }},
+        {"302", [&](auto& transaction) { transaction.SendRedirect(m_Config, "carol"); }},
+    };
+    for (const auto& [code, send] : finals) {
+        Milliseconds start = Now();
+        const auto at = [&](int milliseconds, const std::string& what) {
+            return std::to_string((start + Milliseconds(milliseconds)).count()) + ":" + what;
+        };
+        send(Begin());
+        Pass(2s);
+        Receive(Invite());
+        Receive(Request("ACK"));
+        Receive(Request("ACK"));
+        Pass(1min);
+        EXPECT_EQ(Happened(), (Story{code, at(1500, code), code, at(7000, "Result -100")})) << code;
+        ExpectNothingLeft();
 
-    Begin().SendTemporarilyUnavailable(m_Config);
-    Receive(Invite());
-    Pass(36s);
-    EXPECT_EQ(Happened(), (Story{"480", "480"}));
-    ExpectNothingLeft();
-
-    // An ACK is never answered.
-    Begin().SendRedirect(m_Config, "carol");
-    Receive(Invite());
-    Receive(Request("ACK"));
-    Pass(1min);
-    EXPECT_EQ(Happened(), (Story{"302", "302", "103000:Result -100"}));
-    ExpectNothingLeft();
+        // A CANCEL that crossed the answer changes nothing, and gets only its own 200 (RFC 3261 9.2).
+        start = Now();
+        send(Begin());
+        EXPECT_TRUE(Receive(Request("CANCEL")));
+        Pass(1min);
+        Story expected{code, "200"};
+        for (const int repeat : {1500, 4500, 8500, 12500, 16500, 20500, 24500, 28500, 32500})
+            expected.push_back(at(repeat, code));
+        expected.insert(expected.end(), {at(36000, "InviteProgress 0"), at(36000, "Result 999")});
+        EXPECT_EQ(Happened(), expected) << code;
+        ExpectNothingLeft();
+    }
 }
 
 // A stream loses no refusal, and only a 200 is repeated over it: a hop beyond the stream may still be UDP.

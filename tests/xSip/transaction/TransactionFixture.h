@@ -62,6 +62,7 @@ protected:
     }
 
     Story Happened() { return std::exchange(m_Story, {}); }
+    Milliseconds Now() const { return m_Now; }
 
     void ExpectNothingLeft() {
         EXPECT_EQ(m_Table.Size(), 0u);

@@ -34,7 +34,8 @@ void CallChanges::Hold(const std::string& callId, bool hold) {
 }
 
 bool CallChanges::AddVideo(const std::string& callId, const LocalStream& video) {
-    if (OpenVideoChange(callId)) {
+    // Refused as a hold is while our video change is open (RFC 3261 14.1): the engine drops the video it set up.
+    if (OpenVideoChange(callId) || OpenHoldChange(callId)) {
         Log(LogModule::Sip, "Tried To Add Video to Call [%s] and Not Allowed", callId);
         return false;
     }
@@ -48,7 +49,8 @@ bool CallChanges::AddVideo(const std::string& callId, const LocalStream& video) 
 }
 
 void CallChanges::RemoveVideo(const std::string& callId, const std::string& medium) {
-    if (OpenVideoChange(callId))
+    // While our hold is open too, and then the video stays as it is, as after a refusal of the same kind.
+    if (OpenVideoChange(callId) || OpenHoldChange(callId))
         return Log(LogModule::Sip, "Tried To Remove Video from Call [%s] and Not Allowed", callId);
     if (Call* call = m_Calls.Find(callId)) {
         m_Calls.ResetVideo(*call);

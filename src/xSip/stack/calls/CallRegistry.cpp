@@ -5,6 +5,7 @@
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/sdp/Codec.h"
 #include "xSip/stack/documents/SdpReader.h"
+#include "xSip/transaction/InviteServerTransaction.h"
 #include "xUtil/text/Identifiers.h"
 
 namespace ilumerio::sip_stack {
@@ -97,6 +98,13 @@ Call* CallRegistry::FindByTransactionId(const std::string& transactionId) {
 void CallRegistry::Remove(const std::string& callId) {
     m_Core.timers.Stop(NoAnswerTimer(callId));
     if (const auto found = m_Calls.find(callId); found != m_Calls.end()) m_Calls.erase(found);
+}
+
+void CallRegistry::StopAnswering(const std::string& callId) {
+    // By the Call-ID's index, since the tables may hold thousands of other transactions.
+    const auto any = [](const InviteServerTransaction&) { return true; };
+    while (const auto* answer = m_Core.transactions.FindByCallId<InviteServerTransaction>(callId, any))
+        m_Core.transactions.Remove(answer->Id());
 }
 
 InviteClientTransaction* CallRegistry::FindChange(const std::string& callId, InviteChange one,

@@ -40,6 +40,9 @@ public:
     Call* FindByTransactionId(const std::string& transactionId);
     void Remove(const std::string& callId);
 
+    /// Our final answers of the call that still wait for their ACKs are not repeated into a dialog that has ended.
+    void StopAnswering(const std::string& callId);
+
     static std::string NoAnswerTimer(const std::string& callId) { return "TMRNA." + callId; }
     const SipStackConfig& AccountOf(const SipCall& call) const { return m_Core.Account(call.useDialoutConfig); }
 

@@ -97,21 +97,15 @@ void IncomingCalls::EndCall(const std::string& callId) {
     if (ourInvite && call->state == SipCallState::Unanswered) {
         ourInvite->SendCancel(account, *call);
     } else if (auto* theirInvite = Unanswered(call)) {
+        // The refusal is the call's only answer, and is repeated until its ACK as any other final answer.
         theirInvite->SendTemporarilyUnavailable(account, call->IsSession() ? CollaborationHeader(account, *call) : "");
+        return m_Calls.Remove(callId);
     } else if (call->dialog && account.ackToContact) {
         m_Core.Open<NonInviteClientTransaction>(
             [&](auto& request) { request.SendBye(account, call->remoteParty, *call->dialog, call->outgoing); });
     }
-    StopAnswering(callId);
+    m_Calls.StopAnswering(callId);
     m_Calls.Remove(callId);
-}
-
-void IncomingCalls::StopAnswering(const std::string& callId) {
-    // Our 200s, should they still wait for their ACKs, are not repeated into a dialog that has ended.
-    // By the Call-ID's index, since the tables may hold thousands of other transactions.
-    const auto any = [](const InviteServerTransaction&) { return true; };
-    while (const auto* answer = m_Core.transactions.FindByCallId<InviteServerTransaction>(callId, any))
-        m_Core.transactions.Remove(answer->Id());
 }
 
 void IncomingCalls::OnAbandoned(const std::string& transactionId) {
@@ -149,7 +143,7 @@ void IncomingCalls::OnBye(const SipMessage& bye) {
 
     // The INVITE's transaction, if it is still there, would wait for an answer or an ACK that will not come.
     m_Core.transactions.Remove(call->transactionId);
-    StopAnswering(bye.CallId());
+    m_Calls.StopAnswering(bye.CallId());
     m_Calls.Remove(bye.CallId());
     m_Calls.ReportStatus(bye.CallId(), CallStatusCode::Ended);
 }

@@ -30,8 +30,6 @@ public:
     void OnBye(const SipMessage& bye);
 
 private:
-    void StopAnswering(const std::string& callId);
-
     /// Null unless the call is an incoming one that waits for our answer.
     InviteServerTransaction* Unanswered(const Call* call) const;
 
