@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 #include "xUtil/ByteReader.h"
@@ -74,6 +75,36 @@ TEST(Blowfish, LongBuffersAsTheModesDefineThem) {
             blowfish.Decrypt(data, mode);
             EXPECT_EQ(data, plain) << size;
         }
+    }
+}
+
+// Deciphering goes several blocks at a time; against the chain taken block by block, on keys, chains and lengths drawn
+// at random (with a fixed seed), so that every count of blocks left over after the lanes is met.
+TEST(Blowfish, CbcDecipheringAsBlockByBlockOnRandomInput) {
+    std::mt19937_64 random(28);
+    const auto draw = [&](size_t least, size_t most) { return std::uniform_int_distribution(least, most)(random); };
+    for (int round = 0; round < 200; ++round) {
+        std::string key(draw(1, Blowfish::kMaxKeySize + 4), '\0');
+        for (char& byte : key)
+            byte = static_cast<char>(draw(0, 255));
+        const uint64_t chain = random();
+        const Blowfish blowfish(key, chain);
+        Bytes data(draw(1, 67) * Blowfish::kBlockSize);
+        for (uint8_t& byte : data)
+            byte = static_cast<uint8_t>(draw(0, 255));
+
+        ByteWriter expected;
+        uint64_t before = chain;
+        for (size_t offset = 0; offset < data.size(); offset += Blowfish::kBlockSize) {
+            const uint64_t cipher = ByteReader(std::span(data).subspan(offset, Blowfish::kBlockSize)).U64();
+            expected.U64(blowfish.DecryptBlock(cipher) ^ before);
+            before = cipher;
+        }
+        const Bytes ciphertext = data;
+        blowfish.Decrypt(data, BlowfishMode::Cbc);
+        ASSERT_EQ(data, expected.Take()) << "round " << round << ", " << data.size() << " bytes";
+        blowfish.Encrypt(data, BlowfishMode::Cbc);
+        ASSERT_EQ(data, ciphertext) << "round " << round;
     }
 }
 
