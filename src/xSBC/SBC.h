@@ -109,11 +109,12 @@ private:
     void LearnAddress(std::string_view message, Endpoint source);
     std::string_view BuddyOf(std::string_view to, std::string_view from) const;
     bool Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& socket);
-    void Probe(const Delivery& delivery, bool noRelayProbe) const;
-    void SendByRoute(const Delivery& delivery, Route route) const;
-    void SendDirect(const Delivery& delivery, Route route) const;
-    void RelayDeliver(const Delivery& delivery) const;
-    void SendRelayed(const Delivery& delivery, Route route, Endpoint destination, Endpoint firstHop) const;
+    // These add the copies that a delivery sends; `Send` then seals and sends them.
+    void Probe(Delivery& delivery, bool noRelayProbe) const;
+    void PlanByRoute(Delivery& delivery, Route route) const;
+    void PlanDirect(Delivery& delivery, Route route) const;
+    void PlanRelayed(Delivery& delivery) const;
+    void Send(const Delivery& delivery) const;
 
     void RejectLocally(const std::string& message, UdpSockTimer& socket) const;
 

@@ -50,9 +50,9 @@ size_t TaggedSize(std::string_view message, Route route) {
                                                 : message.size();
 }
 
-/// Fills the text with blanks to whole blocks, and enciphers it. With a route, its tag stands in the place of the
-/// first "via=##": the text is copied once, straight into the datagram.
-Bytes Seal(std::string_view text, const Blowfish& cipher, std::optional<Route> route = std::nullopt) {
+/// The text, filled with blanks to whole blocks. With a route, its tag stands in the place of the first "via=##": the
+/// text is copied once, straight into the datagram.
+Bytes Filled(std::string_view text, std::optional<Route> route = std::nullopt) {
     const size_t placeholder = route ? text.find(kRoutePlaceholder) : std::string_view::npos;
     std::string_view head = text, tag, tail;
     std::string routeTag;
@@ -69,6 +69,11 @@ Bytes Seal(std::string_view text, const Blowfish& cipher, std::optional<Route> r
         next += part.size();
     }
     std::fill(next, bytes.data() + bytes.size(), ' ');
+    return bytes;
+}
+
+Bytes Seal(std::string_view text, const Blowfish& cipher) {
+    Bytes bytes = Filled(text);
     SbcEncode(cipher, bytes);
     return bytes;
 }
@@ -138,19 +143,26 @@ bool AnswersInfo(std::string_view message, std::string_view cseq) {
 
 }  // namespace
 
+/// One message to one peer, by each of the routes that it takes: planned first, then sealed together and sent in the
+/// order planned.
 struct SBC::Delivery {
+    /// Where one copy goes: straight to `destination`, or to `firstHop` behind a relay header naming it.
+    struct Copy {
+        Route route = Route::None;
+        Endpoint destination;
+        std::optional<Endpoint> firstHop;
+    };
+    /// A message goes by each route at most once.
+    static constexpr size_t kMaxCopies = 3;
+
     const std::string& message;
     Record& peer;
     UdpSockTimer& socket;
+    std::array<Copy, kMaxCopies> copies{};
+    size_t copyCount = 0;
 
-    /// The message as the peer receives it by that route.
-    Bytes Sealed(Route route, Endpoint destination) const {
-        if (IsLogging(LogModule::MessageDump)) {
-            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", destination.ToString(),
-                MaskSecrets(ApplyRouteTag(message, route)));
-        }
-        return Seal(message, peer.Cipher(), route);
-    }
+    void Add(Copy copy) { copies.at(copyCount++) = copy; }
+    std::span<const Copy> Copies() const { return std::span(copies).first(copyCount); }
 };
 
 void SBC::SendMessage(bool noRelayProbe, const std::string& message, UdpSockTimer* socket) {
@@ -180,7 +192,7 @@ bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& s
         return false;
     }
 
-    const Delivery delivery{message, *peer, socket};
+    Delivery delivery{message, *peer, socket};
     const bool isProbe =
         message.starts_with("INFO sip:") && (peer->visibility == Route::None || Contains(message, kRoutePlaceholder));
     const Route answerRoute = AnswersInfo(message, cseq) ? TaggedRoute(message) : Route::None;
@@ -188,50 +200,75 @@ bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& s
         Probe(delivery, noRelayProbe);
     } else {
         // The answer to a probe goes back the way the probe came.
-        SendByRoute(delivery, answerRoute != Route::None ? answerRoute : peer->visibility);
+        PlanByRoute(delivery, answerRoute != Route::None ? answerRoute : peer->visibility);
     }
+    Send(delivery);
     if ((isProbe || answerRoute != Route::None) && peer->state == PeerState::Listed) peer->state = PeerState::Probed;
     return true;
 }
 
-void SBC::Probe(const Delivery& delivery, bool noRelayProbe) const {
+void SBC::Probe(Delivery& delivery, bool noRelayProbe) const {
     // Peers without a NAT thus settle on the public route.
     if (const PeerNetwork& network = delivery.peer.network; network.privateAddress != network.publicAddress)
-        SendDirect(delivery, Route::Private);
-    SendDirect(delivery, Route::Public);
-    if (!noRelayProbe) RelayDeliver(delivery);
+        PlanDirect(delivery, Route::Private);
+    PlanDirect(delivery, Route::Public);
+    if (!noRelayProbe) PlanRelayed(delivery);
 }
 
-void SBC::SendByRoute(const Delivery& delivery, Route route) const {
-    if (route == Route::Relay) return RelayDeliver(delivery);
-    if (route != Route::None) return SendDirect(delivery, route);
+void SBC::PlanByRoute(Delivery& delivery, Route route) const {
+    if (route == Route::Relay) return PlanRelayed(delivery);
+    if (route != Route::None) return PlanDirect(delivery, route);
 
-    SendDirect(delivery, Route::Private);
+    PlanDirect(delivery, Route::Private);
     if (const PeerNetwork& network = delivery.peer.network; network.privateAddress != network.publicAddress)
-        SendDirect(delivery, Route::Public);
-    RelayDeliver(delivery);
+        PlanDirect(delivery, Route::Public);
+    PlanRelayed(delivery);
 }
 
-void SBC::SendDirect(const Delivery& delivery, Route route) const {
+void SBC::PlanDirect(Delivery& delivery, Route route) const {
     const PeerNetwork& network = delivery.peer.network;
     const Endpoint destination = route == Route::Private ? Endpoint::From(network.privateAddress, network.privatePort)
                                                          : Endpoint::From(network.publicAddress, network.publicPort);
     if (!destination.IsSet()) return;
-    if (m_RelayOverride && route != Route::Private) return SendRelayed(delivery, route, destination, *m_RelayOverride);
-    delivery.socket.SendToAddress(destination, delivery.Sealed(route, destination));
+    if (m_RelayOverride && route != Route::Private) return delivery.Add({route, destination, *m_RelayOverride});
+    delivery.Add({route, destination, std::nullopt});
 }
 
-void SBC::RelayDeliver(const Delivery& delivery) const {
+void SBC::PlanRelayed(Delivery& delivery) const {
     const Endpoint destination = Endpoint::From(delivery.peer.network.publicAddress, delivery.peer.routePort);
     if (m_RelayAllowed && !m_RelayOverride && destination.IsSet())
-        SendRelayed(delivery, Route::Relay, destination, m_RelayServer);
+        delivery.Add({Route::Relay, destination, m_RelayServer});
 }
 
-void SBC::SendRelayed(const Delivery& delivery, Route route, Endpoint destination, Endpoint firstHop) const {
-    Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), destination.ToString());
-    ByteWriter datagram;
-    datagram.Append(RelayHeader{m_Reflector, destination}.Encode(m_RelayCipher));
-    delivery.socket.SendToAddress(firstHop, datagram.Append(delivery.Sealed(route, destination)).View());
+void SBC::Send(const Delivery& delivery) const {
+    const std::span<const Delivery::Copy> copies = delivery.Copies();
+    if (copies.empty()) return;
+    // Copies differ only in their route's tag: without a place for it they are the same bytes, sealed once. Otherwise
+    // their chains do not depend on each other, and are enciphered side by side.
+    const bool tagged = Contains(delivery.message, kRoutePlaceholder);
+    std::array<Bytes, Delivery::kMaxCopies> sealed;
+    std::array<std::span<uint8_t>, Delivery::kMaxCopies> texts;
+    const size_t distinct = tagged ? copies.size() : 1;
+    for (size_t i = 0; i < distinct; ++i)
+        texts[i] = sealed[i] = Filled(delivery.message, copies[i].route);
+    SbcEncodeEach(delivery.peer.Cipher(), std::span(texts).first(distinct));
+
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Delivery::Copy& copy = copies[i];
+        if (IsLogging(LogModule::MessageDump)) {
+            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", copy.destination.ToString(),
+                MaskSecrets(ApplyRouteTag(delivery.message, copy.route)));
+        }
+        const Bytes& body = sealed[tagged ? i : 0];
+        if (!copy.firstHop) {
+            delivery.socket.SendToAddress(copy.destination, body);
+            continue;
+        }
+        Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), copy.destination.ToString());
+        ByteWriter datagram;
+        datagram.Append(RelayHeader{m_Reflector, copy.destination}.Encode(m_RelayCipher));
+        delivery.socket.SendToAddress(*copy.firstHop, datagram.Append(body).View());
+    }
 }
 
 void SBC::RejectLocally(const std::string& message, UdpSockTimer& socket) const {

@@ -96,6 +96,9 @@ TEST(SbcDatagrams, EachMessageTakesItsRoutes) {
         {kBehindNat, "private", Message(kInvite, "##"), "lan:private", PeerState::Listed},
         {kWithoutNat, "private", Message(kInvite, "##"), "wan:private", PeerState::Listed},
         {kBehindNat, "relay", Message(kOk, "none"), "relay>6000:none", PeerState::Listed},
+        // Without a place for the tag, every copy is the same datagram.
+        {kBehindNat, "", Message(kInfo, "none"), "lan:none wan:none relay>6000:none", PeerState::Probed},
+        {kBehindNat, "", Message(kInvite, "none"), "lan:none wan:none relay>6000:none", PeerState::Listed},
     };
     for (const auto& [network, known, message, arrivals, state] : cases) {
         SCOPED_TRACE(known + ("\n" + message));
