@@ -130,6 +130,29 @@ TEST(Blowfish, EncryptEachAsEncryptOfEach) {
     EXPECT_EQ(buffers[0], Bytes(16, 1));
 }
 
+TEST(Blowfish, EncryptEachUnderItsOwnKeyAsEncryptOfEach) {
+    std::vector<std::unique_ptr<Blowfish>> owned;
+    std::vector<const Blowfish*> ciphers;
+    for (int i = 0; i < 9; ++i)
+        ciphers.push_back(owned.emplace_back(std::make_unique<Blowfish>("key " + std::to_string(i), i * 0x0101)).get());
+    // Up to two groups of four side by side, with one to three left over, and chains of unequal lengths.
+    for (size_t count = 1; count <= ciphers.size(); ++count) {
+        std::vector<Bytes> buffers, expected;
+        for (size_t i = 0; i < count; ++i) {
+            buffers.push_back(Counting(8 * (1 + (i * 7) % 12), static_cast<int>(i)));
+            ciphers[i]->Encrypt(expected.emplace_back(buffers.back()), BlowfishMode::Cbc);
+        }
+        const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+        Blowfish::EncryptEach(std::span(ciphers).first(count), spans);
+        EXPECT_EQ(buffers, expected) << count;
+    }
+    std::vector<Bytes> buffers{Bytes(16, 1), Bytes(12)};
+    const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+    EXPECT_THROW(Blowfish::EncryptEach(std::span(ciphers).first(2), spans), std::invalid_argument);
+    EXPECT_THROW(Blowfish::EncryptEach(std::span(ciphers).first(3), spans), std::invalid_argument);
+    EXPECT_EQ(buffers[0], Bytes(16, 1));
+}
+
 TEST(Blowfish, SchedulesMakeEachKeyAsAlone) {
     // Six keys are scheduled on this thread alone; 301 are shared out between up to four threads 16 at a time, the
     // last 13 no multiple of the four scheduled side by side.
