@@ -22,10 +22,6 @@ std::string SbcKey(std::string_view key);
 inline void SbcEncode(const Blowfish& cipher, std::span<uint8_t> data) {
     cipher.Encrypt(data, BlowfishMode::Cbc);
 }
-/// As `SbcEncode` on each, side by side.
-inline void SbcEncodeEach(const Blowfish& cipher, std::span<const std::span<uint8_t>> data) {
-    cipher.EncryptEach(data, BlowfishMode::Cbc);
-}
 inline void SbcDecode(const Blowfish& cipher, std::span<uint8_t> data) {
     cipher.Decrypt(data, BlowfishMode::Cbc);
 }
