@@ -52,9 +52,10 @@ size_t TaggedSize(std::string_view message, Route route) {
 }
 
 /// The text, filled with blanks to whole blocks. With a route, its tag stands in the place of the first "via=##": the
-/// text is copied once, straight into the datagram.
-Bytes Filled(std::string_view text, std::optional<Route> route = std::nullopt) {
+/// text is copied once, straight into the datagram. `tagged` tells whether it had that place.
+Bytes Filled(std::string_view text, std::optional<Route> route = std::nullopt, bool* tagged = nullptr) {
     const size_t placeholder = route ? text.find(kRoutePlaceholder) : std::string_view::npos;
+    if (tagged) *tagged = placeholder != std::string_view::npos;
     std::string_view head = text, tag, tail;
     std::string routeTag;
     if (placeholder != std::string_view::npos) {
@@ -304,15 +305,16 @@ void SBC::Seal(std::span<std::optional<Delivery>> deliveries) {
     // Copies differ only in their route's tag: without a place for it they are the same bytes, sealed once. Otherwise
     // the chains of a message's copies, and those of different messages, do not depend on each other, and are
     // enciphered side by side.
-    std::array<const Blowfish*, Batch::kHeld * Delivery::kMaxCopies> ciphers{};
+    std::array<const Blowfish*, Batch::kHeld * Delivery::kMaxCopies> ciphers;
     std::array<std::span<uint8_t>, Batch::kHeld * Delivery::kMaxCopies> texts;
     size_t count = 0;
     for (std::optional<Delivery>& delivery : deliveries) {
         if (delivery->copyCount == 0) continue;
-        delivery->tagged = Contains(delivery->message, kRoutePlaceholder);
         const Blowfish& cipher = delivery->peer.Cipher();
-        for (size_t i = 0; i < (delivery->tagged ? delivery->copyCount : 1); ++i) {
+        delivery->sealed[0] = Filled(delivery->message, delivery->copies[0].route, &delivery->tagged);
+        for (size_t i = 1; delivery->tagged && i < delivery->copyCount; ++i)
             delivery->sealed[i] = Filled(delivery->message, delivery->copies[i].route);
+        for (size_t i = 0; i < (delivery->tagged ? delivery->copyCount : 1); ++i) {
             texts.at(count) = delivery->sealed[i];
             ciphers[count++] = &cipher;
         }
