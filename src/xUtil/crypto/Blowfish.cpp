@@ -316,6 +316,9 @@ void Blowfish::EncryptEach(std::span<const std::span<uint8_t>> buffers, Blowfish
 
 template <size_t kCount>
 void Blowfish::EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers) {
+    // Under one key, as for the copies of one message, its tables are read without a pointer for each lane.
+    if (std::all_of(ciphers + 1, ciphers + kCount, [&](const Blowfish* cipher) { return cipher == ciphers[0]; }))
+        return ciphers[0]->EncryptChains<kCount>(buffers);
     size_t common = buffers[0].size();
     for (size_t i = 1; i < kCount; ++i)
         common = std::min(common, buffers[i].size());
