@@ -1,9 +1,14 @@
+#include <openssl/evp.h>
+#include <openssl/provider.h>
 #include <sched.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "bench/Compare.h"
 #include "platform/system/Handle.h"
@@ -68,6 +73,74 @@ void CompareBlowfish() {
         reference = std::max(reference, OpensslMegabytesPerSecond());
     }
     bench::Report("Blowfish CBC, against OpenSSL", ours, reference, "MB/s", "ratio >= 0.9");
+}
+
+/// Deciphering, unlike enciphering, is not one chain: both are timed on the same bytes, in this process, by turns,
+/// each for a second of processor time, the best second of each.
+constexpr size_t kDecipheredBytes = 16384;
+
+template <typename Decipher>
+double DecipheredMegabytesPerSecond(Decipher decipher) {
+    constexpr int kCallsBetweenLooks = 64;
+    const double start = ProcessorSeconds();
+    double now = start;
+    size_t calls = 0;
+    while (now - start < 1) {
+        for (int i = 0; i < kCallsBetweenLooks; ++i) {
+            decipher();
+            benchmark::ClobberMemory();
+        }
+        calls += kCallsBetweenLooks;
+        now = ProcessorSeconds();
+    }
+    return static_cast<double>(calls * kDecipheredBytes) / (now - start) / 1e6;
+}
+
+void CompareBlowfishDeciphering() {
+    constexpr std::string_view kKey = "0123456789abcdef";
+    const Blowfish cipher(kKey);
+    Bytes ciphertext(kDecipheredBytes);
+    for (size_t i = 0; i < ciphertext.size(); ++i)
+        ciphertext[i] = static_cast<uint8_t>(i * 131 + 7);
+    Bytes ours(ciphertext.size()), theirs(ciphertext.size());
+
+    // Blowfish lives in OpenSSL's legacy provider.
+    OSSL_PROVIDER* const legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER* const standard = OSSL_PROVIDER_load(nullptr, "default");
+    EVP_CIPHER* const method = EVP_CIPHER_fetch(nullptr, "BF-CBC", nullptr);
+    EVP_CIPHER_CTX* const context = EVP_CIPHER_CTX_new();
+    const std::array<uint8_t, EVP_MAX_IV_LENGTH> iv{};
+    // Its Blowfish takes a key of 16 bytes unless told otherwise.
+    const bool ready =
+        method && context &&
+        EVP_DecryptInit_ex2(context, method, reinterpret_cast<const uint8_t*>(kKey.data()), iv.data(), nullptr) == 1 &&
+        EVP_CIPHER_CTX_set_padding(context, 0) == 1;
+    const auto decipherOurs = [&] {
+        std::memcpy(ours.data(), ciphertext.data(), ciphertext.size());
+        cipher.Decrypt(ours, BlowfishMode::Cbc);
+    };
+    bool same = ready;
+    const auto decipherTheirs = [&] {
+        int written = 0;
+        // Each call starts the chain anew from the IV, as ours does; the copy matches ours, which works in place.
+        std::memcpy(theirs.data(), ciphertext.data(), ciphertext.size());
+        same =
+            same && EVP_DecryptInit_ex2(context, nullptr, nullptr, iv.data(), nullptr) == 1 &&
+            EVP_DecryptUpdate(context, theirs.data(), &written, theirs.data(), static_cast<int>(theirs.size())) == 1 &&
+            static_cast<size_t>(written) == theirs.size();
+    };
+    double oursBest = 0, theirsBest = 0;
+    for (int turn = 0; ready && turn < kSpeedTurns; ++turn) {
+        oursBest = std::max(oursBest, DecipheredMegabytesPerSecond(decipherOurs));
+        theirsBest = std::max(theirsBest, DecipheredMegabytesPerSecond(decipherTheirs));
+    }
+    // A row whose two sides disagree on the plaintext compares nothing.
+    if (!same || ours != theirs) oursBest = 0;
+    EVP_CIPHER_CTX_free(context);
+    EVP_CIPHER_free(method);
+    if (standard) OSSL_PROVIDER_unload(standard);
+    if (legacy) OSSL_PROVIDER_unload(legacy);
+    bench::Report("Blowfish CBC deciphering, against OpenSSL in process", oursBest, theirsBest, "MB/s", "ratio >= 1.5");
 }
 
 /// The least that hands heap events to another thread.
@@ -175,6 +248,7 @@ void CompareReplaceAll() {
 
 int main() {
     CompareBlowfish();
+    CompareBlowfishDeciphering();
     CompareHandOver();
     CompareClosedLog();
     CompareReplaceAll();

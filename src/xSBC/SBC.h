@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "xSBC/SbcPeer.h"
@@ -94,6 +96,10 @@ public:
     /// back to `socket` as a 410. The text CR LF is a keep-alive for the reflector.
     void SendMessage(bool noRelayProbe, const std::string& message, UdpSockTimer* socket);
 
+    /// While one is open, the messages that its thread sends through this SBC are held a few at a time and then go in
+    /// their order, their sealing side by side. For many messages sent in a row, such as a list's announcements.
+    class Batch;
+
     /// The SIP message in a peer's datagram; empty when it holds none.
     std::optional<std::string> DecodeMessage(ByteView datagram, Endpoint source);
 
@@ -108,14 +114,26 @@ private:
     void TakeRoute(SbcPeer& peer, const PeerNotice& notice) const;
     void LearnAddress(std::string_view message, Endpoint source);
     std::string_view BuddyOf(std::string_view to, std::string_view from) const;
-    bool Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& socket);
-    void Probe(const Delivery& delivery, bool noRelayProbe) const;
-    void SendByRoute(const Delivery& delivery, Route route) const;
-    void SendDirect(const Delivery& delivery, Route route) const;
-    void RelayDeliver(const Delivery& delivery) const;
-    void SendRelayed(const Delivery& delivery, Route route, Endpoint destination, Endpoint firstHop) const;
+    /// Makes the delivery of the message; false when it cannot be delivered.
+    bool Plan(std::optional<Delivery>& delivery, bool noRelayProbe, const std::string& message, UdpSockTimer& socket);
+    // These add the copies that a delivery sends.
+    void Probe(Delivery& delivery, bool noRelayProbe) const;
+    void PlanByRoute(Delivery& delivery, Route route) const;
+    void PlanDirect(Delivery& delivery, Route route) const;
+    void PlanRelayed(Delivery& delivery) const;
+    /// Seals the copies of a few deliveries, all together.
+    static void Seal(std::span<std::optional<Delivery>> deliveries);
+    void Send(const Delivery& delivery) const;
 
     void RejectLocally(const std::string& message, UdpSockTimer& socket) const;
+    /// A message as `SendMessage` takes it.
+    struct Outgoing {
+        bool noRelayProbe;
+        const std::string* message;
+        UdpSockTimer* socket;
+    };
+    /// Takes the lock.
+    void DeliverEach(std::span<const Outgoing> messages);
 
     const SbcParams m_Params;
     const bool m_RelayAllowed;
@@ -133,6 +151,29 @@ private:
     std::string m_ServiceId;
     bool m_Desktop = false;
     RejectionBuilder m_BuildRejection;
+};
+
+class SBC::Batch {
+public:
+    explicit Batch(SBC& sbc);
+    /// Sends what is still held.
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    friend class SBC;
+    /// As many as Blowfish enciphers side by side.
+    static constexpr size_t kHeld = 4;
+
+    void Hold(bool noRelayProbe, const std::string& message, UdpSockTimer& socket);
+    void Flush();
+
+    SBC& m_Sbc;
+    Batch* const m_Outer;
+    std::array<std::string, kHeld> m_Texts;
+    std::array<Outgoing, kHeld> m_Held{};
+    size_t m_HeldCount = 0;
 };
 
 }  // namespace ilumerio

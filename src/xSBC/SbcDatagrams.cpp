@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "network/MaskSecrets.h"
 #include "network/transport/UdpSockTimer.h"
@@ -50,10 +51,11 @@ size_t TaggedSize(std::string_view message, Route route) {
                                                 : message.size();
 }
 
-/// Fills the text with blanks to whole blocks, and enciphers it. With a route, its tag stands in the place of the
-/// first "via=##": the text is copied once, straight into the datagram.
-Bytes Seal(std::string_view text, const Blowfish& cipher, std::optional<Route> route = std::nullopt) {
+/// The text, filled with blanks to whole blocks. With a route, its tag stands in the place of the first "via=##": the
+/// text is copied once, straight into the datagram. `tagged` tells whether it had that place.
+Bytes Filled(std::string_view text, std::optional<Route> route = std::nullopt, bool* tagged = nullptr) {
     const size_t placeholder = route ? text.find(kRoutePlaceholder) : std::string_view::npos;
+    if (tagged) *tagged = placeholder != std::string_view::npos;
     std::string_view head = text, tag, tail;
     std::string routeTag;
     if (placeholder != std::string_view::npos) {
@@ -69,6 +71,11 @@ Bytes Seal(std::string_view text, const Blowfish& cipher, std::optional<Route> r
         next += part.size();
     }
     std::fill(next, bytes.data() + bytes.size(), ' ');
+    return bytes;
+}
+
+Bytes Sealed(std::string_view text, const Blowfish& cipher) {
+    Bytes bytes = Filled(text);
     SbcEncode(cipher, bytes);
     return bytes;
 }
@@ -145,33 +152,100 @@ bool AnswersInfo(std::string_view message, std::string_view cseq) {
 
 }  // namespace
 
+/// One message to one peer, by each of the routes that it takes: planned first, then sealed and sent in the order
+/// planned.
 struct SBC::Delivery {
+    /// Where one copy goes: straight to `destination`, or to `firstHop` behind a relay header naming it.
+    struct Copy {
+        Route route = Route::None;
+        Endpoint destination;
+        std::optional<Endpoint> firstHop;
+    };
+    /// A message goes by each route at most once.
+    static constexpr size_t kMaxCopies = 3;
+
     const std::string& message;
     Record& peer;
     UdpSockTimer& socket;
+    std::array<Copy, kMaxCopies> copies{};
+    size_t copyCount = 0;
+    /// The copies as they leave; only the first when they carry no route tag, and are thus the same bytes.
+    std::array<Bytes, kMaxCopies> sealed{};
+    bool tagged = false;
 
-    /// The message as the peer receives it by that route.
-    Bytes Sealed(Route route, Endpoint destination) const {
-        if (IsLogging(LogModule::MessageDump)) {
-            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", destination.ToString(),
-                MaskSecrets(ApplyRouteTag(message, route)));
-        }
-        return Seal(message, peer.Cipher(), route);
-    }
+    void Add(Copy copy) { copies.at(copyCount++) = copy; }
+    std::span<const Copy> Copies() const { return std::span(copies).first(copyCount); }
+    const Bytes& Sealed(size_t copy) const { return sealed[tagged ? copy : 0]; }
 };
+
+namespace {
+
+/// The innermost batch open on this thread.
+thread_local SBC::Batch* t_Batch = nullptr;
+
+}  // namespace
+
+SBC::Batch::Batch(SBC& sbc) : m_Sbc(sbc), m_Outer(t_Batch) {
+    t_Batch = this;
+}
+
+SBC::Batch::~Batch() {
+    t_Batch = m_Outer;
+    Flush();
+}
+
+void SBC::Batch::Hold(bool noRelayProbe, const std::string& message, UdpSockTimer& socket) {
+    // The texts keep their room from one few to the next.
+    m_Texts[m_HeldCount] = message;
+    m_Held[m_HeldCount] = {noRelayProbe, &m_Texts[m_HeldCount], &socket};
+    if (++m_HeldCount == kHeld) Flush();
+}
+
+void SBC::Batch::Flush() {
+    const size_t count = std::exchange(m_HeldCount, 0);
+    if (count > 0) m_Sbc.DeliverEach(std::span(m_Held).first(count));
+}
 
 void SBC::SendMessage(bool noRelayProbe, const std::string& message, UdpSockTimer* socket) {
     if (!socket || message.empty()) return;
+    Batch* const batch = t_Batch && &t_Batch->m_Sbc == this ? t_Batch : nullptr;
     if (message == kKeepAlive) {
+        if (batch) batch->Flush();  // Nothing overtakes what is held.
         Log(LogModule::Sbc, "Client PINHOLE PACKET - [%s:%d]", m_Params.reflectorAddress, kRelayPort);
         socket->SendToAddress(m_Reflector, AsBytes(message));
-    } else if (!Deliver(noRelayProbe, message, *socket)) {
-        RejectLocally(message, *socket);
+    } else if (batch) {
+        batch->Hold(noRelayProbe, message, *socket);
+    } else {
+        DeliverEach(std::array{Outgoing{noRelayProbe, &message, socket}});
     }
 }
 
-bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& socket) {
-    const std::lock_guard lock(m_Mutex);
+void SBC::DeliverEach(std::span<const Outgoing> messages) {
+    // A message that cannot be delivered is rejected in its turn, without the lock, which `RejectLocally` takes.
+    while (!messages.empty()) {
+        std::array<std::optional<Delivery>, Batch::kHeld> planned;
+        std::span<std::optional<Delivery>> deliveries = std::span(planned).first(0);
+        {
+            const std::lock_guard lock(m_Mutex);
+            for (const auto& [noRelayProbe, message, socket] :
+                 messages.first(std::min(messages.size(), planned.size()))) {
+                std::optional<Delivery>& delivery = planned[deliveries.size()];
+                if (!Plan(delivery, noRelayProbe, *message, *socket)) break;
+                deliveries = std::span(planned).first(deliveries.size() + 1);
+            }
+            Seal(deliveries);
+            for (const std::optional<Delivery>& delivery : deliveries)
+                Send(*delivery);
+        }
+        messages = messages.subspan(deliveries.size());
+        if (deliveries.size() < planned.size() && !messages.empty()) {
+            RejectLocally(*messages.front().message, *messages.front().socket);
+            messages = messages.subspan(1);
+        }
+    }
+}
+
+bool SBC::Plan(std::optional<Delivery>& delivery, bool noRelayProbe, const std::string& message, UdpSockTimer& socket) {
     if (IsLogging(LogModule::Sbc)) {
         Log(LogModule::Sbc, "Sending Message via SBC [Me= %s To=%s, From=%s]\n%s\n\n\n", m_Identity,
             UserOf(message, kTo), UserOf(message, kFrom), MaskSecrets(message));
@@ -187,58 +261,91 @@ bool SBC::Deliver(bool noRelayProbe, const std::string& message, UdpSockTimer& s
         return false;
     }
 
-    const Delivery delivery{message, *peer, socket};
+    delivery.emplace(message, *peer, socket);
     const bool isProbe =
         message.starts_with("INFO sip:") && (peer->visibility == Route::None || Contains(message, kRoutePlaceholder));
     const Route answerRoute = AnswersInfo(message, cseq) ? TaggedRoute(message) : Route::None;
     if (isProbe) {
-        Probe(delivery, noRelayProbe);
+        Probe(*delivery, noRelayProbe);
     } else {
         // The answer to a probe goes back the way the probe came.
-        SendByRoute(delivery, answerRoute != Route::None ? answerRoute : peer->visibility);
+        PlanByRoute(*delivery, answerRoute != Route::None ? answerRoute : peer->visibility);
     }
     if ((isProbe || answerRoute != Route::None) && peer->state == PeerState::Listed) peer->state = PeerState::Probed;
     return true;
 }
 
-void SBC::Probe(const Delivery& delivery, bool noRelayProbe) const {
+void SBC::Probe(Delivery& delivery, bool noRelayProbe) const {
     // Peers without a NAT thus settle on the public route.
     if (const PeerNetwork& network = delivery.peer.network; network.privateAddress != network.publicAddress)
-        SendDirect(delivery, Route::Private);
-    SendDirect(delivery, Route::Public);
-    if (!noRelayProbe) RelayDeliver(delivery);
+        PlanDirect(delivery, Route::Private);
+    PlanDirect(delivery, Route::Public);
+    if (!noRelayProbe) PlanRelayed(delivery);
 }
 
-void SBC::SendByRoute(const Delivery& delivery, Route route) const {
-    if (route == Route::Relay) return RelayDeliver(delivery);
-    if (route != Route::None) return SendDirect(delivery, route);
+void SBC::PlanByRoute(Delivery& delivery, Route route) const {
+    if (route == Route::Relay) return PlanRelayed(delivery);
+    if (route != Route::None) return PlanDirect(delivery, route);
 
-    SendDirect(delivery, Route::Private);
+    PlanDirect(delivery, Route::Private);
     if (const PeerNetwork& network = delivery.peer.network; network.privateAddress != network.publicAddress)
-        SendDirect(delivery, Route::Public);
-    RelayDeliver(delivery);
+        PlanDirect(delivery, Route::Public);
+    PlanRelayed(delivery);
 }
 
-void SBC::SendDirect(const Delivery& delivery, Route route) const {
+void SBC::PlanDirect(Delivery& delivery, Route route) const {
     const PeerNetwork& network = delivery.peer.network;
     const Endpoint destination = route == Route::Private ? Endpoint::From(network.privateAddress, network.privatePort)
                                                          : Endpoint::From(network.publicAddress, network.publicPort);
     if (!destination.IsSet()) return;
-    if (m_RelayOverride && route != Route::Private) return SendRelayed(delivery, route, destination, *m_RelayOverride);
-    delivery.socket.SendToAddress(destination, delivery.Sealed(route, destination));
+    if (m_RelayOverride && route != Route::Private) return delivery.Add({route, destination, *m_RelayOverride});
+    delivery.Add({route, destination, std::nullopt});
 }
 
-void SBC::RelayDeliver(const Delivery& delivery) const {
+void SBC::PlanRelayed(Delivery& delivery) const {
     const Endpoint destination = Endpoint::From(delivery.peer.network.publicAddress, delivery.peer.routePort);
     if (m_RelayAllowed && !m_RelayOverride && destination.IsSet())
-        SendRelayed(delivery, Route::Relay, destination, m_RelayServer);
+        delivery.Add({Route::Relay, destination, m_RelayServer});
 }
 
-void SBC::SendRelayed(const Delivery& delivery, Route route, Endpoint destination, Endpoint firstHop) const {
-    Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), destination.ToString());
-    ByteWriter datagram;
-    datagram.Append(RelayHeader{m_Reflector, destination}.Encode(m_RelayCipher));
-    delivery.socket.SendToAddress(firstHop, datagram.Append(delivery.Sealed(route, destination)).View());
+void SBC::Seal(std::span<std::optional<Delivery>> deliveries) {
+    // Copies differ only in their route's tag: without a place for it they are the same bytes, sealed once. Otherwise
+    // the chains of a message's copies, and those of different messages, do not depend on each other, and are
+    // enciphered side by side.
+    std::array<const Blowfish*, Batch::kHeld * Delivery::kMaxCopies> ciphers;
+    std::array<std::span<uint8_t>, Batch::kHeld * Delivery::kMaxCopies> texts;
+    size_t count = 0;
+    for (std::optional<Delivery>& delivery : deliveries) {
+        if (delivery->copyCount == 0) continue;
+        const Blowfish& cipher = delivery->peer.Cipher();
+        delivery->sealed[0] = Filled(delivery->message, delivery->copies[0].route, &delivery->tagged);
+        for (size_t i = 1; delivery->tagged && i < delivery->copyCount; ++i)
+            delivery->sealed[i] = Filled(delivery->message, delivery->copies[i].route);
+        for (size_t i = 0; i < (delivery->tagged ? delivery->copyCount : 1); ++i) {
+            texts.at(count) = delivery->sealed[i];
+            ciphers[count++] = &cipher;
+        }
+    }
+    Blowfish::EncryptEach(std::span(ciphers).first(count), std::span(texts).first(count));
+}
+
+void SBC::Send(const Delivery& delivery) const {
+    const std::span<const Delivery::Copy> copies = delivery.Copies();
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Delivery::Copy& copy = copies[i];
+        if (IsLogging(LogModule::MessageDump)) {
+            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", copy.destination.ToString(),
+                MaskSecrets(ApplyRouteTag(delivery.message, copy.route)));
+        }
+        if (!copy.firstHop) {
+            delivery.socket.SendToAddress(copy.destination, delivery.Sealed(i));
+            continue;
+        }
+        Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), copy.destination.ToString());
+        ByteWriter datagram;
+        datagram.Append(RelayHeader{m_Reflector, copy.destination}.Encode(m_RelayCipher));
+        delivery.socket.SendToAddress(*copy.firstHop, datagram.Append(delivery.Sealed(i)).View());
+    }
 }
 
 void SBC::RejectLocally(const std::string& message, UdpSockTimer& socket) const {
@@ -252,7 +359,7 @@ void SBC::RejectLocally(const std::string& message, UdpSockTimer& socket) const 
     const std::string response = build && cipher ? build(message) : "";
     Endpoint self = Endpoint::From(socket.LocalAddress(), socket.LocalPort());
     if (self.address == kAnyAddress) self.address = kLoopbackAddress;
-    if (!response.empty()) socket.SendToAddress(self, Seal(response, *cipher));
+    if (!response.empty()) socket.SendToAddress(self, Sealed(response, *cipher));
 }
 
 std::optional<std::string> SBC::DecodeMessage(ByteView datagram, Endpoint source) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "network/transport/UdpSockTimer.h"
 #include "tests/support/Sockets.h"
 #include "xSBC/SBC.h"
@@ -96,6 +98,9 @@ TEST(SbcDatagrams, EachMessageTakesItsRoutes) {
         {kBehindNat, "private", Message(kInvite, "##"), "lan:private", PeerState::Listed},
         {kWithoutNat, "private", Message(kInvite, "##"), "wan:private", PeerState::Listed},
         {kBehindNat, "relay", Message(kOk, "none"), "relay>6000:none", PeerState::Listed},
+        // Without a place for the tag, every copy is the same datagram.
+        {kBehindNat, "", Message(kInfo, "none"), "lan:none wan:none relay>6000:none", PeerState::Probed},
+        {kBehindNat, "", Message(kInvite, "none"), "lan:none wan:none relay>6000:none", PeerState::Listed},
     };
     for (const auto& [network, known, message, arrivals, state] : cases) {
         SCOPED_TRACE(known + ("\n" + message));
@@ -204,6 +209,49 @@ TEST(SbcDatagrams, WhatCannotBeDeliveredComesBackRejected) {
     world.sbc.SendMessage(false, Message(kOk, "public"), &socket);
     EXPECT_EQ(comesBack(Message(kInvite, "##")), "SIP/2.0/UDP 410 INVI");
     EXPECT_EQ(world.Send("\r\n"), "");
+}
+
+// Messages held in a batch leave as each would alone, in their order, however many there are and whichever of them
+// cannot be delivered.
+TEST(SbcDatagrams, ABatchSendsWhatEachMessageAloneWouldInItsOrder) {
+    World world(kBehindNat, "public");
+    for (const char* const buddy : {"carol", "dave", "erin"}) {
+        world.sbc.AddPeer(buddy, std::string("key of ") + buddy, kBehindNat);
+        world.sbc.UpdatePeer({.buddy = buddy, .source = world.publicSide.Address(), .via = "public"}, false);
+    }
+    test::UdpPeer self({kAnyAddress, 0});
+    UdpSockTimer socket(nullptr, self.GetSocket().Duplicate());
+    world.sbc.SetRejectionBuilder(
+        [](const std::string& message) { return "SIP/2.0/UDP 410 " + message.substr(11, 4); });
+    std::vector<std::string> messages;
+    for (const char* const buddy : {"bob", "carol", "nobody", "dave", "erin", "bob", "carol"}) {
+        std::string message = Message(kInvite, "##");
+        ReplaceAll(message, "bob", buddy);
+        messages.push_back(message);
+    }
+    const auto arrivals = [&](size_t count) {
+        std::vector<std::string> datagrams;
+        while (datagrams.size() < count)
+            datagrams.push_back(world.publicSide.Next().value());
+        return datagrams;
+    };
+
+    for (const std::string& message : messages)
+        world.sbc.SendMessage(false, message, &socket);
+    const std::vector<std::string> alone = arrivals(messages.size() - 1);
+    EXPECT_EQ(world.sbc.DecodeMessage(AsBytes(self.Next().value()), {}), "SIP/2.0/UDP 410 nobo");
+    for (const size_t count : {messages.size(), size_t{3}, size_t{4}}) {
+        SCOPED_TRACE(count);
+        {
+            const SBC::Batch batch(world.sbc);
+            for (const std::string& message : std::span(messages).first(count))
+                world.sbc.SendMessage(false, message, &socket);
+        }
+        const size_t delivered = count > 2 ? count - 1 : count;
+        EXPECT_EQ(arrivals(delivered), std::vector(alone.begin(), alone.begin() + static_cast<ptrdiff_t>(delivered)));
+        EXPECT_EQ(world.sbc.DecodeMessage(AsBytes(self.Next().value()), {}), "SIP/2.0/UDP 410 nobo");
+    }
+    EXPECT_FALSE(world.publicSide.Next(std::chrono::milliseconds(20)));
 }
 
 TEST(SbcDatagrams, OnlySipUnderOurKeyIsAccepted) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 #include "xUtil/ByteReader.h"
@@ -77,6 +78,36 @@ TEST(Blowfish, LongBuffersAsTheModesDefineThem) {
     }
 }
 
+// Deciphering goes several blocks at a time; against the chain taken block by block, on keys, chains and lengths drawn
+// at random (with a fixed seed), so that every count of blocks left over after the lanes is met.
+TEST(Blowfish, CbcDecipheringAsBlockByBlockOnRandomInput) {
+    std::mt19937_64 random(28);
+    const auto draw = [&](size_t least, size_t most) { return std::uniform_int_distribution(least, most)(random); };
+    for (int round = 0; round < 200; ++round) {
+        std::string key(draw(1, Blowfish::kMaxKeySize + 4), '\0');
+        for (char& byte : key)
+            byte = static_cast<char>(draw(0, 255));
+        const uint64_t chain = random();
+        const Blowfish blowfish(key, chain);
+        Bytes data(draw(1, 67) * Blowfish::kBlockSize);
+        for (uint8_t& byte : data)
+            byte = static_cast<uint8_t>(draw(0, 255));
+
+        ByteWriter expected;
+        uint64_t before = chain;
+        for (size_t offset = 0; offset < data.size(); offset += Blowfish::kBlockSize) {
+            const uint64_t cipher = ByteReader(std::span(data).subspan(offset, Blowfish::kBlockSize)).U64();
+            expected.U64(blowfish.DecryptBlock(cipher) ^ before);
+            before = cipher;
+        }
+        const Bytes ciphertext = data;
+        blowfish.Decrypt(data, BlowfishMode::Cbc);
+        ASSERT_EQ(data, expected.Take()) << "round " << round << ", " << data.size() << " bytes";
+        blowfish.Encrypt(data, BlowfishMode::Cbc);
+        ASSERT_EQ(data, ciphertext) << "round " << round;
+    }
+}
+
 TEST(Blowfish, EncryptEachAsEncryptOfEach) {
     const Blowfish blowfish("another key", 0x1122334455667788);
     // Four chains go side by side, and one, two or three are left over.
@@ -96,6 +127,33 @@ TEST(Blowfish, EncryptEachAsEncryptOfEach) {
     std::vector<Bytes> buffers{Bytes(16, 1), Bytes(16, 2), Bytes(16, 3), Bytes(12)};
     const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
     EXPECT_THROW(blowfish.EncryptEach(spans, BlowfishMode::Cbc), std::invalid_argument);
+    EXPECT_EQ(buffers[0], Bytes(16, 1));
+}
+
+TEST(Blowfish, EncryptEachUnderItsOwnKeyAsEncryptOfEach) {
+    std::vector<std::unique_ptr<Blowfish>> owned;
+    std::vector<const Blowfish*> ciphers;
+    for (int i = 0; i < 9; ++i)
+        ciphers.push_back(owned.emplace_back(std::make_unique<Blowfish>("key " + std::to_string(i), i * 0x0101)).get());
+    // Up to two groups of four side by side, with one to three left over, and chains of unequal lengths; each key
+    // its own, and one key for all, as a message's copies are.
+    std::vector<const Blowfish*> oneKey(ciphers.size(), ciphers[3]);
+    for (const std::vector<const Blowfish*>* keys : {&ciphers, &oneKey}) {
+        for (size_t count = 1; count <= keys->size(); ++count) {
+            std::vector<Bytes> buffers, expected;
+            for (size_t i = 0; i < count; ++i) {
+                buffers.push_back(Counting(8 * (1 + (i * 7) % 12), static_cast<int>(i)));
+                (*keys)[i]->Encrypt(expected.emplace_back(buffers.back()), BlowfishMode::Cbc);
+            }
+            const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+            Blowfish::EncryptEach(std::span(*keys).first(count), spans);
+            EXPECT_EQ(buffers, expected) << count << (keys == &oneKey ? " under one key" : "");
+        }
+    }
+    std::vector<Bytes> buffers{Bytes(16, 1), Bytes(12)};
+    const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+    EXPECT_THROW(Blowfish::EncryptEach(std::span(ciphers).first(2), spans), std::invalid_argument);
+    EXPECT_THROW(Blowfish::EncryptEach(std::span(ciphers).first(3), spans), std::invalid_argument);
     EXPECT_EQ(buffers[0], Bytes(16, 1));
 }
 

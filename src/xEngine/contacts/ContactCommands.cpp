@@ -25,6 +25,8 @@ void xEngine::LoadContacts(const NameValues& data) {
     }
     // In the order of the announcements below, which thus start while the later ciphers are still being made.
     sbc->MakeCiphers(buddies);
+    // The announcements leave a few at a time, still in this order, their sealing under each one's key side by side.
+    const SBC::Batch batch(*sbc);
     for (const auto& [peer, state] : contacts)
         SetBuddyState(Buddy{peer.sipId, state});
 }

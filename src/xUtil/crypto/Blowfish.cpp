@@ -185,8 +185,8 @@ inline std::array<uint64_t, kCount> Blowfish::Crypt(const PArray& p, std::array<
 }
 
 /// As `Crypt` forwards, with each block's own tables.
-template <size_t kCount>
-std::array<uint64_t, kCount> Blowfish::EncryptEachOwn(const std::array<Blowfish*, kCount>& ciphers,
+template <size_t kCount, typename Cipher>
+std::array<uint64_t, kCount> Blowfish::EncryptEachOwn(const std::array<Cipher*, kCount>& ciphers,
                                                       std::array<uint64_t, kCount> blocks) {
     std::array<uint32_t, kCount> left, right;
 #pragma GCC unroll 4
@@ -312,6 +312,49 @@ void Blowfish::EncryptEach(std::span<const std::span<uint8_t>> buffers, Blowfish
     if (buffers.size() == 3) EncryptChains<3>(buffers.data());
     if (buffers.size() == 2) EncryptChains<2>(buffers.data());
     if (buffers.size() == 1) Encrypt(buffers.front(), mode);
+}
+
+template <size_t kCount>
+void Blowfish::EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers) {
+    // Under one key, as for the copies of one message, its tables are read without a pointer for each lane.
+    if (std::all_of(ciphers + 1, ciphers + kCount, [&](const Blowfish* cipher) { return cipher == ciphers[0]; }))
+        return ciphers[0]->EncryptChains<kCount>(buffers);
+    size_t common = buffers[0].size();
+    for (size_t i = 1; i < kCount; ++i)
+        common = std::min(common, buffers[i].size());
+    std::array<const Blowfish*, kCount> lanes;
+    std::array<uint64_t, kCount> chains;
+    for (size_t i = 0; i < kCount; ++i) {
+        lanes[i] = ciphers[i];
+        chains[i] = ciphers[i]->m_InitialChain;
+    }
+    for (size_t offset = 0; offset < common; offset += kBlockSize) {
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            chains[i] ^= LoadBlock(buffers[i].data() + offset);
+        chains = EncryptEachOwn(lanes, chains);
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kCount; ++i)
+            StoreBlock(buffers[i].data() + offset, chains[i]);
+    }
+    for (size_t i = 0; i < kCount; ++i) {
+        for (size_t offset = common; offset < buffers[i].size(); offset += kBlockSize) {
+            uint8_t* const block = buffers[i].data() + offset;
+            StoreBlock(block, chains[i] = ciphers[i]->EncryptBlock(LoadBlock(block) ^ chains[i]));
+        }
+    }
+}
+
+void Blowfish::EncryptEach(std::span<const Blowfish* const> ciphers, std::span<const std::span<uint8_t>> buffers) {
+    if (ciphers.size() != buffers.size()) throw std::invalid_argument("Blowfish cipher count");
+    for (const std::span<uint8_t> data : buffers)
+        CheckSize(data);
+    for (; buffers.size() >= kLanes; buffers = buffers.subspan(kLanes), ciphers = ciphers.subspan(kLanes))
+        EncryptOwnChains<kLanes>(ciphers.data(), buffers.data());
+    static_assert(kLanes == 4);
+    if (buffers.size() == 3) EncryptOwnChains<3>(ciphers.data(), buffers.data());
+    if (buffers.size() == 2) EncryptOwnChains<2>(ciphers.data(), buffers.data());
+    if (buffers.size() == 1) ciphers.front()->Encrypt(buffers.front(), BlowfishMode::Cbc);
 }
 
 void Blowfish::Decrypt(std::span<uint8_t> data, BlowfishMode mode) const {

@@ -36,6 +36,10 @@ public:
     /// Enciphers each buffer as `Encrypt` does. Several CBC chains go faster together than one after the other.
     void EncryptEach(std::span<const std::span<uint8_t>> buffers, BlowfishMode mode) const;
 
+    /// Enciphers each buffer in CBC as `ciphers[i]->Encrypt` does; the chains of different keys go side by side too.
+    /// Throws `std::invalid_argument`, before enciphering any, for a size that `Encrypt` refuses or unequal counts.
+    static void EncryptEach(std::span<const Blowfish* const> ciphers, std::span<const std::span<uint8_t>> buffers);
+
     // The left half is the high word.
     uint64_t EncryptBlock(uint64_t block) const;
     uint64_t DecryptBlock(uint64_t block) const;
@@ -64,9 +68,12 @@ private:
     void Schedule();
 
     uint32_t F(uint32_t half) const;
-    template <size_t kCount>
-    static std::array<uint64_t, kCount> EncryptEachOwn(const std::array<Blowfish*, kCount>& ciphers,
+    template <size_t kCount, typename Cipher>
+    static std::array<uint64_t, kCount> EncryptEachOwn(const std::array<Cipher*, kCount>& ciphers,
                                                        std::array<uint64_t, kCount> blocks);
+    /// Enciphers `kCount` buffers in CBC, side by side, each under its own cipher.
+    template <size_t kCount>
+    static void EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers);
     template <size_t kCount>
     std::array<uint64_t, kCount> Crypt(const PArray& p, std::array<uint64_t, kCount> blocks) const;
     /// Enciphers `kCount` buffers in CBC, side by side.
