@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <future>
 #include <map>
@@ -67,20 +66,16 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
     struct Route {
         std::optional<QList<QNetworkProxy>> proxies;  ///< Once looked up, or once the lookup took too long.
         Clock::time_point patience;                   ///< Until then, a request waits for the lookup.
-    };
-    struct Lookup {
-        QUrl url;
-        std::uint64_t setUp = 0;
+        bool lookingUp = true;
     };
 
     std::mutex lock;
     std::condition_variable_any changed;
     std::optional<QSslConfiguration> tls;  ///< Once the roots are read.
     std::map<QString, Route> routes;       ///< By server.
-    std::deque<Lookup> lookups;
-    bool looking = false;     ///< A thread looks up `lookups`.
-    std::uint64_t setUp = 0;  ///< How many times the network's set-up may have changed.
-    WebNotice notice;         ///< Connected to those that wait, each told once.
+    std::deque<QUrl> lookups;
+    bool looking = false;  ///< A thread looks up `lookups`.
+    WebNotice notice;      ///< Connected to those that wait, each told once.
     std::future<void> reader;
 
     /// Under `lock`, as every function here. Told under it, so that one who asks is either connected by now or finds
@@ -95,7 +90,7 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
         const auto [found, added] = routes.try_emplace(ServerOf(url));
         if (added) {
             found->second.patience = Clock::now() + kLookupPatience;
-            lookups.push_back({url, setUp});
+            lookups.push_back(url);
             if (!std::exchange(looking, true)) std::thread([self = shared_from_this()] { self->LookUp(); }).detach();
         }
         return found->second;
@@ -151,15 +146,15 @@ private:
 void WebAccess::State::LookUp() {
     std::unique_lock hold(lock);
     while (!lookups.empty()) {
-        const Lookup next = lookups.front();
+        const QUrl next = lookups.front();
         lookups.pop_front();
         hold.unlock();
-        QList<QNetworkProxy> proxies = SystemProxies(next.url);
+        QList<QNetworkProxy> proxies = SystemProxies(next);
         hold.lock();
-        if (next.setUp == setUp) {
-            routes[ServerOf(next.url)].proxies = std::move(proxies);
-            Tell();
-        }
+        Route& route = routes[ServerOf(next)];
+        route.proxies = std::move(proxies);
+        route.lookingUp = false;
+        Tell();
     }
     looking = false;
 }
@@ -226,9 +221,9 @@ bool WebAccess::AwaitReady(const QUrl& url, const std::stop_token& stop) const {
 
 void WebAccess::Renew() const {
     const std::scoped_lock hold(m_State->lock);
-    m_State->routes.clear();
-    m_State->lookups.clear();
-    ++m_State->setUp;
+    // A lookup still under way stays: one asked for now would only come after it, since the system takes them one at
+    // a time, and a request would wait for it anew.
+    std::erase_if(m_State->routes, [](const auto& route) { return !route.second.lookingUp; });
 }
 
 }  // namespace ilumerio
