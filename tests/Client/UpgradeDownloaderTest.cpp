@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "Client/web/UpgradeDownloader.h"
@@ -34,6 +35,26 @@ TEST(UpgradeDownloader, ACancelDoesNotWaitForAStalledProxyScript) {
     download.Cancel(true);
     EXPECT_FALSE(script.Answered()) << "the cancel waited for the proxy script";
     EXPECT_FALSE(FileExists(download.TargetPath()));
+}
+
+class FailureRecorder : public Untold {
+public:
+    void OnUpgradeFailed() override { failed = true; }
+    std::atomic<bool> failed = false;
+};
+
+// A download told to go direct looks no proxy up, so a stalled script does not hold it.
+TEST(UpgradeDownloader, ADirectDownloadAsksForNoProxyScript) {
+    test::StalledProxyScript script;
+    ASSERT_EQ(setenv("http_proxy", ("pac+" + script.Url()).c_str(), 1), 0);
+    const test::EventLoop loop;
+    const WebAccess web("");
+    FailureRecorder listener;
+
+    UpgradeDownloader download(web, {.url = "http://0.0.0.0:1/setup.exe", .direct = true}, listener);
+    download.Start();
+    EXPECT_TRUE(test::Eventually([&listener] { return listener.failed.load(); }));
+    EXPECT_FALSE(script.Asked());
 }
 
 }  // namespace

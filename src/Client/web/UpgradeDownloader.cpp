@@ -79,7 +79,7 @@ bool UpgradeDownloader::Download(const std::stop_token& stop) {
                      });
 
     // A cancel must not wait for the roots or the proxies.
-    if (!m_Web.AwaitReady(url, stop)) return false;
+    if (!(m_Source.direct ? m_Web.AwaitTrusted(stop) : m_Web.AwaitReady(url, stop))) return false;
     QNetworkRequest request = m_Web.Request(url);
     request.setRawHeader("Accept", "*/*");
     request.setRawHeader("Accept-Encoding", "identity");

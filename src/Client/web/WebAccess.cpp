@@ -219,6 +219,11 @@ bool WebAccess::AwaitReady(const QUrl& url, const std::stop_token& stop) const {
     return m_State->Await(hold, url, stop, [&] { return m_State->Ready(url); });
 }
 
+bool WebAccess::AwaitTrusted(const std::stop_token& stop) const {
+    std::unique_lock hold(m_State->lock);
+    return m_State->changed.wait(hold, stop, [this] { return m_State->tls.has_value(); });
+}
+
 void WebAccess::Renew() const {
     const std::scoped_lock hold(m_State->lock);
     // A lookup still under way stays: one asked for now would only come after it, since the system takes them one at

@@ -39,6 +39,8 @@ public:
 
     /// `WhenReady` for a thread that may wait: false only once `stop` is asked for.
     bool AwaitReady(const QUrl& url, const std::stop_token& stop) const;
+    /// The same for a manager that uses no proxy, which waits for the roots alone.
+    bool AwaitTrusted(const std::stop_token& stop) const;
 
     /// The network's set-up may have changed: proxies are looked up again as they are next needed, but for those whose
     /// lookup is still under way.
