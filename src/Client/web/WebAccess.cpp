@@ -66,7 +66,7 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
     struct Route {
         std::optional<QList<QNetworkProxy>> proxies;  ///< Once looked up, or once the lookup took too long.
         Clock::time_point patience;                   ///< Until then, a request waits for the lookup.
-        bool lookingUp = true;
+        bool lookingUp = true;                        ///< Until the lookup ends, even after its patience.
     };
 
     std::mutex lock;
@@ -109,7 +109,8 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
     template <typename Condition>
     bool Await(std::unique_lock<std::mutex>& hold, const QUrl& url, const std::stop_token& stop, Condition ready) {
         while (!ready()) {
-            // Over, it matters no more: whatever else is awaited tells when it comes.
+            // Once the patience is over, the proxies are known, and only the roots can still be awaited: their reading
+            // tells.
             const Clock::time_point patience = RouteTo(url).patience;
             const Clock::time_point until = Clock::now() < patience ? patience : Clock::now() + std::chrono::hours(1);
             changed.wait_until(hold, stop, until, ready);
