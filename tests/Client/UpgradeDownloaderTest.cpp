@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 
 #include "Client/web/UpgradeDownloader.h"
 #include "Client/web/WebAccess.h"
@@ -24,7 +23,6 @@ public:
 // for it.
 TEST(UpgradeDownloader, ACancelDoesNotWaitForAStalledProxyScript) {
     test::StalledProxyScript script;
-    ASSERT_EQ(setenv("http_proxy", ("pac+" + script.Url()).c_str(), 1), 0);
     const test::EventLoop loop;
     const WebAccess web("");
     Untold listener;
@@ -46,7 +44,6 @@ public:
 // A download told to go direct looks no proxy up, so a stalled script does not hold it.
 TEST(UpgradeDownloader, ADirectDownloadAsksForNoProxyScript) {
     test::StalledProxyScript script;
-    ASSERT_EQ(setenv("http_proxy", ("pac+" + script.Url()).c_str(), 1), 0);
     const test::EventLoop loop;
     const WebAccess web("");
     FailureRecorder listener;

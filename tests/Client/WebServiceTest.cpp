@@ -5,7 +5,6 @@
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -88,7 +87,6 @@ TEST(WebService, PostsMadeWhileTheRootsAreReadWaitWithoutHoldingTheCallerAndKeep
 // without being one of them, and refuses at once.
 TEST(WebService, APostWaitsForAStalledProxyScriptWithoutHoldingTheCallerAndThenGoesDirect) {
     test::StalledProxyScript script;
-    ASSERT_EQ(setenv("http_proxy", ("pac+" + script.Url()).c_str(), 1), 0);
     const test::EventLoop loop;
     QQmlEngine engine;
     QObject outcome;

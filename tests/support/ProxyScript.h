@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 namespace ilumerio::test {
 
 /// Serves the system's proxy script, as an office network does, but keeps its one request unanswered until `Answer`.
+/// While it lives, the system takes its proxies from it: one that is made first, before any other thread runs.
 class StalledProxyScript {
 public:
     StalledProxyScript() {
@@ -29,9 +31,11 @@ public:
         getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_Port = ntohs(address.sin_port);
         m_Thread = std::jthread([this] { Serve(); });
+        setenv("http_proxy", ("pac+" + Url()).c_str(), 1);
     }
 
     ~StalledProxyScript() {
+        unsetenv("http_proxy");
         Answer();
         shutdown(m_Listener, SHUT_RDWR);
         m_Thread.join();
