@@ -15,6 +15,16 @@ from rig.web import PASSWORD, WebUser
 
 IDLE_SECONDS = 10
 
+# The system's proxies from a script on a server of the network's own that takes the request and never answers, as an
+# office's can. A sign-in must still go ahead, directly, without the window ever stopping to answer.
+STALLED_SCRIPT_SERVER = """
+import socket, sys, time
+server = socket.create_server(("127.0.0.1", int(sys.argv[1])))
+held = [server.accept()[0] for _ in range(16)]
+time.sleep(3600)
+"""
+SCRIPT_PORT = 18431
+
 
 def resident_megabytes(process):
     return int(re.search(r"VmRSS:\s*(\d+)", Path(f"/proc/{process.pid}/status").read_text())[1]) / 1024
@@ -99,3 +109,14 @@ with fresh_rig() as rig:
     used = [processor_seconds(process) - earlier for process, earlier in zip((client, bare), before)]
     report("Signed in and idle: memory, against the bare window", *map(resident_megabytes, (client, bare)), "MB", "ours < 120")
     report("Signed in and idle: processor", *(seconds / IDLE_SECONDS * 100 for seconds in used), "%", "ours < 1")
+
+    client.stop()
+    host.start(sys.executable, "-c", STALLED_SCRIPT_SERVER, str(SCRIPT_PORT))
+    time.sleep(0.5)
+    client = host.start(program("ilumerio-driver"), "-u", "alice", "-p", PASSWORD,
+                        env={"http_proxy": f"pac+http://127.0.0.1:{SCRIPT_PORT}/proxy.pac"})
+    answer_seconds(client)
+    answers = []
+    wait_until(lambda: answers.append(timed_answer(client)) or signed_in(client), "the sign-in past a stalled script")
+    report("Longest UI hold in signing in past a stalled proxy script",
+           max(answers)[0] * 1000, min(answers)[0] * 1000, "ms", "ours < 50")

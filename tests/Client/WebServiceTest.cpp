@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,6 +11,7 @@
 #include "Client/screens/WebService.h"
 #include "Client/web/WebAccess.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ProxyScript.h"
 #include "tests/support/Waiting.h"
 
 namespace ilumerio {
@@ -68,7 +70,7 @@ TEST(WebService, PostsMadeWhileTheRootsAreReadWaitWithoutHoldingTheCallerAndKeep
     service.setProperty("token", "second");  // Signed in again, before the roots were read.
     service.call(nullptr, "again");
     QObject probe;
-    EXPECT_FALSE(web.WhenTrusted(probe, [] {})) << "a post waited for the roots";
+    EXPECT_FALSE(web.WhenReady(probe, QUrl(recorder.Url()), [] {})) << "a post waited for the roots";
     web.Forget(probe);
 
     EXPECT_TRUE(test::Eventually([&recorder] {
@@ -77,6 +79,33 @@ TEST(WebService, PostsMadeWhileTheRootsAreReadWaitWithoutHoldingTheCallerAndKeep
     }));
     EXPECT_EQ(recorder.tokens, (std::map<std::string, std::string>{
                                    {"/before", ""}, {"/signedIn", "Bearer first"}, {"/again", "Bearer second"}}));
+}
+
+// The system's proxies come from a script whose server does not answer: a post waits for them without holding the
+// screens, and once it has waited long enough it goes straight to the service, as the system's own tools would.
+// Proxies are never looked up for the loopback's addresses, so the service is at one that stands for this computer
+// without being one of them, and refuses at once.
+TEST(WebService, APostWaitsForAStalledProxyScriptWithoutHoldingTheCallerAndThenGoesDirect) {
+    test::StalledProxyScript script;
+    const test::EventLoop loop;
+    QQmlEngine engine;
+    QObject outcome;
+    QQmlEngine::setObjectOwnership(&outcome, QQmlEngine::CppOwnership);
+    const QJSValue done = engine.evaluate("(outcome => (answer, error) => outcome.objectName = error.message)")
+                              .call({engine.newQObject(&outcome)});
+
+    const WebAccess web("");
+    WebService service(engine, web, "http://0.0.0.0:1/");
+    service.call(nullptr, "signIn", QJSValue(), done);
+    EXPECT_FALSE(script.Answered()) << "the post waited for the proxy script";
+
+    EXPECT_TRUE(test::Eventually([&outcome] {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return !outcome.objectName().isEmpty();
+    }));
+    EXPECT_TRUE(script.Asked());
+    EXPECT_FALSE(script.Answered());
+    EXPECT_EQ(outcome.objectName(), "The service cannot be reached. Check your network connection and try again.");
 }
 
 }  // namespace

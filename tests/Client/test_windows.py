@@ -184,8 +184,8 @@ def test_toasts_stack_up_and_go_away(display, peer):
     assert display.windows("^The stream of holiday")
 
 
-def test_the_strip_shows_a_page_but_no_local_picture(rig, display, peer):
-    nginx = Nginx(rig.host("web"))
+def test_the_strip_shows_a_page_it_is_sent_on_to_but_no_local_picture(rig, display, peer):
+    nginx = Nginx(rig.host("web"), locations="location = /moved { return 302 /page.html; }")
     Image.new("RGB", (60, 40), "red").save(nginx.root / "far.png")
     Image.new("RGB", (60, 40), "lime").save(local := display.host.folder / "near.png")
     (nginx.root / "page.html").write_text(f'<img src="file://{local}"><img src="near.png"><img src="far.png">')
@@ -195,7 +195,8 @@ def test_the_strip_shows_a_page_but_no_local_picture(rig, display, peer):
     def strip():
         return {colour for _, colour in display.screenshot(window).crop((0, 600, 450, 660)).getcolors(65536)}
 
-    peer.do("SEND", "MAIN", f"ADROTATOR|{nginx.url('page.html')}")
+    # The pictures are found beside the page that the address led to.
+    peer.do("SEND", "MAIN", f"ADROTATOR|{nginx.url('moved')}")
     wait_until(lambda: (255, 0, 0) in strip(), "the picture")
     assert (0, 255, 0) not in strip()
     peer.do("SEND", "MAIN", "ADROTATOR|")

@@ -54,9 +54,9 @@ WebService::~WebService() {
 void WebService::call(QObject* owner, const QString& method, const QJSValue& body, const QJSValue& done) {
     Post post{method, body.isObject() ? Json(m_Engine, "stringify", body).toString().toUtf8() : "{}", m_Token,
               PendingCall{owner ? owner : this, done}};
-    // Asked before the first post of a session: the roots are read as the client starts, and a sign-in with a saved
-    // password would otherwise hold the window still until they are.
-    if (m_Waiting.empty() && m_Web.WhenTrusted(*this, [this] { SendWaiting(); })) {
+    // Asked before each post: the roots are read as the client starts, and a sign-in with a saved password would
+    // otherwise hold the window still until they are; the proxies may need a script from a server that is slow.
+    if (m_Waiting.empty() && m_Web.WhenReady(*this, QUrl(m_Url + post.method), [this] { SendWaiting(); })) {
         Send(post);
     } else {
         m_Waiting.push_back(std::move(post));
@@ -79,6 +79,7 @@ void WebService::Send(const Post& post) {
     // connection that we allocated would then look raced. The manager's own signal tells of each answer instead.
     if (!m_Network) {
         m_Network = std::make_unique<QNetworkAccessManager>(this).release();
+        m_Web.Route(*m_Network);
         connect(m_Network, &QNetworkAccessManager::finished, this, &WebService::Answered);
     }
     const QNetworkReply* reply = m_Network->post(request, post.json);
@@ -87,6 +88,7 @@ void WebService::Send(const Post& post) {
 
 void WebService::forgetConnections() {
     if (m_Network) m_Network->clearConnectionCache();
+    m_Web.Renew();
 }
 
 void WebService::Answered(QNetworkReply* reply) {

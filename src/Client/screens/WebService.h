@@ -33,12 +33,14 @@ public:
 
     /// Posts `body` as JSON to the URL followed by `method`. Unless `owner` has gone by then, `done` gets the reply's
     /// JSON and `null`, or `null` and `{status, message}`; the status is 0 when the service was not reached. While
-    /// the system's trusted roots are still being read, the post waits for them in order, and the screens go on.
+    /// the system's trusted roots are still being read, or the service's proxies looked up, the post waits for them in
+    /// order, and the screens go on.
     Q_INVOKABLE void call(QObject* owner, const QString& method, const QJSValue& body = QJSValue(),
                           const QJSValue& done = QJSValue());
 
-    /// A new sign-in opens new connections. One kept from before a network outage may have been closed by the service
-    /// meanwhile, and a request sent on it would fail.
+    /// A new sign-in opens new connections, through proxies looked up again. One kept from before a network outage
+    /// may have been closed by the service meanwhile, and a request sent on it would fail; and the network may be
+    /// another one now.
     Q_INVOKABLE void forgetConnections();
 
     const QString& Token() const { return m_Token; }
@@ -67,7 +69,7 @@ private:
     const WebAccess& m_Web;
     QNetworkAccessManager* m_Network = nullptr;           ///< A child, made at the first call.
     std::map<const QNetworkReply*, PendingCall> m_Calls;  ///< Until the manager tells of their answers.
-    std::vector<Post> m_Waiting;                          ///< For the trusted roots.
+    std::vector<Post> m_Waiting;                          ///< For the trusted roots and the proxies.
     QString m_Url;
     QString m_Token;
 };

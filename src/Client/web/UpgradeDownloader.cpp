@@ -65,7 +65,11 @@ bool UpgradeDownloader::Download(const std::stop_token& stop) {
     const std::stop_callback onCancel(stop,
                                       [&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); });
     QNetworkAccessManager network;
-    if (m_Source.direct) network.setProxy(QNetworkProxy::NoProxy);
+    if (m_Source.direct) {
+        network.setProxy(QNetworkProxy::NoProxy);
+    } else {
+        m_Web.Route(network);
+    }
     bool credentialsLeft = !m_Source.userName.empty();
     QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
                      [&](const QNetworkReply* asking, QAuthenticator* answer) {
@@ -74,6 +78,8 @@ bool UpgradeDownloader::Download(const std::stop_token& stop) {
                          answer->setPassword(QString::fromStdString(m_Source.password));
                      });
 
+    // A cancel must not wait for the roots or the proxies.
+    if (!(m_Source.direct ? m_Web.AwaitTrusted(stop) : m_Web.AwaitReady(url, stop))) return false;
     QNetworkRequest request = m_Web.Request(url);
     request.setRawHeader("Accept", "*/*");
     request.setRawHeader("Accept-Encoding", "identity");

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 
 #include "Client/web/WebAccess.h"
 
@@ -37,6 +38,7 @@ WebView::~WebView() = default;
 
 void WebView::Navigate(const std::string& url) {
     m_Network = std::make_unique<QNetworkAccessManager>();
+    m_Web.Route(*m_Network);
     m_Pictures.clear();
     clear();
     Fetch(QUrl(QString::fromStdString(url)), [this](const QUrl& finalUrl, const QByteArray& body) {
@@ -47,7 +49,20 @@ void WebView::Navigate(const std::string& url) {
 
 void WebView::Fetch(const QUrl& url, std::function<void(const QUrl&, const QByteArray&)> done) {
     if (!IsWebUrl(url)) return;
-    QNetworkReply* reply = m_Network->get(m_Web.Request(url));
+    // What waits goes with its page's manager.
+    if (!m_Web.WhenReady(*m_Network, url, [this, url, done] { Fetch(url, done); })) return;
+    QNetworkRequest request = m_Web.Request(url);
+    // Followed as Qt would, never from HTTPS to HTTP, once the proxies for where it leads are known.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = m_Network->get(request);
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
+        const QUrl next = reply->url().resolved(target);
+        if (!IsWebUrl(next) || (reply->url().scheme() == "https" && next.scheme() != "https")) {
+            reply->abort();
+        } else if (m_Web.WhenReady(*reply, next, [reply] { Q_EMIT reply->redirectAllowed(); })) {
+            Q_EMIT reply->redirectAllowed();
+        }
+    });
     connect(reply, &QNetworkReply::downloadProgress, [reply](qint64 received) {
         if (received > kMaxBodySize) reply->abort();
     });
