@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace ilumerio {
 namespace {
@@ -60,6 +63,73 @@ TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSeconds) {
     for (; sequence < 5 + 100; ++sequence)
         ASSERT_NE(Play(buffer, std::to_string(sequence) + " ."), "-");
     EXPECT_EQ(Play(buffer, std::to_string(sequence) + " ."), std::to_string(sequence));
+}
+
+/// A call on a simulated clock: packet `n` leaves at 20n ms and comes `margin` ms before the turn that plays it, plus
+/// what `lateness` gives it; the receiver takes a turn every 20 ms.
+struct Call {
+    int madeUp = 0;        ///< Turns with nothing to play once the call had begun.
+    int dropped = 0;       ///< Packets that were never played.
+    size_t heldAtEnd = 0;  ///< Frames that had come and waited after the last turn.
+};
+
+Call Simulate(int frames, double margin, const std::function<double(int)>& lateness) {
+    JitterBuffer buffer(160, 1, 18);
+    std::vector<std::pair<double, int>> arrivals;  // (time, sequence); a lost packet comes never.
+    for (int n = 0; n < frames; ++n) {
+        if (const double late = lateness(n); late >= 0) arrivals.emplace_back(20.0 * n + 20 - margin + late, n);
+    }
+    std::ranges::sort(arrivals);
+    Call call;
+    std::vector<bool> played(frames);
+    size_t next = 0;
+    Bytes payload;
+    for (int turn = 1; turn <= frames; ++turn) {
+        for (; next < arrivals.size() && arrivals[next].first <= 20.0 * turn; ++next) {
+            const auto sequence = static_cast<uint16_t>(arrivals[next].second);
+            buffer.Put(sequence, AsBytes(std::to_string(sequence)));
+        }
+        if (buffer.Get(payload) == JitterBuffer::State::Frame) {
+            played[std::stoi(std::string(AsText(payload)))] = true;
+        } else if (turn > 1) {
+            ++call.madeUp;
+        }
+    }
+    while (buffer.Get(payload) == JitterBuffer::State::Frame)
+        ++call.heldAtEnd;
+    call.dropped = static_cast<int>(std::ranges::count(played, false));
+    return call;
+}
+
+TEST(JitterBuffer, ASteadyCallKeepsItsMarginAndGivesBackWhatASpikeAdded) {
+    const int frames = 5 * 60 * 50;  // Five minutes.
+    struct Case {
+        const char* pattern;
+        double margin;
+        std::function<double(int)> lateness;
+        int madeUp;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"steady", 15, [](int) { return 0.0; }, 0, 0},
+        {"one in a hundred 8-12 ms late", 15, [](int n) { return n % 100 == 50 ? 8.0 + n % 5 : 0.0; }, 0, 0},
+        // A load spike holds ten packets back and lets them come at once. Their turns were made up, and the ten
+        // frames of delay they would leave go again within seconds, while the late packets after it still come in
+        // time.
+        {"a spike, then late ones", 15,
+         [](int n) {
+             if (n >= 1000 && n < 1010) return 200.0 - 20 * (n - 1000);
+             return n % 100 == 50 ? 8.0 + n % 5 : 0.0;
+         },
+         10, 10},
+        {"a gap of ten lost packets", 15, [](int n) { return n >= 1000 && n < 1010 ? -1.0 : 0.0; }, 10, 10},
+    };
+    for (const Case& test : cases) {
+        const Call call = Simulate(frames, test.margin, test.lateness);
+        EXPECT_EQ(call.madeUp, test.madeUp) << test.pattern;
+        EXPECT_EQ(call.dropped, test.dropped) << test.pattern;
+        EXPECT_EQ(call.heldAtEnd, 0) << test.pattern;  // The next packet is still on its way.
+    }
 }
 
 }  // namespace
