@@ -48,7 +48,9 @@ def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_d
     receiving.see("Not received from Alice")
 
     offer(alice, bob, "Send a file", file)
-    bob.host.lose(10)  # Slows the transfer, so that it cannot finish first.
+    # Slows the transfer, so that it cannot finish first. What Bob sends goes through: his end stops trying to connect
+    # 10 s after he accepts, sooner than a lost acceptance may be sent again.
+    bob.host.lose(10, going=False)
     receiving.click("Accept")
     speed = re.compile(r"Receiving from Alice · [\d.]+ (bytes|KB|MB) of 50\.00 MB · [\d.]+ (bytes|KB|MB)/s")
     wait_until(lambda: any(speed.fullmatch(item["text"]) for item in receiving.items()), "the speed")
