@@ -60,6 +60,22 @@ def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_d
         window.see("Not completed")
 
 
+def test_an_acceptance_lost_until_the_receiver_gives_up_ends_the_transfer_on_both_sides(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    file = alice.host.folder / "small.bin"
+    file.write_bytes(os.urandom(1 << 20))
+    offer(alice, bob, "Send a file", file)
+    sending, receiving = alice.window("FILETRANSFER"), bob.window("FILETRANSFER")
+    receiving.see("Alice wants to send you this file")
+    # Lost: Bob's acceptance and each of his attempts to connect, the last of which is 10 s after the first.
+    bob.host.drop(f"ip daddr {alice.host.address}", coming=False)
+    receiving.click("Accept")
+    receiving.see("Not completed: cancelled, or the connection to Alice was lost")
+    bob.host.heal()
+    # Alice may still take the acceptance, sent again, before Bob's end of the session, and start her end meanwhile.
+    wait_until(lambda: sending.shows("Not sent to Bob") or sending.shows("Not completed"), "Alice's end of it")
+
+
 def test_an_album_is_made_shown_and_browsed(rig):
     alice, bob = friends(rig, "alice", "bob")
     alice.go("Explore", "My albums")
