@@ -53,7 +53,10 @@ def call_again(caller, callee):
 def test_a_killed_peer_is_noticed_and_called_again_when_back(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, _ = call(alice, bob)
-    bob.host.lose(10)  # Keeps the transfer from finishing first.
+    # Keeps the transfer from finishing first. Only what comes to Bob is lost: his end stops trying to connect 10 s
+    # after he accepts, and a lost acceptance goes again only 1.5, 4.5 and 8.5 s after the first, so loss of what he
+    # sends would now and then end the transfer before it starts.
+    bob.host.lose(10, going=False)
     sending, _ = send_file(alice, bob, 50)
     bob.process.kill()
     bob.host.heal()
@@ -99,7 +102,7 @@ def test_the_service_killed_during_a_call(rig):
 def test_loss_and_a_vanished_sound_server_spoil_neither_the_call_nor_the_transfer(rig):
     alice, bob = friends(rig, "alice", "bob")
     hers, his = call(alice, bob)
-    alice.host.lose(5)
+    alice.host.lose(5, coming=False)  # Not Bob's acceptance of the file, as in the test above.
     words = speech("one two three four five, can you hear me")
     alice.sound.say(words, repeat=100)
     bob.sound.wait_to_hear(words)

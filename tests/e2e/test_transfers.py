@@ -48,7 +48,9 @@ def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_d
     receiving.see("Not received from Alice")
 
     offer(alice, bob, "Send a file", file)
-    bob.host.lose(10)  # Slows the transfer, so that it cannot finish first.
+    # Slows the transfer, so that it cannot finish first. What Bob sends goes through: his end stops trying to connect
+    # 10 s after he accepts, sooner than a lost acceptance may be sent again.
+    bob.host.lose(10, going=False)
     receiving.click("Accept")
     speed = re.compile(r"Receiving from Alice · [\d.]+ (bytes|KB|MB) of 50\.00 MB · [\d.]+ (bytes|KB|MB)/s")
     wait_until(lambda: any(speed.fullmatch(item["text"]) for item in receiving.items()), "the speed")
@@ -56,6 +58,22 @@ def test_a_file_of_the_largest_size_arrives_opens_and_others_are_cancelled_and_d
     bob.host.heal()
     for window in sending, receiving:
         window.see("Not completed")
+
+
+def test_an_acceptance_lost_until_the_receiver_gives_up_ends_the_transfer_on_both_sides(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    file = alice.host.folder / "small.bin"
+    file.write_bytes(os.urandom(1 << 20))
+    offer(alice, bob, "Send a file", file)
+    sending, receiving = alice.window("FILETRANSFER"), bob.window("FILETRANSFER")
+    receiving.see("Alice wants to send you this file")
+    # Lost: Bob's acceptance and each of his attempts to connect, the last of which is 10 s after the first.
+    bob.host.drop(f"ip daddr {alice.host.address}", coming=False)
+    receiving.click("Accept")
+    receiving.see("Not completed: cancelled, or the connection to Alice was lost")
+    bob.host.heal()
+    # Alice may still take the acceptance, sent again, before Bob's end of the session, and start her end meanwhile.
+    wait_until(lambda: sending.shows("Not sent to Bob") or sending.shows("Not completed"), "Alice's end of it")
 
 
 def test_an_album_is_made_shown_and_browsed(rig):

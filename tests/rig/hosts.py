@@ -124,21 +124,21 @@ class Host(Namespace):
     def link_down(self):
         self.ip("link set eth0 down")
 
-    def drop(self, match=""):
+    def drop(self, match="", coming=True, going=True):
         """Loses the packets, coming or going, that an nftables expression matches: "udp dport 4000".
 
         They vanish on the wire's side of the interface or after it, so that the sender sees no error.
         """
-        self.nft(f"""table netdev faults {{
-            chain incoming {{ type filter hook ingress device eth0 priority 0; meta protocol ip {match} drop; }}
-        }}""")
-        self._switch.nft(f"""table bridge faults_{self._pid} {{
-            chain outgoing {{ type filter hook prerouting priority 0; iifname {self._port} meta protocol ip {match} drop; }}
-        }}""")
+        if coming:
+            self.nft(f"table netdev faults {{ chain incoming {{ type filter hook ingress device eth0 priority 0; "
+                     f"meta protocol ip {match} drop; }}; }}")
+        if going:
+            self._switch.nft(f"table bridge faults_{self._pid} {{ chain outgoing {{ type filter hook prerouting "
+                             f"priority 0; iifname {self._port} meta protocol ip {match} drop; }}; }}")
 
-    def lose(self, percent):
-        """Loses that share of the packets in each direction."""
-        self.drop(f"numgen random mod 100 < {percent}")
+    def lose(self, percent, coming=True, going=True):
+        """Loses that share of the packets, coming and going as `drop` does."""
+        self.drop(f"numgen random mod 100 < {percent}", coming, going)
 
     def heal(self):
         """Ends `drop` and `lose`."""

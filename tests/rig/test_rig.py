@@ -34,11 +34,12 @@ def test_nat_maps_and_answers_return(rig, random_ports):
     assert (len(sources) > 1) == random_ports
 
 
-def test_drop_works_both_ways_until_healed(rig):
+@pytest.mark.parametrize("coming, going", [(True, True), (True, False), (False, True)])
+def test_drop_works_each_way_asked_until_healed(rig, coming, going):
     host = rig.host("a")
     a, b = host.socket(), rig.host("b").socket()
-    host.drop("meta l4proto udp")
-    assert not arrives(a, b) and not arrives(b, a)
+    host.drop("meta l4proto udp", coming, going)
+    assert (arrives(b, a), arrives(a, b)) == (not coming, not going)
     host.heal()
     wait_until(lambda: arrives(a, b) and arrives(b, a))
 
