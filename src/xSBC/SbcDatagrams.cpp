@@ -179,6 +179,7 @@ thread_local SBC::Batch* t_Batch = nullptr;
 }  // namespace
 
 SBC::Batch::Batch(SBC& sbc) : m_Sbc(sbc), m_Outer(t_Batch) {
+    if (m_Outer) m_Outer->Flush();
     t_Batch = this;
 }
 

@@ -247,6 +247,15 @@ TEST(SbcDatagrams, ABatchSendsWhatEachMessageAloneWouldInItsOrder) {
         EXPECT_EQ(arrivals(delivered), std::vector(alone.begin(), alone.begin() + static_cast<ptrdiff_t>(delivered)));
         EXPECT_EQ(world.sbc.DecodeMessage(AsBytes(self.Next().value()), {}), "SIP/2.0/UDP 410 nobo");
     }
+    {
+        // What an outer batch holds goes before what an inner one sends.
+        const SBC::Batch outer(world.sbc);
+        world.sbc.SendMessage(false, messages[0], &socket);
+        world.sbc.SendMessage(false, messages[1], &socket);
+        const SBC::Batch inner(world.sbc);
+        world.sbc.SendMessage(false, messages[3], &socket);
+    }
+    EXPECT_EQ(arrivals(3), std::vector(alone.begin(), alone.begin() + 3));
     EXPECT_FALSE(world.publicSide.Next(std::chrono::milliseconds(20)));
 }
 
