@@ -327,6 +327,8 @@ void SBC::Send(const Delivery& delivery) const {
     const std::span<const Delivery::Copy> copies = delivery.Copies();
     for (size_t i = 0; i < copies.size(); ++i) {
         const Delivery::Copy& copy = copies[i];
+        if (copy.firstHop)
+            Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), copy.destination.ToString());
         if (IsLogging(LogModule::MessageDump)) {
             Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", copy.destination.ToString(),
                 MaskSecrets(ApplyRouteTag(delivery.message, copy.route)));
@@ -335,7 +337,6 @@ void SBC::Send(const Delivery& delivery) const {
             delivery.socket.SendToAddress(copy.destination, delivery.Sealed(i));
             continue;
         }
-        Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), copy.destination.ToString());
         ByteWriter datagram;
         datagram.Append(RelayHeader{m_Reflector, copy.destination}.Encode(m_RelayCipher));
         delivery.socket.SendToAddress(*copy.firstHop, datagram.Append(delivery.Sealed(i)).View());
