@@ -158,7 +158,7 @@ class SBC::Batch {
 public:
     /// Sends what an outer batch of this thread holds, which would otherwise leave after what this one holds.
     explicit Batch(SBC& sbc);
-    /// Sends what is still held.
+    /// Sends what is still held; a failure to is logged, not thrown.
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;

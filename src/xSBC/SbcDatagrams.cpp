@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -185,7 +186,13 @@ SBC::Batch::Batch(SBC& sbc) : m_Sbc(sbc), m_Outer(t_Batch) {
 
 SBC::Batch::~Batch() {
     t_Batch = m_Outer;
-    Flush();
+    // A destructor must not throw, also while the caller's own exception unwinds: what sending would have thrown to a
+    // lone message's sender is logged instead.
+    try {
+        Flush();
+    } catch (const std::exception& error) {
+        Log(LogModule::Sbc, "SBC: held messages not sent: %s", error.what());
+    }
 }
 
 void SBC::Batch::Hold(bool noRelayProbe, const std::string& message, UdpSockTimer& socket) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <stdexcept>
 
 #include "network/transport/UdpSockTimer.h"
 #include "tests/support/Sockets.h"
@@ -256,6 +257,14 @@ TEST(SbcDatagrams, ABatchSendsWhatEachMessageAloneWouldInItsOrder) {
         world.sbc.SendMessage(false, messages[3], &socket);
     }
     EXPECT_EQ(arrivals(3), std::vector(alone.begin(), alone.begin() + 3));
+    // What a lone message's sender would have had thrown at it does not escape the batch's end.
+    world.sbc.SetRejectionBuilder([](const std::string&) -> std::string { throw std::runtime_error("no answer"); });
+    {
+        const SBC::Batch batch(world.sbc);
+        world.sbc.SendMessage(false, messages[0], &socket);
+        world.sbc.SendMessage(false, messages[2], &socket);
+    }
+    EXPECT_EQ(arrivals(1), std::vector(alone.begin(), alone.begin() + 1));
     EXPECT_FALSE(world.publicSide.Next(std::chrono::milliseconds(20)));
 }
 
