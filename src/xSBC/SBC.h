@@ -97,7 +97,8 @@ public:
     void SendMessage(bool noRelayProbe, const std::string& message, UdpSockTimer* socket);
 
     /// While one is open, the messages that its thread sends through this SBC are held a few at a time and then go in
-    /// their order, their sealing side by side. For many messages sent in a row, such as a list's announcements.
+    /// their order, their sealing side by side. For many messages sent in a row, such as a list's announcements. A
+    /// held message is planned when it goes, against the table as it is then, and its socket must outlive the batch.
     class Batch;
 
     /// The SIP message in a peer's datagram; empty when it holds none.
@@ -155,8 +156,9 @@ private:
 
 class SBC::Batch {
 public:
+    /// Sends what an outer batch of this thread holds, which would otherwise leave after what this one holds.
     explicit Batch(SBC& sbc);
-    /// Sends what is still held.
+    /// Sends what is still held; a failure to is logged, not thrown.
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -186,12 +187,19 @@ thread_local SBC::Batch* t_Batch = nullptr;
 }  // namespace
 
 SBC::Batch::Batch(SBC& sbc) : m_Sbc(sbc), m_Outer(t_Batch) {
+    if (m_Outer) m_Outer->Flush();
     t_Batch = this;
 }
 
 SBC::Batch::~Batch() {
     t_Batch = m_Outer;
-    Flush();
+    // A destructor must not throw, also while the caller's own exception unwinds: what sending would have thrown to a
+    // lone message's sender is logged instead.
+    try {
+        Flush();
+    } catch (const std::exception& error) {
+        Log(LogModule::Sbc, "SBC: held messages not sent: %s", error.what());
+    }
 }
 
 void SBC::Batch::Hold(bool noRelayProbe, const std::string& message, UdpSockTimer& socket) {
@@ -333,6 +341,8 @@ void SBC::Send(const Delivery& delivery) const {
     const std::span<const Delivery::Copy> copies = delivery.Copies();
     for (size_t i = 0; i < copies.size(); ++i) {
         const Delivery::Copy& copy = copies[i];
+        if (copy.firstHop)
+            Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), copy.destination.ToString());
         if (IsLogging(LogModule::MessageDump)) {
             Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", copy.destination.ToString(),
                 MaskSecrets(ApplyRouteTag(delivery.message, copy.route)));
@@ -341,7 +351,6 @@ void SBC::Send(const Delivery& delivery) const {
             delivery.socket.SendToAddress(copy.destination, delivery.Sealed(i));
             continue;
         }
-        Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), copy.destination.ToString());
         ByteWriter datagram;
         datagram.Append(RelayHeader{m_Reflector, copy.destination}.Encode(m_RelayCipher));
         delivery.socket.SendToAddress(*copy.firstHop, datagram.Append(delivery.Sealed(i)).View());

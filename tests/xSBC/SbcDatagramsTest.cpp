@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <stdexcept>
 
 #include "network/transport/UdpSockTimer.h"
 #include "tests/support/Sockets.h"
@@ -251,6 +252,23 @@ TEST(SbcDatagrams, ABatchSendsWhatEachMessageAloneWouldInItsOrder) {
         EXPECT_EQ(arrivals(delivered), std::vector(alone.begin(), alone.begin() + static_cast<ptrdiff_t>(delivered)));
         EXPECT_EQ(world.sbc.DecodeMessage(AsBytes(self.Next().value()), {}), "SIP/2.0/UDP 410 nobo");
     }
+    {
+        // What an outer batch holds goes before what an inner one sends.
+        const SBC::Batch outer(world.sbc);
+        world.sbc.SendMessage(false, messages[0], &socket);
+        world.sbc.SendMessage(false, messages[1], &socket);
+        const SBC::Batch inner(world.sbc);
+        world.sbc.SendMessage(false, messages[3], &socket);
+    }
+    EXPECT_EQ(arrivals(3), std::vector(alone.begin(), alone.begin() + 3));
+    // What a lone message's sender would have had thrown at it does not escape the batch's end.
+    world.sbc.SetRejectionBuilder([](const std::string&) -> std::string { throw std::runtime_error("no answer"); });
+    {
+        const SBC::Batch batch(world.sbc);
+        world.sbc.SendMessage(false, messages[0], &socket);
+        world.sbc.SendMessage(false, messages[2], &socket);
+    }
+    EXPECT_EQ(arrivals(1), std::vector(alone.begin(), alone.begin() + 1));
     EXPECT_FALSE(world.publicSide.Next(std::chrono::milliseconds(20)));
 }
 

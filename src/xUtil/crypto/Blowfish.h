@@ -33,11 +33,13 @@ public:
     void Encrypt(std::string& data, BlowfishMode mode) const { Encrypt(Writable(data), mode); }
     void Decrypt(std::string& data, BlowfishMode mode) const { Decrypt(Writable(data), mode); }
 
-    /// Enciphers each buffer as `Encrypt` does. Several CBC chains go faster together than one after the other.
+    /// Enciphers each buffer as `Encrypt` does. Several CBC chains go faster together than one after the other; the
+    /// buffers must thus not overlap.
     void EncryptEach(std::span<const std::span<uint8_t>> buffers, BlowfishMode mode) const;
 
     /// Enciphers each buffer in CBC as `ciphers[i]->Encrypt` does; the chains of different keys go side by side too.
-    /// Throws `std::invalid_argument`, before enciphering any, for a size that `Encrypt` refuses or unequal counts.
+    /// Throws `std::invalid_argument`, before enciphering any, for a size that `Encrypt` refuses or unequal counts. The
+    /// buffers must not overlap.
     static void EncryptEach(std::span<const Blowfish* const> ciphers, std::span<const std::span<uint8_t>> buffers);
 
     // The left half is the high word.
