@@ -3,6 +3,7 @@
 import base64
 import stat
 import subprocess
+import sys
 
 import pytest
 
@@ -12,6 +13,17 @@ from rig.client import Client, befriend
 from rig.display import Display
 from rig.service import Service, blowfish
 from rig.sound import SoundServer
+from rig.web import PASSWORD, WebUser
+
+# A proxy script's server that takes each request and never answers, as an office's can.
+STALLED_SCRIPT_SERVER = """
+import socket, sys
+server = socket.create_server(("127.0.0.1", 18431))
+print("listening", flush=True)
+held = [server.accept()[0]]
+print("asked", flush=True)
+sys.stdin.read()
+"""
 
 
 @pytest.fixture
@@ -52,6 +64,19 @@ def test_an_installed_client_finds_its_screens_beside_itself(rig, service):
     # The desktop file finds the window by its class, and the window has the icon of the installation.
     properties = display.run("xprop", "-id", window, "WM_CLASS", "_NET_WM_ICON").stdout
     assert '"iLumerio"' in properties.splitlines()[0] and "_NET_WM_ICON(CARDINAL)" in properties
+    assert client.stop() == 0
+
+
+def test_it_ends_when_asked_while_its_proxy_script_never_comes(rig, service):
+    host = rig.host("alice")
+    service.enrol(host)
+    WebUser(service, host, "alice")
+    Display(host)
+    script = host.start(sys.executable, "-c", STALLED_SCRIPT_SERVER)
+    script.expect("listening")
+    client = host.start(program("ilumerio-driver"), "-u", "alice", "-p", PASSWORD,
+                        env={"http_proxy": "pac+http://127.0.0.1:18431/proxy.pac"})
+    script.expect("asked")  # By the sign-in's post, which now waits for its proxies.
     assert client.stop() == 0
 
 

@@ -203,6 +203,26 @@ def test_the_strip_shows_a_page_it_is_sent_on_to_but_no_local_picture(rig, displ
     wait_until(lambda: strip() == {(0x20, 0x30, 0x40)}, "the screen to take the strip's place")
 
 
+def test_the_strip_follows_a_page_from_tls_into_the_clear_never(rig, display):
+    nginx = Nginx(rig.host("web"), locations="location = /down { return 302 http://$host/clear.html; } "
+                                             "location = /across { return 302 https://$host/page.html; }")
+    Image.new("RGB", (60, 40), "red").save(nginx.root / "far.png")
+    for page in ("clear.html", "page.html"):
+        (nginx.root / page).write_text('<img src="far.png">')
+    peer = WindowPeer(display.host, certificate=nginx.certificate)
+    peer.open("MAIN")
+    window = display.wait_for_window("iLumerio")
+
+    # The redirect into the clear is sent before the next page is asked for, and must be dropped.
+    peer.do("SEND", "MAIN", f"ADROTATOR|{nginx.url('down', secure=True)}")
+    wait_until(lambda: nginx.access_log.exists() and "GET /down " in nginx.access_log.read_text(), "the redirect")
+    peer.do("SEND", "MAIN", f"ADROTATOR|{nginx.url('across', secure=True)}")
+    wait_until(lambda: (255, 0, 0) in {colour for _, colour in display.screenshot(window).crop((0, 600, 450, 660))
+                                       .getcolors(65536)}, "the picture of the page reached under TLS")
+    assert "/clear.html" not in nginx.access_log.read_text()
+    peer.finish()
+
+
 def test_other_programs_windows_can_be_shared(display, peer):
     peer.open("MAIN")
     for title in ("shown", "minimised"):

@@ -70,5 +70,5 @@ int main(int argc, char** argv) {
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&] { input.reset(); });
         return script;
     };
-    return RunClient(arguments, {start});
+    EndProcess(RunClient(arguments, {start}));
 }

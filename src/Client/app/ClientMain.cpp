@@ -4,5 +4,5 @@
 int main(int argc, char** argv) {
     const int status = ilumerio::RunClient({argv, argv + argc});
     ilumerio::TcpSecurityContext::CleanUp();
-    return status;
+    ilumerio::EndProcess(status);
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "Client/app/ClientApp.h"
@@ -113,6 +115,12 @@ int RunClient(const std::vector<std::string>& arguments, const ClientVariant& va
     QApplication::setQuitOnLastWindowClosed(false);
     look::Apply();
     return RunFirstInstance(instance, {commandLine.user, commandLine.password}, variant);
+}
+
+void EndProcess(int status) {
+    if (!WebAccess::LookingUp()) std::exit(status);
+    std::fflush(nullptr);  // The standard streams write through C's.
+    std::_Exit(status);
 }
 
 }  // namespace ilumerio

@@ -19,4 +19,9 @@ struct ClientVariant {
 /// Returns the exit status.
 int RunClient(const std::vector<std::string>& arguments, const ClientVariant& variant = {});
 
+/// Ends the process with `status` once `RunClient` has returned. As the process exits, Qt waits for its proxy lookup
+/// thread, which a proxy script's server that never answers holds for good: a client that has shut down would then
+/// never end. While a lookup is still under way, the process ends without its exit handlers, its output written out.
+[[noreturn]] void EndProcess(int status);
+
 }  // namespace ilumerio

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,6 +31,9 @@ constexpr int kSilenceLimitMilliseconds = 30'000;
 /// How long a request waits for its proxies. A script that cannot be fetched by then is taken as none, as it would be
 /// if its server could not be reached.
 constexpr std::chrono::milliseconds kLookupPatience{5'000};
+
+/// Threads of every `WebAccess` that may be inside the system's proxy lookup.
+std::atomic<int> g_LookingUp{0};
 
 QSslConfiguration Trusting(const std::string& certificate) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -91,7 +95,13 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
         if (added) {
             found->second.patience = Clock::now() + kLookupPatience;
             lookups.push_back(url);
-            if (!std::exchange(looking, true)) std::thread([self = shared_from_this()] { self->LookUp(); }).detach();
+            if (!std::exchange(looking, true)) {
+                ++g_LookingUp;
+                std::thread([self = shared_from_this()] {
+                    self->LookUp();
+                    --g_LookingUp;
+                }).detach();
+            }
         }
         return found->second;
     }
@@ -223,6 +233,10 @@ bool WebAccess::AwaitReady(const QUrl& url, const std::stop_token& stop) const {
 bool WebAccess::AwaitTrusted(const std::stop_token& stop) const {
     std::unique_lock hold(m_State->lock);
     return m_State->changed.wait(hold, stop, [this] { return m_State->tls.has_value(); });
+}
+
+bool WebAccess::LookingUp() {
+    return g_LookingUp > 0;
 }
 
 void WebAccess::Renew() const {

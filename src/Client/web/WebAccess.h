@@ -46,6 +46,9 @@ public:
     /// lookup is still under way.
     void Renew() const;
 
+    /// Whether a proxy lookup of any `WebAccess` is still under way in this process.
+    static bool LookingUp();
+
 private:
     struct State;
     class LearntProxies;

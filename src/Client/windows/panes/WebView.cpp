@@ -55,9 +55,12 @@ void WebView::Fetch(const QUrl& url, std::function<void(const QUrl&, const QByte
     // Followed as Qt would, never from HTTPS to HTTP, once the proxies for where it leads are known.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = m_Network->get(request);
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
-        const QUrl next = reply->url().resolved(target);
-        if (!IsWebUrl(next) || (reply->url().scheme() == "https" && next.scheme() != "https")) {
+    // The reply's own address is already the target's when it tells of a redirect, so the one it leaves is kept here.
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, from = url](const QUrl& target) mutable {
+        const QUrl next = from.resolved(target);
+        const bool lessSafe = from.scheme() == "https" && next.scheme() != "https";
+        from = next;
+        if (!IsWebUrl(next) || lessSafe) {
             reply->abort();
         } else if (m_Web.WhenReady(*reply, next, [reply] { Q_EMIT reply->redirectAllowed(); })) {
             Q_EMIT reply->redirectAllowed();
