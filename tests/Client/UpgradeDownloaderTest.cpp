@@ -19,6 +19,12 @@ public:
     void OnUpgradeComplete(const std::string&) override { ADD_FAILURE() << "complete after the cancel"; }
 };
 
+// Lets the lookup that the script holds end, so that no thread is still inside the system's lookup as the tests end.
+void EndLookups(test::StalledProxyScript& script) {
+    script.Answer();
+    EXPECT_TRUE(test::Eventually([] { return !WebAccess::LookingUp(); }));
+}
+
 // The user cancels while the system's proxy script has not come: the cancel, on the window's thread, must not wait
 // for it.
 TEST(UpgradeDownloader, ACancelDoesNotWaitForAStalledProxyScript) {
@@ -33,6 +39,7 @@ TEST(UpgradeDownloader, ACancelDoesNotWaitForAStalledProxyScript) {
     download.Cancel(true);
     EXPECT_FALSE(script.Answered()) << "the cancel waited for the proxy script";
     EXPECT_FALSE(FileExists(download.TargetPath()));
+    EndLookups(script);
 }
 
 class FailureRecorder : public Untold {

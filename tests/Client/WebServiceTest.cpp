@@ -106,6 +106,10 @@ TEST(WebService, APostWaitsForAStalledProxyScriptWithoutHoldingTheCallerAndThenG
     EXPECT_TRUE(script.Asked());
     EXPECT_FALSE(script.Answered());
     EXPECT_EQ(outcome.objectName(), "The service cannot be reached. Check your network connection and try again.");
+
+    // No thread may still be inside the system's lookup as the tests end.
+    script.Answer();
+    EXPECT_TRUE(test::Eventually([] { return !WebAccess::LookingUp(); }));
 }
 
 }  // namespace

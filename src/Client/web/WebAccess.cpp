@@ -97,8 +97,9 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
             lookups.push_back(url);
             if (!std::exchange(looking, true)) {
                 ++g_LookingUp;
-                std::thread([self = shared_from_this()] {
+                std::thread([self = shared_from_this()]() mutable {
                     self->LookUp();
+                    self.reset();  // Before the count: once it is zero, nothing of ours is left on this thread.
                     --g_LookingUp;
                 }).detach();
             }
