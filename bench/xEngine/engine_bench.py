@@ -71,3 +71,19 @@ with fresh_rig() as rig:
                          for _ in range(5)))
     report("engine: 1,000 contacts / a datagram to each", statistics.median(loaded), statistics.median(sent), "ms",
            "ours < 100 ms")
+
+    def check():
+        # The list that the window checks finds each of them a buddy now, and each is announced.
+        ann.send("BUDDYCHECK", entries=",".join(f"{contact['SIPID']}:active" for contact in contacts))
+        ann.send("REFRESHPRESENCE", sipid=contacts[-1]["SIPID"])
+        ann.expect("presence", contacts[-1]["SIPID"])
+
+    def known_but_not_buddies():
+        ann.restart()
+        ann.sign_in()
+        ann.load_contacts(contacts, status="")
+
+    checked, sent = zip(*((milliseconds(check, 1, known_but_not_buddies), milliseconds(announce, 1))
+                          for _ in range(5)))
+    report("engine: 1,000 buddies found in a check / a datagram to each", statistics.median(checked),
+           statistics.median(sent), "ms", "ours < 100 ms")
