@@ -120,6 +120,12 @@ RudpPacketType TypeOf(ByteView datagram) {
 uint32_t FreeSpaceOf(ByteView datagram) {
     return datagram[28] << 16 | datagram[29] << 8 | datagram[30];
 }
+uint32_t PositionOf(ByteView datagram) {
+    return static_cast<uint32_t>(datagram[16] << 24 | datagram[17] << 16 | datagram[18] << 8 | datagram[19]);
+}
+size_t PayloadSizeOf(ByteView datagram) {
+    return datagram.size() - 32 - (datagram[31] >> 4);
+}
 
 TEST(RudpConnection, EachDatagramLeavesInTheOrderItWasMade) {
     // The sending end's writer and socket thread both make and send datagrams. Between the two ends, a forwarder
@@ -164,15 +170,34 @@ TEST(RudpConnection, EachDatagramLeavesInTheOrderItWasMade) {
 TEST(RudpConnection, ALostWindowUpdateIsRepairedBeforeTheNextKeepAlive) {
     // The receiver lets its window fill, and then reads all of it at once: the datagrams that tell of the room are
     // lost, and nothing of the sender's is in flight to be acknowledged. The keep-alive, 10 s later, would repair it.
-    for (const int lost : {1, 4}) {
-        SCOPED_TRACE(lost);
+    // Either end repairs it alone: the receiver repeats its news of room while the sender's probes of the full window
+    // are lost too, and the sender's probe draws the news while the receiver's repeats are lost.
+    struct Loss {
+        int updates;              ///< Datagrams of the receiver's that tell of room.
+        bool probes;              ///< Every probe of the sender's.
+        bool updatesUntilProbed;  ///< The updates are lost only until a probe passes.
+    };
+    for (const Loss loss :
+         {Loss{1, false, false}, Loss{4, false, false}, Loss{1, true, false}, Loss{10, false, true}}) {
+        SCOPED_TRACE(testing::Message() << loss.updates << (loss.probes ? ", probes lost" : "")
+                                        << (loss.updatesUntilProbed ? ", until probed" : ""));
         const Endpoint receiverAt = Endpoint::From("127.0.0.1", 5022);
         const Endpoint senderAt = Endpoint::From("127.0.0.1", 5023);
         std::atomic<int> toLose = 0;
         std::atomic<int> keepAlives[2] = {0, 0};
+        int64_t sentEnd = 0;
         const Forwarder forwarder(5021, senderAt, receiverAt, [&](bool fromSender, ByteView bytes) {
             if (TypeOf(bytes) == RudpPacketType::Probe) ++keepAlives[fromSender];
-            if (fromSender || FreeSpaceOf(bytes) == 0) return true;
+            if (fromSender) {
+                if (TypeOf(bytes) != RudpPacketType::Data || PayloadSizeOf(bytes) == 0) return true;
+                // A probe repeats the last byte that the receiver has.
+                const int64_t position = PositionOf(bytes);
+                const bool probe = PayloadSizeOf(bytes) == 1 && position + 1 == sentEnd;
+                sentEnd = std::max<int64_t>(sentEnd, position + static_cast<int64_t>(PayloadSizeOf(bytes)));
+                if (probe && loss.updatesUntilProbed) toLose = 0;
+                return !(probe && loss.probes);
+            }
+            if (FreeSpaceOf(bytes) == 0) return true;
             int left = toLose;
             while (left > 0 && !toLose.compare_exchange_weak(left, left - 1)) {
             }
@@ -199,12 +224,14 @@ TEST(RudpConnection, ALostWindowUpdateIsRepairedBeforeTheNextKeepAlive) {
         ASSERT_TRUE(test::Eventually([&] { return keepAlives[0] >= 2 && keepAlives[1] >= 1; }));
         ASSERT_TRUE(test::Eventually([&] { return sending.InFlightBytes() == 0; }));
         keepAlives[0] = keepAlives[1] = 0;
-        toLose = lost;
+        toLose = loss.updates;
 
         Bytes received(sent.size());
         ASSERT_TRUE(receiving.ReadAll(received));
         EXPECT_EQ(received, sent);
-        EXPECT_EQ(toLose, 0);
+        if (!loss.updatesUntilProbed) {
+            EXPECT_EQ(toLose, 0);
+        }
         EXPECT_EQ(keepAlives[0] + keepAlives[1], 0) << "the transfer waited for the keep-alive";
     }
 }
