@@ -71,3 +71,25 @@ with fresh_rig() as rig:
                          for _ in range(5)))
     report("engine: 1,000 contacts / a datagram to each", statistics.median(loaded), statistics.median(sent), "ms",
            "ours < 100 ms")
+
+    def check():
+        # Each of them had blocked us, and the list that the window checks says that none does any more: each is
+        # announced.
+        listed = [f"{contact['SIPID']}:active" for contact in contacts] + [f"{bob.name}:active"]
+        ann.send("BUDDYCHECK", entries=",".join(listed))
+        ann.send("REFRESHPRESENCE", sipid=contacts[-1]["SIPID"])
+        ann.expect("presence", contacts[-1]["SIPID"])
+
+    def blocking_us():
+        ann.restart()
+        ann.sign_in()
+        ann.load_contacts(contacts, status="IAmBlocked")
+        # Once our buddy's presence is in, the list is loaded.
+        ann.load_contacts([bob.peer])
+        ann.send("REFRESHPRESENCE", sipid=bob.name)
+        ann.expect("presence", bob.name)
+
+    checked, sent = zip(*((milliseconds(check, 1, blocking_us), milliseconds(announce, 1))
+                          for _ in range(5)))
+    report("engine: 1,000 buddies unblocking us in a check / a datagram to each", statistics.median(checked),
+           statistics.median(sent), "ms", "ours < 100 ms")

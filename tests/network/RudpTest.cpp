@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -83,31 +84,61 @@ TEST(RudpConnection, BytesOutliveThePeersCloseButNotOurOwn) {
     EXPECT_EQ(passive.Read(buffer), -1);
 }
 
+/// Stands between two ends on loopback and shows `look` every datagram before passing it on: `look` may drop it.
+class Forwarder {
+public:
+    using Look = std::function<bool(bool fromSender, ByteView datagram)>;
+
+    Forwarder(uint16_t port, Endpoint senderAt, Endpoint receiverAt, Look look)
+        : m_Socket(UdpSocket::Bind(Endpoint::From("127.0.0.1", port))) {
+        m_Socket.SetReceiveBufferSize(4 << 20);
+        m_Thread = std::jthread([this, senderAt, receiverAt, look = std::move(look)](const std::stop_token& stop) {
+            std::array<uint8_t, 2048> buffer;
+            while (!stop.stop_requested()) {
+                PollItem item{m_Socket.Descriptor()};
+                if (!Poller::WaitUninterrupted({&item, 1}, std::chrono::milliseconds(10))) continue;
+                while (const ReceivedDatagram datagram = m_Socket.Receive(buffer)) {
+                    const bool fromSender = datagram.sender == senderAt;
+                    if (look(fromSender, datagram.bytes))
+                        m_Socket.SendTo(datagram.bytes, fromSender ? receiverAt : senderAt);
+                }
+            }
+        });
+    }
+
+    bool IsBound() const { return static_cast<bool>(m_Socket); }
+
+private:
+    UdpSocket m_Socket;
+    std::jthread m_Thread;
+};
+
+/// The fields of a datagram in clear with its RTP header.
+RudpPacketType TypeOf(ByteView datagram) {
+    return static_cast<RudpPacketType>(datagram[31] & 0x0F);
+}
+uint32_t FreeSpaceOf(ByteView datagram) {
+    return datagram[28] << 16 | datagram[29] << 8 | datagram[30];
+}
+uint32_t PositionOf(ByteView datagram) {
+    return static_cast<uint32_t>(datagram[16] << 24 | datagram[17] << 16 | datagram[18] << 8 | datagram[19]);
+}
+size_t PayloadSizeOf(ByteView datagram) {
+    return datagram.size() - 32 - (datagram[31] >> 4);
+}
+
 TEST(RudpConnection, EachDatagramLeavesInTheOrderItWasMade) {
     // The sending end's writer and socket thread both make and send datagrams. Between the two ends, a forwarder
     // notes the RTP sequence number of every datagram of the sending end: it may skip one that was lost, but never
     // goes back.
-    const Endpoint between = Endpoint::From("127.0.0.1", 5011);
     const Endpoint receiverAt = Endpoint::From("127.0.0.1", 5012);
     const Endpoint senderAt = Endpoint::From("127.0.0.1", 5013);
-    const UdpSocket forwarder = UdpSocket::Bind(between);
-    ASSERT_TRUE(forwarder);
-    forwarder.SetReceiveBufferSize(4 << 20);
-    std::atomic<bool> done = false;
     std::vector<uint16_t> sequence;
-    std::jthread forwarding([&] {
-        std::array<uint8_t, 2048> buffer;
-        while (!done) {
-            PollItem item{forwarder.Descriptor()};
-            if (!Poller::WaitUninterrupted({&item, 1}, std::chrono::milliseconds(10))) continue;
-            while (const ReceivedDatagram datagram = forwarder.Receive(buffer)) {
-                const bool fromSender = datagram.sender == senderAt;
-                if (fromSender && datagram.bytes.size() >= 4)
-                    sequence.push_back(static_cast<uint16_t>(datagram.bytes[2] << 8 | datagram.bytes[3]));
-                forwarder.SendTo(datagram.bytes, fromSender ? receiverAt : senderAt);
-            }
-        }
+    std::optional<Forwarder> forwarder(std::in_place, 5011, senderAt, receiverAt, [&](bool fromSender, ByteView bytes) {
+        if (fromSender && bytes.size() >= 4) sequence.push_back(static_cast<uint16_t>(bytes[2] << 8 | bytes[3]));
+        return true;
     });
+    ASSERT_TRUE(forwarder->IsBound());
     const RudpSettings settings{
         .localAddress = "127.0.0.1", .peerHost = "127.0.0.1", .peerPort = 5011, .key = "0123456789abcdef"};
     RudpSettings receiverSettings = settings;
@@ -127,13 +158,81 @@ TEST(RudpConnection, EachDatagramLeavesInTheOrderItWasMade) {
     ASSERT_TRUE(receiving.ReadAll(received));
     EXPECT_EQ(received, sent);
     writer.join();
-    done = true;
-    forwarding.join();
+    forwarder.reset();
 
     ASSERT_GT(sequence.size(), sent.size() / RudpPacket::kMaxPayload);
     for (size_t i = 1; i < sequence.size(); ++i) {
         const auto step = static_cast<uint16_t>(sequence[i] - sequence[i - 1]);
         ASSERT_TRUE(step >= 1 && step < 0x8000) << "datagram " << i << " was made before the one ahead of it";
+    }
+}
+
+TEST(RudpConnection, ALostWindowUpdateIsRepairedBeforeTheNextKeepAlive) {
+    // The receiver lets its window fill, and then reads all of it at once: the datagrams that tell of the room are
+    // lost, and nothing of the sender's is in flight to be acknowledged. The keep-alive, 10 s later, would repair it.
+    // Either end repairs it alone: the receiver repeats its news of room while the sender's probes of the full window
+    // are lost too, and the sender's probe draws the news while the receiver's repeats are lost.
+    struct Loss {
+        int updates;              ///< Datagrams of the receiver's that tell of room.
+        bool probes;              ///< Every probe of the sender's.
+        bool updatesUntilProbed;  ///< The updates are lost only until a probe passes.
+    };
+    for (const Loss loss :
+         {Loss{1, false, false}, Loss{4, false, false}, Loss{1, true, false}, Loss{10, false, true}}) {
+        SCOPED_TRACE(testing::Message() << loss.updates << (loss.probes ? ", probes lost" : "")
+                                        << (loss.updatesUntilProbed ? ", until probed" : ""));
+        const Endpoint receiverAt = Endpoint::From("127.0.0.1", 5022);
+        const Endpoint senderAt = Endpoint::From("127.0.0.1", 5023);
+        std::atomic<int> toLose = 0;
+        std::atomic<int> keepAlives[2] = {0, 0};
+        int64_t sentEnd = 0;
+        const Forwarder forwarder(5021, senderAt, receiverAt, [&](bool fromSender, ByteView bytes) {
+            if (TypeOf(bytes) == RudpPacketType::Probe) ++keepAlives[fromSender];
+            if (fromSender) {
+                if (TypeOf(bytes) != RudpPacketType::Data || PayloadSizeOf(bytes) == 0) return true;
+                // A probe repeats the last byte that the receiver has.
+                const int64_t position = PositionOf(bytes);
+                const bool probe = PayloadSizeOf(bytes) == 1 && position + 1 == sentEnd;
+                sentEnd = std::max<int64_t>(sentEnd, position + static_cast<int64_t>(PayloadSizeOf(bytes)));
+                if (probe && loss.updatesUntilProbed) toLose = 0;
+                return !(probe && loss.probes);
+            }
+            if (FreeSpaceOf(bytes) == 0) return true;
+            int left = toLose;
+            while (left > 0 && !toLose.compare_exchange_weak(left, left - 1)) {
+            }
+            return left == 0;
+        });
+        ASSERT_TRUE(forwarder.IsBound());
+        const RudpSettings settings{
+            .localAddress = "127.0.0.1", .peerHost = "127.0.0.1", .peerPort = 5021, .windowSize = 16384};
+        RudpSettings receiverSettings = settings;
+        receiverSettings.localPort = 5022;
+        receiverSettings.blocking = false;
+        RudpSettings senderSettings = settings;
+        senderSettings.localPort = 5023;
+        RudpConnection receiving(receiverSettings);
+        RudpConnection sending(senderSettings);
+        ASSERT_TRUE(receiving.Accept());
+        ASSERT_TRUE(sending.Connect());
+
+        Bytes sent(100'000);
+        std::iota(sent.begin(), sent.end(), uint8_t{7});
+        std::jthread writer([&] { EXPECT_TRUE(sending.WriteAll(sent)); });
+        // Past the first keep-alives of both ends, which come soon after the start.
+        ASSERT_TRUE(receiving.WaitAvailable(sent.size()));
+        ASSERT_TRUE(test::Eventually([&] { return keepAlives[0] >= 2 && keepAlives[1] >= 1; }));
+        ASSERT_TRUE(test::Eventually([&] { return sending.InFlightBytes() == 0; }));
+        keepAlives[0] = keepAlives[1] = 0;
+        toLose = loss.updates;
+
+        Bytes received(sent.size());
+        ASSERT_TRUE(receiving.ReadAll(received));
+        EXPECT_EQ(received, sent);
+        if (!loss.updatesUntilProbed) {
+            EXPECT_EQ(toLose, 0);
+        }
+        EXPECT_EQ(keepAlives[0] + keepAlives[1], 0) << "the transfer waited for the keep-alive";
     }
 }
 

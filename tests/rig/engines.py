@@ -49,9 +49,9 @@ class Engine:
     def sign_in(self):
         return self.prelogin().start()
 
-    def load_contacts(self, peers):
+    def load_contacts(self, peers, status="Active"):
         self.send("P2P_CONTACTS", **{f"CT{index}_{name}": value for index, peer in enumerate(peers)
-                                     for name, value in (peer | {"STATUS": "Active"}).items()})
+                                     for name, value in (peer | {"STATUS": status}).items()})
 
     def restart(self):
         self.send("RESTART")

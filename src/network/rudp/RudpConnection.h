@@ -83,6 +83,10 @@ private:
     /// Returns when the next one is due.
     Clock::time_point RunTimers();
     Clock::time_point Retransmit(Clock::time_point now);
+    /// The peer's window is full and nothing of ours is in flight, so no acknowledgement is on its way.
+    bool PeerWindowClosed() const;
+    void ProbePeerWindow(Clock::time_point now);
+    void RepeatWindowUpdate(Clock::time_point now);
 
     /// With a packet that the socket thread has deciphered without the lock.
     void OnReceive(const RudpPacket& packet, Endpoint from);
@@ -133,10 +137,15 @@ private:
     RudpSendWindow m_Sent;
     RudpCongestion m_Congestion;
     int64_t m_PeerLimit = 0;  ///< The peer has room for the stream up to here.
+    Clock::time_point m_WindowProbeDue = kNever;
+    int m_WindowProbes = 0;
 
     RudpReceiveWindow m_Received;
     int m_UnacknowledgedSegments = 0;
     int64_t m_ReadPositionTold = 0;
+    bool m_WindowToldFull = false;
+    Clock::time_point m_WindowUpdateDue = kNever;
+    int m_WindowUpdates = 0;
 
     int m_ConnectAttempts = 0;
     Clock::time_point m_ConnectDue = kNever;

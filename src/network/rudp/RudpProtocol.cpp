@@ -12,6 +12,8 @@ constexpr int kMaxConnectAttempts = 20;
 constexpr auto kOpeningProbeInterval = 1s;
 constexpr auto kProbeInterval = 10s;
 constexpr auto kAckDelay = 25ms;
+/// A full window is probed for as long as it stays full, at first after one time-out and then ever later, up to this.
+constexpr auto kWindowProbeCeiling = 1s;
 constexpr int kSegmentsPerAck = 2;
 constexpr int kMinSendsBeforeGivingUp = 5;
 constexpr auto kSilenceBeforeMoving = 15s;
@@ -110,11 +112,40 @@ Clock::time_point RudpConnection::RunTimers() {
     if (now >= m_ProbeDue) {
         m_ProbeDue = now + (established ? kProbeInterval : kOpeningProbeInterval);
         SendControl(RudpPacketType::Probe);
-        // Nothing else would repeat a lost window update, and a relayed probe does not reach the peer.
+        // A relayed probe does not reach the peer, which would otherwise hear nothing from a receiver that waits.
         if (established) m_AckDue = now;
     }
     if (now >= m_AckDue) SendControl(RudpPacketType::Data);
-    return std::min({Retransmit(now), m_ConnectDue, m_ProbeDue, m_AckDue, silenceEnds});
+    if (established && now >= m_WindowProbeDue) ProbePeerWindow(now);
+    if (established && now >= m_WindowUpdateDue) RepeatWindowUpdate(now);
+    return std::min(
+        {Retransmit(now), m_ConnectDue, m_ProbeDue, m_AckDue, m_WindowProbeDue, m_WindowUpdateDue, silenceEnds});
+}
+
+bool RudpConnection::PeerWindowClosed() const {
+    return m_State == RudpState::Established && m_Sent.InFlightBytes() == 0 && m_Sent.UnsentBytes() > 0 &&
+           m_PeerLimit <= m_Sent.NextPosition();
+}
+
+void RudpConnection::ProbePeerWindow(Clock::time_point now) {
+    if (!PeerWindowClosed()) {
+        m_WindowProbeDue = kNever;
+        return;
+    }
+    // The last byte the peer acknowledged: it drops it as one it holds, and answers with its window, which may have
+    // opened in an update that was lost.
+    const uint8_t byte = m_Sent.LastAcknowledgedByte();
+    RudpPacket probe{.position = static_cast<uint32_t>(m_Sent.NextPosition() - 1), .payload = {&byte, 1}};
+    Send({&probe, 1});
+    const int doublings = std::min(m_WindowProbes++, 8);
+    m_WindowProbeDue = now + std::min<Clock::duration>(m_Congestion.Timeout() * (1 << doublings), kWindowProbeCeiling);
+}
+
+void RudpConnection::RepeatWindowUpdate(Clock::time_point now) {
+    SendControl(RudpPacketType::Data);
+    // Until data comes: a peer with nothing more to send never answers, and the keep-alive then takes over.
+    const Clock::duration wait = m_Congestion.Timeout() * (1 << std::min(++m_WindowUpdates, 8));
+    m_WindowUpdateDue = wait < kProbeInterval ? now + wait : kNever;
 }
 
 Clock::time_point RudpConnection::Retransmit(Clock::time_point now) {
@@ -185,7 +216,10 @@ bool RudpConnection::AcceptSender(Endpoint from) {
 void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
     const int64_t position = m_Sent.AbsoluteOf(packet.acknowledgement);
     // A peer never takes room back, so a lower limit comes from a datagram that was overtaken.
-    m_PeerLimit = std::max(m_PeerLimit, position + packet.freeSpace);
+    if (position + packet.freeSpace > m_PeerLimit) {
+        m_PeerLimit = position + packet.freeSpace;
+        m_WindowProbeDue = kNever;
+    }
     if (!m_Sent.IsNewAck(position)) return;
 
     m_Congestion.OnNewAck();
@@ -201,6 +235,8 @@ void RudpConnection::OnAcknowledgement(const RudpPacket& packet) {
 void RudpConnection::OnPayload(const RudpPacket& packet) {
     m_Received.Store(m_Received.AbsoluteOf(packet.position), packet.payload);
     ++m_UnacknowledgedSegments;
+    // The peer has heard of the room we made.
+    m_WindowUpdateDue = kNever;
 }
 
 bool RudpConnection::SendNewData() {
@@ -211,7 +247,14 @@ bool RudpConnection::SendNewData() {
             if (!segment) break;
             segments[count++] = segment;
         }
-        if (count == 0) return sent > 0;
+        if (count == 0) {
+            if (m_WindowProbeDue == kNever && PeerWindowClosed()) {
+                m_WindowProbes = 0;
+                m_WindowProbeDue = Clock::now() + m_Congestion.Timeout();
+                WakeBy(m_WindowProbeDue);
+            }
+            return sent > 0;
+        }
         SendSegments(std::span(segments).first(count));
         WakeBy(segments.front()->deadline);
     }
@@ -248,6 +291,14 @@ void RudpConnection::Send(std::span<RudpPacket> packets) {
     m_AckDue = kNever;
     m_UnacknowledgedSegments = 0;
     m_ReadPositionTold = m_Received.ReadPosition();
+    // A peer that was told of a full window sends nothing more until it hears of room, so that news is repeated.
+    const bool full = m_Received.FreeSpace() == 0;
+    if (m_WindowToldFull && !full) {
+        m_WindowUpdates = 0;
+        m_WindowUpdateDue = Clock::now() + m_Congestion.Timeout();
+        WakeBy(m_WindowUpdateDue);
+    }
+    m_WindowToldFull = full;
 }
 
 void RudpConnection::SendOutbox(Lock& lock, bool wakeWaiters) {

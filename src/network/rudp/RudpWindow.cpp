@@ -47,6 +47,7 @@ void RudpSendWindow::AckTo(int64_t position) {
         first.length = first.End() - position;
         first.position = position;
     }
+    m_LastAcknowledged = m_Ring[(position - 1) % Capacity()];
     m_Head = position;
 }
 

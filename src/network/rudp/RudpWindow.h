@@ -58,6 +58,11 @@ public:
     /// Releases everything before a new acknowledgement.
     void AckTo(int64_t position);
 
+    /// Where the next segment starts.
+    int64_t NextPosition() const { return m_Next; }
+    /// The byte before the oldest one held: the peer has it already.
+    uint8_t LastAcknowledgedByte() const { return m_LastAcknowledged; }
+
     size_t InFlightBytes() const { return m_Next - m_Head; }
     size_t UnsentBytes() const { return m_End - m_Next; }
     std::deque<RudpSegment>& InFlight() { return m_Segments; }
@@ -65,6 +70,7 @@ public:
 private:
     int64_t m_Next;
     std::deque<RudpSegment> m_Segments;
+    uint8_t m_LastAcknowledged = 0;
 };
 
 class RudpReceiveWindow : public RudpWindow {

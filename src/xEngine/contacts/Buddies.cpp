@@ -1,6 +1,7 @@
 // What a change in the buddy list means for the peer and for the UI.
 
 #include "xEngine/xEngine.h"
+#include "xSBC/SBC.h"
 #include "xSip/stack/SipStack.h"
 #include "xUtil/text/FormatString.h"
 
@@ -8,6 +9,18 @@ namespace ilumerio {
 namespace {
 
 constexpr char kPresencePackage[] = "presence";
+
+/// While it lives, the thread's announcements leave a few at a time, in their order, sealed side by side.
+class Announcements {
+public:
+    explicit Announcements(std::shared_ptr<SBC> sbc) : m_Sbc(std::move(sbc)) {
+        if (m_Sbc) m_Batch.emplace(*m_Sbc);
+    }
+
+private:
+    std::shared_ptr<SBC> m_Sbc;
+    std::optional<SBC::Batch> m_Batch;
+};
 
 }  // namespace
 
@@ -26,6 +39,7 @@ void xEngine::SetBuddyState(const std::string& entry) {
 }
 
 void xEngine::SetBuddyStates(const std::vector<std::string>& entries) {
+    const Announcements announcements(m_Components.sbc.Get());
     for (const std::string& entry : entries)
         SetBuddyState(entry);
 }
@@ -56,6 +70,7 @@ void xEngine::BuddyCheck(const std::vector<std::string>& entries) {
     const BuddyList::Differences differences = m_Buddies.Reconcile(listed);
 
     const auto stack = m_Components.sipStack.Get();
+    const Announcements announcements(m_Components.sbc.Get());
     for (const auto& [buddy, showOnline] : differences.changes) {
         if (buddy.state == BuddyState::Active) AnnounceTo(buddy.sipId);
         if (showOnline) PostToUi<PresenceMessage>(buddy.sipId, kPresenceOnline);

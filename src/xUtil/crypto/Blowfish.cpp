@@ -273,18 +273,20 @@ void Blowfish::Encrypt(std::span<uint8_t> data, BlowfishMode mode) const {
     }
 }
 
-template <size_t kCount>
-void Blowfish::EncryptChains(const std::span<uint8_t>* buffers) const {
+template <size_t kCount, typename Rounds>
+void Blowfish::EncryptChains(const std::array<const Blowfish*, kCount>& ciphers, const std::span<uint8_t>* buffers,
+                             Rounds rounds) {
     size_t common = buffers[0].size();
     for (size_t i = 1; i < kCount; ++i)
         common = std::min(common, buffers[i].size());
     std::array<uint64_t, kCount> chains;
-    chains.fill(m_InitialChain);
+    for (size_t i = 0; i < kCount; ++i)
+        chains[i] = ciphers[i]->m_InitialChain;
     for (size_t offset = 0; offset < common; offset += kBlockSize) {
 #pragma GCC unroll 4
         for (size_t i = 0; i < kCount; ++i)
             chains[i] ^= LoadBlock(buffers[i].data() + offset);
-        chains = Crypt(m_Tables.p, chains);
+        chains = rounds(chains);
 #pragma GCC unroll 4
         for (size_t i = 0; i < kCount; ++i)
             StoreBlock(buffers[i].data() + offset, chains[i]);
@@ -292,8 +294,21 @@ void Blowfish::EncryptChains(const std::span<uint8_t>* buffers) const {
     for (size_t i = 0; i < kCount; ++i) {
         for (size_t offset = common; offset < buffers[i].size(); offset += kBlockSize) {
             uint8_t* const block = buffers[i].data() + offset;
-            StoreBlock(block, chains[i] = EncryptBlock(LoadBlock(block) ^ chains[i]));
+            StoreBlock(block, chains[i] = ciphers[i]->EncryptBlock(LoadBlock(block) ^ chains[i]));
         }
+    }
+}
+
+template <size_t kCount>
+void Blowfish::EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers) {
+    std::array<const Blowfish*, kCount> lanes;
+    std::copy_n(ciphers, kCount, lanes.begin());
+    // Under one key, as for the copies of one message, its tables are read without a pointer for each lane.
+    if (std::all_of(lanes.begin() + 1, lanes.end(), [&](const Blowfish* cipher) { return cipher == lanes[0]; })) {
+        const Blowfish& cipher = *lanes[0];
+        EncryptChains(lanes, buffers, [&](const auto& blocks) { return cipher.Crypt(cipher.m_Tables.p, blocks); });
+    } else {
+        EncryptChains(lanes, buffers, [&](const auto& blocks) { return EncryptEachOwn(lanes, blocks); });
     }
 }
 
@@ -305,44 +320,14 @@ void Blowfish::EncryptEach(std::span<const std::span<uint8_t>> buffers, Blowfish
     }
     for (const std::span<uint8_t> data : buffers)
         CheckSize(data);
-    for (; buffers.size() >= kLanes; buffers = buffers.subspan(kLanes))
-        EncryptChains<kLanes>(buffers.data());
-    // The chains left over still go faster side by side than one by one.
     static_assert(kLanes == 4);
-    if (buffers.size() == 3) EncryptChains<3>(buffers.data());
-    if (buffers.size() == 2) EncryptChains<2>(buffers.data());
+    const std::array<const Blowfish*, kLanes> lanes{this, this, this, this};
+    for (; buffers.size() >= kLanes; buffers = buffers.subspan(kLanes))
+        EncryptOwnChains<kLanes>(lanes.data(), buffers.data());
+    // The chains left over still go faster side by side than one by one.
+    if (buffers.size() == 3) EncryptOwnChains<3>(lanes.data(), buffers.data());
+    if (buffers.size() == 2) EncryptOwnChains<2>(lanes.data(), buffers.data());
     if (buffers.size() == 1) Encrypt(buffers.front(), mode);
-}
-
-template <size_t kCount>
-void Blowfish::EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers) {
-    // Under one key, as for the copies of one message, its tables are read without a pointer for each lane.
-    if (std::all_of(ciphers + 1, ciphers + kCount, [&](const Blowfish* cipher) { return cipher == ciphers[0]; }))
-        return ciphers[0]->EncryptChains<kCount>(buffers);
-    size_t common = buffers[0].size();
-    for (size_t i = 1; i < kCount; ++i)
-        common = std::min(common, buffers[i].size());
-    std::array<const Blowfish*, kCount> lanes;
-    std::array<uint64_t, kCount> chains;
-    for (size_t i = 0; i < kCount; ++i) {
-        lanes[i] = ciphers[i];
-        chains[i] = ciphers[i]->m_InitialChain;
-    }
-    for (size_t offset = 0; offset < common; offset += kBlockSize) {
-#pragma GCC unroll 4
-        for (size_t i = 0; i < kCount; ++i)
-            chains[i] ^= LoadBlock(buffers[i].data() + offset);
-        chains = EncryptEachOwn(lanes, chains);
-#pragma GCC unroll 4
-        for (size_t i = 0; i < kCount; ++i)
-            StoreBlock(buffers[i].data() + offset, chains[i]);
-    }
-    for (size_t i = 0; i < kCount; ++i) {
-        for (size_t offset = common; offset < buffers[i].size(); offset += kBlockSize) {
-            uint8_t* const block = buffers[i].data() + offset;
-            StoreBlock(block, chains[i] = ciphers[i]->EncryptBlock(LoadBlock(block) ^ chains[i]));
-        }
-    }
 }
 
 void Blowfish::EncryptEach(std::span<const Blowfish* const> ciphers, std::span<const std::span<uint8_t>> buffers) {

@@ -76,11 +76,13 @@ private:
     /// Enciphers `kCount` buffers in CBC, side by side, each under its own cipher.
     template <size_t kCount>
     static void EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers);
+    /// The CBC chains of `EncryptOwnChains`, each from its cipher's initial chain; `rounds` enciphers one block of
+    /// every lane at once.
+    template <size_t kCount, typename Rounds>
+    static void EncryptChains(const std::array<const Blowfish*, kCount>& ciphers, const std::span<uint8_t>* buffers,
+                              Rounds rounds);
     template <size_t kCount>
     std::array<uint64_t, kCount> Crypt(const PArray& p, std::array<uint64_t, kCount> blocks) const;
-    /// Enciphers `kCount` buffers in CBC, side by side.
-    template <size_t kCount>
-    void EncryptChains(const std::span<uint8_t>* buffers) const;
     template <typename Split>
     void CryptInLanes(const PArray& p, std::span<uint8_t> data, Split split) const;
 
