@@ -196,6 +196,16 @@ protected:
         return Receive(start);
     }
 
+    /// A call of ours to bob through the server, answered; returns its INVITE.
+    SipMessage AnsweredCall(std::string id) {
+        alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+        const SipMessage invite = Receive("INVITE");
+        Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
+        Receive("ACK sip:bob");
+        alice.Take("call " + id + " Answered");
+        return invite;
+    }
+
     SipMessage SubscribeToBob() {
         alice.stack.Subscribe("bob", "presence");
         const SipMessage subscribe = Receive("SUBSCRIBE sip:bob");
@@ -473,10 +483,7 @@ TEST_F(ScriptedServer, ARepeatedAnswerIsAcknowledgedAndAChallengedHoldIsRepeated
 TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     Dialout(false);
     std::string id = "c";
-    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-    Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-    Receive("ACK sip:bob");
-    alice.Take("call c Answered");
+    AnsweredCall(id);
 
     const std::string challenge = "Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n";
     const struct {
@@ -501,10 +508,7 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     // for done.
     for (const bool answered : {true, false}) {
         id = answered ? "gone" : "silent";
-        alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-        Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-        Receive("ACK sip:bob");
-        alice.Take("call " + id + " Answered");
+        AnsweredCall(id);
         alice.stack.Hold(id);
         const SipMessage hold = Receive("INVITE sip:bob");
         if (answered) {
@@ -525,10 +529,7 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
 TEST_F(ScriptedServer, NoVideoChangeStartsWhileOurHoldIsOpen) {
     Dialout(false);
     std::string id = "c";
-    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-    Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-    Receive("ACK sip:bob");
-    alice.Take("call c Answered");
+    AnsweredCall(id);
 
     alice.stack.Hold(id);
     const SipMessage hold = Receive("INVITE sip:bob", "a=sendonly");
@@ -547,12 +548,7 @@ TEST_F(ScriptedServer, NoVideoChangeStartsWhileOurHoldIsOpen) {
 // has: nothing more goes into that dialog.
 TEST_F(ScriptedServer, ADialogThatTheFarEndHasEndedStopsOurAnswers) {
     Dialout(false);
-    std::string id = "c";
-    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-    const SipMessage invite = Receive("INVITE");
-    Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-    Receive("ACK sip:bob");
-    alice.Take("call c Answered");
+    const SipMessage invite = AnsweredCall("c");
     Receive("SIP/2.0 200", Request("INVITE", {"c", "bob", invite.FromTag()}, "", kSdp));
 
     alice.stack.Hold("c");
