@@ -52,10 +52,11 @@ def receive(what, optional=False, containing=None, challenge=False):
     return f'<recv {kind}="{what}" optional="{str(optional).lower()}" rrs="true"{challenged}>{check}</recv>'
 
 
-def repeats(status):
-    """Takes any number of copies of a response that came before, as of a 200 that we do not acknowledge."""
-    label = next(_numbers)
-    return f'<label id="{label}"/><recv response="{status}" optional="true" next="{label}"/>'
+def repeats(what):
+    """Takes any number of copies of a response that came before, as of a 200 that we do not acknowledge, or of a
+    request that is not answered."""
+    label, kind = next(_numbers), "response" if isinstance(what, int) else "request"
+    return f'<label id="{label}"/><recv {kind}="{what}" optional="true" next="{label}"/>'
 
 
 def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):

@@ -1,5 +1,6 @@
 #include "xSip/stack/UserAgent.h"
 
+#include "xSip/transaction/InviteClientTransaction.h"
 #include "xSip/transaction/InviteServerTransaction.h"
 #include "xSip/transaction/NS_Transaction.h"
 #include "xUtil/Log.h"
@@ -58,7 +59,10 @@ void UserAgent::HandleInTransaction(Transaction& transaction, const SipMessage& 
     if (ok && message.Method() == SipMethod::Register) registration.OnRegisterOk(message);
     Log(LogModule::Sip, "Found Matching Transaction Callid=%s", message.CallId());
     transaction.OnMessage(message);
-    if (ok && message.Method() == SipMethod::Invite && transaction.Method() == SipMethod::Cancel) {
+    // Only a call that we gave up is hung up; a change of the call that was accepted as we cancelled it is done.
+    const auto* invite = dynamic_cast<const InviteClientTransaction*>(&transaction);
+    if (ok && message.Method() == SipMethod::Invite && invite && invite->IsCancelled() &&
+        invite->Change() == InviteChange::None) {
         outgoing.OnAnsweredAfterCancel(message);
     }
 }

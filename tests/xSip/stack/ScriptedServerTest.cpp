@@ -524,6 +524,46 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     EXPECT_EQ(alice.stack.OpenTransactions(), 0);
 }
 
+// A far end that takes our change with a provisional answer and then decides nothing is asked to drop it once an
+// INVITE's time to be answered is over (RFC 3261 9.1). The change is refused, with its 487 or, without one, 64*T1 after
+// the CANCEL, and the call goes on as it was (14.1). A change accepted as it is cancelled is done.
+TEST_F(ScriptedServer, AChangeThatIsNeverDecidedIsCancelledAndRefused) {
+    Dialout(false);
+    std::string id = "c";
+    AnsweredCall(id);
+
+    const struct {
+        bool hold;
+        int provisional;
+        int final;  ///< After the 200 to the CANCEL; 0 when the CANCEL is not answered either.
+        std::string report;
+    } cases[] = {{true, 100, 487, "HoldRefused"}, {false, 180, 0, "ResumeRefused"}, {true, 100, 200, "HoldConfirmed"}};
+    for (const auto& test : cases) {
+        test.hold ? alice.stack.Hold(id) : alice.stack.Unhold(id);
+        const SipMessage change = Receive("INVITE sip:bob@10.0.0.9");
+        Answer(change, test.provisional);
+        const SipMessage cancel = After(36s, "CANCEL sip:bob@10.0.0.9 ");
+        EXPECT_EQ(cancel.ToTag(), "server") << "not the CANCEL of the change's dialog";
+        EXPECT_EQ(cancel.CSeq(), change.CSeq());
+        EXPECT_EQ(cancel.ViaList(), change.ViaList());
+        EXPECT_FALSE(alice.Has("call")) << "refused before the far end could answer the CANCEL";
+        if (test.final != 0) {
+            Answer(cancel, 200);
+            Answer(change, test.final, "", test.final == 200 ? kSdp : "");
+            Receive("ACK sip:bob");
+        } else {
+            Pass(36s);
+        }
+        alice.Take("call c " + test.report);
+    }
+
+    alice.stack.Hold(id);
+    Answer(Receive("INVITE sip:bob", "a=sendonly"), 200, "", kSdp);
+    Receive("ACK sip:bob");
+    alice.Take("call c HoldConfirmed");
+    EXPECT_FALSE(alice.Has("call c Ended") || received.Has("BYE")) << "the call did not go on";
+}
+
 // No INVITE of ours may start while another is open (RFC 3261 14.1): a change of video during our hold is refused at
 // once, and the video stays as it was.
 TEST_F(ScriptedServer, NoVideoChangeStartsWhileOurHoldIsOpen) {
