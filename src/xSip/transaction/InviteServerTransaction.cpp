@@ -93,9 +93,14 @@ void InviteServerTransaction::RepeatUntilAck() {
     StartTimer(TransactionTimer::H, provider ? kProviderTimeout : kTimeout);
 }
 
+void InviteServerTransaction::Settle() {
+    if (m_State == TransactionState::Confirmed) return;
+    m_State = TransactionState::Confirmed;
+    StopRetransmission();
+}
+
 bool InviteServerTransaction::Matches(const SipMessage& received) const {
-    const bool accepted = m_Answer->StatusCode() == sip_status::kOk;
-    return Transaction::Matches(received) && (!accepted || received.Method() == SipMethod::Invite);
+    return Transaction::Matches(received) && (!IsAccepted() || received.Method() == SipMethod::Invite);
 }
 
 void InviteServerTransaction::OnMessage(const SipMessage& received) {

@@ -160,6 +160,15 @@ protected:
         return Request(method, dialog, lines, body);
     }
 
+    /// Sends the request of sequence number `cseq` again, word for word, as its sender repeats it late.
+    std::string RequestLate(int cseq, const std::string& method, const Dialog& dialog, const std::string& lines = "",
+                            const std::string& body = "") {
+        const int last = std::exchange(m_CSeq, cseq - 1);
+        const std::string sent = Request(method, dialog, lines, body);
+        m_CSeq = last;
+        return sent;
+    }
+
     /// Sends the last request again as a forking proxy brings it by another path: the same sequence number, another
     /// branch.
     std::string RequestByAnotherPath(const std::string& method, const Dialog& dialog, const std::string& lines = "",
@@ -596,9 +605,40 @@ TEST_F(ScriptedServer, ADialogThatTheFarEndHasEndedStopsOurAnswers) {
     Receive("ACK sip:bob");
     alice.Take("call c HoldRefused");
     alice.Take("call c Ended");
-    EXPECT_EQ(alice.stack.OpenTransactions(), 0);
-    Pass(std::chrono::seconds(10));
+    // Our 200's transaction only absorbs copies of the far end's INVITE until it expires.
+    Pass(std::chrono::seconds(40));
     EXPECT_FALSE(repeated.Has("SIP/2.0 200")) << "an answer was repeated into the ended dialog";
+    EXPECT_EQ(alice.stack.OpenTransactions(), 0);
+}
+
+// A copy of the INVITE that began a short call may come late, during the call or once it is over, whether our 200
+// was acknowledged or not: it is absorbed (RFC 6026 7.1), not taken for a new call.
+TEST_F(ScriptedServer, ALateCopyOfTheFirstInviteDoesNotRingAgain) {
+    Dialout(false);
+    const std::string contact = "Contact: <sip:bob@10.0.0.9>\r\n";
+    for (const bool acknowledged : {true, false}) {
+        const Dialog call{acknowledged ? "acknowledged" : "unacknowledged"};
+        const std::string invite = Request("INVITE", call, contact, kSdp);
+        const int cseq = ToInt(TextAfter(invite, "CSeq: "));
+        alice.Take("arrived " + call.callId);
+        while (received.Has("SIP/2.0 1")) {
+        }
+        alice.stack.Ok(call.callId, {{.port = 4000}});
+        const Dialog dialog{.callId = call.callId, .toTag = Receive("SIP/2.0 200", invite).ToTag()};
+        if (acknowledged) {
+            RequestAgain("ACK", dialog);
+            RequestLate(cseq, "INVITE", call, contact, kSdp);
+        }
+        EXPECT_EQ(StatusOf(Request("BYE", dialog)), 200);
+        alice.Take("call " + call.callId + " Ended");
+        RequestLate(cseq, "INVITE", call, contact, kSdp);
+        Pass(0s);
+        EXPECT_FALSE(alice.Has("arrived")) << call.callId;
+        EXPECT_FALSE(received.Has("SIP/2.0 1") || repeated.Has("SIP/2.0 1")) << "a copy was answered as new";
+        Pass(40s);
+        Pass(0s);
+        EXPECT_EQ(alice.stack.OpenTransactions(), 0) << "the copies were absorbed for good";
+    }
 }
 
 // A forking proxy may bring one request by two paths (RFC 3261 8.2.2.2). Only the first copy is served, the other is

@@ -42,6 +42,8 @@ public:
 
     /// Our final answers of the call that still wait for their ACKs are not repeated into a dialog that has ended.
     void StopAnswering(const std::string& callId);
+    /// The same, and our own INVITE of the call is given up too.
+    void EndTransactions(const SipCall& call);
 
     static std::string NoAnswerTimer(const std::string& callId) { return "TMRNA." + callId; }
     const SipStackConfig& AccountOf(const SipCall& call) const { return m_Core.Account(call.useDialoutConfig); }

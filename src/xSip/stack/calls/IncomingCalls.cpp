@@ -126,14 +126,16 @@ void IncomingCalls::OnUnconfirmed(const std::string& transactionId, const std::s
 }
 
 void IncomingCalls::OnAck(const SipMessage& ack) {
-    const Transaction* answered = m_Core.transactions.FindByCallId(ack.CallId(), [&](const Transaction& open) {
+    Transaction* answered = m_Core.transactions.FindByCallId(ack.CallId(), [&](const Transaction& open) {
         const bool repeatsAnswer = dynamic_cast<const InviteServerTransaction*>(&open) ||
                                    (dynamic_cast<const NS_Transaction*>(&open) && open.Method() == SipMethod::Update);
         const SipMessage& request = open.Message();
         return repeatsAnswer && open.IsCompleted() && request.FromTag() == ack.FromTag() &&
                request.ToTag() == ack.ToTag() && request.CSeq() == ack.CSeq();
     });
-    if (answered) m_Core.transactions.Remove(answered->Id());
+    if (!answered) return;
+    if (auto* invite = dynamic_cast<InviteServerTransaction*>(answered)) return invite->Settle();
+    m_Core.transactions.Remove(answered->Id());
 }
 
 void IncomingCalls::OnBye(const SipMessage& bye) {
@@ -142,8 +144,7 @@ void IncomingCalls::OnBye(const SipMessage& bye) {
     if (!call) return;
 
     // The INVITE's transaction, if it is still there, would wait for an answer or an ACK that will not come.
-    m_Core.transactions.Remove(call->transactionId);
-    m_Calls.StopAnswering(bye.CallId());
+    m_Calls.EndTransactions(*call);
     m_Calls.Remove(bye.CallId());
     m_Calls.ReportStatus(bye.CallId(), CallStatusCode::Ended);
 }
