@@ -59,12 +59,10 @@ void UserAgent::HandleInTransaction(Transaction& transaction, const SipMessage& 
     if (ok && message.Method() == SipMethod::Register) registration.OnRegisterOk(message);
     Log(LogModule::Sip, "Found Matching Transaction Callid=%s", message.CallId());
     transaction.OnMessage(message);
+    if (!ok || message.Method() != SipMethod::Invite || transaction.Method() != SipMethod::Cancel) return;
     // Only a call that we gave up is hung up; a change of the call that was accepted as we cancelled it is done.
     const auto* invite = dynamic_cast<const InviteClientTransaction*>(&transaction);
-    if (ok && message.Method() == SipMethod::Invite && invite && invite->IsCancelled() &&
-        invite->Change() == InviteChange::None) {
-        outgoing.OnAnsweredAfterCancel(message);
-    }
+    if (invite && invite->Change() == InviteChange::None) outgoing.OnAnsweredAfterCancel(message);
 }
 
 /// A request that a forking proxy has brought again by another path (RFC 3261 8.2.2.2): the same From tag, Call-ID and
