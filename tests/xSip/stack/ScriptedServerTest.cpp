@@ -822,6 +822,25 @@ TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
     EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
 }
 
+// While the far end's offer of video waits for our answer, no offer of ours starts (RFC 3261 14.1), and the far end's
+// is still answered as the engine decides.
+TEST_F(ScriptedServer, NoVideoOfOursStartsWhileTheFarEndsOfferWaits) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
+
+    const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
+    const std::string reInvite = Request("INVITE", {.callId = "c", .toTag = localTag}, "", video);
+    Receive("SIP/2.0 100", reInvite);
+    alice.Take("call c VideoOffered");
+    EXPECT_FALSE(alice.stack.AddVideo("c", {.port = 4004}));
+    alice.stack.AcceptPendingInvite("c", {.port = 4002});
+    EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
+    EXPECT_FALSE(received.Has("INVITE")) << "a second INVITE while the far end's was open";
+}
+
 // A new offer while the peer's last one waits for our answer is refused with a time to try again; one that crosses our
 // own change, of either medium, is refused as pending. Neither refusal gives back the peer's Contact or offer. While
 // the peer waits, no change of ours begins.

@@ -137,6 +137,20 @@ def test_a_change_that_the_far_end_never_decides_is_cancelled_and_refused(rig):
     alice.expect(f"call {call} Ended")
 
 
+def test_no_video_of_ours_starts_while_the_far_ends_offer_waits(rig):
+    """SIPp offers video and waits for our answer; our own offer of video meanwhile, on which SIPp would fail, is
+    refused at once (RFC 3261 14.1), and SIPp's offer is answered as the engine decides."""
+    alice, sipp, call = called_by_sipp(rig, [
+        request("INVITE", 2, VIDEO), receive(100), receive(200, containing="m=video 4002"), request("ACK", 2),
+        request("BYE", 3), receive(200)])
+    alice.expect(f"call {call} VideoOffered")
+    alice.do("video", call, 4004)
+    alice.expect(f"video-refused {call}")
+    alice.do("accept-video", call, 4002)
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
+
+
 def test_no_change_of_video_starts_while_our_hold_is_open(rig):
     """SIPp keeps our hold unanswered for a while, and would fail on a second INVITE of ours meanwhile (RFC 3261
     14.1)."""
