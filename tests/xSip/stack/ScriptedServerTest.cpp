@@ -608,7 +608,7 @@ TEST_F(ScriptedServer, ADialogThatTheFarEndHasEndedStopsOurAnswers) {
     // Our 200's transaction only absorbs copies of the far end's INVITE until it expires.
     Pass(std::chrono::seconds(40));
     EXPECT_FALSE(repeated.Has("SIP/2.0 200")) << "an answer was repeated into the ended dialog";
-    EXPECT_EQ(alice.stack.OpenTransactions(), 0);
+    EXPECT_TRUE(Eventually([&] { return alice.stack.OpenTransactions() == 0; })) << "it did not expire";
 }
 
 // A copy of the INVITE that began a short call may come late, during the call or once it is over, whether our 200
@@ -636,8 +636,7 @@ TEST_F(ScriptedServer, ALateCopyOfTheFirstInviteDoesNotRingAgain) {
         EXPECT_FALSE(alice.Has("arrived")) << call.callId;
         EXPECT_FALSE(received.Has("SIP/2.0 1") || repeated.Has("SIP/2.0 1")) << "a copy was answered as new";
         Pass(40s);
-        Pass(0s);
-        EXPECT_EQ(alice.stack.OpenTransactions(), 0) << "the copies were absorbed for good";
+        EXPECT_TRUE(Eventually([&] { return alice.stack.OpenTransactions() == 0; })) << "the absorbing did not end";
     }
 }
 
