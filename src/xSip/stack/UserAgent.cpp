@@ -50,6 +50,7 @@ void UserAgent::HandleSIPMessage(ReceivedText received) {
 
     if (Transaction* transaction = core.transactions.Match(message)) return HandleInTransaction(*transaction, message);
     Log(LogModule::Sip, "SipStack::HandleSIPMessage   Transaction not found.");
+    if (core.acceptedInvites.Absorbs(message)) return;
     if (message.IsRequest() && RefusesMerged(message)) return;
     message.IsRequest() ? HandleRequest(std::move(message)) : outgoing.OnStrayResponse(message);
 }

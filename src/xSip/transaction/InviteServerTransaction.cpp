@@ -90,13 +90,9 @@ void InviteServerTransaction::RepeatUntilAck() {
         if (provider) RestartRetransmission(kT1);
         StartRetransmission(TransactionTimer::G);
     }
-    StartTimer(TransactionTimer::H, provider ? kProviderTimeout : kTimeout);
-}
-
-void InviteServerTransaction::Settle() {
-    if (m_State == TransactionState::Confirmed) return;
-    m_State = TransactionState::Confirmed;
-    StopRetransmission();
+    const std::chrono::milliseconds timeout = provider ? kProviderTimeout : kTimeout;
+    StartTimer(TransactionTimer::H, timeout);
+    m_AbsorbsUntil = Clock::now() + timeout;
 }
 
 bool InviteServerTransaction::Matches(const SipMessage& received) const {

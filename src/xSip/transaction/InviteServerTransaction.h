@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/Clock.h"
 #include "xSip/transaction/Transaction.h"
 
 namespace ilumerio {
@@ -8,7 +9,7 @@ namespace ilumerio {
 /// any final answer to a repeated INVITE. A CANCEL ends it only while no final answer has been given.
 /// On the dial-out account it keeps a provider's timers, and a 200 that is never acknowledged posts
 /// `kAnswerUnconfirmed`, after which the stack hangs up.
-/// The ACK of a 200 does not match it: the stack finds that one's dialog, and has the transaction `Settle`.
+/// The ACK of a 200 does not match it: the stack finds that one's dialog, and removes the transaction.
 class InviteServerTransaction : public Transaction {
 public:
     explicit InviteServerTransaction(TransactionUser& user) : Transaction(user, TransactionState::Proceeding) {}
@@ -29,10 +30,10 @@ public:
     /// and gives it again to a repeated re-INVITE.
     void RepeatAnswer(const SipMessage& reInvite, std::string answer);
 
-    /// Our 200 needs no more repeating: its ACK came, or the call is over. Copies of the INVITE are still absorbed
-    /// until the transaction expires, 64*T1 later (RFC 6026 7.1), or a late one would ring as a new call.
-    void Settle();
     bool IsAccepted() const { return m_Answer && m_Answer->StatusCode() == sip_status::kOk; }
+    /// Until when copies of the INVITE are absorbed once the 200 needs no more repeating: 64*T1 after it, as long as
+    /// it would have been repeated (RFC 6026 7.1).
+    Clock::time_point AbsorbsUntil() const { return m_AbsorbsUntil; }
 
     /// The INVITE's From (the peer) and To (ourselves), without tags.
     const DialogInfo& Parties() const { return m_Parties; }
@@ -46,6 +47,7 @@ private:
     void RepeatUntilAck();
 
     DialogInfo m_Parties;
+    Clock::time_point m_AbsorbsUntil;
     std::optional<SipMessage> m_Answer;  ///< What a repeated request gets.
 };
 

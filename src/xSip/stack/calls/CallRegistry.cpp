@@ -101,19 +101,18 @@ void CallRegistry::Remove(const std::string& callId) {
 }
 
 void CallRegistry::StopAnswering(const std::string& callId) {
-    // By the Call-ID's index, since the tables may hold thousands of other transactions. A 200 stops, but its
-    // transaction still absorbs copies of the INVITE.
-    const auto answering = [](const InviteServerTransaction& open) {
-        return open.State() != TransactionState::Confirmed;
-    };
-    while (auto* answer = m_Core.transactions.FindByCallId<InviteServerTransaction>(callId, answering))
-        answer->IsAccepted() ? answer->Settle() : m_Core.transactions.Remove(answer->Id());
+    // By the Call-ID's index, since the tables may hold thousands of other transactions. Copies of an INVITE that we
+    // accepted are still absorbed.
+    const auto any = [](const InviteServerTransaction&) { return true; };
+    while (const auto* answer = m_Core.transactions.FindByCallId<InviteServerTransaction>(callId, any)) {
+        if (answer->IsAccepted()) m_Core.acceptedInvites.Add(answer->Message(), answer->AbsorbsUntil());
+        m_Core.transactions.Remove(answer->Id());
+    }
 }
 
 void CallRegistry::EndTransactions(const SipCall& call) {
-    if (!m_Core.transactions.Find<InviteServerTransaction>(call.transactionId))
-        m_Core.transactions.Remove(call.transactionId);
     StopAnswering(call.callId);
+    m_Core.transactions.Remove(call.transactionId);
 }
 
 InviteClientTransaction* CallRegistry::FindChange(const std::string& callId, InviteChange one,

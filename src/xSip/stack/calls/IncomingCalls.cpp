@@ -126,7 +126,7 @@ void IncomingCalls::OnUnconfirmed(const std::string& transactionId, const std::s
 }
 
 void IncomingCalls::OnAck(const SipMessage& ack) {
-    Transaction* answered = m_Core.transactions.FindByCallId(ack.CallId(), [&](const Transaction& open) {
+    const Transaction* answered = m_Core.transactions.FindByCallId(ack.CallId(), [&](const Transaction& open) {
         const bool repeatsAnswer = dynamic_cast<const InviteServerTransaction*>(&open) ||
                                    (dynamic_cast<const NS_Transaction*>(&open) && open.Method() == SipMethod::Update);
         const SipMessage& request = open.Message();
@@ -134,7 +134,8 @@ void IncomingCalls::OnAck(const SipMessage& ack) {
                request.ToTag() == ack.ToTag() && request.CSeq() == ack.CSeq();
     });
     if (!answered) return;
-    if (auto* invite = dynamic_cast<InviteServerTransaction*>(answered)) return invite->Settle();
+    const auto* invite = dynamic_cast<const InviteServerTransaction*>(answered);
+    if (invite && invite->IsAccepted()) m_Core.acceptedInvites.Add(invite->Message(), invite->AbsorbsUntil());
     m_Core.transactions.Remove(answered->Id());
 }
 
