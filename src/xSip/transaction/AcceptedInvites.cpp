@@ -25,8 +25,8 @@ bool AcceptedInvites::Absorbs(const SipMessage& request) {
 void AcceptedInvites::Forget(Clock::time_point now) {
     // A provider's shorter time may end before that of one added earlier: each waits for those before it.
     while (!m_Added.empty() && m_Added.front().first <= now) {
-        const auto& [until, callId] = m_Added.front();
-        const auto [first, last] = m_ByCallId.equal_range(callId);
+        const Clock::time_point until = m_Added.front().first;
+        const auto [first, last] = m_ByCallId.equal_range(m_Added.front().second);
         const auto found = std::find_if(first, last, [&](const auto& entry) { return entry.second.until == until; });
         if (found != last) m_ByCallId.erase(found);
         m_Added.pop_front();
