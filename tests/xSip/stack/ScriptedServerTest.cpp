@@ -573,6 +573,22 @@ TEST_F(ScriptedServer, AChangeThatIsNeverDecidedIsCancelledAndRefused) {
     EXPECT_FALSE(alice.Has("call c Ended") || received.Has("BYE")) << "the call did not go on";
 }
 
+// A change that waits for its answer when the call ends is neither cancelled into the ended dialog nor reported.
+TEST_F(ScriptedServer, AChangeThatWaitsWhenTheCallEndsIsDropped) {
+    Dialout(false);
+    AnsweredCall("c");
+    alice.stack.Hold("c");
+    Answer(Receive("INVITE sip:bob@10.0.0.9"), 100);
+    alice.stack.EndCall("c");
+    Receive("BYE sip:bob");
+    // Past the time that the change would have been cancelled in, and then given up in.
+    for (int step = 0; step < 3; ++step)
+        Pass(step < 2 ? 40s : 0s);
+    EXPECT_FALSE(received.Has("CANCEL")) << "cancelled after the call had ended";
+    EXPECT_FALSE(alice.Has("call c Hold")) << "reported after the call had ended";
+    EXPECT_TRUE(Eventually([&] { return alice.stack.OpenTransactions() == 0; })) << "a transaction was left";
+}
+
 // No INVITE of ours may start while another is open (RFC 3261 14.1): a change of video during our hold is refused at
 // once, and the video stays as it was.
 TEST_F(ScriptedServer, NoVideoChangeStartsWhileOurHoldIsOpen) {

@@ -108,6 +108,10 @@ void CallRegistry::StopAnswering(const std::string& callId) {
         if (answer->IsAccepted()) m_Core.acceptedInvites.Add(answer->Message(), answer->AbsorbsUntil());
         m_Core.transactions.Remove(answer->Id());
     }
+    // Nor is a change of ours that waits for its answer cancelled, or reported, once the call is over.
+    const auto change = [](const InviteClientTransaction& open) { return open.Change() != InviteChange::None; };
+    while (const auto* ours = m_Core.transactions.FindByCallId<InviteClientTransaction>(callId, change))
+        m_Core.transactions.Remove(ours->Id());
 }
 
 void CallRegistry::EndTransactions(const SipCall& call) {
