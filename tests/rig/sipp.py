@@ -52,10 +52,11 @@ def receive(what, optional=False, containing=None, challenge=False):
     return f'<recv {kind}="{what}" optional="{str(optional).lower()}" rrs="true"{challenged}>{check}</recv>'
 
 
-def repeats(status):
-    """Takes any number of copies of a response that came before, as of a 200 that we do not acknowledge."""
-    label = next(_numbers)
-    return f'<label id="{label}"/><recv response="{status}" optional="true" next="{label}"/>'
+def repeats(what):
+    """Takes any number of copies of a response that came before, as of a 200 that we do not acknowledge, or of a
+    request that is not answered."""
+    label, kind = next(_numbers), "response" if isinstance(what, int) else "request"
+    return f'<label id="{label}"/><recv {kind}="{what}" optional="true" next="{label}"/>'
 
 
 def reply(status, body=NO_BODY, tag=False, cseq="[last_CSeq:]"):
@@ -71,13 +72,14 @@ def terminated():
 
 
 def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route="", callee=False,
-            sent_by="[local_ip]:[local_port]", via_parameters=""):
+            sent_by="[local_ip]:[local_port]", via_parameters="", retransmit=None):
     """A request of the call that SIPp places to the user that `Sipp` is given as `service`, or with `callee` of the
     call that it took.
 
     Within a dialog it goes to the far end's Contact along the route set that SIPp learnt from Record-Route, as RFC
     3261 12.1 has it: `receive` stores both. `route` adds Route headers of the test's own. `sent_by` and
-    `via_parameters` ("rport") say where the answers are wanted.
+    `via_parameters` ("rport") say where the answers are wanted. A request other than ACK is repeated until it is
+    answered, unless `retransmit` is False.
     """
     target = "[next_url]" if in_dialog else "sip:[service]@[remote_ip]:[remote_port]"
     if callee:
@@ -87,7 +89,7 @@ def request(method, cseq, body=NO_BODY, in_dialog=True, branch="[branch]", route
         parties = "From: <sip:sipp@[local_ip]>;tag=sipp[call_number]", f"To: <sip:[service]@[remote_ip]>{tag}"
     return send(f"{method} {target} SIP/2.0", f"Via: SIP/2.0/UDP {sent_by};branch={branch}{via_parameters}",
                 "[routes]" if in_dialog else "", route, *parties, "Call-ID: [call_id]", f"CSeq: {cseq} {method}",
-                CONTACT, "Max-Forwards: 70", body, retransmit=method != "ACK")
+                CONTACT, "Max-Forwards: 70", body, retransmit=method != "ACK" if retransmit is None else retransmit)
 
 
 def registration(user, domain, password=None, contact_port=5060, expiry=3600):

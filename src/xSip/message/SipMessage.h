@@ -153,6 +153,8 @@ public:
 
     /// To the INVITE's target, with its To: without the tag of any provisional answer.
     void BuildCancel(const SipCall& call, const SipMessage& invite);
+    /// Of a re-INVITE: its Request-URI, Via, parties with both tags and Route lines, as they stand (RFC 3261 9.1).
+    void BuildReInviteCancel(const SipMessage& reInvite);
 
     /// The ACK of a 2xx (`ofSuccess`) is a transaction of its own, with a branch of its own; that of a refusal has
     /// the INVITE's.

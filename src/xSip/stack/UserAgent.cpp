@@ -1,5 +1,6 @@
 #include "xSip/stack/UserAgent.h"
 
+#include "xSip/transaction/InviteClientTransaction.h"
 #include "xSip/transaction/InviteServerTransaction.h"
 #include "xSip/transaction/NS_Transaction.h"
 #include "xUtil/Log.h"
@@ -49,6 +50,7 @@ void UserAgent::HandleSIPMessage(ReceivedText received) {
 
     if (Transaction* transaction = core.transactions.Match(message)) return HandleInTransaction(*transaction, message);
     Log(LogModule::Sip, "SipStack::HandleSIPMessage   Transaction not found.");
+    if (core.acceptedInvites.Absorbs(message)) return;
     if (message.IsRequest() && RefusesMerged(message)) return;
     message.IsRequest() ? HandleRequest(std::move(message)) : outgoing.OnStrayResponse(message);
 }
@@ -58,9 +60,10 @@ void UserAgent::HandleInTransaction(Transaction& transaction, const SipMessage& 
     if (ok && message.Method() == SipMethod::Register) registration.OnRegisterOk(message);
     Log(LogModule::Sip, "Found Matching Transaction Callid=%s", message.CallId());
     transaction.OnMessage(message);
-    if (ok && message.Method() == SipMethod::Invite && transaction.Method() == SipMethod::Cancel) {
-        outgoing.OnAnsweredAfterCancel(message);
-    }
+    if (!ok || message.Method() != SipMethod::Invite || transaction.Method() != SipMethod::Cancel) return;
+    // Only a call that we gave up is hung up; a change of the call that was accepted as we cancelled it is done.
+    const auto* invite = dynamic_cast<const InviteClientTransaction*>(&transaction);
+    if (invite && invite->Change() == InviteChange::None) outgoing.OnAnsweredAfterCancel(message);
 }
 
 /// A request that a forking proxy has brought again by another path (RFC 3261 8.2.2.2): the same From tag, Call-ID and

@@ -61,11 +61,34 @@ void InviteClientTransaction::StartCancel() {
     StartRetransmission(TransactionTimer::E, kLongestInterval);
 }
 
+/// A far end that took our change and then never decides on it is asked to drop it once it has had the time that an
+/// INVITE is given to be answered at all; a re-INVITE is answered without waiting for the user (RFC 3261 14.2).
+void InviteClientTransaction::CancelChange() {
+    SipMessage cancel(m_Message->Config());
+    cancel.BuildReInviteCancel(*m_Message);
+    m_Message = std::move(cancel);
+    m_Method = SipMethod::Cancel;
+    StartCancel();
+}
+
+/// Nothing came 64*T1 after the CANCEL either: the change is over, refused, and the session stays as it was (RFC 3261
+/// 9.1, 14.1). The far end has shown that it knows the dialog, so it is not ended.
+void InviteClientTransaction::GiveUpChange() {
+    if (IsHoldOrResume()) PostEvent(results::HoldResult{kRequestTerminated, CallId(), m_Change == InviteChange::Hold});
+    if (m_Change == InviteChange::AddVideo) PostEvent(results::VideoAddRejected{CallId()});
+    Terminate(result_code::kNoCallStatus);
+}
+
 void InviteClientTransaction::OnTimer(TransactionTimer timer) {
     if (timer == TransactionTimer::F) m_CancelAnswered = true;
     if (timer == TransactionTimer::E && !m_CancelAnswered && !IsTerminated()) {
         Send(*m_Message);
         StartRetransmission(timer, kLongestInterval);
+    }
+    if (m_Change != InviteChange::None && m_State == TransactionState::Proceeding) {
+        if (timer == TransactionTimer::B && !IsCancelled()) CancelChange();
+        if (timer == TransactionTimer::F) GiveUpChange();
+        return;
     }
     if (m_State != TransactionState::Calling) return;
     if (timer == TransactionTimer::B) {
@@ -104,6 +127,8 @@ void InviteClientTransaction::OnCancelAnswered(const SipMessage& response) {
     // An answer to a CANCEL is acknowledged by nobody; the INVITE's own final answer still ends the call.
     if (response.StatusCode() < kOk) return;
     m_CancelAnswered = true;
+    // A change still waits for the 487 that tells it refused, or for its time to run out.
+    if (m_Change != InviteChange::None) return;
     if (sip_status::IsSuccess(response.StatusCode())) m_State = TransactionState::Completed;
     ExpireLater();
 }
@@ -128,7 +153,8 @@ void InviteClientTransaction::OnProvisional(const SipMessage& response) {
 
 void InviteClientTransaction::OnOk(const SipMessage& response) {
     const std::string& callId = response.CallId();
-    if (IsCancelled()) {
+    // A change accepted as we cancelled it is done all the same.
+    if (IsCancelled() && m_Change == InviteChange::None) {
         SendAck(response);
         PostEvent(results::InviteProgress{result_code::kAnsweredAfterCancel, Id(), response.ToUser() + "|" + callId});
         m_State = TransactionState::Completed;
@@ -171,7 +197,8 @@ void InviteClientTransaction::OnFailure(const SipMessage& response) {
     }
     const SipStackConfig& config = m_Message->Config();
     const bool answerable =
-        (code == kProxyAuthenticationRequired || (code == kUnauthorized && config.authenticateOn401)) && !IsOcs(config);
+        (code == kProxyAuthenticationRequired || (code == kUnauthorized && config.authenticateOn401)) &&
+        !IsOcs(config) && !IsCancelled();
     if (IsHoldOrResume()) {
         PostEvent(results::HoldResult{code, callId, m_Change == InviteChange::Hold, answerable});
         PostResult(result_code::kNoCallStatus);

@@ -35,6 +35,8 @@ private:
     bool IsHoldOrResume() const { return m_Change == InviteChange::Hold || m_Change == InviteChange::Resume; }
 
     void StartCancel();
+    void CancelChange();
+    void GiveUpChange();
     void OnCancelAnswered(const SipMessage& response);
     void OnProvisional(const SipMessage& response);
     void OnOk(const SipMessage& response);

@@ -90,12 +90,13 @@ void InviteServerTransaction::RepeatUntilAck() {
         if (provider) RestartRetransmission(kT1);
         StartRetransmission(TransactionTimer::G);
     }
-    StartTimer(TransactionTimer::H, provider ? kProviderTimeout : kTimeout);
+    const std::chrono::milliseconds timeout = provider ? kProviderTimeout : kTimeout;
+    StartTimer(TransactionTimer::H, timeout);
+    m_AbsorbsUntil = Clock::now() + timeout;
 }
 
 bool InviteServerTransaction::Matches(const SipMessage& received) const {
-    const bool accepted = m_Answer->StatusCode() == sip_status::kOk;
-    return Transaction::Matches(received) && (!accepted || received.Method() == SipMethod::Invite);
+    return Transaction::Matches(received) && (!IsAccepted() || received.Method() == SipMethod::Invite);
 }
 
 void InviteServerTransaction::OnMessage(const SipMessage& received) {

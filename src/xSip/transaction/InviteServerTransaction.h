@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/Clock.h"
 #include "xSip/transaction/Transaction.h"
 
 namespace ilumerio {
@@ -29,6 +30,11 @@ public:
     /// and gives it again to a repeated re-INVITE.
     void RepeatAnswer(const SipMessage& reInvite, std::string answer);
 
+    bool IsAccepted() const { return m_Answer && m_Answer->StatusCode() == sip_status::kOk; }
+    /// Until when copies of the INVITE are absorbed once the 200 needs no more repeating: 64*T1 after it, as long as
+    /// it would have been repeated (RFC 6026 7.1).
+    Clock::time_point AbsorbsUntil() const { return m_AbsorbsUntil; }
+
     /// The INVITE's From (the peer) and To (ourselves), without tags.
     const DialogInfo& Parties() const { return m_Parties; }
 
@@ -41,6 +47,7 @@ private:
     void RepeatUntilAck();
 
     DialogInfo m_Parties;
+    Clock::time_point m_AbsorbsUntil;
     std::optional<SipMessage> m_Answer;  ///< What a repeated request gets.
 };
 

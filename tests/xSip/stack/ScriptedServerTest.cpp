@@ -160,6 +160,15 @@ protected:
         return Request(method, dialog, lines, body);
     }
 
+    /// Sends the request of sequence number `cseq` again, word for word, as its sender repeats it late.
+    std::string RequestLate(int cseq, const std::string& method, const Dialog& dialog, const std::string& lines = "",
+                            const std::string& body = "") {
+        const int last = std::exchange(m_CSeq, cseq - 1);
+        const std::string sent = Request(method, dialog, lines, body);
+        m_CSeq = last;
+        return sent;
+    }
+
     /// Sends the last request again as a forking proxy brings it by another path: the same sequence number, another
     /// branch.
     std::string RequestByAnotherPath(const std::string& method, const Dialog& dialog, const std::string& lines = "",
@@ -194,6 +203,16 @@ protected:
         }
         Pass(std::min<Clock::duration>(delay, kSlack));
         return Receive(start);
+    }
+
+    /// A call of ours to bob through the server, answered; returns its INVITE.
+    SipMessage AnsweredCall(std::string id) {
+        alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
+        const SipMessage invite = Receive("INVITE");
+        Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
+        Receive("ACK sip:bob");
+        alice.Take("call " + id + " Answered");
+        return invite;
     }
 
     SipMessage SubscribeToBob() {
@@ -473,10 +492,7 @@ TEST_F(ScriptedServer, ARepeatedAnswerIsAcknowledgedAndAChallengedHoldIsRepeated
 TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     Dialout(false);
     std::string id = "c";
-    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-    Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-    Receive("ACK sip:bob");
-    alice.Take("call c Answered");
+    AnsweredCall(id);
 
     const std::string challenge = "Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n";
     const struct {
@@ -501,10 +517,7 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     // for done.
     for (const bool answered : {true, false}) {
         id = answered ? "gone" : "silent";
-        alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-        Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-        Receive("ACK sip:bob");
-        alice.Take("call " + id + " Answered");
+        AnsweredCall(id);
         alice.stack.Hold(id);
         const SipMessage hold = Receive("INVITE sip:bob");
         if (answered) {
@@ -520,15 +533,68 @@ TEST_F(ScriptedServer, AHoldOrAResumeThatIsRefusedOrGivenUpIsReportedSo) {
     EXPECT_EQ(alice.stack.OpenTransactions(), 0);
 }
 
+// A far end that takes our change with a provisional answer and then decides nothing is asked to drop it once an
+// INVITE's time to be answered is over (RFC 3261 9.1). The change is refused, with its 487 or, without one, 64*T1 after
+// the CANCEL, and the call goes on as it was (14.1). A change accepted as it is cancelled is done.
+TEST_F(ScriptedServer, AChangeThatIsNeverDecidedIsCancelledAndRefused) {
+    Dialout(false);
+    std::string id = "c";
+    AnsweredCall(id);
+
+    const struct {
+        bool hold;
+        int provisional;
+        int final;  ///< After the 200 to the CANCEL; 0 when the CANCEL is not answered either.
+        std::string report;
+    } cases[] = {{true, 100, 487, "HoldRefused"}, {false, 180, 0, "ResumeRefused"}, {true, 100, 200, "HoldConfirmed"}};
+    for (const auto& test : cases) {
+        test.hold ? alice.stack.Hold(id) : alice.stack.Unhold(id);
+        const SipMessage change = Receive("INVITE sip:bob@10.0.0.9");
+        Answer(change, test.provisional);
+        const SipMessage cancel = After(36s, "CANCEL sip:bob@10.0.0.9 ");
+        EXPECT_EQ(cancel.ToTag(), "server") << "not the CANCEL of the change's dialog";
+        EXPECT_EQ(cancel.CSeq(), change.CSeq());
+        EXPECT_EQ(cancel.ViaList(), change.ViaList());
+        EXPECT_FALSE(alice.Has("call")) << "refused before the far end could answer the CANCEL";
+        if (test.final != 0) {
+            Answer(cancel, 200);
+            Answer(change, test.final, "", test.final == 200 ? kSdp : "");
+            Receive("ACK sip:bob");
+        } else {
+            Pass(36s);
+        }
+        alice.Take("call c " + test.report);
+    }
+
+    alice.stack.Hold(id);
+    Answer(Receive("INVITE sip:bob", "a=sendonly"), 200, "", kSdp);
+    Receive("ACK sip:bob");
+    alice.Take("call c HoldConfirmed");
+    EXPECT_FALSE(alice.Has("call c Ended") || received.Has("BYE")) << "the call did not go on";
+}
+
+// A change that waits for its answer when the call ends is neither cancelled into the ended dialog nor reported.
+TEST_F(ScriptedServer, AChangeThatWaitsWhenTheCallEndsIsDropped) {
+    Dialout(false);
+    AnsweredCall("c");
+    alice.stack.Hold("c");
+    Answer(Receive("INVITE sip:bob@10.0.0.9"), 100);
+    alice.stack.EndCall("c");
+    Receive("BYE sip:bob");
+    // Past the time that the change would have been cancelled in, and then given up in.
+    for (int step = 0; step < 3; ++step)
+        Pass(step < 2 ? 40s : 0s);
+    EXPECT_FALSE(received.Has("CANCEL")) << "cancelled after the call had ended";
+    EXPECT_FALSE(alice.Has("call c Hold")) << "reported after the call had ended";
+    EXPECT_TRUE(Eventually([&] { return alice.stack.OpenTransactions() == 0; })) << "a transaction was left";
+}
+
 // No INVITE of ours may start while another is open (RFC 3261 14.1): a change of video during our hold is refused at
 // once, and the video stays as it was.
 TEST_F(ScriptedServer, NoVideoChangeStartsWhileOurHoldIsOpen) {
     Dialout(false);
     std::string id = "c";
-    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-    Answer(Receive("INVITE"), 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-    Receive("ACK sip:bob");
-    alice.Take("call c Answered");
+    AnsweredCall(id);
 
     alice.stack.Hold(id);
     const SipMessage hold = Receive("INVITE sip:bob", "a=sendonly");
@@ -547,12 +613,7 @@ TEST_F(ScriptedServer, NoVideoChangeStartsWhileOurHoldIsOpen) {
 // has: nothing more goes into that dialog.
 TEST_F(ScriptedServer, ADialogThatTheFarEndHasEndedStopsOurAnswers) {
     Dialout(false);
-    std::string id = "c";
-    alice.stack.Invite(id, {.remoteParty = "bob", .media = {{.port = 4000}}});
-    const SipMessage invite = Receive("INVITE");
-    Answer(invite, 200, "Contact: <sip:bob@10.0.0.9>\r\n", kSdp);
-    Receive("ACK sip:bob");
-    alice.Take("call c Answered");
+    const SipMessage invite = AnsweredCall("c");
     Receive("SIP/2.0 200", Request("INVITE", {"c", "bob", invite.FromTag()}, "", kSdp));
 
     alice.stack.Hold("c");
@@ -560,9 +621,39 @@ TEST_F(ScriptedServer, ADialogThatTheFarEndHasEndedStopsOurAnswers) {
     Receive("ACK sip:bob");
     alice.Take("call c HoldRefused");
     alice.Take("call c Ended");
-    EXPECT_EQ(alice.stack.OpenTransactions(), 0);
-    Pass(std::chrono::seconds(10));
+    // Our 200's transaction only absorbs copies of the far end's INVITE until it expires.
+    Pass(std::chrono::seconds(40));
     EXPECT_FALSE(repeated.Has("SIP/2.0 200")) << "an answer was repeated into the ended dialog";
+    EXPECT_TRUE(Eventually([&] { return alice.stack.OpenTransactions() == 0; })) << "it did not expire";
+}
+
+// A copy of the INVITE that began a short call may come late, during the call or once it is over, whether our 200
+// was acknowledged or not: it is absorbed (RFC 6026 7.1), not taken for a new call.
+TEST_F(ScriptedServer, ALateCopyOfTheFirstInviteDoesNotRingAgain) {
+    Dialout(false);
+    const std::string contact = "Contact: <sip:bob@10.0.0.9>\r\n";
+    for (const bool acknowledged : {true, false}) {
+        const Dialog call{acknowledged ? "acknowledged" : "unacknowledged"};
+        const std::string invite = Request("INVITE", call, contact, kSdp);
+        const int cseq = ToInt(TextAfter(invite, "CSeq: "));
+        alice.Take("arrived " + call.callId);
+        while (received.Has("SIP/2.0 1")) {
+        }
+        alice.stack.Ok(call.callId, {{.port = 4000}});
+        const Dialog dialog{.callId = call.callId, .toTag = Receive("SIP/2.0 200", invite).ToTag()};
+        if (acknowledged) {
+            RequestAgain("ACK", dialog);
+            RequestLate(cseq, "INVITE", call, contact, kSdp);
+        }
+        EXPECT_EQ(StatusOf(Request("BYE", dialog)), 200);
+        alice.Take("call " + call.callId + " Ended");
+        RequestLate(cseq, "INVITE", call, contact, kSdp);
+        Pass(0s);
+        EXPECT_FALSE(alice.Has("arrived")) << call.callId;
+        EXPECT_FALSE(received.Has("SIP/2.0 1") || repeated.Has("SIP/2.0 1")) << "a copy was answered as new";
+        Pass(40s);
+        EXPECT_TRUE(Eventually([&] { return alice.stack.OpenTransactions() == 0; })) << "the absorbing did not end";
+    }
 }
 
 // A forking proxy may bring one request by two paths (RFC 3261 8.2.2.2). Only the first copy is served, the other is
@@ -744,6 +835,25 @@ TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
     alice.Take("call c VideoOffered");
     alice.stack.AcceptPendingInvite("c", {.port = 4002});
     EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
+}
+
+// While the far end's offer of video waits for our answer, no offer of ours starts (RFC 3261 14.1), and the far end's
+// is still answered as the engine decides.
+TEST_F(ScriptedServer, NoVideoOfOursStartsWhileTheFarEndsOfferWaits) {
+    Dialout(false);
+    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
+    alice.Take("arrived c");
+    alice.stack.Ok("c", {{.port = 4000}});
+    const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
+
+    const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
+    const std::string reInvite = Request("INVITE", {.callId = "c", .toTag = localTag}, "", video);
+    Receive("SIP/2.0 100", reInvite);
+    alice.Take("call c VideoOffered");
+    EXPECT_FALSE(alice.stack.AddVideo("c", {.port = 4004}));
+    alice.stack.AcceptPendingInvite("c", {.port = 4002});
+    EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
+    EXPECT_FALSE(received.Has("INVITE")) << "a second INVITE while the far end's was open";
 }
 
 // A new offer while the peer's last one waits for our answer is refused with a time to try again; one that crosses our

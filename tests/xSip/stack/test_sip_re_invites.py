@@ -4,7 +4,7 @@ change that comes while the last is unanswered, and one that crosses ours."""
 import re
 
 from rig import wait_until
-from rig.sipp import CONTACT, NO_BODY, SDP, Sipp, pause, receive, reply, request, send
+from rig.sipp import CONTACT, NO_BODY, SDP, Sipp, pause, receive, repeats, reply, request, send
 from rig.sipstack import SipStack
 
 VIDEO = SDP + "\nm=video 6002 RTP/AVP 96\na=rtpmap:96 H263-1998/90000\na=fmtp:96 CIF=1"
@@ -116,6 +116,39 @@ def test_a_change_that_nobody_answers_ends_the_call(rig):
     sipp.finish()
     alice.hurry_until(lambda: alice.reported(f"call {call} Ended"))
     assert alice.reported(f"call {call} HoldRefused")
+
+
+def test_a_change_that_the_far_end_never_decides_is_cancelled_and_refused(rig):
+    """SIPp takes our hold with a 100 and our resume with a 180, and decides neither: each is cancelled (RFC 3261 9.1).
+    The hold ends with the 487 to its CANCEL; the resume, whose CANCEL is not answered either, 64*T1 later. The call
+    goes on as it was (14.1)."""
+    alice, sipp, call = called_by_sipp(rig, [
+        receive("INVITE", containing="a=sendonly"), reply("100 Trying"),
+        receive("CANCEL"), reply("200 OK"), answer_ours("487 Request Terminated"), receive("ACK"),
+        receive("INVITE", containing="a=sendrecv"), reply("180 Ringing"), receive("CANCEL"), repeats("CANCEL"),
+        receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
+        request("BYE", 2), receive(200)])
+    for change, report in [("hold", "HoldRefused"), ("resume", "ResumeRefused")]:
+        alice.do(change, call)
+        alice.hurry_until(lambda: alice.reported(f"call {call} {report}"), step=1)
+    alice.do("hold", call)
+    sipp.finish()
+    alice.expect(f"call {call} HoldConfirmed")
+    alice.expect(f"call {call} Ended")
+
+
+def test_no_video_of_ours_starts_while_the_far_ends_offer_waits(rig):
+    """SIPp offers video and waits for our answer; our own offer of video meanwhile, on which SIPp would fail, is
+    refused at once (RFC 3261 14.1), and SIPp's offer is answered as the engine decides."""
+    alice, sipp, call = called_by_sipp(rig, [
+        request("INVITE", 2, VIDEO), receive(100), receive(200, containing="m=video 4002"), request("ACK", 2),
+        request("BYE", 3), receive(200)])
+    alice.expect(f"call {call} VideoOffered")
+    alice.do("video", call, 4004)
+    alice.expect(f"video-refused {call}")
+    alice.do("accept-video", call, 4002)
+    sipp.finish()
+    alice.expect(f"call {call} Ended")
 
 
 def test_no_change_of_video_starts_while_our_hold_is_open(rig):

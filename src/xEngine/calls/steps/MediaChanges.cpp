@@ -46,8 +46,9 @@ void FinishAddingVideo(const CallContext& context, CallRecord& call, PortDirecti
     }
     if (stack && hasPort && stack->AddVideo(call.CallId, video)) return;
 
-    // The allocator's failure reports do not say which side offered, but the stack answers only what is pending.
-    if (stack) stack->RejectPendingInvite(call.CallId);
+    // The allocator's failure reports do not say which side offered, but the stack answers only what is pending. A
+    // refusal of our own offer, which crossed the far end's, leaves that one to be answered.
+    if (stack && !hasPort) stack->RejectPendingInvite(call.CallId);
     ClearVideo(context, call);
     if (direction == PortDirection::Offer) context.Show(VideoDroppedNotice(call.CallId, true));
 }

@@ -1,3 +1,4 @@
+#include "xSip/message/HeaderLines.h"
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/auth/OcsSigning.h"
 #include "xSip/message/builders/MessageWriter.h"
@@ -40,6 +41,27 @@ void SipMessage::BuildCancel(const SipCall& call, const SipMessage& invite) {
         .Line("From: <sip:%s>;tag=%s%s", OwnAddress(Config()), m_FromTag, EpidParameter(Config()))
         .Line("To: <sip:%s>", callee)
         .CallIdAndCSeq();
+    SetText(writer.Finish());
+}
+
+void SipMessage::BuildReInviteCancel(const SipMessage& reInvite) {
+    m_Method = SipMethod::Cancel;
+    m_RemoteParty = reInvite.m_RemoteParty;
+    CopyTransactionKey(reInvite);
+
+    const HeaderLines& lines = reInvite.Headers();
+    const std::string_view start = lines.StartLine();
+    const size_t uriStart = start.find(' ') + 1;
+    MessageWriter writer(*this);
+    writer.RequestLine(start.substr(uriStart, start.rfind(' ') - uriStart));
+    for (const HeaderLine& line : lines) {
+        if (line.Is(sip_header::kRoute)) writer.Header(line.text);
+    }
+    writer.Header(lines.First(sip_header::kVia).text)
+        .Header(lines.First(sip_header::kFrom).text)
+        .Header(lines.First(sip_header::kTo).text)
+        .CallIdAndCSeq()
+        .Lines(kMaxForwardsLine);
     SetText(writer.Finish());
 }
 

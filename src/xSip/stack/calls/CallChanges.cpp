@@ -34,12 +34,13 @@ void CallChanges::Hold(const std::string& callId, bool hold) {
 }
 
 bool CallChanges::AddVideo(const std::string& callId, const LocalStream& video) {
-    // Refused as a hold is while our video change is open (RFC 3261 14.1): the engine drops the video it set up.
-    if (OpenVideoChange(callId) || OpenHoldChange(callId)) {
+    Call* call = m_Calls.FindWithDialog(callId);
+    // Refused as a hold is while another INVITE of the call is open (RFC 3261 14.1), ours or the far end's offer that
+    // waits for our answer: the engine drops the video it set up, and leaves that offer as it is.
+    if (OpenVideoChange(callId) || OpenHoldChange(callId) || (call && call->hasPendingRequest)) {
         Log(LogModule::Sip, "Tried To Add Video to Call [%s] and Not Allowed", callId);
         return false;
     }
-    Call* call = m_Calls.FindWithDialog(callId);
     if (!call) return false;
     m_Calls.ResetVideo(*call);
     m_Calls.Enable(call->video, video);

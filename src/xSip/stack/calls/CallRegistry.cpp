@@ -101,10 +101,22 @@ void CallRegistry::Remove(const std::string& callId) {
 }
 
 void CallRegistry::StopAnswering(const std::string& callId) {
-    // By the Call-ID's index, since the tables may hold thousands of other transactions.
+    // By the Call-ID's index, since the tables may hold thousands of other transactions. Copies of an INVITE that we
+    // accepted are still absorbed.
     const auto any = [](const InviteServerTransaction&) { return true; };
-    while (const auto* answer = m_Core.transactions.FindByCallId<InviteServerTransaction>(callId, any))
+    while (const auto* answer = m_Core.transactions.FindByCallId<InviteServerTransaction>(callId, any)) {
+        if (answer->IsAccepted()) m_Core.acceptedInvites.Add(answer->Message(), answer->AbsorbsUntil());
         m_Core.transactions.Remove(answer->Id());
+    }
+    // Nor is a change of ours that waits for its answer cancelled, or reported, once the call is over.
+    const auto change = [](const InviteClientTransaction& open) { return open.Change() != InviteChange::None; };
+    while (const auto* ours = m_Core.transactions.FindByCallId<InviteClientTransaction>(callId, change))
+        m_Core.transactions.Remove(ours->Id());
+}
+
+void CallRegistry::EndTransactions(const SipCall& call) {
+    StopAnswering(call.callId);
+    m_Core.transactions.Remove(call.transactionId);
 }
 
 InviteClientTransaction* CallRegistry::FindChange(const std::string& callId, InviteChange one,

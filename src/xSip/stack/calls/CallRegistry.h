@@ -40,8 +40,11 @@ public:
     Call* FindByTransactionId(const std::string& transactionId);
     void Remove(const std::string& callId);
 
-    /// Our final answers of the call that still wait for their ACKs are not repeated into a dialog that has ended.
+    /// Our final answers of the call that still wait for their ACKs are not repeated into a dialog that has ended, and
+    /// our changes of the call that wait for their answers are dropped.
     void StopAnswering(const std::string& callId);
+    /// The same, and our own INVITE of the call is given up too.
+    void EndTransactions(const SipCall& call);
 
     static std::string NoAnswerTimer(const std::string& callId) { return "TMRNA." + callId; }
     const SipStackConfig& AccountOf(const SipCall& call) const { return m_Core.Account(call.useDialoutConfig); }

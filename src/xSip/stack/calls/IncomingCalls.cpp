@@ -133,7 +133,10 @@ void IncomingCalls::OnAck(const SipMessage& ack) {
         return repeatsAnswer && open.IsCompleted() && request.FromTag() == ack.FromTag() &&
                request.ToTag() == ack.ToTag() && request.CSeq() == ack.CSeq();
     });
-    if (answered) m_Core.transactions.Remove(answered->Id());
+    if (!answered) return;
+    const auto* invite = dynamic_cast<const InviteServerTransaction*>(answered);
+    if (invite && invite->IsAccepted()) m_Core.acceptedInvites.Add(invite->Message(), invite->AbsorbsUntil());
+    m_Core.transactions.Remove(answered->Id());
 }
 
 void IncomingCalls::OnBye(const SipMessage& bye) {
@@ -142,8 +145,7 @@ void IncomingCalls::OnBye(const SipMessage& bye) {
     if (!call) return;
 
     // The INVITE's transaction, if it is still there, would wait for an answer or an ACK that will not come.
-    m_Core.transactions.Remove(call->transactionId);
-    m_Calls.StopAnswering(bye.CallId());
+    m_Calls.EndTransactions(*call);
     m_Calls.Remove(bye.CallId());
     m_Calls.ReportStatus(bye.CallId(), CallStatusCode::Ended);
 }

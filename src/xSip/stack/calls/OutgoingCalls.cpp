@@ -74,8 +74,7 @@ void OutgoingCalls::OnDialogEnded(const std::string& callId) {
     if (call->state == SipCallState::Unanswered) return call->dialog.reset();
     // The far end answered our change of the call as one of a dialog that it no longer has (RFC 3261 12.2.1.2), or
     // never answered it. Nothing more is sent into that dialog: not even our answers that wait for their ACKs.
-    m_Core.transactions.Remove(call->transactionId);
-    m_Calls.StopAnswering(callId);
+    m_Calls.EndTransactions(*call);
     m_Calls.Remove(callId);
     m_Calls.ReportStatus(callId, CallStatusCode::Ended);
 }

@@ -7,6 +7,7 @@
 #include "xSip/stack/StackCallback.h"
 #include "xSip/stack/core/NamedTimers.h"
 #include "xSip/stack/core/SipTransport.h"
+#include "xSip/transaction/AcceptedInvites.h"
 #include "xSip/transaction/TransactionTable.h"
 #include "xUtil/sync/FifoThread.h"
 
@@ -95,6 +96,7 @@ public:
     SipTransport transport;
     NamedTimers timers;
     TransactionTable transactions;
+    AcceptedInvites acceptedInvites;
 
 private:
     struct TaskEvent : EngineEvent {

@@ -1,0 +1,36 @@
+#include "xSip/transaction/AcceptedInvites.h"
+
+#include <algorithm>
+
+namespace ilumerio {
+
+void AcceptedInvites::Add(const SipMessage& invite, Clock::time_point until) {
+    Forget(Clock::now());
+    m_ByCallId.emplace(invite.CallId(), Accepted{until, invite.FromTag(), invite.Branch(), invite.CSeq()});
+    m_Added.emplace_back(until, invite.CallId());
+}
+
+bool AcceptedInvites::Absorbs(const SipMessage& request) {
+    if (m_Added.empty() || request.Method() != SipMethod::Invite) return false;
+    const Clock::time_point now = Clock::now();
+    Forget(now);
+    const auto [first, last] = m_ByCallId.equal_range(request.CallId());
+    return std::any_of(first, last, [&](const auto& entry) {
+        const Accepted& accepted = entry.second;
+        return accepted.until > now && accepted.cseq == request.CSeq() && accepted.branch == request.Branch() &&
+               accepted.fromTag == request.FromTag();
+    });
+}
+
+void AcceptedInvites::Forget(Clock::time_point now) {
+    // A provider's shorter time may end before that of one added earlier: each waits for those before it.
+    while (!m_Added.empty() && m_Added.front().first <= now) {
+        const Clock::time_point until = m_Added.front().first;
+        const auto [first, last] = m_ByCallId.equal_range(m_Added.front().second);
+        const auto found = std::find_if(first, last, [&](const auto& entry) { return entry.second.until == until; });
+        if (found != last) m_ByCallId.erase(found);
+        m_Added.pop_front();
+    }
+}
+
+}  // namespace ilumerio
