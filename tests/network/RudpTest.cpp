@@ -122,7 +122,13 @@ struct ForwardedEnds {
           receiving(End(settings, port, port + 1, false)),
           sending(End(settings, port, port + 2, true)) {}
 
-    bool Connect() { return forwarder->IsBound() && receiving.Accept() && sending.Connect(); }
+    /// Names the step that failed: outside a network namespace of its own, another program may hold the port.
+    testing::AssertionResult Connect() {
+        if (!forwarder->IsBound()) return testing::AssertionFailure() << "the forwarder cannot bind its port";
+        if (!receiving.Accept()) return testing::AssertionFailure() << "the receiving end does not accept";
+        if (!sending.Connect()) return testing::AssertionFailure() << "the sending end does not connect";
+        return testing::AssertionSuccess();
+    }
 
     std::optional<Forwarder> forwarder;
     RudpConnection receiving;
