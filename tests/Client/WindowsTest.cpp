@@ -99,12 +99,28 @@ struct RecordingViewer : ViewerControl {
     std::vector<std::string> calls;
 };
 
+/// A desktop-share window, its view, and a surface in it that shows `viewer`.
+struct ShareWindow {
+    explicit ShareWindow(WindowManager& windows)
+        : frame(Open(windows)),
+          view(dynamic_cast<AppShareView&>(*WidgetHandle::Find(frame.SharePaneHandle()))),
+          surface(ViewerSurface::provider(frame.SharePaneHandle(), viewer)) {}
+
+    BaseFrame& frame;
+    AppShareView& view;
+    const std::shared_ptr<RecordingViewer> viewer = std::make_shared<RecordingViewer>();
+    std::unique_ptr<ViewerSurface> surface;
+
+private:
+    static BaseFrame& Open(WindowManager& windows) {
+        windows.OpenWindow("DSHARE.1");
+        return *windows.FindWindowByName("DSHARE.1");
+    }
+};
+
 TEST_F(Windows, AShareViewShowsItsViewerAndPassesInputOn) {
-    windows.OpenWindow("DSHARE.1");
-    BaseFrame& frame = *windows.FindWindowByName("DSHARE.1");
-    auto& view = dynamic_cast<AppShareView&>(*WidgetHandle::Find(frame.SharePaneHandle()));
-    const auto viewer = std::make_shared<RecordingViewer>();
-    auto surface = ViewerSurface::provider(frame.SharePaneHandle(), viewer);
+    ShareWindow share(windows);
+    auto& [frame, view, viewer, surface] = share;
     surface->Resized(600, 400);
     surface->UpdateComplete();
     surface->SetClipboard("theirs");
@@ -134,11 +150,8 @@ TEST_F(Windows, AShareViewShowsItsViewerAndPassesInputOn) {
 }
 
 TEST_F(Windows, AShareViewScrollsTwoPixelsALineAQuarterOfWhatItShowsAPageAndLinesOfTextAWheelNotch) {
-    windows.OpenWindow("DSHARE.1");
-    BaseFrame& frame = *windows.FindWindowByName("DSHARE.1");
-    auto& view = dynamic_cast<AppShareView&>(*WidgetHandle::Find(frame.SharePaneHandle()));
-    const auto viewer = std::make_shared<RecordingViewer>();
-    auto surface = ViewerSurface::provider(frame.SharePaneHandle(), viewer);
+    ShareWindow share(windows);
+    auto& [frame, view, viewer, surface] = share;
     surface->Resized(8000, 6000);
     Take();
     for (QScrollBar* bar : {view.horizontalScrollBar(), view.verticalScrollBar()}) {

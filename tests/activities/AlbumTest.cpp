@@ -28,6 +28,11 @@ struct Viewer : AlbumListener, ChannelEventSink, test::Inbox<std::string> {
     void OnSendDone(Text, Text) override { Push("uploaded"); }
     void OnError(Text, Text) override { Push("error"); }
     void OnRefused(Text) override { Push("refused"); }
+
+    /// A session of the call on loopback from `port` to `peerPort`, whose channel events come here.
+    ActivitySession Session(int port, int peerPort) {
+        return ActivitySession{"call", *this, {"127.0.0.1", port, "127.0.0.1", peerPort}};
+    }
 };
 
 TEST(Album, AViewerReachesOnlyWhatIsBelowTheRootFolder) {
@@ -38,12 +43,9 @@ TEST(Album, AViewerReachesOnlyWhatIsBelowTheRootFolder) {
 
     Viewer viewer;
     AlbumListener quiet;
-    const auto session = [&](int port, int peerPort) {
-        return ActivitySession{"call", viewer, {"127.0.0.1", port, "127.0.0.1", peerPort}};
-    };
-    AlbumSender sender(session(5000, 5002), {.rootFolder = folder.Path("root"), .mode = AlbumShareMode::WithUploads},
-                       quiet);
-    AlbumReceiver receiver(session(5002, 5000), folder.Path("viewer"), viewer);
+    AlbumSender sender(viewer.Session(5000, 5002),
+                       {.rootFolder = folder.Path("root"), .mode = AlbumShareMode::WithUploads}, quiet);
+    AlbumReceiver receiver(viewer.Session(5002, 5000), folder.Path("viewer"), viewer);
     sender.Start();
     receiver.Start();
 
@@ -71,11 +73,9 @@ TEST(Album, APictureThatFindsNoRoomEndsTheSessionAndLeavesNoPartOfItself) {
 
     Viewer viewer;
     AlbumListener quiet;
-    const auto session = [&](int port, int peerPort) {
-        return ActivitySession{"call", viewer, {"127.0.0.1", port, "127.0.0.1", peerPort}};
-    };
-    AlbumSender sender(session(5010, 5012), {.files = {folder.Path("first.png"), folder.Path("second.png")}}, quiet);
-    AlbumReceiver receiver(session(5012, 5010), folder.Path("viewer"), viewer);
+    AlbumSender sender(viewer.Session(5010, 5012), {.files = {folder.Path("first.png"), folder.Path("second.png")}},
+                       quiet);
+    AlbumReceiver receiver(viewer.Session(5012, 5010), folder.Path("viewer"), viewer);
     sender.Start();
     receiver.Start();
     receiver.Request({GetPicture, folder.Path("first.png")});

@@ -45,17 +45,7 @@ def alice(rig, provider):
     service = Service(rig.host("service"))
     WebUser(service, service.host, "alice")
     alice = Desktop(rig.host("alice"), service).start_signed_in()
-    alice.go("Menu", "Preferences")
-    window = alice.window("PREFS")
-    window.click("Dial-out")
-    for field, text in [("User name", OURS), ("Password", PASSWORDS[OURS]), ("Domain", provider.domain),
-                        ("Proxy", provider.address)]:
-        window.fill(field, text)
-    window.click("Save")
-    window.wait_closed()
-    alice.stop()
-    alice.start_signed_in()
-    wait_until(lambda: OURS in provider.registered(), "the registration")
+    alice.register_dial_out(provider, OURS, PASSWORDS[OURS])
     return alice
 
 

@@ -7,7 +7,6 @@ import sqlite3
 import stat
 import xml.etree.ElementTree as ElementTree
 
-from rig import wait_until
 from rig.desktop import friends
 from rig.kamailio import Kamailio
 from rig.service import blowfish
@@ -73,17 +72,7 @@ def test_neither_the_log_nor_the_users_folder_gives_a_secret_away(rig):
     bob.window("FILETRANSFER").click("Accept")
     bob.window("FILETRANSFER").see("Received from Alice")
 
-    alice.go("Menu", "Preferences")
-    preferences = alice.window("PREFS")
-    preferences.click("Dial-out")
-    for field, text in [("User name", "5551"), ("Password", provider.password), ("Domain", provider.domain),
-                        ("Proxy", provider.address)]:
-        preferences.fill(field, text)
-    preferences.click("Save")
-    preferences.wait_closed()
-    alice.stop()
-    alice.start_signed_in()
-    wait_until(lambda: provider.registered() == ["5551"], "the registration")
+    alice.register_dial_out(provider, "5551", provider.password)
     records.note()
     alice.go("Menu", "Sign out")
     bob.see_presence(alice, "Offline")

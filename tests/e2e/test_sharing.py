@@ -113,7 +113,7 @@ def test_a_shared_window_is_all_that_a_contact_sees(rig):
     bob.display.type("Only this\n")
     offer = share_terminal(bob, alice)
 
-    left, top, right, bottom = frame(bob, window)
+    left, top, right, bottom = bob.display.frame(window)
     shared = np.zeros((SHARED_SIZE[1], SHARED_SIZE[0]), bool)
     shared[top:bottom, left:right] = True
 
@@ -144,7 +144,7 @@ def test_a_window_beyond_the_view_is_brought_into_it_and_the_wheel_moves_the_vie
     bob.display.type("Far away\n")
     view = share_terminal(bob, alice)
     bob.display.xdotool("mousemove", 0, 0)
-    left, top, right, bottom = frame(bob, window)
+    left, top, right, bottom = bob.display.frame(window)
     terminal_picture = bob.display.screenshot().crop((left, top, right, bottom))
 
     def place():
@@ -156,14 +156,6 @@ def test_a_window_beyond_the_view_is_brought_into_it_and_the_wheel_moves_the_vie
     view_left, view_top, width, height = view.display.geometry(view.id)
     view.display.xdotool("mousemove", view_left + width // 2, view_top + height - 60, "click", "4")
     wait_until(lambda: (moved := place()) and moved[1] > first[1], "the view to scroll up")
-
-
-def frame(sharer, window):
-    """(left, top, right, bottom) of the window with the frame that the window manager gave it."""
-    left, top, width, height = sharer.display.geometry(window)
-    extents = sharer.display.run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout.partition("=")[2]
-    before, after, above, below = map(int, extents.split(","))
-    return left - before, top - above, left + width + after, top + height + below
 
 
 def test_a_declined_request_and_a_shared_window_that_ends_are_explained(rig):

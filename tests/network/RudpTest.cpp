@@ -113,6 +113,38 @@ private:
     std::jthread m_Thread;
 };
 
+/// Two ends on loopback that reach each other only through a forwarder at `port`, which shows `look` each datagram:
+/// the receiving end, at the port after it, accepts without waiting, and the sending end, at the one after that,
+/// connects. `settings` gives what else the two share, such as a key or the window size.
+struct ForwardedEnds {
+    ForwardedEnds(uint16_t port, const RudpSettings& settings, Forwarder::Look look)
+        : forwarder(std::in_place, port, Loopback(port + 2), Loopback(port + 1), std::move(look)),
+          receiving(End(settings, port, port + 1, false)),
+          sending(End(settings, port, port + 2, true)) {}
+
+    /// Names the step that failed: outside a network namespace of its own, another program may hold the port.
+    testing::AssertionResult Connect() {
+        if (!forwarder->IsBound()) return testing::AssertionFailure() << "the forwarder cannot bind its port";
+        if (!receiving.Accept()) return testing::AssertionFailure() << "the receiving end does not accept";
+        if (!sending.Connect()) return testing::AssertionFailure() << "the sending end does not connect";
+        return testing::AssertionSuccess();
+    }
+
+    std::optional<Forwarder> forwarder;
+    RudpConnection receiving;
+    RudpConnection sending;
+
+private:
+    static Endpoint Loopback(int port) { return Endpoint::From("127.0.0.1", static_cast<uint16_t>(port)); }
+    static RudpSettings End(RudpSettings settings, int forwarderPort, int port, bool blocking) {
+        settings.localAddress = settings.peerHost = "127.0.0.1";
+        settings.localPort = port;
+        settings.peerPort = forwarderPort;
+        settings.blocking = blocking;
+        return settings;
+    }
+};
+
 /// The fields of a datagram in clear with its RTP header.
 RudpPacketType TypeOf(ByteView datagram) {
     return static_cast<RudpPacketType>(datagram[31] & 0x0F);
@@ -131,34 +163,21 @@ TEST(RudpConnection, EachDatagramLeavesInTheOrderItWasMade) {
     // The sending end's writer and socket thread both make and send datagrams. Between the two ends, a forwarder
     // notes the RTP sequence number of every datagram of the sending end: it may skip one that was lost, but never
     // goes back.
-    const Endpoint receiverAt = Endpoint::From("127.0.0.1", 5012);
-    const Endpoint senderAt = Endpoint::From("127.0.0.1", 5013);
     std::vector<uint16_t> sequence;
-    std::optional<Forwarder> forwarder(std::in_place, 5011, senderAt, receiverAt, [&](bool fromSender, ByteView bytes) {
+    ForwardedEnds ends(5011, {.key = "0123456789abcdef"}, [&](bool fromSender, ByteView bytes) {
         if (fromSender && bytes.size() >= 4) sequence.push_back(static_cast<uint16_t>(bytes[2] << 8 | bytes[3]));
         return true;
     });
-    ASSERT_TRUE(forwarder->IsBound());
-    const RudpSettings settings{
-        .localAddress = "127.0.0.1", .peerHost = "127.0.0.1", .peerPort = 5011, .key = "0123456789abcdef"};
-    RudpSettings receiverSettings = settings;
-    receiverSettings.localPort = 5012;
-    receiverSettings.blocking = false;
-    RudpSettings senderSettings = settings;
-    senderSettings.localPort = 5013;
-    RudpConnection receiving(receiverSettings);
-    RudpConnection sending(senderSettings);
-    ASSERT_TRUE(receiving.Accept());
-    ASSERT_TRUE(sending.Connect());
+    ASSERT_TRUE(ends.Connect());
 
     Bytes sent(4 << 20);
     std::iota(sent.begin(), sent.end(), uint8_t{0});
-    std::jthread writer([&] { EXPECT_TRUE(sending.WriteAll(sent)); });
+    std::jthread writer([&] { EXPECT_TRUE(ends.sending.WriteAll(sent)); });
     Bytes received(sent.size());
-    ASSERT_TRUE(receiving.ReadAll(received));
+    ASSERT_TRUE(ends.receiving.ReadAll(received));
     EXPECT_EQ(received, sent);
     writer.join();
-    forwarder.reset();
+    ends.forwarder.reset();
 
     ASSERT_GT(sequence.size(), sent.size() / RudpPacket::kMaxPayload);
     for (size_t i = 1; i < sequence.size(); ++i) {
@@ -181,12 +200,10 @@ TEST(RudpConnection, ALostWindowUpdateIsRepairedBeforeTheNextKeepAlive) {
          {Loss{1, false, false}, Loss{4, false, false}, Loss{1, true, false}, Loss{10, false, true}}) {
         SCOPED_TRACE(testing::Message() << loss.updates << (loss.probes ? ", probes lost" : "")
                                         << (loss.updatesUntilProbed ? ", until probed" : ""));
-        const Endpoint receiverAt = Endpoint::From("127.0.0.1", 5022);
-        const Endpoint senderAt = Endpoint::From("127.0.0.1", 5023);
         std::atomic<int> toLose = 0;
         std::atomic<int> keepAlives[2] = {0, 0};
         int64_t sentEnd = 0;
-        const Forwarder forwarder(5021, senderAt, receiverAt, [&](bool fromSender, ByteView bytes) {
+        ForwardedEnds ends(5021, {.windowSize = 16384}, [&](bool fromSender, ByteView bytes) {
             if (TypeOf(bytes) == RudpPacketType::Probe) ++keepAlives[fromSender];
             if (fromSender) {
                 if (TypeOf(bytes) != RudpPacketType::Data || PayloadSizeOf(bytes) == 0) return true;
@@ -203,18 +220,9 @@ TEST(RudpConnection, ALostWindowUpdateIsRepairedBeforeTheNextKeepAlive) {
             }
             return left == 0;
         });
-        ASSERT_TRUE(forwarder.IsBound());
-        const RudpSettings settings{
-            .localAddress = "127.0.0.1", .peerHost = "127.0.0.1", .peerPort = 5021, .windowSize = 16384};
-        RudpSettings receiverSettings = settings;
-        receiverSettings.localPort = 5022;
-        receiverSettings.blocking = false;
-        RudpSettings senderSettings = settings;
-        senderSettings.localPort = 5023;
-        RudpConnection receiving(receiverSettings);
-        RudpConnection sending(senderSettings);
-        ASSERT_TRUE(receiving.Accept());
-        ASSERT_TRUE(sending.Connect());
+        ASSERT_TRUE(ends.Connect());
+        RudpConnection& receiving = ends.receiving;
+        RudpConnection& sending = ends.sending;
 
         Bytes sent(100'000);
         std::iota(sent.begin(), sent.end(), uint8_t{7});

@@ -216,6 +216,21 @@ class Desktop:
         for control in controls:
             self.main.click(control)
 
+    def register_dial_out(self, provider, user, password):
+        """Enters the dial-out account `user` at `provider` in the preferences and signs in again, until the provider
+        has registered it."""
+        self.go("Menu", "Preferences")
+        window = self.window("PREFS")
+        window.click("Dial-out")
+        for field, text in [("User name", user), ("Password", password), ("Domain", provider.domain),
+                            ("Proxy", provider.address)]:
+            window.fill(field, text)
+        window.click("Save")
+        window.wait_closed()
+        self.stop()
+        self.start_signed_in()
+        wait_until(lambda: user in provider.registered(), "the registration")
+
     def choose(self, path, title="^(Select|Choose|Open|Save) "):
         """Answers a file dialog."""
         dialog = self.display.wait_for_window(title)

@@ -63,6 +63,13 @@ class Display:
         values = {key: value for key, _, value in lines}
         return tuple(int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
+    def frame(self, window):
+        """(left, top, right, bottom) of the window with the frame that the window manager gave it, on the screen."""
+        left, top, width, height = self.geometry(window)
+        extents = self.run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout.partition("=")[2]
+        before, after, above, below = map(int, extents.split(","))
+        return left - before, top - above, left + width + after, top + height + below
+
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
 

@@ -10,14 +10,6 @@ COMPRESSED, RICH_CURSOR = 1, -239
 MAGENTA = "#ff00ff"
 
 
-def frame(sharer, window):
-    """(left, top, right, bottom) of the window with the frame that the window manager gave it."""
-    left, top, width, height = sharer.display.geometry(window)
-    extents = sharer.display.run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout.partition("=")[2]
-    before, after, above, below = map(int, extents.split(","))
-    return left - before, top - above, left + width + after, top + height + below
-
-
 def mask(shape, *inside, outside=()):
     """True in the rectangles of `inside`, but not in those of `outside`."""
     result = np.zeros(shape[:2], bool)
@@ -43,7 +35,7 @@ def application(rig):
 def cover(sharer, shared, other):
     """Brings the other application over the shared one, which sharing has raised, and gives what stays visible."""
     sharer.display.activate(other)
-    return mask((sharer.height, sharer.width), frame(sharer, shared), outside=[frame(sharer, other)])
+    return mask((sharer.height, sharer.width), sharer.display.frame(shared), outside=[sharer.display.frame(other)])
 
 
 def test_only_what_is_shared_leaves_the_machine_also_under_the_pointer(application):
@@ -134,7 +126,7 @@ def test_viewers_of_the_whole_desktop_get_a_plain_background_and_the_user_keeps_
     viewer = ScriptedViewer(sharer, 1, [COMPRESSED, RICH_CURSOR])  # The pointer is not drawn into the picture.
 
     def plain_but_for_the_terminal(wallpaper):
-        window = mask((sharer.height, sharer.width), frame(sharer, terminal))
+        window = mask((sharer.height, sharer.width), sharer.display.frame(terminal))
         picture, screen = viewer.update(), sharer.screen()
         return ((picture[window] == screen[window]).all() and (picture[~window] == PLAIN).all()
                 and (screen[~window] == wallpaper[~window]).all())

@@ -20,6 +20,16 @@ def update(*rectangles):
     return [("BxH", 0, 65535), *rectangles, ("4Hi", 0, 0, 0, 0, -224)]
 
 
+def connected(rig):
+    """The sharing side that the test speaks for and our viewer, started towards each other, and their two ends."""
+    host = rig.host("sharer")
+    sharing, viewer = Speaker(host), Probe(host, {"DISPLAY": ""})
+    ends = f"{host.address}:5001", f"{host.address}:6001"
+    viewer.do("start", PARTY, *reversed(ends))
+    sharing.do("accept", PARTY, *ends)
+    return sharing, viewer, ends
+
+
 # What the sharing side sends, and what the viewer then reports.
 CASES = {
     "a colour without a maximum": ([server_init(red_maximum=0)], [FAILED, ENDED]),
@@ -40,11 +50,7 @@ CASES = {
 @pytest.mark.parametrize("case", CASES)
 def test_only_an_orderly_close_ends_a_share_without_a_failure(rig, case):
     messages, reports = CASES[case]
-    host = rig.host("sharer")
-    sharing, viewer = Speaker(host), Probe(host, {"DISPLAY": ""})
-    ends = f"{host.address}:5001", f"{host.address}:6001"
-    viewer.do("start", PARTY, *reversed(ends))
-    sharing.do("accept", PARTY, *ends)
+    sharing, viewer, ends = connected(rig)
     assert sharing.fields("HHB") == (0, 0, 0)
 
     for message in messages:
@@ -56,11 +62,7 @@ def test_only_an_orderly_close_ends_a_share_without_a_failure(rig, case):
 
 
 def test_each_notch_of_the_wheel_is_a_turn_of_its_own(rig):
-    host = rig.host("sharer")
-    sharing, viewer = Speaker(host), Probe(host, {"DISPLAY": ""})
-    ends = f"{host.address}:5001", f"{host.address}:6001"
-    viewer.do("start", PARTY, *reversed(ends))
-    sharing.do("accept", PARTY, *ends)
+    sharing, viewer, _ = connected(rig)
     sharing.fields("HHB")
     sharing.write(*server_init())
     viewer.expect(STARTED)

@@ -300,13 +300,19 @@ void Blowfish::EncryptChains(const std::array<const Blowfish*, kCount>& ciphers,
 }
 
 template <size_t kCount>
+void Blowfish::EncryptChainsUnderOwnKey(const std::span<uint8_t>* buffers) const {
+    std::array<const Blowfish*, kCount> lanes;
+    lanes.fill(this);
+    EncryptChains(lanes, buffers, [this](const auto& blocks) { return Crypt(m_Tables.p, blocks); });
+}
+
+template <size_t kCount>
 void Blowfish::EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers) {
     std::array<const Blowfish*, kCount> lanes;
     std::copy_n(ciphers, kCount, lanes.begin());
     // Under one key, as for the copies of one message, its tables are read without a pointer for each lane.
     if (std::all_of(lanes.begin() + 1, lanes.end(), [&](const Blowfish* cipher) { return cipher == lanes[0]; })) {
-        const Blowfish& cipher = *lanes[0];
-        EncryptChains(lanes, buffers, [&](const auto& blocks) { return cipher.Crypt(cipher.m_Tables.p, blocks); });
+        ciphers[0]->EncryptChainsUnderOwnKey<kCount>(buffers);
     } else {
         EncryptChains(lanes, buffers, [&](const auto& blocks) { return EncryptEachOwn(lanes, blocks); });
     }
@@ -321,12 +327,11 @@ void Blowfish::EncryptEach(std::span<const std::span<uint8_t>> buffers, Blowfish
     for (const std::span<uint8_t> data : buffers)
         CheckSize(data);
     static_assert(kLanes == 4);
-    const std::array<const Blowfish*, kLanes> lanes{this, this, this, this};
     for (; buffers.size() >= kLanes; buffers = buffers.subspan(kLanes))
-        EncryptOwnChains<kLanes>(lanes.data(), buffers.data());
+        EncryptChainsUnderOwnKey<kLanes>(buffers.data());
     // The chains left over still go faster side by side than one by one.
-    if (buffers.size() == 3) EncryptOwnChains<3>(lanes.data(), buffers.data());
-    if (buffers.size() == 2) EncryptOwnChains<2>(lanes.data(), buffers.data());
+    if (buffers.size() == 3) EncryptChainsUnderOwnKey<3>(buffers.data());
+    if (buffers.size() == 2) EncryptChainsUnderOwnKey<2>(buffers.data());
     if (buffers.size() == 1) Encrypt(buffers.front(), mode);
 }
 

@@ -76,8 +76,11 @@ private:
     /// Enciphers `kCount` buffers in CBC, side by side, each under its own cipher.
     template <size_t kCount>
     static void EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers);
-    /// The CBC chains of `EncryptOwnChains`, each from its cipher's initial chain; `rounds` enciphers one block of
-    /// every lane at once.
+    /// Enciphers `kCount` buffers in CBC, side by side, all under this cipher.
+    template <size_t kCount>
+    void EncryptChainsUnderOwnKey(const std::span<uint8_t>* buffers) const;
+    /// The CBC chains of `EncryptOwnChains` and `EncryptChainsUnderOwnKey`, each from its cipher's initial chain;
+    /// `rounds` enciphers one block of every lane at once.
     template <size_t kCount, typename Rounds>
     static void EncryptChains(const std::array<const Blowfish*, kCount>& ciphers, const std::span<uint8_t>* buffers,
                               Rounds rounds);
