@@ -1,9 +1,12 @@
 """From INVITE to 200 between two hosts, on the caller's wire: SIPp calling our stack over plain SIP, as a provider
-does; two pairs of our stacks, whose messages are enciphered between them; SIPp calling SIPp, the reference of both."""
+does; two pairs of our stacks, whose messages are enciphered between them; SIPp calling SIPp, the reference of both,
+with what we do besides SIPp's answer done apart and added: our 100 and 180 sent by a bare socket, the peers'
+ciphering by bare Blowfish."""
 
 import hashlib
 import re
 import statistics
+import sys
 import time
 
 from compare import SippAnswering, fresh_rig, invite_to_ok, report
@@ -84,17 +87,62 @@ class PlainCallee:
         self.stack.use_server(caller.address)
         registrar.finish()
         self.stack.do("serve")
+        self.provisional = {}
 
     @property
     def host(self):
         return self.stack.host
 
     def invite_to_ok(self, calls):
-        """The median microseconds from INVITE to 200 on the caller's wire."""
+        """The median microseconds from INVITE to 200 on the caller's wire. Keeps in `provisional` the last 100 and 180
+        that the caller's wire showed, which SIPp's answer does not send."""
         target = f"{self.stack.host.address}:{self.stack.port}"
-        return invite_to_ok(self.caller, calls, lambda: self.caller.start(
+        answers = set()
+
+        def read(payload):
+            status = re.match(rb"SIP/2\.0 (\d{3}) ", payload)
+            if status and re.search(rb"\r\nCSeq: *\d+ INVITE\r\n", payload):
+                answers.add(status[1])
+                if status[1] in (b"100", b"180"):
+                    self.provisional[status[1]] = payload
+            return payload
+
+        median = invite_to_ok(self.caller, calls, lambda: self.caller.start(
             "sipp", "-sn", "uac", "-i", self.caller.address, "-p", 5060, "-s", self.stack.user, "-r", 100, "-l", 1,
-            "-m", calls, "-nostdin", target))
+            "-m", calls, "-nostdin", target), read)
+        # What the reference adds to SIPp's answer must be all that ours sends besides the 200.
+        assert answers == {b"100", b"180", b"200"}, f"our callee answered with {sorted(answers)}"
+        return median
+
+
+class AnswerSends:
+    """Our callee's 100 and 180 of the same bytes, sent by `answer-sends` from the callee's host, woken as ours is by a
+    datagram of the caller's host, to a socket there that only receives, timed in process: what the plain row's
+    reference adds to SIPp's answer."""
+
+    PORT, CALLEE_PORT = 5070, 5071
+
+    def __init__(self, caller, callee):
+        self.caller, self.callee = caller, callee
+        caller.start(program("answer-sends"), "caller", self.PORT, callee.address, self.CALLEE_PORT)
+        caller.wait_for_port(self.PORT, "udp")
+
+    def microseconds(self, provisional):
+        assert provisional.keys() == {b"100", b"180"}, f"only {sorted(provisional)} seen on the wire"
+        files = []
+        for status in (b"100", b"180"):
+            files.append(self.callee.folder / f"answer-{status.decode()}.sip")
+            files[-1].write_bytes(provisional[status])
+        output = self.callee.run(program("answer-sends"), "callee", self.CALLEE_PORT, self.caller.address, self.PORT,
+                                 *files).stdout
+        pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
+        each = re.search(r"each (.+)", output)[1]
+        # Two sends cannot cost less than two of a bare loop, where nothing waits to wake; a figure below that would
+        # time something else.
+        assert pair >= 2 * loop * 0.9, f"the two sends took {pair} us, a bare loop {loop} us a datagram"
+        print(f"answer-sends: {pair:.2f} us for the 100 and the 180 (each {each}), a bare loop {loop:.2f} us a",
+              "datagram", file=sys.stderr, flush=True)
+        return pair
 
 
 def pair(rig, caller, callee):
@@ -131,9 +179,12 @@ with fresh_rig() as rig:
     plain = PlainCallee(rig, caller)
     # The reference answers on the same host as our callee, and is called from the same host.
     sipp = SippAnswering(caller, plain.host)
-    ours_plain, reference = in_turns(lambda: plain.invite_to_ok(CALLS // ROUNDS),
-                                     lambda: sipp.invite_to_ok(CALLS // ROUNDS))
-    report("INVITE to 200 on the wire, SIPp calling us / SIPp to SIPp", ours_plain, reference, "us", "ratio <= 1.5")
+    sends = AnswerSends(caller, plain.host)
+    ours_plain, reference = in_turns(
+        lambda: plain.invite_to_ok(CALLS // ROUNDS),
+        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + sends.microseconds(plain.provisional))
+    report("INVITE to 200 on the wire, SIPp calling us / SIPp to SIPp and our 100 and 180 sent", ours_plain, reference,
+           "us", "ratio <= 1.5")
 
     alice, bob = pair(rig, "alice", "bob")
     carol, dave = pair(rig, "carol", "dave")
