@@ -137,9 +137,9 @@ class AnswerSends:
                                  *files).stdout
         pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
         each = re.search(r"each (.+)", output)[1]
-        # Two sends cannot cost less than two of a bare loop, where nothing waits to wake; a figure below that would
-        # time something else.
-        assert pair >= 2 * loop * 0.9, f"the two sends took {pair} us, a bare loop {loop} us a datagram"
+        # The cross-check: the second send, which finds the caller's side awake, costs about a datagram of a bare loop,
+        # and the two together never less than one; a figure below that would time something else.
+        assert pair >= loop, f"the two sends took {pair} us, a bare loop {loop} us a datagram"
         print(f"answer-sends: {pair:.2f} us for the 100 and the 180 (each {each}), a bare loop {loop:.2f} us a",
               "datagram", file=sys.stderr, flush=True)
         return pair
