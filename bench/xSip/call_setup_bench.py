@@ -124,8 +124,6 @@ class AnswerSends:
 
     def __init__(self, caller, callee):
         self.caller, self.callee = caller, callee
-        caller.start(program("answer-sends"), "caller", self.PORT, callee.address, self.CALLEE_PORT)
-        caller.wait_for_port(self.PORT, "udp")
 
     def microseconds(self, provisional):
         assert provisional.keys() == {b"100", b"180"}, f"only {sorted(provisional)} seen on the wire"
@@ -133,8 +131,14 @@ class AnswerSends:
         for status in (b"100", b"180"):
             files.append(self.callee.folder / f"answer-{status.decode()}.sip")
             files[-1].write_bytes(provisional[status])
-        output = self.callee.run(program("answer-sends"), "callee", self.CALLEE_PORT, self.caller.address, self.PORT,
-                                 *files).stdout
+        # The caller's half runs only for this measurement, so that its datagrams cross no other.
+        calling = self.caller.start(program("answer-sends"), "caller", self.PORT, self.callee.address, self.CALLEE_PORT)
+        try:
+            self.caller.wait_for_port(self.PORT, "udp")
+            output = self.callee.run(program("answer-sends"), "callee", self.CALLEE_PORT, self.caller.address,
+                                     self.PORT, *files).stdout
+        finally:
+            calling.stop()
         pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
         each = re.search(r"each (.+)", output)[1]
         # The cross-check: the second send, which finds the caller's side awake, costs about a datagram of a bare loop,
