@@ -105,10 +105,20 @@ class SippAnswering:
         callee.wait_for_port(5060, "udp")
 
     def invite_to_ok(self, calls):
-        """The median microseconds from INVITE to 200 on the caller's wire."""
-        return invite_to_ok(self.caller, calls, lambda: self.caller.start(
+        """The median microseconds from INVITE to 200 on the caller's wire. Fails when SIPp answers with anything before
+        its 200: it would hold the 200 to its next pass, a millisecond later, and the reference would flatter us."""
+        provisional = []
+
+        def read(payload):
+            if re.match(rb"SIP/2\.0 1\d\d ", payload):
+                provisional.append(payload.split(b"\r\n", 1)[0])
+            return payload
+
+        median = invite_to_ok(self.caller, calls, lambda: self.caller.start(
             "sipp", "-sn", "uac", "-i", self.caller.address, "-r", 100, "-l", 1, "-m", calls, "-nostdin",
-            self.callee.address))
+            self.callee.address), read)
+        assert not provisional, f"SIPp answered {provisional[0]!r} before its 200"
+        return median
 
 
 def add_meter(server):

@@ -1,11 +1,18 @@
-"""From INVITE to 200 between two hosts, on the caller's wire: two pairs of our stacks, and SIPp calling SIPp."""
+"""From INVITE to 200 between two hosts, on the caller's wire: SIPp calling our stack over plain SIP, as a provider
+does; two pairs of our stacks, whose messages are enciphered between them; SIPp calling SIPp, the reference of both,
+with what we do besides SIPp's answer done apart and added: our 100 and 180 sent by a bare socket, the peers'
+ciphering by bare Blowfish."""
 
 import hashlib
+import re
 import statistics
+import sys
 import time
 
 from compare import SippAnswering, fresh_rig, invite_to_ok, report
+from rig.processes import program
 from rig.service import blowfish
+from rig.sipp import Sipp, receive, reply
 from rig.sipstack import SipStack
 
 CALLS = 300
@@ -14,9 +21,26 @@ NOTICED_ROUNDS = 6  # More and shorter turns for the two pairs, whose figures ar
 NOTICES = 10_000
 
 
-def deciphered(*stacks):
-    """Reads the datagrams between sip-stack-driver's peers, each enciphered with the key of the peer it goes to."""
-    ciphers = [blowfish(hashlib.md5(f"secret of {stack.user}".encode()).hexdigest()[:16]) for stack in stacks]
+def key(stack):
+    """The key of a peer, as sip-stack-driver's SBC makes it from the peer's secret."""
+    return hashlib.md5(f"secret of {stack.user}".encode()).hexdigest()[:16]
+
+
+# The messages of a call's set-up that the peers encipher, each known by how it begins and its CSeq's method.
+SET_UP = {"invite": (b"INVITE ", b"INVITE"), "trying": (b"SIP/2.0 100 ", b"INVITE"), "ok": (b"SIP/2.0 200 ", b"INVITE")}
+
+
+def set_up_message(text):
+    """The name in SET_UP of the message whose text this is, or None."""
+    method = re.search(rb"\r\nCSeq: *\d+ (\S+)\r\n", text, re.IGNORECASE)
+    return next((name for name, (start, cseq) in SET_UP.items()
+                 if text.startswith(start) and method and method[1] == cseq), None)
+
+
+def deciphered(samples, *stacks):
+    """Reads the datagrams between sip-stack-driver's peers, each enciphered with the key of the peer it goes to, and
+    keeps in `samples` the last of each message of SET_UP as it crossed the wire and as it reads."""
+    ciphers = [blowfish(key(stack)) for stack in stacks]
 
     def read(payload):
         if not payload or len(payload) % 8:
@@ -25,17 +49,104 @@ def deciphered(*stacks):
             decryptor = cipher.decryptor()
             text = decryptor.update(payload) + decryptor.finalize()
             if text.startswith((b"INVITE ", b"SIP/2.0 ")):
+                if name := set_up_message(text):
+                    samples[name] = payload, text
                 return text
         return b""
 
     return read
 
 
-def ours(caller, callee, calls):
+def ours(caller, callee, calls, samples=None):
     median = invite_to_ok(caller.host, calls, lambda: caller.send("time-calls", callee.user, calls),
-                          deciphered(caller, callee))
+                          deciphered({} if samples is None else samples, caller, callee))
     caller.expect("ok$")
     return median
+
+
+def ciphering(caller, callee, samples):
+    """The peers' ciphering of one set-up by OpenSSL's Blowfish in process, in microseconds: the INVITE deciphered
+    under the callee's key, the 100 and the 200 enciphered under the caller's, from the bytes that crossed the wire.
+    peer-cipher fails unless it makes those same bytes."""
+    assert samples.keys() == SET_UP.keys(), f"only {sorted(samples)} of the set-up seen on the wire"
+    folder = caller.host.folder
+    for name, (wire, text) in samples.items():
+        (folder / f"{name}.wire").write_bytes(wire)
+        (folder / f"{name}.text").write_bytes(text)
+    output = caller.host.run(program("peer-cipher"), key(callee), key(caller), folder).stdout
+    return float(re.search(r"microseconds (\S+)", output)[1])
+
+
+class PlainCallee:
+    """Our stack, whose dial-out server is SIPp on `caller`: SIPp calls it over plain SIP as a provider's server does,
+    with SIPp's standard caller (RFC 3261), and the stack answers each call as soon as it is reported."""
+
+    def __init__(self, rig, caller, user="callee"):
+        self.caller, self.stack = caller, SipStack(rig, user)
+        registrar = Sipp(caller, [receive("REGISTER"), reply(200)])
+        self.stack.use_server(caller.address)
+        registrar.finish()
+        self.stack.do("serve")
+        self.provisional = {}
+
+    @property
+    def host(self):
+        return self.stack.host
+
+    def invite_to_ok(self, calls):
+        """The median microseconds from INVITE to 200 on the caller's wire. Keeps in `provisional` the last 100 and 180
+        that the caller's wire showed, which SIPp's answer does not send."""
+        target = f"{self.stack.host.address}:{self.stack.port}"
+        answers = set()
+
+        def read(payload):
+            status = re.match(rb"SIP/2\.0 (\d{3}) ", payload)
+            if status and re.search(rb"\r\nCSeq: *\d+ INVITE\r\n", payload):
+                answers.add(status[1])
+                if status[1] in (b"100", b"180"):
+                    self.provisional[status[1]] = payload
+            return payload
+
+        median = invite_to_ok(self.caller, calls, lambda: self.caller.start(
+            "sipp", "-sn", "uac", "-i", self.caller.address, "-p", 5060, "-s", self.stack.user, "-r", 100, "-l", 1,
+            "-m", calls, "-nostdin", target), read)
+        # What the reference adds to SIPp's answer must be all that ours sends besides the 200.
+        assert answers == {b"100", b"180", b"200"}, f"our callee answered with {sorted(answers)}"
+        return median
+
+
+class AnswerSends:
+    """Our callee's 100 and 180 of the same bytes, sent by `answer-sends` from the callee's host, woken as ours is by a
+    datagram of the caller's host, to a socket there that only receives, timed in process: what the plain row's
+    reference adds to SIPp's answer."""
+
+    PORT, CALLEE_PORT = 5070, 5071
+
+    def __init__(self, caller, callee):
+        self.caller, self.callee = caller, callee
+
+    def microseconds(self, provisional):
+        assert provisional.keys() == {b"100", b"180"}, f"only {sorted(provisional)} seen on the wire"
+        files = []
+        for status in (b"100", b"180"):
+            files.append(self.callee.folder / f"answer-{status.decode()}.sip")
+            files[-1].write_bytes(provisional[status])
+        # The caller's half runs only for this measurement, so that its datagrams cross no other.
+        calling = self.caller.start(program("answer-sends"), "caller", self.PORT, self.callee.address, self.CALLEE_PORT)
+        try:
+            self.caller.wait_for_port(self.PORT, "udp")
+            output = self.callee.run(program("answer-sends"), "callee", self.CALLEE_PORT, self.caller.address,
+                                     self.PORT, *files).stdout
+        finally:
+            calling.stop()
+        pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
+        each = re.search(r"each (.+)", output)[1]
+        # The cross-check: the second send, which finds the caller's side awake, costs about a datagram of a bare loop,
+        # and the two together never less than one; a figure below that would time something else.
+        assert pair >= loop, f"the two sends took {pair} us, a bare loop {loop} us a datagram"
+        print(f"answer-sends: {pair:.2f} us for the 100 and the 180 (each {each}), a bare loop {loop:.2f} us a",
+              "datagram", file=sys.stderr, flush=True)
+        return pair
 
 
 def pair(rig, caller, callee):
@@ -68,14 +179,27 @@ def settled(stacks, lasting, patience=60):
 
 
 with fresh_rig() as rig:
+    caller = rig.host("caller")
+    plain = PlainCallee(rig, caller)
+    # The reference answers on the same host as our callee, and is called from the same host.
+    sipp = SippAnswering(caller, plain.host)
+    sends = AnswerSends(caller, plain.host)
+    ours_plain, reference = in_turns(
+        lambda: plain.invite_to_ok(CALLS // ROUNDS),
+        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + sends.microseconds(plain.provisional))
+    report("INVITE to 200 on the wire, SIPp calling us / SIPp to SIPp and our 100 and 180 sent", ours_plain, reference,
+           "us", "ratio <= 1.5")
+
     alice, bob = pair(rig, "alice", "bob")
     carol, dave = pair(rig, "carol", "dave")
     stacks = (alice, bob, carol, dave)
     lasting = {stack.user: stack.status().transactions for stack in stacks}
-    sipp = SippAnswering(rig.host("caller"), rig.host("callee"))
 
-    fresh, reference = in_turns(lambda: ours(alice, bob, CALLS // ROUNDS), lambda: sipp.invite_to_ok(CALLS // ROUNDS))
-    report("INVITE to 200 on the wire / SIPp to SIPp", fresh, reference, "us", "ratio <= 1.5")
+    samples = {}
+    fresh, reference = in_turns(lambda: ours(alice, bob, CALLS // ROUNDS, samples),
+                                lambda: sipp.invite_to_ok(CALLS // ROUNDS) + ciphering(alice, bob, samples))
+    report("INVITE to 200 on the wire between peers / SIPp to SIPp and the peers' Blowfish", fresh, reference, "us",
+           "ratio <= 1.5")
     # Carol and Dave, who exchanged a single notice, are timed by turns with Alice and Bob after their 10,000. They
     # first place as many calls as Alice and Bob did above, and both pairs are timed once the notices have ended.
     ours(carol, dave, CALLS)

@@ -91,6 +91,22 @@ TEST_F(PeerStacks, UnansweredCallsEndOnBothSides) {
     EXPECT_FALSE(bob.Has("arrived"));
 }
 
+// The wait for an answer ends with the call: only the one left ringing is refused for want of it.
+TEST_F(PeerStacks, OnlyACallLeftRingingIsRefusedForWantOfAnAnswer) {
+    Connect();
+    Invite("cancelled");
+    alice.stack.EndCall("cancelled");
+    bob.Take("call cancelled Ended");
+    Invite("late");
+    bob.Pass(31s);
+    alice.Take("busy late 480");
+    bob.Take("call late NoAnswer");
+    EXPECT_FALSE(bob.Has("call")) << "the answered and the cancelled call waited too";
+    Flush(bob, alice);
+    alice.Take("call late RequestFailed");
+    EXPECT_FALSE(alice.Has("call"));
+}
+
 TEST_F(PeerStacks, VideoIsRefusedAddedAndRemoved) {
     Connect();
     bob.reports.agrees = false;

@@ -96,8 +96,10 @@ Call* CallRegistry::FindByTransactionId(const std::string& transactionId) {
 }
 
 void CallRegistry::Remove(const std::string& callId) {
-    m_Core.timers.Stop(NoAnswerTimer(callId));
-    if (const auto found = m_Calls.find(callId); found != m_Calls.end()) m_Calls.erase(found);
+    const auto found = m_Calls.find(callId);
+    if (found == m_Calls.end()) return;
+    m_Core.timers.Stop(found->second.noAnswer);
+    m_Calls.erase(found);
 }
 
 void CallRegistry::StopAnswering(const std::string& callId) {

@@ -10,6 +10,8 @@ namespace ilumerio::sip_stack {
 struct Call : SipCall {
     std::optional<SipDialog> dialog;
     int challenges = 0;  ///< To the INVITE or re-INVITE in progress.
+    /// The wait for the engine's answer to the peer's INVITE; stopped when the call is answered or removed.
+    TimerHandle noAnswer;
 
     bool IsSession() const { return collab.MediaValid; }
 };
@@ -46,7 +48,6 @@ public:
     /// The same, and our own INVITE of the call is given up too.
     void EndTransactions(const SipCall& call);
 
-    static std::string NoAnswerTimer(const std::string& callId) { return "TMRNA." + callId; }
     const SipStackConfig& AccountOf(const SipCall& call) const { return m_Core.Account(call.useDialoutConfig); }
 
     /// Our open re-INVITE of either kind.

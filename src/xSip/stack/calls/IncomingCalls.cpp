@@ -39,13 +39,14 @@ void IncomingCalls::OnOffer(results::IncomingInvite&& invite) {
     SessionDescription offer = Describe(call);
     offer.MediaKey = std::move(invite.encryptionKey);
     offer.FromServer = call.useDialoutConfig;
-    m_Calls.Add(std::move(call));
-
-    m_Core.timers.Start(CallRegistry::NoAnswerTimer(invite.callId), std::chrono::seconds(m_Core.config.noAnswerTimeout),
-                        [this, callId = invite.callId] {
-                            EndCall(callId);
-                            m_Calls.ReportStatus(callId, CallStatusCode::NoAnswer);
-                        });
+    if (Call* added = m_Calls.Add(std::move(call))) {
+        added->noAnswer =
+            m_Core.timers.Start(std::chrono::seconds(m_Core.config.noAnswerTimeout), [this, callId = invite.callId] {
+                Log(LogModule::Sip, "Timer Fired [TMRNA.%s]", callId);
+                EndCall(callId);
+                m_Calls.ReportStatus(callId, CallStatusCode::NoAnswer);
+            });
+    }
     m_Core.Report(&StackCallback::OnCallArrived, std::move(invite.callId), std::move(offer));
 }
 
@@ -55,7 +56,6 @@ void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
     InviteServerTransaction* transaction = Unanswered(call);
     if (!transaction) return;
 
-    m_Core.timers.Stop(CallRegistry::NoAnswerTimer(callId));
     m_Calls.Answer(*call, media);
     if (m_Calls.MakeKeys(*call)) {
         m_Core.Report(&StackCallback::OnCallKeys, callId, call->audio.LocalCrypto, call->video.LocalCrypto);
@@ -67,6 +67,8 @@ void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {
         call->useDialoutConfig ? AudioDirectionOf(transaction->Message().Body()) : MediaDirection::SendReceive;
     const MediaDirection direction = call->useDialoutConfig ? AnswerTo(offered) : MediaDirection::SendReceive;
     transaction->SendOk(m_Calls.AccountOf(*call), *call, call->dialog->routeSet, direction);
+    // Stopped once the answer has left, which it need not wait for: no timer fires within this turn.
+    m_Core.timers.Stop(std::exchange(call->noAnswer, {}));
     call->state = SipCallState::Answered;
     if (call->useDialoutConfig) m_Calls.NotePeerReceives(*call, Receives(offered));
 }

@@ -37,6 +37,11 @@ TimerHandle NamedTimers::Start(Transaction& transaction, TransactionTimer timer,
     return {due, serial};
 }
 
+TimerHandle NamedTimers::Start(Clock::duration delay, Action action) {
+    const auto [due, serial] = Add(delay, {.action = std::move(action)});
+    return {due, serial};
+}
+
 void NamedTimers::Stop(const TimerHandle& handle) {
     m_ByDeadline.erase(Key{handle.due, handle.serial});
 }
@@ -57,6 +62,7 @@ void NamedTimers::RunDue() {
 }
 
 void NamedTimers::Fire(Timer& timer) {
+    if (!timer.name && !timer.transaction) return timer.action();
     if (!timer.name) {
         if (IsLogging(LogModule::Sip))
             Log(LogModule::Sip, "Timer Fired [%s]", timer.transaction->TimerName(timer.letter));

@@ -11,9 +11,9 @@
 
 namespace ilumerio::sip_stack {
 
-/// The stack's timers: its own, known by their names, and the transactions', known by their transaction and letter,
-/// whose names are made only for the log. They need only an alarm from outside, so one that was stopped can never
-/// run. Not locked.
+/// The stack's timers: its own, known by their names or by their handles, and the transactions', known by their
+/// transaction and letter, whose names are made only for the log. They need only an alarm from outside, so one that was
+/// stopped can never run. Not locked.
 class NamedTimers {
 public:
     using Action = std::function<void()>;
@@ -39,6 +39,9 @@ public:
 
     /// The transaction must stop the timer before it goes.
     TimerHandle Start(Transaction& transaction, TransactionTimer timer, Clock::duration delay);
+    /// A timer known only by its handle, whose action logs its firing itself: it costs no name where it is started.
+    TimerHandle Start(Clock::duration delay, Action action);
+    /// A handle of a timer that has fired or stopped, or of none, stops nothing.
     void Stop(const TimerHandle& handle);
 
     void StopAll();
@@ -53,7 +56,7 @@ private:
     using NameIndex = std::multimap<std::string, Key>;
 
     struct Timer {
-        std::optional<NameIndex::iterator> name;  ///< None for a transaction's timer.
+        std::optional<NameIndex::iterator> name;  ///< None for a transaction's timer, or one known by its handle.
         std::optional<Clock::duration> interval;
         Action action;
         Transaction* transaction = nullptr;
