@@ -21,11 +21,12 @@ struct SBC::Record : SbcPeer {
         m_Scheduled = {std::move(schedules), index};
     }
 
-    const Blowfish& Cipher() {
+    /// Shared, so that a message planned under the table lock is sealed after it, even if the record goes meanwhile.
+    std::shared_ptr<const Blowfish> Cipher() {
         if (!m_Cipher && m_Scheduled.schedules) m_Cipher = m_Scheduled.schedules->Take(m_Scheduled.index);
         m_Scheduled = {};
-        if (!m_Cipher) m_Cipher = std::make_unique<Blowfish>(SbcCipher(key));
-        return *m_Cipher;
+        if (!m_Cipher) m_Cipher = std::make_shared<const Blowfish>(SbcCipher(key));
+        return m_Cipher;
     }
 
 private:
@@ -34,7 +35,7 @@ private:
         size_t index = 0;
     };
 
-    std::unique_ptr<Blowfish> m_Cipher;
+    std::shared_ptr<const Blowfish> m_Cipher;
     Scheduled m_Scheduled;
 };
 
