@@ -106,6 +106,7 @@ public:
     std::optional<std::string> DecodeMessage(ByteView datagram, Endpoint source);
 
 private:
+    class PeerCipher;
     struct Record;
     struct Delivery;
 

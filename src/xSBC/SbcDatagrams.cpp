@@ -169,8 +169,8 @@ struct SBC::Delivery {
     /// Only while it is planned, under the table lock.
     Record& peer;
     UdpSockTimer& socket;
-    /// The peer's, taken while planned: it is sealed after the lock is released.
-    std::shared_ptr<const Blowfish> cipher;
+    /// The peer's, taken while planned: it is made, if need be, and sealed with after the lock is released.
+    std::shared_ptr<PeerCipher> cipher;
     std::array<Copy, kMaxCopies> copies{};
     size_t copyCount = 0;
     /// The copies as they leave; only the first when they carry no route tag, and are thus the same bytes.
@@ -295,7 +295,7 @@ void SBC::Seal(std::span<std::optional<Delivery>> deliveries) {
     size_t count = 0;
     for (std::optional<Delivery>& delivery : deliveries) {
         if (delivery->copyCount == 0) continue;
-        const Blowfish& cipher = *delivery->cipher;
+        const Blowfish& cipher = delivery->cipher->Get();
         delivery->sealed[0] = Filled(delivery->message, delivery->copies[0].route, &delivery->tagged);
         for (size_t i = 1; delivery->tagged && i < delivery->copyCount; ++i)
             delivery->sealed[i] = Filled(delivery->message, delivery->copies[i].route);
