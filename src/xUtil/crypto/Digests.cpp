@@ -17,7 +17,7 @@ const std::array<uint32_t, 64> kMd5Sines = [] {
 
 /// The 16 steps of one of the four rounds. Each round has its own mix, word order and shifts, all known when it is
 /// compiled: a step is then a handful of instructions, where choosing among the four at run time took several times
-/// as many. It is run for every digest a contact's key is derived by.
+/// as many. Each contact's key is derived by a digest, so a long contact list runs many.
 template <size_t Round>
 void Md5Round(MD5::State& work, const MD5::Block& block) {
     constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
