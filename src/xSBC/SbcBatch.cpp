@@ -32,7 +32,9 @@ struct SBC::Batch::Group {
     std::span<const Outgoing> Messages() const { return std::span(held).first(count); }
 };
 
-/// The thread that sends a batch's groups, in the order handed to it.
+/// The thread that sends a batch's groups, in the order handed to it. It is woken when a few groups wait, not for each:
+/// whenever it keeps up with its holder it would otherwise sleep and wake for every group, waiting each time for its
+/// turn on a busy machine.
 class SBC::Batch::Sealer {
 public:
     explicit Sealer(SBC& sbc) : m_Sbc(sbc), m_Thread([this] { Run(); }) {}
@@ -51,11 +53,13 @@ public:
     Sealer& operator=(const Sealer&) = delete;
 
     void Hand(std::unique_ptr<Group> group) {
+        bool wake = false;
         {
             const std::lock_guard lock(m_Mutex);
             m_Queue.push_back(std::move(group));
+            wake = m_Queue.size() == kGroupsAWake;
         }
-        m_Changed.notify_all();
+        if (wake) m_Changed.notify_all();
     }
 
     /// An empty group, one already sent when there is one, so that its texts keep their room.
@@ -70,30 +74,40 @@ public:
     /// Returns once every group handed over has been sent.
     void Drain() {
         std::unique_lock lock(m_Mutex);
+        m_Draining = true;
+        m_Changed.notify_all();
         m_Changed.wait(lock, [this] { return m_Queue.empty() && !m_Sending; });
+        m_Draining = false;
     }
 
 private:
+    static constexpr size_t kGroupsAWake = 8;
+
     void Run() {
         SetThisThreadName("SBC sealing");
         std::unique_lock lock(m_Mutex);
         for (;;) {
-            m_Changed.wait(lock, [this] { return !m_Queue.empty() || m_Ending; });
+            m_Changed.wait(lock, [this] {
+                return m_Queue.size() >= kGroupsAWake || m_Ending || (m_Draining && !m_Queue.empty());
+            });
             if (m_Queue.empty()) return;
-            std::unique_ptr<Group> group = std::move(m_Queue.front());
-            m_Queue.pop_front();
+            // Once awake, it sends all that is queued, and what comes meanwhile, before it sleeps again.
             m_Sending = true;
-            lock.unlock();
-            // Nobody is there to catch it: what a lone message's sender would have had thrown at it is logged.
-            try {
-                m_Sbc.DeliverEach(group->Messages());
-            } catch (const std::exception& error) {
-                LogUnsent(error);
+            while (!m_Queue.empty()) {
+                std::unique_ptr<Group> group = std::move(m_Queue.front());
+                m_Queue.pop_front();
+                lock.unlock();
+                // Nobody is there to catch it: what a lone message's sender would have had thrown at it is logged.
+                try {
+                    m_Sbc.DeliverEach(group->Messages());
+                } catch (const std::exception& error) {
+                    LogUnsent(error);
+                }
+                group->count = 0;
+                lock.lock();
+                m_Spare.push_back(std::move(group));
             }
-            group->count = 0;
-            lock.lock();
             m_Sending = false;
-            m_Spare.push_back(std::move(group));
             m_Changed.notify_all();
         }
     }
@@ -104,6 +118,7 @@ private:
     std::deque<std::unique_ptr<Group>> m_Queue;
     std::vector<std::unique_ptr<Group>> m_Spare;
     bool m_Sending = false;
+    bool m_Draining = false;
     bool m_Ending = false;
     /// Last, since it starts at once.
     std::thread m_Thread;
