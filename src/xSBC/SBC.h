@@ -97,16 +97,14 @@ public:
     void SendMessage(bool noRelayProbe, const std::string& message, UdpSockTimer* socket);
 
     /// While one is open, the messages that its thread sends through this SBC are held a few at a time and then go in
-    /// their order, their sealing side by side and on another thread. For many messages sent in a row, such as a
-    /// list's announcements. A held message is planned when it goes, against the table as it is then, and its socket
-    /// must outlive the batch.
+    /// their order, their sealing side by side. For many messages sent in a row, such as a list's announcements. A
+    /// held message is planned when it goes, against the table as it is then, and its socket must outlive the batch.
     class Batch;
 
     /// The SIP message in a peer's datagram; empty when it holds none.
     std::optional<std::string> DecodeMessage(ByteView datagram, Endpoint source);
 
 private:
-    class PeerCipher;
     struct Record;
     struct Delivery;
 
@@ -156,18 +154,11 @@ private:
     RejectionBuilder m_BuildRejection;
 };
 
-/// Once its first few messages are held, a batch seals and sends on a thread of its own ("SBC sealing"), so that the
-/// thread that holds them goes on building the next ones meanwhile. Messages still leave one batch in the order held.
-///
-/// Locks, in the order taken: a sender may hold its own locks (the SIP stack's) when it holds a message; the batch's
-/// queue lock is then taken under them, and held only to queue or take a group. The sealing thread takes the table
-/// lock to plan a group, and releases it before sealing and sending; it takes no lock of the sender's, so a sender
-/// that waits for it (a keep-alive, an inner batch, the batch's end) cannot hold it up. The socket takes no lock.
 class SBC::Batch {
 public:
     /// Sends what an outer batch of this thread holds, which would otherwise leave after what this one holds.
     explicit Batch(SBC& sbc);
-    /// Returns once everything held has left; a failure to send is logged, not thrown.
+    /// Sends what is still held; a failure to is logged, not thrown.
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
@@ -176,22 +167,15 @@ private:
     friend class SBC;
     /// As many as Blowfish enciphers side by side.
     static constexpr size_t kHeld = 4;
-    struct Group;
-    class Sealer;
-
-    /// The innermost batch open on this thread for `sbc`; null when there is none.
-    static Batch* OpenOn(const SBC& sbc);
 
     void Hold(bool noRelayProbe, const std::string& message, UdpSockTimer& socket);
-    /// Returns once everything held has left.
     void Flush();
 
     SBC& m_Sbc;
     Batch* const m_Outer;
-    /// The few being held. Moved to the sealing thread when full.
-    std::unique_ptr<Group> m_Group;
-    /// Started with the first full few: a batch of fewer is sent by the thread that holds it, at its end.
-    std::unique_ptr<Sealer> m_Sealer;
+    std::array<std::string, kHeld> m_Texts;
+    std::array<Outgoing, kHeld> m_Held{};
+    size_t m_HeldCount = 0;
 };
 
 }  // namespace ilumerio

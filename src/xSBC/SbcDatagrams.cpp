@@ -166,11 +166,8 @@ struct SBC::Delivery {
     static constexpr size_t kMaxCopies = 3;
 
     const std::string& message;
-    /// Only while it is planned, under the table lock.
     Record& peer;
     UdpSockTimer& socket;
-    /// The peer's, taken while planned: it is made, if need be, and sealed with after the lock is released.
-    std::shared_ptr<PeerCipher> cipher;
     std::array<Copy, kMaxCopies> copies{};
     size_t copyCount = 0;
     /// The copies as they leave; only the first when they carry no route tag, and are thus the same bytes.
@@ -182,9 +179,44 @@ struct SBC::Delivery {
     const Bytes& Sealed(size_t copy) const { return sealed[tagged ? copy : 0]; }
 };
 
+namespace {
+
+/// The innermost batch open on this thread.
+thread_local SBC::Batch* t_Batch = nullptr;
+
+}  // namespace
+
+SBC::Batch::Batch(SBC& sbc) : m_Sbc(sbc), m_Outer(t_Batch) {
+    if (m_Outer) m_Outer->Flush();
+    t_Batch = this;
+}
+
+SBC::Batch::~Batch() {
+    t_Batch = m_Outer;
+    // A destructor must not throw, also while the caller's own exception unwinds: what sending would have thrown to a
+    // lone message's sender is logged instead.
+    try {
+        Flush();
+    } catch (const std::exception& error) {
+        Log(LogModule::Sbc, "SBC: held messages not sent: %s", error.what());
+    }
+}
+
+void SBC::Batch::Hold(bool noRelayProbe, const std::string& message, UdpSockTimer& socket) {
+    // The texts keep their room from one few to the next.
+    m_Texts[m_HeldCount] = message;
+    m_Held[m_HeldCount] = {noRelayProbe, &m_Texts[m_HeldCount], &socket};
+    if (++m_HeldCount == kHeld) Flush();
+}
+
+void SBC::Batch::Flush() {
+    const size_t count = std::exchange(m_HeldCount, 0);
+    if (count > 0) m_Sbc.DeliverEach(std::span(m_Held).first(count));
+}
+
 void SBC::SendMessage(bool noRelayProbe, const std::string& message, UdpSockTimer* socket) {
     if (!socket || message.empty()) return;
-    Batch* const batch = Batch::OpenOn(*this);
+    Batch* const batch = t_Batch && &t_Batch->m_Sbc == this ? t_Batch : nullptr;
     if (message == kKeepAlive) {
         if (batch) batch->Flush();  // Nothing overtakes what is held.
         Log(LogModule::Sbc, "Client PINHOLE PACKET - [%s:%d]", m_Params.reflectorAddress, kRelayPort);
@@ -209,12 +241,10 @@ void SBC::DeliverEach(std::span<const Outgoing> messages) {
                 if (!Plan(delivery, noRelayProbe, *message, *socket)) break;
                 deliveries = std::span(planned).first(deliveries.size() + 1);
             }
+            Seal(deliveries);
+            for (const std::optional<Delivery>& delivery : deliveries)
+                Send(*delivery);
         }
-        // Each delivery holds all that it needs, so the sealing, which takes most of the time, does not hold up the
-        // table's other users.
-        Seal(deliveries);
-        for (const std::optional<Delivery>& delivery : deliveries)
-            Send(*delivery);
         messages = messages.subspan(deliveries.size());
         if (deliveries.size() < planned.size() && !messages.empty()) {
             RejectLocally(*messages.front().message, *messages.front().socket);
@@ -239,7 +269,7 @@ bool SBC::Plan(std::optional<Delivery>& delivery, bool noRelayProbe, const std::
         return false;
     }
 
-    delivery.emplace(message, *peer, socket, peer->Cipher());
+    delivery.emplace(message, *peer, socket);
     const bool isProbe =
         message.starts_with("INFO sip:") && (peer->visibility == Route::None || Contains(message, kRoutePlaceholder));
     const Route answerRoute = AnswersInfo(message, cseq) ? TaggedRoute(message) : Route::None;
@@ -295,7 +325,7 @@ void SBC::Seal(std::span<std::optional<Delivery>> deliveries) {
     size_t count = 0;
     for (std::optional<Delivery>& delivery : deliveries) {
         if (delivery->copyCount == 0) continue;
-        const Blowfish& cipher = delivery->cipher->Get();
+        const Blowfish& cipher = delivery->peer.Cipher();
         delivery->sealed[0] = Filled(delivery->message, delivery->copies[0].route, &delivery->tagged);
         for (size_t i = 1; delivery->tagged && i < delivery->copyCount; ++i)
             delivery->sealed[i] = Filled(delivery->message, delivery->copies[i].route);
