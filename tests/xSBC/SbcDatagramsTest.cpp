@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <span>
 #include <stdexcept>
+#include <thread>
 
 #include "network/transport/UdpSockTimer.h"
 #include "tests/support/Sockets.h"
@@ -270,6 +272,61 @@ TEST(SbcDatagrams, ABatchSendsWhatEachMessageAloneWouldInItsOrder) {
     }
     EXPECT_EQ(arrivals(1), std::vector(alone.begin(), alone.begin() + 1));
     EXPECT_FALSE(world.publicSide.Next(std::chrono::milliseconds(20)));
+}
+
+TEST(SbcDatagrams, AKeepAliveInABatchLeavesAfterAllThatIsHeld) {
+    World world(kBehindNat, "public");
+    test::UdpPeer reflector(Endpoint::From("127.0.0.2", 4000));
+    const SBC::Batch batch(world.sbc);
+    // More than a few, so that some have left and the last are still held.
+    constexpr size_t kHeld = 6;
+    for (size_t i = 0; i < kHeld; ++i)
+        world.sbc.SendMessage(false, Message(kInvite, "none"), &world.socket);
+    world.sbc.SendMessage(false, "\r\n", &world.socket);
+    for (size_t i = 0; i < kHeld; ++i)
+        EXPECT_TRUE(world.publicSide.Next(std::chrono::milliseconds(0))) << i;
+    EXPECT_EQ(reflector.Next(), "\r\n");
+}
+
+// A peer forgotten and added again by another thread while a batch goes neither takes the cipher from under a message
+// planned before, nor holds up the others, which keep their order.
+TEST(SbcDatagrams, ABatchGoesOnInOrderWhileThePeersChange) {
+    World world(kBehindNat, "public");
+    const auto addCarol = [&] {
+        world.sbc.AddPeer("carol", "key of carol", kBehindNat);
+        world.sbc.UpdatePeer({.buddy = "carol", .source = world.publicSide.Address(), .via = "public"}, false);
+    };
+    addCarol();
+    constexpr int kEach = 50;  // Their datagrams all fit in the receiving buffer.
+    std::atomic<bool> sent = false;
+    std::thread changes([&] {
+        while (!sent) {
+            world.sbc.RemovePeer("carol");
+            addCarol();
+        }
+    });
+    {
+        const SBC::Batch batch(world.sbc);
+        for (int i = 0; i < kEach; ++i) {
+            for (const char* const buddy : {"bob", "carol"}) {
+                std::string message = Message(kInvite, "none");
+                ReplaceAll(message, "bob", buddy);
+                ReplaceFirst(message, "CSeq: 1", "CSeq: " + std::to_string(i));
+                world.sbc.SendMessage(false, message, &world.socket);
+            }
+        }
+    }
+    sent = true;
+    changes.join();
+    // Bob's arrive, each once and in order; carol's, under another key, only as far as she was known.
+    world.socket.SendToAddress(world.publicSide.Address(), AsBytes("end"));
+    int next = 0;
+    for (std::string datagram; (datagram = world.publicSide.Next().value()) != "end";) {
+        if (const auto message = world.bob.DecodeMessage(AsBytes(datagram), {})) {
+            EXPECT_EQ(TextBetween(*message, "CSeq: ", " INFO"), std::to_string(next++));
+        }
+    }
+    EXPECT_EQ(next, kEach);
 }
 
 TEST(SbcDatagrams, OnlySipUnderOurKeyIsAccepted) {
