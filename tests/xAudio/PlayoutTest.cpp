@@ -1,0 +1,125 @@
+#include "xAudio/mediapath/stream/Playout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "TestStream.h"
+#include "xAudio/mediapath/dsp/G711.h"
+
+namespace ilumerio {
+namespace {
+
+using Ms = std::chrono::duration<double, std::milli>;
+
+constexpr double kPeriodMs = 20;
+constexpr double kPatienceMs = 10;  // The mixing cycle's wait for a frame that is due.
+constexpr int kMarks = 96;          // Speech frames carry their number, modulo this, in their µ-law code.
+
+struct Call {
+    const char* name;
+    double offsetMs;                    ///< Of each frame's arrival against the turns.
+    std::vector<int> stalls;            ///< Frames at which the sender stops for 40 ms.
+    std::function<bool(int)> speech;    ///< Which frames are speech; the others are silent.
+    std::function<double(int)> jitter;  ///< How much later a frame comes.
+    int lagAtStart, lagAtEnd;           ///< Turns from a speech frame's own turn to the turn that plays it.
+};
+
+struct Heard {
+    int lagAtStart = 0, lagAtEnd = 0;
+    int speechSent = 0, speechPlayed = 0;
+    bool inOrder = true;
+};
+
+TurnClock::time_point At(double ms) {
+    return TurnClock::time_point(std::chrono::duration_cast<TurnClock::duration>(Ms(ms)));
+}
+
+/// Plays a call of a minute through the receiver's mixing cycle as the bridge runs it: a cycle that finds nothing new
+/// since the last one, or whose port let a frame go, waits for the next frame up to its patience.
+Heard Simulate(const Call& call) {
+    const int frames = 50 * 60;
+    const StreamInfo info = test::PlainInfo();
+    const auto codec = CodecManager().AllocCodec(info.codec);
+    Playout playout(*codec, info);
+    std::vector<uint8_t> packet(160);
+
+    std::multimap<double, int> arrivals;  // The sender's frames by their time of arrival.
+    Heard heard;
+    for (int n = 0; n < frames; ++n) {
+        // A stopped sender's captures come all at once when it goes on, and the next ones in their places.
+        int sent = n;
+        for (const int stall : call.stalls)
+            if (n >= stall && n < stall + 2) sent = stall + 2;
+        arrivals.emplace(sent * kPeriodMs + call.offsetMs + call.jitter(n), n);
+        heard.speechSent += call.speech(n) ? 1 : 0;
+    }
+    auto deliverUntil = [&](double ms) {
+        int delivered = 0;
+        for (; !arrivals.empty() && arrivals.begin()->first <= ms; arrivals.erase(arrivals.begin()), ++delivered) {
+            const auto [time, n] = *arrivals.begin();
+            std::ranges::fill(packet, call.speech(n) ? static_cast<uint8_t>(0x80 + n % kMarks) : 0xFF);
+            playout.Put(static_cast<uint16_t>(n), packet, At(time));
+        }
+        return delivered;
+    };
+
+    int cyclesWithout = 2;
+    bool newSinceLast = false;
+    int last = -1;  // The speech frame played last.
+    std::vector<int16_t> frame(160);
+    for (int turn = 0; turn < frames - 10; ++turn) {
+        const double start = turn * kPeriodMs;
+        newSinceLast = deliverUntil(start) > 0 || newSinceLast;
+        double cycle = start;
+        if (playout.ShedSurplus(frame.size(), At(start)) || (!newSinceLast && cyclesWithout < 2)) {
+            const bool due = !arrivals.empty() && arrivals.begin()->first <= start + kPatienceMs;
+            cycle = due ? arrivals.begin()->first : start + kPatienceMs;
+            newSinceLast = deliverUntil(cycle) > 0 || newSinceLast;
+        }
+        cyclesWithout = newSinceLast ? 0 : std::min(cyclesWithout + 1, 2);
+        newSinceLast = false;
+        playout.Fill(frame, At(cycle));
+
+        if (frame[0] == 0) continue;
+        const int mark = g711::kMuLaw.encode(frame[0]) - 0x80;
+        const int n = turn - ((turn - mark) % kMarks + kMarks + kMarks / 2) % kMarks + kMarks / 2;
+        heard.inOrder = heard.inOrder && n > last;
+        last = n;
+        ++heard.speechPlayed;
+        (heard.speechPlayed == 1 ? heard.lagAtStart : heard.lagAtEnd) = turn - n;
+    }
+    heard.speechSent -=
+        static_cast<int>(std::ranges::count_if(arrivals, [&](auto& a) { return call.speech(a.second); }));
+    return heard;
+}
+
+// A sender that stalls once puts the receiver a turn behind its frames. Where they come just after the receiver's
+// turns begin, each frame is then there at its turn, 20 ms old, and would stay so for the rest of the call. Only a
+// silent frame goes, only when every turn of some seconds had one waiting with room to spare, and no speech is lost.
+TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
+    const auto sentences = [](int n) { return n % 250 < 60; };  // 1.2 s of speech every 5 s.
+    const auto steady = [](int) { return 0.0; };
+    const Call calls[] = {
+        {"just after the turns", 0.1, {}, sentences, steady, 1, 0},
+        {"just after the turns, two stalls", 0.1, {620, 1120}, sentences, steady, 1, 0},
+        {"just before the turns, a stall", -1, {620}, sentences, steady, 0, 0},
+        // Frames that wait most of a period from the start need not: one goes and each is then waited for.
+        {"16 ms before the turns", -16, {}, sentences, steady, 0, -1},
+        // A call whose first frame came just after the turn starts a frame behind. With no pause, no frame may go.
+        {"just after the turns, talking throughout", 0.1, {}, [](int) { return true; }, steady, 1, 1},
+        // A frame 8 ms late now and then would miss its turn once the held one went.
+        {"just after the turns, some late", 0.1, {}, sentences, [](int n) { return n % 50 == 25 ? 8.0 : 0.0; }, 1, 1},
+    };
+    for (const Call& call : calls) {
+        const Heard heard = Simulate(call);
+        EXPECT_EQ(heard.lagAtStart, call.lagAtStart) << call.name;
+        EXPECT_EQ(heard.lagAtEnd, call.lagAtEnd) << call.name;
+        EXPECT_EQ(heard.speechPlayed, heard.speechSent) << call.name;
+        EXPECT_TRUE(heard.inOrder) << call.name;
+    }
+}
+
+}  // namespace
+}  // namespace ilumerio
