@@ -109,6 +109,8 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
         {"16 ms before the turns", -16, {}, sentences, steady, 0, -1},
         // A call whose first frame came just after the turn starts a frame behind. With no pause, no frame may go.
         {"just after the turns, talking throughout", 0.1, {}, [](int) { return true; }, steady, 1, 1},
+        // Nor from the short gaps between words.
+        {"just after the turns, gaps of 300 ms", 0.1, {}, [](int n) { return n % 50 < 35; }, steady, 1, 1},
         // A frame 8 ms late now and then would miss its turn once the held one went.
         {"just after the turns, some late", 0.1, {}, sentences, [](int n) { return n % 50 == 25 ? 8.0 : 0.0; }, 1, 1},
     };

@@ -11,10 +11,6 @@ namespace {
 /// The most sound that is taken from a payload which is decoded whole.
 constexpr size_t kMaxFramesPerPayload = 20;
 
-bool IsSilent(SampleView samples) {
-    return g711::LogLevel(SilenceDetector::averageLevel(samples)) <= SilenceDetector::kDefaultThreshold;
-}
-
 }  // namespace
 
 Playout::Playout(AudioCodec& codec, const StreamInfo& info)
@@ -23,7 +19,8 @@ Playout::Playout(AudioCodec& codec, const StreamInfo& info)
       m_Conceals(info.codec.conceal),
       m_Jitter(codec.frameBytes(), info.jitterPrefetch, static_cast<size_t>(info.jitterMaximumMs / info.codec.frameMs)),
       m_Decoded((kMaxFramesPerPayload + 1) * m_FrameSamples),
-      m_Waits(std::chrono::milliseconds(info.codec.frameMs)) {}
+      m_Waits(std::chrono::milliseconds(info.codec.frameMs)),
+      m_Pause(info.codec.info.clockRate, m_FrameSamples) {}
 
 void Playout::Put(uint16_t sequence, ByteView payload, TurnClock::time_point arrived) {
     if (payload.size() <= AudioCodec::kMaxPayload) m_Jitter.Put(sequence, payload, arrived);
@@ -35,7 +32,8 @@ bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
     }
     // Decoded all the same, so that a codec that remembers stays in step with the sender.
     Serve(frameSamples, turn);
-    if (m_Waits.Surplus() && IsSilent(m_Decoded.content())) {
+    const auto level = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(m_Decoded.content())));
+    if (m_Waits.Surplus() && m_InPause && level <= m_Pause.threshold()) {
         m_Decoded.clear();
         m_Waits.Restart();
         return !m_Jitter.Ready();
@@ -47,6 +45,7 @@ bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
 void Playout::Fill(Samples frame, TurnClock::time_point turn) {
     if (!std::exchange(m_Served, false)) Serve(frame.size(), turn);
     m_Decoded.take(frame);
+    m_InPause = m_Pause.detect(frame);
 }
 
 /// Decodes the turn's sound, and notes how long its frame had waited when it is a frame of its own.
