@@ -17,6 +17,9 @@ constexpr double kPeriodMs = 20;
 constexpr double kPatienceMs = 10;  // The mixing cycle's wait for a frame that is due.
 constexpr int kMarks = 96;          // Speech frames carry their number, modulo this, in their µ-law code.
 
+/// What the sender sends between sentences.
+enum class Pause { Silence, Noise, Nothing };
+
 struct Call {
     const char* name;
     double offsetMs;                    ///< Of each frame's arrival against the turns.
@@ -24,7 +27,13 @@ struct Call {
     std::function<bool(int)> speech;    ///< Which frames are speech; the others are silent.
     std::function<double(int)> jitter;  ///< How much later a frame comes.
     int lagAtStart, lagAtEnd;           ///< Turns from a speech frame's own turn to the turn that plays it.
+    Pause pause = Pause::Silence;
 };
+
+/// Scattered over 0 to `ms`, the same in every run.
+std::function<double(int)> Jitter(int ms) {
+    return [ms](int n) { return static_cast<double>((n * 7919 + n / 13 * 104729) % (ms * 10 + 1)) / 10; };
+}
 
 struct Heard {
     int lagAtStart = 0, lagAtEnd = 0;
@@ -52,7 +61,8 @@ Heard Simulate(const Call& call) {
         int sent = n;
         for (const int stall : call.stalls)
             if (n >= stall && n < stall + 2) sent = stall + 2;
-        arrivals.emplace(sent * kPeriodMs + call.offsetMs + call.jitter(n), n);
+        if (call.speech(n) || call.pause != Pause::Nothing)
+            arrivals.emplace(sent * kPeriodMs + call.offsetMs + call.jitter(n), n);
         heard.speechSent += call.speech(n) ? 1 : 0;
     }
     auto deliverUntil = [&](double ms) {
@@ -60,6 +70,10 @@ Heard Simulate(const Call& call) {
         for (; !arrivals.empty() && arrivals.begin()->first <= ms; arrivals.erase(arrivals.begin()), ++delivered) {
             const auto [time, n] = *arrivals.begin();
             std::ranges::fill(packet, call.speech(n) ? static_cast<uint8_t>(0x80 + n % kMarks) : 0xFF);
+            // A microphone's hiss, of magnitudes 8 to 120 in either sign, about 64 on average in every frame. It
+            // begins below zero, where every mark is above.
+            for (size_t i = 0; call.pause == Pause::Noise && !call.speech(n) && i < packet.size(); ++i)
+                packet[i] = static_cast<uint8_t>((i == 0 || (n + i * 7) % 3 ? 0x70 : 0xF0) + (n * 31 + i * 17) % 15);
             playout.Put(static_cast<uint16_t>(n), packet, At(time));
         }
         return delivered;
@@ -82,7 +96,7 @@ Heard Simulate(const Call& call) {
         newSinceLast = false;
         playout.Fill(frame, At(cycle));
 
-        if (frame[0] == 0) continue;
+        if (frame[0] <= 0) continue;
         const int mark = g711::kMuLaw.encode(frame[0]) - 0x80;
         const int n = turn - ((turn - mark) % kMarks + kMarks + kMarks / 2) % kMarks + kMarks / 2;
         heard.inOrder = heard.inOrder && n > last;
@@ -113,6 +127,12 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
         {"just after the turns, gaps of 300 ms", 0.1, {}, [](int n) { return n % 50 < 35; }, steady, 1, 1},
         // A frame 8 ms late now and then would miss its turn once the held one went.
         {"just after the turns, some late", 0.1, {}, sentences, [](int n) { return n % 50 == 25 ? 8.0 : 0.0; }, 1, 1},
+        // Jitter of a few ms keeps every frame of speech; hiss between sentences is a pause all the same; a sender
+        // that sends nothing there leaves no turn of three seconds with its frame waiting.
+        {"just after the turns, talking throughout, jitter", 0.1, {}, [](int) { return true; }, Jitter(6), 1, 1},
+        {"just after the turns, a stall, jitter", 0.1, {620}, sentences, Jitter(4), 1, 0},
+        {"just after the turns, noise between sentences", 0.1, {}, sentences, steady, 1, 0, Pause::Noise},
+        {"just after the turns, nothing sent between sentences", 0.1, {}, sentences, steady, 1, 1, Pause::Nothing},
     };
     for (const Call& call : calls) {
         const Heard heard = Simulate(call);
@@ -121,6 +141,58 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
         EXPECT_EQ(heard.speechPlayed, heard.speechSent) << call.name;
         EXPECT_TRUE(heard.inOrder) << call.name;
     }
+}
+
+// The frame that goes is decoded all the same, so that a codec which remembers what it decoded plays on as the sender's
+// encoder expects: after it, what is played is what a decoder of every frame gives, to the sample.
+TEST(Playout, ACodecWithMemoryPlaysOnInStepWhenAFrameGoes) {
+    const StreamInfo info = test::PlainInfo("GSM");
+    const CodecManager codecs;
+    const auto sender = codecs.AllocCodec(info.codec), reference = codecs.AllocCodec(info.codec);
+    const auto codec = codecs.AllocCodec(info.codec);
+    Playout playout(*codec, info);
+    const size_t samples = info.codec.samplesPerFrame();
+    const int frames = 50 * 12;
+
+    std::vector<Bytes> payloads;
+    std::vector<std::vector<int16_t>> decoded;
+    for (int n = 0; n < frames; ++n) {
+        std::vector<int16_t> hiss(samples), out(samples);
+        for (size_t i = 0; i < samples; ++i)
+            hiss[i] = static_cast<int16_t>(static_cast<int>((n * 31 + i * 17) % 97) - 48);
+        Bytes& payload = payloads.emplace_back(codec->frameBytes());
+        payload.resize(sender->encode(hiss, payload));
+        ASSERT_EQ(reference->decode(payload, out), samples);
+        decoded.push_back(out);
+    }
+
+    // Each frame comes just after a turn began, and the first is not waited for: the call starts a turn behind.
+    const auto arrival = [](int n) { return n * kPeriodMs + 0.1; };
+    int next = 0;
+    const auto deliverUntil = [&](double ms) {
+        const int first = next;
+        for (; next < frames && arrival(next) <= ms; ++next)
+            playout.Put(static_cast<uint16_t>(next), payloads[next], At(arrival(next)));
+        return next > first;
+    };
+    std::vector<std::vector<int16_t>> heard;
+    for (int turn = 0; turn < frames - 1; ++turn) {
+        const double start = turn * kPeriodMs;
+        const bool fresh = deliverUntil(start);
+        double cycle = start;
+        if ((playout.ShedSurplus(samples, At(start)) || !fresh) && turn > 0) {
+            cycle = std::min(arrival(next), start + kPatienceMs);
+            deliverUntil(cycle);
+        }
+        std::vector<int16_t> frame(samples);
+        playout.Fill(frame, At(cycle));
+        if (turn > 0) heard.push_back(frame);
+    }
+
+    const auto gone = static_cast<size_t>(std::ranges::mismatch(heard, decoded).in1 - heard.begin());
+    ASSERT_LT(gone, heard.size()) << "no frame went";
+    for (size_t k = gone; k < heard.size(); ++k)
+        ASSERT_EQ(heard[k], decoded[k + 1]) << "the frame played " << k - gone << " turns after the one that went";
 }
 
 }  // namespace
