@@ -32,6 +32,7 @@ bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
     }
     // Decoded all the same, so that a codec that remembers stays in step with the sender.
     Serve(frameSamples, turn);
+    // Serving noted how long this frame had waited, which may end the surplus.
     const auto level = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(m_Decoded.content())));
     if (m_Waits.Surplus() && m_InPause && level <= m_Pause.threshold()) {
         m_Decoded.clear();
