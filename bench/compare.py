@@ -9,10 +9,8 @@ import tempfile
 import time
 from pathlib import Path
 
-import numpy as np
-
 from rig import Rig
-from rig.sound import RATE
+from rig.sound import add_meter, delay_ms  # noqa: F401, the benchmarks take them from here
 
 BENCH = Path(__file__).resolve().parent
 
@@ -31,7 +29,6 @@ def fresh_rig():
 
 ETH_P_ALL, SO_TIMESTAMPNS, SO_RCVBUFFORCE, SOL_PACKET, PACKET_STATISTICS = 3, 35, 33, 263, 6
 WIRE_BUFFER = 16 << 20
-LIKENESS = 0.3  # Of the ear to the mouth, 0 to 1: speech through the call path keeps well above it.
 
 
 def wire(host):
@@ -119,36 +116,3 @@ class SippAnswering:
             self.callee.address), read)
         assert not provisional, f"SIPp answered {provisional[0]!r} before its 200"
         return median
-
-
-def add_meter(server):
-    """One stereo sink keeps both ends on one clock: its left channel is the mouth, and its right one the ear."""
-    server.pactl("load-module", "module-null-sink", "norewinds=1", "rate=48000", "sink_name=meter")
-    mono = ["channels=1", "channel_map=mono", "remix=no"]
-    server.pactl("load-module", "module-remap-source", "master=meter.monitor", "master_channel_map=front-left",
-                 "source_name=mouth", "source_properties=device.description=Mouth", *mono)
-    server.pactl("load-module", "module-remap-sink", "master=meter", "master_channel_map=front-right", "sink_name=ear",
-                 "sink_properties=device.description=Ear", *mono)
-
-
-def delay_ms(server, spoken):
-    """From the mouth to the ear, the median over five parts of six sentences played one after the other.
-
-    Each part must find the mouth's sound again in the ear, clearly, at one delay under a second: silence or noise
-    on the ear fails the measurement rather than giving a figure.
-    """
-    left_only = np.stack([np.tile(spoken, 6), np.zeros(6 * len(spoken), np.int16)], axis=1)
-    left_only.tofile(said := server.new_file())
-    stereo = f"--format=s16le --channels=2 --rate={RATE} --latency-msec=100"
-    recorder = server.host.start("sh", "-c", f"exec parec --device=meter.monitor {stereo} > {said}.heard")
-    server.host.run("pacat", "--device=meter", *stereo.split(), said)
-    recorder.stop()
-    heard = np.fromfile(f"{said}.heard", np.int16)
-    delays, strengths = [], []
-    for part in np.array_split(heard[:len(heard) // 2 * 2].reshape(-1, 2).astype(float), 5):
-        mouth, ear = np.fft.rfft(part, 2 * len(part), axis=0).T
-        products = np.abs(np.fft.irfft(ear * mouth.conj())[:RATE])
-        delays.append(np.argmax(products))
-        strengths.append(products.max() / (np.sqrt(np.sum(part[:, 0]**2) * np.sum(part[:, 1]**2)) + 1))
-    assert min(strengths) > LIKENESS, f"the ear did not hear the mouth clearly: likeness {min(strengths):.2f}"
-    return np.median(delays) * 1000 / RATE

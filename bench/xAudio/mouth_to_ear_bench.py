@@ -7,6 +7,7 @@ mouth in the ear fails the benchmark.
 """
 
 import os
+import signal
 import time
 
 from compare import add_meter, delay_ms, fresh_rig, report
@@ -16,6 +17,7 @@ from rig.sound import SoundServer, speech
 MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
 ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
+STALLS = int(os.environ.get("SENDER_STALLS", 0))  # Rounds, spread over the call, of three 40 ms stops of the sender.
 
 
 def answer_ms(process, line, answer):
@@ -29,6 +31,14 @@ def bare_stop_ms(host):
     loop = host.start(program("bare-sound-loop"), "mouth", "ear")
     loop.expect("playing")
     return answer_ms(loop, "", "stopped")
+
+
+def stall(process):
+    for _ in range(3):
+        process.signal(signal.SIGSTOP)
+        time.sleep(0.04)
+        process.signal(signal.SIGCONT)
+        time.sleep(0.5)
 
 
 def open_call(peers, address):
@@ -50,7 +60,10 @@ with fresh_rig() as rig:
     open_call(peers, host.address)
     start = delay_ms(server, SPOKEN)
     report("mouth to ear", start, bare, "ms", "ours <= reference + 20 ms")
-    time.sleep(60 * MINUTES)
+    for _ in range(STALLS):
+        time.sleep(60 * MINUTES / (STALLS + 1))
+        stall(peers[0])
+    time.sleep(60 * MINUTES / (STALLS + 1))
     after = delay_ms(server, SPOKEN)
     report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20 ms")
     # A delay that shrinks has moved as much as one that grows.

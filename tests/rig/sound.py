@@ -45,6 +45,42 @@ def likeness(recording, spoken, piece=RATE * 2 // 5):
     return float(np.median([correlation(recording, part) for part in pieces if level(part) > level(spoken) / 2]))
 
 
+def add_meter(server):
+    """One stereo sink keeps both ends on one clock: its left channel is the mouth, and its right one the ear."""
+    server.pactl("load-module", "module-null-sink", "norewinds=1", "rate=48000", "sink_name=meter")
+    mono = ["channels=1", "channel_map=mono", "remix=no"]
+    server.pactl("load-module", "module-remap-source", "master=meter.monitor", "master_channel_map=front-left",
+                 "source_name=mouth", "source_properties=device.description=Mouth", *mono)
+    server.pactl("load-module", "module-remap-sink", "master=meter", "master_channel_map=front-right", "sink_name=ear",
+                 "sink_properties=device.description=Ear", *mono)
+
+
+MOUTH_IN_EAR = 0.3  # The likeness of the ear to the mouth, 0 to 1: speech through the call path keeps well above it.
+
+
+def delay_ms(server, spoken):
+    """From the mouth to the ear of `add_meter`, the median over five parts of six sentences played one after the other.
+
+    Each part must find the mouth's sound again in the ear, clearly, at one delay under a second: silence or noise
+    on the ear fails the measurement rather than giving a figure.
+    """
+    left_only = np.stack([np.tile(spoken, 6), np.zeros(6 * len(spoken), np.int16)], axis=1)
+    left_only.tofile(said := server.new_file())
+    stereo = f"--format=s16le --channels=2 --rate={RATE} --latency-msec=100"
+    recorder = server.host.start("sh", "-c", f"exec parec --device=meter.monitor {stereo} > {said}.heard")
+    server.host.run("pacat", "--device=meter", *stereo.split(), said)
+    recorder.stop()
+    heard = np.fromfile(f"{said}.heard", np.int16)
+    delays, strengths = [], []
+    for part in np.array_split(heard[:len(heard) // 2 * 2].reshape(-1, 2).astype(float), 5):
+        mouth, ear = np.fft.rfft(part, 2 * len(part), axis=0).T
+        products = np.abs(np.fft.irfft(ear * mouth.conj())[:RATE])
+        delays.append(np.argmax(products))
+        strengths.append(products.max() / (np.sqrt(np.sum(part[:, 0]**2) * np.sum(part[:, 1]**2)) + 1))
+    assert min(strengths) > MOUTH_IN_EAR, f"the ear did not hear the mouth clearly: likeness {min(strengths):.2f}"
+    return np.median(delays) * 1000 / RATE
+
+
 def level(samples):
     """Root mean square."""
     return float(np.sqrt(np.mean(samples.astype(float)**2))) if len(samples) else 0.0

@@ -79,12 +79,25 @@ AudioStatus ConferenceBridge::putFrame(const AudioFrame& frame) {
 
 void ConferenceBridge::awaitDueFrame() {
     uint64_t arrivals = m_Arrivals.count();
-    if (arrivals == m_ArrivalsSeen && m_CyclesWithoutArrival < kCyclesToExpectFrames) {
+    const bool shed = shedSurplusFrames();
+    if (shed || (arrivals == m_ArrivalsSeen && m_CyclesWithoutArrival < kCyclesToExpectFrames)) {
         arrivals = m_Arrivals.awaitChange(arrivals, kDueFramePatience);
     }
     m_CyclesWithoutArrival =
         arrivals == m_ArrivalsSeen ? std::min(m_CyclesWithoutArrival + 1, kCyclesToExpectFrames) : 0;
     m_ArrivalsSeen = arrivals;
+}
+
+/// Counted arrivals are read before, so that a frame that comes meanwhile ends the wait at once.
+bool ConferenceBridge::shedSurplusFrames() {
+    const std::lock_guard lock(m_Mutex);
+    bool shed = false;
+    for (auto& entry : m_Ports) {
+        if (entry && entry->port && entry->setting.receive && entry->listeners.any()) {
+            shed = entry->port->shedSurplusFrame() || shed;
+        }
+    }
+    return shed;
 }
 
 AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {

@@ -32,7 +32,9 @@ struct PortSetting {
 ///
 /// The speaker's device plays its frames in turn however late in their period they come, so a mixing cycle that
 /// finds no frame from afar since the last one waits a little for it, outside the lock; otherwise a frame that comes
-/// just after the period began would wait for the next.
+/// just after the period began would wait for the next. For the same reason a port that holds a frame more than the
+/// pace of its frames needs, because it fell a period behind them once, lets a silent one go and its cycle waits for
+/// the next.
 ///
 /// Any thread may call. Ports are called under the bridge's lock. Operations on an empty slot do nothing.
 class ConferenceBridge final : public MediaPort {
@@ -82,6 +84,7 @@ private:
     void setConnection(BridgeSlot source, BridgeSlot sink, bool connected);
     Slots microphoneListeners() const;
     void awaitDueFrame();
+    bool shedSurplusFrames();
     ConferencePort newPort(MediaPort* port) const;
     bool readPort(ConferencePort& source, Samples frame);
     void mixInto(Slots listeners, SampleView frame);

@@ -49,6 +49,10 @@ public:
     /// A port whose frames come from afar tells `arrivals` of each one, until it is given null.
     virtual void setArrivals(FrameArrivals*) {}
 
+    /// Before a mixing cycle. A port whose frames come from afar and that holds one more than their pace needs lets a
+    /// silent one go; true when its frame for the cycle has then still to come.
+    virtual bool shedSurplusFrame() { return false; }
+
     /// A port whose `getFrame` may wait for a frame from afar waits no more while refused, until allowed again.
     virtual void allowFrameWaits(bool) {}
 

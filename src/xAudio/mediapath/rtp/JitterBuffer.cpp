@@ -14,7 +14,7 @@ bool IsBefore(uint16_t a, uint16_t b) {
 JitterBuffer::JitterBuffer(size_t frameBytes, size_t prefetch, size_t maximum)
     : m_FrameBytes(frameBytes), m_Prefetch(std::max<size_t>(prefetch, 1)), m_Maximum(maximum), m_Packets(maximum + 1) {}
 
-void JitterBuffer::Put(uint16_t sequence, ByteView payload) {
+void JitterBuffer::Put(uint16_t sequence, ByteView payload, TurnClock::time_point arrived) {
     if (m_Expected && IsBefore(sequence, *m_Expected)) return;
     if (std::ranges::count(Held(), sequence, &Packet::sequence) > 0) return;
     if (Level() > m_Maximum) DropOldest(std::clamp<size_t>(m_Maximum / 4, 1, m_Count));
@@ -23,6 +23,7 @@ void JitterBuffer::Put(uint16_t sequence, ByteView payload) {
     size_t place = m_Count++;
     m_Packets[place].sequence = sequence;
     m_Packets[place].payload.assign(payload.begin(), payload.end());
+    m_Packets[place].arrived = arrived;
     for (; place > 0 && IsBefore(sequence, m_Packets[place - 1].sequence); --place)
         std::swap(m_Packets[place], m_Packets[place - 1]);
 }
@@ -44,6 +45,7 @@ JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
     }
     m_Refilled = false;
     payload.swap(first.payload);
+    m_LastArrival = first.arrived;
     DropOldest(1);
     return State::Frame;
 }
@@ -53,7 +55,12 @@ void JitterBuffer::Reset() {
     m_Expected.reset();
 }
 
-size_t JitterBuffer::Level() {
+bool JitterBuffer::Ready() const {
+    if (m_Count == 0 || (m_Prefetching && Level() < m_Prefetch)) return false;
+    return m_Refilled || m_Count >= m_Maximum || m_Packets.front().sequence == *m_Expected;
+}
+
+size_t JitterBuffer::Level() const {
     size_t frames = 0;
     for (const Packet& packet : Held())
         frames += std::max<size_t>(packet.payload.size() / m_FrameBytes, 1);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "xAudio/mediapath/core/FrameWaits.h"
 #include "xAudio/mediapath/core/StandingDelay.h"
 #include "xUtil/Bytes.h"
 
@@ -17,10 +18,16 @@ public:
     JitterBuffer(size_t frameBytes, size_t prefetch, size_t maximum);
 
     /// A repeated packet is dropped, and so is one whose turn has passed.
-    void Put(uint16_t sequence, ByteView payload);
+    void Put(uint16_t sequence, ByteView payload, TurnClock::time_point arrived = {});
 
     /// With `State::Frame`, swaps the next payload into `payload`.
     State Get(Bytes& payload);
+
+    /// When the payload that `Get` handed out last had been put.
+    TurnClock::time_point LastArrival() const { return m_LastArrival; }
+
+    /// Whether `Get` would hand out a payload now.
+    bool Ready() const;
 
     void Reset();
 
@@ -28,10 +35,12 @@ private:
     struct Packet {
         uint16_t sequence = 0;
         Bytes payload;
+        TurnClock::time_point arrived;
     };
 
     std::span<Packet> Held() { return std::span(m_Packets).first(m_Count); }
-    size_t Level();
+    std::span<const Packet> Held() const { return std::span(m_Packets).first(m_Count); }
+    size_t Level() const;
     void DropOldest(size_t count);
 
     const size_t m_FrameBytes;
@@ -43,6 +52,7 @@ private:
     std::optional<uint16_t> m_Expected;
     bool m_Refilled = false;  ///< It ran empty, so the next turn is the first packet's, whatever its number.
     bool m_Prefetching = true;
+    TurnClock::time_point m_LastArrival;
 
     StandingDelay m_Standing{m_Prefetch};
 };

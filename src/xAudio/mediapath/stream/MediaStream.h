@@ -30,6 +30,7 @@ public:
     AudioStatus getFrame(AudioFrame& frame) override;
     AudioStatus putFrame(const AudioFrame& frame) override;
     void setArrivals(FrameArrivals* arrivals) override;
+    bool shedSurplusFrame() override;
 
     void Pause(StreamDirection halves);
     void Resume(StreamDirection halves);

@@ -7,8 +7,14 @@ AudioStatus MediaStream::getFrame(AudioFrame& frame) {
     frame.type = m_ReceivePaused ? FrameType::None : FrameType::Audio;
     if (m_ReceivePaused) return AudioStatus::Ok;
     if (!std::exchange(m_Playing, true)) m_Playout.Reset();
-    m_Playout.Fill(frame.samples);
+    m_Playout.Fill(frame.samples, TurnClock::now());
     return AudioStatus::Ok;
+}
+
+bool MediaStream::shedSurplusFrame() {
+    const std::lock_guard lock(m_Mutex);
+    if (m_ReceivePaused || !m_Playing) return false;
+    return m_Playout.ShedSurplus(info().samplesPerFrame, TurnClock::now());
 }
 
 bool MediaStream::OnRxRtp(std::span<uint8_t> datagram) {
@@ -58,7 +64,7 @@ bool MediaStream::Receive(ByteView bytes) {
     if (order.restarted) {
         m_Playout.Reset();
     } else {
-        m_Playout.Put(header.sequence, packet->WithoutPadding());
+        m_Playout.Put(header.sequence, packet->WithoutPadding(), TurnClock::now());
         if (m_Arrivals && !m_ReceivePaused) m_Arrivals->notify();
     }
     if (m_Stream.direction == StreamDirection::Receive) SendRtcpIfDue(header.timestamp);

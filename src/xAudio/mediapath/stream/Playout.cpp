@@ -1,5 +1,10 @@
 #include "xAudio/mediapath/stream/Playout.h"
 
+#include <utility>
+
+#include "xAudio/mediapath/dsp/G711.h"
+#include "xAudio/mediapath/dsp/SilenceDetector.h"
+
 namespace ilumerio {
 namespace {
 
@@ -13,30 +18,66 @@ Playout::Playout(AudioCodec& codec, const StreamInfo& info)
       m_FrameSamples(info.codec.samplesPerFrame()),
       m_Conceals(info.codec.conceal),
       m_Jitter(codec.frameBytes(), info.jitterPrefetch, static_cast<size_t>(info.jitterMaximumMs / info.codec.frameMs)),
-      m_Decoded((kMaxFramesPerPayload + 1) * m_FrameSamples) {}
+      m_Decoded((kMaxFramesPerPayload + 1) * m_FrameSamples),
+      m_Waits(std::chrono::milliseconds(info.codec.frameMs)),
+      m_Pause(info.codec.info.clockRate, m_FrameSamples) {}
 
-void Playout::Put(uint16_t sequence, ByteView payload) {
-    if (payload.size() <= AudioCodec::kMaxPayload) m_Jitter.Put(sequence, payload);
+void Playout::Put(uint16_t sequence, ByteView payload, TurnClock::time_point arrived) {
+    if (payload.size() <= AudioCodec::kMaxPayload) m_Jitter.Put(sequence, payload, arrived);
 }
 
-void Playout::Fill(Samples frame) {
-    while (m_Decoded.size() < frame.size()) {
+bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
+    if (m_Served || !m_Waits.Surplus() || m_Decoded.size() > 0 || !m_Undecoded.empty() || !m_Jitter.Ready()) {
+        return false;
+    }
+    // Decoded all the same, so that a codec that remembers stays in step with the sender.
+    Serve(frameSamples, turn);
+    // Serving noted how long this frame had waited, which may end the surplus.
+    const auto level = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(m_Decoded.content())));
+    if (m_Waits.Surplus() && m_InPause && level <= m_Pause.threshold()) {
+        m_Decoded.clear();
+        m_Waits.Restart();
+        return !m_Jitter.Ready();
+    }
+    m_Served = true;
+    return false;
+}
+
+void Playout::Fill(Samples frame, TurnClock::time_point turn) {
+    if (!std::exchange(m_Served, false)) Serve(frame.size(), turn);
+    m_Decoded.take(frame);
+    m_InPause = m_Pause.detect(frame);
+}
+
+/// Decodes the turn's sound, and notes how long its frame had waited when it is a frame of its own.
+void Playout::Serve(size_t samples, TurnClock::time_point turn) {
+    const bool fresh = m_Decoded.size() == 0 && m_Undecoded.empty();
+    std::optional<TurnClock::duration> waited;
+    int payloads = 0;
+    while (m_Decoded.size() < samples) {
         if (m_Undecoded.empty()) {
             const JitterBuffer::State state = m_Jitter.Get(m_Payload);
             if (state != JitterBuffer::State::Frame) Conceal(state);
             m_LastState = state;
-            if (state != JitterBuffer::State::Frame) break;
+            if (state != JitterBuffer::State::Frame) {
+                payloads = -1;
+                break;
+            }
+            if (payloads++ == 0) waited = turn - m_Jitter.LastArrival();
             m_Undecoded = m_Payload;
         }
         DecodeNext();
     }
-    m_Decoded.take(frame);
+    const bool ownFrame = fresh && payloads == 1 && m_Undecoded.empty() && m_Decoded.size() == samples;
+    m_Waits.OnTurn(ownFrame ? waited : std::nullopt);
 }
 
 void Playout::Reset() {
     m_Jitter.Reset();
     m_Undecoded = {};
     m_Decoded.clear();
+    m_Waits.Restart();
+    m_Served = false;
 }
 
 void Playout::DecodeNext() {

@@ -1,20 +1,29 @@
 #pragma once
 
+#include "xAudio/mediapath/core/FrameWaits.h"
+#include "xAudio/mediapath/dsp/SilenceDetector.h"
 #include "xAudio/mediapath/rtp/JitterBuffer.h"
 #include "xAudio/mediapath/stream/StreamInfo.h"
 
 namespace ilumerio {
 
-/// Turns payloads of any length, in any order, into one frame of sound for each request. For one thread at a time.
+/// Turns payloads of any length, in any order, into one frame of sound for each turn. For one thread at a time.
 class Playout {
 public:
     Playout(AudioCodec& codec, const StreamInfo& info);
 
-    void Put(uint16_t sequence, ByteView payload);
-    void Fill(Samples frame);
+    void Put(uint16_t sequence, ByteView payload, TurnClock::time_point arrived = {});
+
+    /// Before the turn that begins at `turn`: when a frame more is held than the frames' pace needs, and the next is
+    /// silent in a pause of the far end's, lets it go. True when the turn's frame has then still to come, and is worth
+    /// a moment's wait.
+    bool ShedSurplus(size_t frameSamples, TurnClock::time_point turn);
+
+    void Fill(Samples frame, TurnClock::time_point turn = {});
     void Reset();
 
 private:
+    void Serve(size_t samples, TurnClock::time_point turn);
     void DecodeNext();
     void Conceal(JitterBuffer::State state);
 
@@ -26,6 +35,10 @@ private:
     Bytes m_Payload;
     ByteView m_Undecoded;  ///< The further frames of `m_Payload`.
     SampleQueue m_Decoded;
+    FrameWaits m_Waits;
+    SilenceDetector m_Pause;  ///< Of what is played, so that only a frame well within a pause goes.
+    bool m_InPause = false;
+    bool m_Served = false;  ///< The turn's frame was decoded before it, and kept.
 };
 
 }  // namespace ilumerio
