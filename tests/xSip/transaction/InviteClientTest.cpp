@@ -68,6 +68,25 @@ TEST_F(InviteClient, RingsForAsLongAsItTakesAndConnects) {
     ExpectNothingLeft();
 }
 
+// A call being forwarded (181) or queued (182) is as answered for the time-out as one that rings: the INVITE is no
+// longer repeated, and a change is cancelled at 36 s rather than ending the dialog.
+TEST_F(InviteClient, AnyProvisionalAnswerStopsTheRepeatsAndTheTimeOut) {
+    for (const int code : {181, 182, 199}) {
+        Answer(Begin(), code, "", "", "");
+        Pass(60s);
+        EXPECT_EQ(Happened(), Story{}) << code;
+
+        const Milliseconds cancelled = Now() + 36s;
+        const SipMessage hold = Begin(InviteChange::Hold);
+        Answer(hold, code);
+        Pass(37s);
+        EXPECT_EQ(Happened(), Story{std::to_string(cancelled.count()) + ":CANCEL"}) << code;
+        Answer(m_Sent.back(), 200);
+        Answer(hold, 487);
+        EXPECT_EQ(Happened(), (Story{"ACK", "HoldResult 487", "Result -100", "Result 487"})) << code;
+    }
+}
+
 TEST_F(InviteClient, BehindAProviderTheRouteSetRunsBackwardsFromTheRecordRoute) {
     m_Config.dialoutActive = true;
     Answer(Begin(), 200, "Record-Route: <sip:callee-side;lr>, <sip:caller-side;lr>\n");
