@@ -175,10 +175,17 @@ protected:
     /// branch.
     std::string RequestByAnotherPath(const std::string& method, const Dialog& dialog, const std::string& lines = "",
                                      const std::string& body = "") {
-        m_Path = ".other";
-        const std::string cseq = RequestAgain(method, dialog, lines, body);
+        return RequestLateByAnotherPath(m_CSeq, ".other", method, dialog, lines, body);
+    }
+
+    /// Sends the request of sequence number `cseq` again under a branch that ends in `path`.
+    std::string RequestLateByAnotherPath(int cseq, const std::string& path, const std::string& method,
+                                         const Dialog& dialog, const std::string& lines = "",
+                                         const std::string& body = "") {
+        m_Path = path;
+        const std::string sent = RequestLate(cseq, method, dialog, lines, body);
         m_Path.clear();
-        return cseq;
+        return sent;
     }
 
     int StatusOf(const std::string& request) { return Receive("SIP/2.0", request).StatusCode(); }
@@ -661,13 +668,20 @@ TEST_F(ScriptedServer, ALateCopyOfTheFirstInviteDoesNotRingAgain) {
         }
         alice.stack.Ok(call.callId, {{.port = 4000}});
         const Dialog dialog{.callId = call.callId, .toTag = Receive("SIP/2.0 200", invite).ToTag()};
+        // A copy that a fork brings by another path is refused as merged (RFC 3261 8.2.2.2), also once the INVITE's
+        // transaction has gone.
+        const auto merged = [&](const std::string& path) {
+            return StatusOf(RequestLateByAnotherPath(cseq, path, "INVITE", call, contact, kSdp)) == 482;
+        };
         if (acknowledged) {
             RequestAgain("ACK", dialog);
             RequestLate(cseq, "INVITE", call, contact, kSdp);
+            EXPECT_TRUE(merged(".during")) << "during the call";
         }
         EXPECT_EQ(StatusOf(Request("BYE", dialog)), 200);
         alice.Take("call " + call.callId + " Ended");
         RequestLate(cseq, "INVITE", call, contact, kSdp);
+        EXPECT_TRUE(merged(".after")) << "after the call";
         Pass(0s);
         EXPECT_FALSE(alice.Has("arrived")) << call.callId;
         EXPECT_FALSE(received.Has("SIP/2.0 1") || repeated.Has("SIP/2.0 1")) << "a copy was answered as new";

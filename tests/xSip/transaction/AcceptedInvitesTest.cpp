@@ -16,31 +16,35 @@ std::string Edited(std::string text, std::string_view from, std::string_view to)
     return text;
 }
 
-// Only a true copy is absorbed: a request that differs in any part of what a copy repeats is another one, and still
-// rings. Nothing is kept once the time is over.
-TEST(AcceptedInvites, AbsorbsOnlyCopiesAndOnlyInTime) {
+// Only a true copy is absorbed, and one brought by another path (RFC 3261 8.2.2.2) is told apart: a request that
+// differs in any other part of what a copy repeats is another one, and still rings. Nothing is kept once the time is
+// over.
+TEST(AcceptedInvites, KnowsOnlyCopiesAndOnlyInTime) {
+    using enum AcceptedInvites::Copy;
     AcceptedInvites accepted;
     const std::string invite = sample::Invite();
     accepted.Add(sample::Parsed(invite), Clock::now() + 36s);
 
     const struct {
         std::string what, from, to;
-        bool absorbed;
+        AcceptedInvites::Copy copy;
     } cases[] = {
-        {"a copy", "", "", true},
-        {"another branch", "branch=b1", "branch=b9", false},
-        {"another CSeq", "CSeq: 7", "CSeq: 8", false},
-        {"another From tag", "tag=his", "tag=hers", false},
-        {"another Call-ID", "Call-ID: call", "Call-ID: other", false},
-        {"an ACK", "INVITE", "ACK", false},
+        {"a copy", "", "", Repeat},
+        {"another branch", "branch=b1", "branch=b9", Merged},
+        {"another branch in a dialog", "branch=b1", "branch=b9", None},
+        {"another CSeq", "CSeq: 7", "CSeq: 8", None},
+        {"another From tag", "tag=his", "tag=hers", None},
+        {"another Call-ID", "Call-ID: call", "Call-ID: other", None},
+        {"an ACK", "INVITE", "ACK", None},
     };
     for (const auto& test : cases) {
-        const std::string text = test.from.empty() ? invite : Edited(invite, test.from, test.to);
-        EXPECT_EQ(accepted.Absorbs(sample::Parsed(text)), test.absorbed) << test.what;
+        std::string text = test.from.empty() ? invite : Edited(invite, test.from, test.to);
+        if (test.what.ends_with("in a dialog")) text = Edited(text, "To: <sip:ann@x.org>", "To: <sip:ann@x.org>;tag=t");
+        EXPECT_EQ(accepted.CopyOf(sample::Parsed(text)), test.copy) << test.what;
     }
 
     Clock::Advance(36s);
-    EXPECT_FALSE(accepted.Absorbs(sample::Parsed(invite)));
+    EXPECT_EQ(accepted.CopyOf(sample::Parsed(invite)), None);
     EXPECT_EQ(accepted.Size(), 0u) << "kept past its time";
 }
 
