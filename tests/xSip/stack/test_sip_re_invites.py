@@ -154,7 +154,8 @@ def test_a_change_that_the_far_end_never_decides_is_cancelled_and_refused(rig):
         receive("INVITE", containing="a=sendrecv"), reply("180 Ringing"), receive("CANCEL"), repeats("CANCEL"),
         receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
         request("BYE", 2), receive(200)])
-    for change, report, times in [("hold", "HoldRefused", 1), ("hold", "HoldRefused", 2), ("resume", "ResumeRefused", 1)]:
+    changes = [("hold", "HoldRefused", 1), ("hold", "HoldRefused", 2), ("resume", "ResumeRefused", 1)]
+    for change, report, times in changes:
         alice.do(change, call)
         alice.hurry_until(lambda: len(alice.reported(f"call {call} {report}")) == times, step=1)
     alice.do("hold", call)
