@@ -118,6 +118,16 @@ TEST_F(InviteClient, TheAckOfARefusedChangeGoesTheChangesWay) {
     Answer(hold, 487);
     EXPECT_EQ(Happened(), (Story{"36000:CANCEL", "ACK", "HoldResult 487", "Result -100", "Result 487"}));
     EXPECT_EQ(WayOf(m_Sent.back()), WayOf(hold));
+
+    // So too that of a refused call behind a provider whose INVITE carries the registration's route.
+    m_Config.serverKind = "IMS";
+    m_Config.ims.path = "<sip:edge;lr>";
+    m_Config.ims.serviceRoute = "<sip:core;lr>";
+    const SipMessage invite = Begin();
+    Answer(invite, 486);
+    EXPECT_EQ(WayOf(invite), "sip:bob@x.org;transport=UDP|Route: <sip:edge;lr>, <sip:core;lr>\r");
+    EXPECT_EQ(WayOf(m_Sent.back()), WayOf(invite)) << m_Sent.back().Text();
+    Happened();
     ExpectNothingLeft();
 }
 
