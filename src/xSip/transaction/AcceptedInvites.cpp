@@ -11,7 +11,8 @@ void AcceptedInvites::Add(const SipMessage& invite, Clock::time_point until) {
 }
 
 AcceptedInvites::Copy AcceptedInvites::CopyOf(const SipMessage& request) {
-    if (m_Added.empty() || request.Method() != SipMethod::Invite) return Copy::None;
+    // An answer names the INVITE in its CSeq line too, and is no copy of one.
+    if (m_Added.empty() || !request.IsRequest() || request.Method() != SipMethod::Invite) return Copy::None;
     const Clock::time_point now = Clock::now();
     Forget(now);
     Copy copy = Copy::None;

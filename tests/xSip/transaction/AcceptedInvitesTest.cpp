@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tests/xSip/message/Samples.h"
 
 namespace ilumerio {
@@ -25,21 +28,26 @@ TEST(AcceptedInvites, KnowsOnlyCopiesAndOnlyInTime) {
     const std::string invite = sample::Invite();
     accepted.Add(sample::Parsed(invite), Clock::now() + 36s);
 
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    const Edits otherPath = {{"branch=b1", "branch=b9"}};
     const struct {
-        std::string what, from, to;
+        std::string what;
+        Edits edits;
         AcceptedInvites::Copy copy;
     } cases[] = {
-        {"a copy", "", "", Repeat},
-        {"another branch", "branch=b1", "branch=b9", Merged},
-        {"another branch in a dialog", "branch=b1", "branch=b9", None},
-        {"another CSeq", "CSeq: 7", "CSeq: 8", None},
-        {"another From tag", "tag=his", "tag=hers", None},
-        {"another Call-ID", "Call-ID: call", "Call-ID: other", None},
-        {"an ACK", "INVITE", "ACK", None},
+        {"a copy", {}, Repeat},
+        {"another branch", otherPath, Merged},
+        {"another branch in a dialog", {otherPath[0], {"To: <sip:ann@x.org>", "To: <sip:ann@x.org>;tag=t"}}, None},
+        {"another CSeq", {{"CSeq: 7", "CSeq: 8"}}, None},
+        {"another From tag", {{"tag=his", "tag=hers"}}, None},
+        {"another Call-ID", {{"Call-ID: call", "Call-ID: other"}}, None},
+        {"an ACK", {{"INVITE", "ACK"}}, None},
+        {"an answer", {otherPath[0], {"INVITE sip:ann@10.0.0.5 SIP/2.0", "SIP/2.0 100 Trying"}}, None},
     };
     for (const auto& test : cases) {
-        std::string text = test.from.empty() ? invite : Edited(invite, test.from, test.to);
-        if (test.what.ends_with("in a dialog")) text = Edited(text, "To: <sip:ann@x.org>", "To: <sip:ann@x.org>;tag=t");
+        std::string text = invite;
+        for (const auto& [from, to] : test.edits)
+            text = Edited(text, from, to);
         EXPECT_EQ(accepted.CopyOf(sample::Parsed(text)), test.copy) << test.what;
     }
 
