@@ -34,6 +34,7 @@ struct SipCall {
     std::string mediaKey;
     bool hasPendingRequest = false;  ///< A re-INVITE of the peer waits for the engine's answer.
     std::string pendingRequest;
+    bool offerBeingChecked = false;  ///< A re-INVITE of the peer is open, and the engine has yet to hear of it.
     bool useDialoutConfig = false;
     bool autoEngage = false;
 

@@ -232,7 +232,7 @@ private:
     void WriteOcsInvite(std::string_view sdp);
     void WriteOffer(SipMethod method, const SipCall& call, const SipDialog& dialog, const SipChallenge& challenge,
                     std::string_view sdp, std::string_view headerLines = {});
-    void WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet, bool ofSuccess);
+    void WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeLines, bool ofSuccess);
 
     void BeginResponse(const SipMessage& request, int code);
     std::string ReturnPath(const SipMessage& request) const;

@@ -50,7 +50,14 @@ void UserAgent::HandleSIPMessage(ReceivedText received) {
 
     if (Transaction* transaction = core.transactions.Match(message)) return HandleInTransaction(*transaction, message);
     Log(LogModule::Sip, "SipStack::HandleSIPMessage   Transaction not found.");
-    if (core.acceptedInvites.Absorbs(message)) return;
+    switch (core.acceptedInvites.CopyOf(message)) {
+    case AcceptedInvites::Copy::Repeat:
+        return;
+    case AcceptedInvites::Copy::Merged:
+        return RefuseMerged(message);
+    case AcceptedInvites::Copy::None:
+        break;
+    }
     if (message.IsRequest() && RefusesMerged(message)) return;
     message.IsRequest() ? HandleRequest(std::move(message)) : outgoing.OnStrayResponse(message);
 }
@@ -79,7 +86,13 @@ bool UserAgent::RefusesMerged(const SipMessage& request) {
                first.FromTag() == request.FromTag();
     };
     if (!core.transactions.FindByCallId(request.CallId(), servesIt)) return false;
+    RefuseMerged(request);
+    return true;
+}
 
+/// Also once an accepted INVITE's transaction has gone, while its copies are absorbed: else one that a fork brought
+/// late would ring as a new call, or be taken for a change of the call.
+void UserAgent::RefuseMerged(const SipMessage& request) {
     Log(LogModule::Sip, "SipStack::HandleSIPMessage   Merged request, refused with %d.", sip_status::kLoopDetected);
     std::string refusal = request.BuildRefusal({sip_status::kLoopDetected});
     // A final answer to an INVITE is repeated until its ACK.
@@ -88,7 +101,6 @@ bool UserAgent::RefusesMerged(const SipMessage& request) {
     } else {
         core.Open<InviteServerTransaction>([&](auto& refuser) { refuser.RepeatAnswer(request, std::move(refusal)); });
     }
-    return true;
 }
 
 void UserAgent::HandleRequest(SipMessage&& request) {

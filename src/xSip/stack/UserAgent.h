@@ -64,6 +64,7 @@ private:
     // In UserAgent.cpp.
     void HandleInTransaction(Transaction& transaction, const SipMessage& message);
     bool RefusesMerged(const SipMessage& request);
+    void RefuseMerged(const SipMessage& request);
     // These take the message over: a new call's transaction keeps it.
     void HandleRequest(SipMessage&& request);
     void HandleInvite(SipMessage&& invite);

@@ -10,16 +10,23 @@ void AcceptedInvites::Add(const SipMessage& invite, Clock::time_point until) {
     m_Added.emplace_back(until, invite.CallId());
 }
 
-bool AcceptedInvites::Absorbs(const SipMessage& request) {
-    if (m_Added.empty() || request.Method() != SipMethod::Invite) return false;
+AcceptedInvites::Copy AcceptedInvites::CopyOf(const SipMessage& request) {
+    // An answer names the INVITE in its CSeq line too, and is no copy of one.
+    if (m_Added.empty() || !request.IsRequest() || request.Method() != SipMethod::Invite) return Copy::None;
     const Clock::time_point now = Clock::now();
     Forget(now);
+    Copy copy = Copy::None;
     const auto [first, last] = m_ByCallId.equal_range(request.CallId());
-    return std::any_of(first, last, [&](const auto& entry) {
-        const Accepted& accepted = entry.second;
-        return accepted.until > now && accepted.cseq == request.CSeq() && accepted.branch == request.Branch() &&
-               accepted.fromTag == request.FromTag();
-    });
+    for (auto entry = first; entry != last && copy != Copy::Repeat; ++entry) {
+        const Accepted& accepted = entry->second;
+        if (accepted.until <= now || accepted.cseq != request.CSeq() || accepted.fromTag != request.FromTag()) continue;
+        if (accepted.branch == request.Branch()) {
+            copy = Copy::Repeat;
+        } else if (request.ToTag().empty()) {
+            copy = Copy::Merged;
+        }
+    }
+    return copy;
 }
 
 void AcceptedInvites::Forget(Clock::time_point now) {

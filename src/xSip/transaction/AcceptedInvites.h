@@ -10,14 +10,21 @@
 namespace ilumerio {
 
 /// The INVITEs whose 200 needs no more repeating, its ACK having come or its call having ended. A copy of one that
-/// comes within 64*T1 of the 200 is absorbed (RFC 6026 7.1), or a late one would ring as a new call. Only what a copy
+/// comes within 64*T1 of the 200 is absorbed (RFC 6026 7.1), or a late one would ring as a new call; one that a fork
+/// brings by another path is refused as merged (RFC 3261 8.2.2.2). Only what a copy
 /// repeats is kept, apart from the open transactions, so that a call leaves behind no more than a few short texts.
 class AcceptedInvites {
 public:
+    enum class Copy {
+        None,
+        Repeat,  ///< The same Call-ID, From tag, CSeq and branch: absorbed.
+        Merged,  ///< The same but for the branch, and with no To tag: a fork brought it again by another path.
+    };
+
     void Add(const SipMessage& invite, Clock::time_point until);
 
-    /// A copy of an INVITE that was added: the same Call-ID, From tag, CSeq and branch.
-    bool Absorbs(const SipMessage& request);
+    /// Which copy of an INVITE that was added `request` is, if any.
+    Copy CopyOf(const SipMessage& request);
 
     size_t Size() const { return m_ByCallId.size(); }
 

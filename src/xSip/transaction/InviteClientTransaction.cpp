@@ -137,7 +137,9 @@ void InviteClientTransaction::OnProvisional(const SipMessage& response) {
     const int code = response.StatusCode();
     const bool alerting = code == kRinging || code == kSessionProgress;
     const bool known = alerting || code == kTrying;
-    if (known && m_State == TransactionState::Calling) m_State = TransactionState::Proceeding;
+    // Any provisional answer stops the repeats and timer B (RFC 3261 17.1.1.2): a call that is being forwarded (181)
+    // or queued (182) must not time out at 36 s.
+    if (m_State == TransactionState::Calling) m_State = TransactionState::Proceeding;
     if (m_Change != InviteChange::None) return;
 
     if (!response.ToTag().empty()) {

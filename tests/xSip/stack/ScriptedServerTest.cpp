@@ -1,6 +1,8 @@
 // What the real servers of test_sip_servers.py cannot be made to do, and the dialects that they do not speak.
 
+#include <atomic>
 #include <cctype>
+#include <functional>
 #include <regex>
 #include <set>
 #include <vector>
@@ -173,10 +175,17 @@ protected:
     /// branch.
     std::string RequestByAnotherPath(const std::string& method, const Dialog& dialog, const std::string& lines = "",
                                      const std::string& body = "") {
-        m_Path = ".other";
-        const std::string cseq = RequestAgain(method, dialog, lines, body);
+        return RequestLateByAnotherPath(m_CSeq, ".other", method, dialog, lines, body);
+    }
+
+    /// Sends the request of sequence number `cseq` again under a branch that ends in `path`.
+    std::string RequestLateByAnotherPath(int cseq, const std::string& path, const std::string& method,
+                                         const Dialog& dialog, const std::string& lines = "",
+                                         const std::string& body = "") {
+        m_Path = path;
+        const std::string sent = RequestLate(cseq, method, dialog, lines, body);
         m_Path.clear();
-        return cseq;
+        return sent;
     }
 
     int StatusOf(const std::string& request) { return Receive("SIP/2.0", request).StatusCode(); }
@@ -213,6 +222,24 @@ protected:
         Receive("ACK sip:bob");
         alice.Take("call " + id + " Answered");
         return invite;
+    }
+
+    /// A call from bob through the server, answered, and then his offer of video, which waits for our answer; returns
+    /// what tells the answers to that offer.
+    std::string VideoOfferOfACall(
+        const std::string& id, const std::function<void()>& beforeOffer = [] {}) {
+        const std::string invite = Request("INVITE", {id}, "", kSdp);
+        alice.Take("arrived " + id);
+        alice.stack.Ok(id, {{.port = 4000}});
+        const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
+
+        const std::string video =
+            kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
+        beforeOffer();
+        const std::string reInvite = Request("INVITE", {.callId = id, .toTag = localTag}, "", video);
+        Receive("SIP/2.0 100", reInvite);
+        alice.Take("call " + id + " VideoOffered");
+        return reInvite;
     }
 
     SipMessage SubscribeToBob() {
@@ -641,13 +668,20 @@ TEST_F(ScriptedServer, ALateCopyOfTheFirstInviteDoesNotRingAgain) {
         }
         alice.stack.Ok(call.callId, {{.port = 4000}});
         const Dialog dialog{.callId = call.callId, .toTag = Receive("SIP/2.0 200", invite).ToTag()};
+        // A copy that a fork brings by another path is refused as merged (RFC 3261 8.2.2.2), also once the INVITE's
+        // transaction has gone.
+        const auto merged = [&](const std::string& path) {
+            return StatusOf(RequestLateByAnotherPath(cseq, path, "INVITE", call, contact, kSdp)) == 482;
+        };
         if (acknowledged) {
             RequestAgain("ACK", dialog);
             RequestLate(cseq, "INVITE", call, contact, kSdp);
+            EXPECT_TRUE(merged(".during")) << "during the call";
         }
         EXPECT_EQ(StatusOf(Request("BYE", dialog)), 200);
         alice.Take("call " + call.callId + " Ended");
         RequestLate(cseq, "INVITE", call, contact, kSdp);
+        EXPECT_TRUE(merged(".after")) << "after the call";
         Pass(0s);
         EXPECT_FALSE(alice.Has("arrived")) << call.callId;
         EXPECT_FALSE(received.Has("SIP/2.0 1") || repeated.Has("SIP/2.0 1")) << "a copy was answered as new";
@@ -824,36 +858,39 @@ TEST_F(ScriptedServer, APeersRequestsAreAnsweredToThePeer) {
 
 TEST_F(ScriptedServer, APendingVideoOfferIsAnsweredToTheServer) {
     Dialout(false);
-    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
-    alice.Take("arrived c");
-    alice.stack.Ok("c", {{.port = 4000}});
-    const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
-
-    const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
-    const std::string reInvite = Request("INVITE", {.callId = "c", .toTag = localTag}, "", video);
-    Receive("SIP/2.0 100", reInvite);
-    alice.Take("call c VideoOffered");
+    const std::string reInvite = VideoOfferOfACall("c");
     alice.stack.AcceptPendingInvite("c", {.port = 4002});
     EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
 }
 
-// While the far end's offer of video waits for our answer, no offer of ours starts (RFC 3261 14.1), and the far end's
-// is still answered as the engine decides.
+// While the far end's offer of video waits for our answer, no change of video of ours starts (RFC 3261 14.1), and the
+// far end's is still answered as the engine decides. So too while the engine is being asked whether it may take the
+// offer, before it has heard of it: its own request may come just then.
 TEST_F(ScriptedServer, NoVideoOfOursStartsWhileTheFarEndsOfferWaits) {
+    std::atomic<bool> changeWhileAsked = false;
+    std::atomic<bool> addedWhileAsked = false;
+    alice.reports.whileAsked = [&] {
+        if (!changeWhileAsked.exchange(false)) return;
+        addedWhileAsked = alice.stack.AddVideo("c2", {.port = 4006});
+        alice.stack.RemoveVideo("c2");
+    };
     Dialout(false);
-    const std::string invite = Request("INVITE", {"c"}, "", kSdp);
-    alice.Take("arrived c");
-    alice.stack.Ok("c", {{.port = 4000}});
-    const std::string localTag = Receive("SIP/2.0 200", invite).ToTag();
 
-    const std::string video = kSdp + "m=video 6002 RTP/AVP 96\r\na=rtpmap:96 H263-1998/90000\r\na=fmtp:96 CIF=1\r\n";
-    const std::string reInvite = Request("INVITE", {.callId = "c", .toTag = localTag}, "", video);
-    Receive("SIP/2.0 100", reInvite);
-    alice.Take("call c VideoOffered");
-    EXPECT_FALSE(alice.stack.AddVideo("c", {.port = 4004}));
-    alice.stack.AcceptPendingInvite("c", {.port = 4002});
-    EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002"));
-    EXPECT_FALSE(received.Has("INVITE")) << "a second INVITE while the far end's was open";
+    for (const bool reported : {true, false}) {
+        const std::string id = reported ? "c" : "c2";
+        const std::string reInvite = VideoOfferOfACall(id, [&] { changeWhileAsked = !reported; });
+        const size_t open = alice.stack.OpenTransactions();
+        if (reported) {
+            EXPECT_FALSE(alice.stack.AddVideo(id, {.port = 4004}));
+            alice.stack.RemoveVideo(id);
+        }
+        EXPECT_FALSE(addedWhileAsked) << id;
+        // A change of video goes between peers, not to this server: it would be seen as a transaction of its own.
+        EXPECT_EQ(alice.stack.OpenTransactions(), open) << "a second INVITE while the far end's was open, " << id;
+        EXPECT_FALSE(alice.Has("media-removed")) << id;
+        alice.stack.AcceptPendingInvite(id, {.port = 4002});
+        EXPECT_THAT(Receive("SIP/2.0 200", reInvite).Body(), HasSubstr("m=video 4002")) << id;
+    }
 }
 
 // A new offer while the peer's last one waits for our answer is refused with a time to try again; one that crosses our

@@ -16,6 +16,12 @@ ITS_SECOND_ACK = re.compile(r"message sent.*\n\nACK .*\n(?:.+\n)*?CSeq: 2 ACK")
 TO_ITSELF = re.compile(r"message sent.*\n\n[A-Z]+ sip:sipp@")
 
 
+def requests_received(messages, method):
+    """The CSeq number and Request-URI of each request of `method` that SIPp received."""
+    pattern = rf"message received.*\n\n{method} (\S+) SIP/2\.0\n(?:.+\n)*?CSeq: (\d+) {method}"
+    return {cseq: uri for uri, cseq in re.findall(pattern, messages)}
+
+
 def answer_ours(status, body=NO_BODY):
     """Answers our last INVITE after requests of SIPp's own, which `reply` would answer instead."""
     return send(f"SIP/2.0 {status}", "[$invite_via]", "From:[$caller]", "To:[$callee]", "Call-ID: [call_id]",
@@ -55,6 +61,9 @@ def test_a_refused_change_leaves_the_call_as_it_was_unless_the_call_is_gone(rig)
     alice.expect(f"call {call} ResumeRefused")
     alice.expect(f"call {call} Ended")
     sipp.finish()  # Without a BYE, which the far end would not know either.
+    # Each ACK, of a refusal too, goes where its INVITE went: to SIPp's Contact (RFC 3261 17.1.1.3).
+    invites, acks = (requests_received(sipp.messages(), method) for method in ("INVITE", "ACK"))
+    assert len(acks) == 3 and all(uri == invites[cseq] for cseq, uri in acks.items()), (invites, acks)
 
 
 def test_a_change_while_the_last_waits_for_our_answer_is_refused_for_a_while(rig):
@@ -109,6 +118,22 @@ def test_an_invite_that_comes_again_by_another_path_is_refused_as_a_loop(rig):
     assert len(alice.reported("arrived")) == 1
 
 
+def test_a_copy_of_an_answered_invite_by_another_path_is_refused_as_a_loop(rig):
+    """The copy comes after our 200 was acknowledged, during the call and once it is over: it is refused as merged
+    (RFC 3261 8.2.2.2), and neither taken for a change of the call nor rung as a new one."""
+    alice, sipp, call = called_by_sipp(rig, [
+        request("INVITE", 1, SDP, in_dialog=False), receive(482),
+        request("ACK", 1, in_dialog=False, branch="[branch-2]"),
+        receive("BYE"), reply("200 OK"),  # Ours: SIPp's would take the refusal's To tag for the dialog's.
+        request("INVITE", 1, SDP, in_dialog=False), receive(482),
+        request("ACK", 1, in_dialog=False, branch="[branch-2]")])
+    wait_until(lambda: "482 Loop Detected" in sipp.messages(), "the refusal during the call")
+    alice.do("end", call)
+    sipp.finish()
+    assert len(alice.reported("arrived")) == 1
+    assert sipp.messages().count("482 Loop Detected") >= 2
+
+
 def test_a_change_that_nobody_answers_ends_the_call(rig):
     """The far end takes our hold and is gone: no answer at all ends the dialog as a 408 would (RFC 3261 14.1)."""
     alice, sipp, call = called_by_sipp(rig, [receive("INVITE", containing="a=sendonly")])
@@ -119,18 +144,20 @@ def test_a_change_that_nobody_answers_ends_the_call(rig):
 
 
 def test_a_change_that_the_far_end_never_decides_is_cancelled_and_refused(rig):
-    """SIPp takes our hold with a 100 and our resume with a 180, and decides neither: each is cancelled (RFC 3261 9.1).
-    The hold ends with the 487 to its CANCEL; the resume, whose CANCEL is not answered either, 64*T1 later. The call
-    goes on as it was (14.1)."""
+    """SIPp takes our holds with a 182 (queued) and a 100 and our resume with a 180, and decides none: each is
+    cancelled (RFC 3261 9.1), whatever its provisional answer (17.1.1.2). A hold ends with the 487 to its CANCEL; the
+    resume, whose CANCEL is not answered either, 64*T1 later. The call goes on as it was (14.1)."""
+    cancelled_hold = [receive("CANCEL"), reply("200 OK"), answer_ours("487 Request Terminated"), receive("ACK")]
     alice, sipp, call = called_by_sipp(rig, [
-        receive("INVITE", containing="a=sendonly"), reply("100 Trying"),
-        receive("CANCEL"), reply("200 OK"), answer_ours("487 Request Terminated"), receive("ACK"),
+        receive("INVITE", containing="a=sendonly"), reply("182 Queued"), *cancelled_hold,
+        receive("INVITE", containing="a=sendonly"), reply("100 Trying"), *cancelled_hold,
         receive("INVITE", containing="a=sendrecv"), reply("180 Ringing"), receive("CANCEL"), repeats("CANCEL"),
         receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
         request("BYE", 2), receive(200)])
-    for change, report in [("hold", "HoldRefused"), ("resume", "ResumeRefused")]:
+    changes = [("hold", "HoldRefused", 1), ("hold", "HoldRefused", 2), ("resume", "ResumeRefused", 1)]
+    for change, report, times in changes:
         alice.do(change, call)
-        alice.hurry_until(lambda: alice.reported(f"call {call} {report}"), step=1)
+        alice.hurry_until(lambda: len(alice.reported(f"call {call} {report}")) == times, step=1)
     alice.do("hold", call)
     sipp.finish()
     alice.expect(f"call {call} HoldConfirmed")

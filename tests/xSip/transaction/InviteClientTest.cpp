@@ -1,5 +1,6 @@
 #include "tests/xSip/transaction/TransactionFixture.h"
 #include "xSip/transaction/InviteClientTransaction.h"
+#include "xUtil/text/Text.h"
 
 namespace ilumerio {
 namespace {
@@ -65,6 +66,68 @@ TEST_F(InviteClient, RingsForAsLongAsItTakesAndConnects) {
     // The ACK of a 2xx is a transaction of its own.
     EXPECT_THAT(m_Sent.back().Branch(), testing::AllOf(testing::StartsWith("z9hG4bK"), testing::Ne(invite.Branch())));
     EXPECT_EQ(m_Sent.back().ToTag(), "his");
+    ExpectNothingLeft();
+}
+
+// A call being forwarded (181) or queued (182) is as answered for the time-out as one that rings: the INVITE is no
+// longer repeated, and a change is cancelled at 36 s rather than ending the dialog.
+TEST_F(InviteClient, AnyProvisionalAnswerStopsTheRepeatsAndTheTimeOut) {
+    for (const int code : {181, 182, 199}) {
+        Answer(Begin(), code, "", "", "");
+        Pass(60s);
+        EXPECT_EQ(Happened(), Story{}) << code;
+
+        const Milliseconds cancelled = Now() + 36s;
+        const SipMessage hold = Begin(InviteChange::Hold);
+        Answer(hold, code);
+        Pass(37s);
+        EXPECT_EQ(Happened(), Story{std::to_string(cancelled.count()) + ":CANCEL"}) << code;
+        Answer(m_Sent.back(), 200);
+        Answer(hold, 487);
+        EXPECT_EQ(Happened(), (Story{"ACK", "HoldResult 487", "Result -100", "Result 487"})) << code;
+    }
+}
+
+/// The Request-URI and the Route lines of a request: where it goes.
+std::string WayOf(const SipMessage& request) {
+    std::string way;
+    for (const std::string& line : Split(request.Text(), '\n')) {
+        if (way.empty()) way = TextBetween(line, " ", " SIP/2.0");
+        if (line.starts_with("Route:")) way += "|" + line;
+    }
+    return way;
+}
+
+// The ACK of a refused change goes the change's own way, to the far end's Contact through the dialog's route, as does
+// that of the 487 after the change was cancelled (RFC 3261 17.1.1.3).
+TEST_F(InviteClient, TheAckOfARefusedChangeGoesTheChangesWay) {
+    using enum InviteChange;
+    for (const InviteChange change : {Hold, Resume, AddVideo, RemoveVideo}) {
+        const SipMessage reInvite = Begin(change);
+        EXPECT_EQ(WayOf(reInvite), "sip:bob@10.0.0.9;ob|Route: <sip:p1;lr>, <sip:p2;lr>\r");
+        Answer(reInvite, 488);
+        EXPECT_EQ(WayOf(m_Sent.back()), WayOf(reInvite)) << m_Sent.back().Text();
+        EXPECT_EQ(m_Sent.back().Branch(), reInvite.Branch());
+        Happened();
+    }
+
+    const SipMessage hold = Begin(Hold);
+    Answer(hold, 100);
+    Pass(36s);
+    Answer(m_Sent.back(), 200);
+    Answer(hold, 487);
+    EXPECT_EQ(Happened(), (Story{"36000:CANCEL", "ACK", "HoldResult 487", "Result -100", "Result 487"}));
+    EXPECT_EQ(WayOf(m_Sent.back()), WayOf(hold));
+
+    // So too that of a refused call behind a provider whose INVITE carries the registration's route.
+    m_Config.serverKind = "IMS";
+    m_Config.ims.path = "<sip:edge;lr>";
+    m_Config.ims.serviceRoute = "<sip:core;lr>";
+    const SipMessage invite = Begin();
+    Answer(invite, 486);
+    EXPECT_EQ(WayOf(invite), "sip:bob@x.org;transport=UDP|Route: <sip:edge;lr>, <sip:core;lr>\r");
+    EXPECT_EQ(WayOf(m_Sent.back()), WayOf(invite)) << m_Sent.back().Text();
+    Happened();
     ExpectNothingLeft();
 }
 

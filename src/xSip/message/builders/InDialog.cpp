@@ -20,6 +20,22 @@ MessageWriter& TransferAddressing(MessageWriter& writer, const SipMessage& reque
         .CallIdAndCSeq();
 }
 
+/// The Request-URI of a request that we built.
+std::string_view RequestUriOf(const HeaderLines& lines) {
+    const std::string_view start = lines.StartLine();
+    const size_t uriStart = start.find(' ') + 1;
+    return start.substr(uriStart, start.rfind(' ') - uriStart);
+}
+
+/// The Route lines of a request that we built, as they stand.
+std::string RouteLinesOf(const HeaderLines& lines) {
+    std::string routes;
+    for (const HeaderLine& line : lines) {
+        if (line.Is(sip_header::kRoute)) routes += std::string(line.text) + "\r\n";
+    }
+    return routes;
+}
+
 }  // namespace
 
 void SipMessage::BuildCancel(const SipCall& call, const SipMessage& invite) {
@@ -50,14 +66,10 @@ void SipMessage::BuildReInviteCancel(const SipMessage& reInvite) {
     CopyTransactionKey(reInvite);
 
     const HeaderLines& lines = reInvite.Headers();
-    const std::string_view start = lines.StartLine();
-    const size_t uriStart = start.find(' ') + 1;
     MessageWriter writer(*this);
-    writer.RequestLine(start.substr(uriStart, start.rfind(' ') - uriStart));
-    for (const HeaderLine& line : lines) {
-        if (line.Is(sip_header::kRoute)) writer.Header(line.text);
-    }
-    writer.Header(lines.First(sip_header::kVia).text)
+    writer.RequestLine(RequestUriOf(lines))
+        .Lines(RouteLinesOf(lines))
+        .Header(lines.First(sip_header::kVia).text)
         .Header(lines.First(sip_header::kFrom).text)
         .Header(lines.First(sip_header::kTo).text)
         .CallIdAndCSeq()
@@ -66,22 +78,29 @@ void SipMessage::BuildReInviteCancel(const SipMessage& reInvite) {
 }
 
 void SipMessage::BuildInviteAck(const SipMessage& invite, std::string_view routeSet, bool ofSuccess) {
-    WriteAck(invite, TargetUri(Config(), invite.m_RemoteParty) + TransportParameter(Config()), routeSet, ofSuccess);
+    if (ofSuccess) {
+        return WriteAck(invite, TargetUri(Config(), invite.m_RemoteParty) + TransportParameter(Config()),
+                        RouteHeaderLines(routeSet), true);
+    }
+    // That of a failure belongs to the INVITE's transaction, and takes the INVITE's own way: its Request-URI and its
+    // Route lines (RFC 3261 17.1.1.3). A re-INVITE went to the far end's Contact through the dialog's route.
+    const HeaderLines& lines = invite.Headers();
+    WriteAck(invite, RequestUriOf(lines), RouteLinesOf(lines), false);
 }
 
 void SipMessage::BuildInviteAckToContact(const SipMessage& invite, std::string_view contact,
                                          std::string_view routeSet) {
-    WriteAck(invite, AddressOf(contact), routeSet, true);
+    WriteAck(invite, AddressOf(contact), RouteHeaderLines(routeSet), true);
 }
 
-void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeSet, bool ofSuccess) {
+void SipMessage::WriteAck(const SipMessage& invite, std::string_view uri, std::string_view routeLines, bool ofSuccess) {
     m_Method = SipMethod::Ack;
     CopyTransactionKey(invite);
     if (ofSuccess) m_Branch = NewBranch();
     const std::string callee = PartyAddress(Config(), invite.m_RemoteParty);
     SetText(MessageWriter(*this)
                 .RequestLine(uri)
-                .Lines(RouteHeaderLines(routeSet))
+                .Lines(routeLines)
                 .Lines(SignedRequestLine(*this, callee))
                 .To(Config().displayName, callee)
                 .From(EpidParameter(Config()))

@@ -17,6 +17,12 @@ void TakeRemoteVideo(SdpMedia& video, const SdpMedia& remote) {
     video.FrameRate = remote.FrameRate;
 }
 
+/// The far end's offer is open: being checked, or waiting for the engine's answer. No INVITE of ours may start then
+/// (RFC 3261 14.1).
+bool PeerOfferOpen(const Call& call) {
+    return call.hasPendingRequest || call.offerBeingChecked;
+}
+
 }  // namespace
 
 void CallChanges::Hold(const std::string& callId, bool hold) {
@@ -26,7 +32,7 @@ void CallChanges::Hold(const std::string& callId, bool hold) {
     // No INVITE of ours may start while another is open in either direction (RFC 3261 14.1): our video change, or the
     // far end's offer that waits for our answer. The far end would refuse it, and the caller hears of it as of that
     // refusal.
-    if (call->hasPendingRequest || OpenVideoChange(callId)) {
+    if (PeerOfferOpen(*call) || OpenVideoChange(callId)) {
         Log(LogModule::Sip, "Tried To Hold Call [%s] and Not Allowed", callId);
         return ReportHold(callId, hold, false);
     }
@@ -37,7 +43,7 @@ bool CallChanges::AddVideo(const std::string& callId, const LocalStream& video) 
     Call* call = m_Calls.FindWithDialog(callId);
     // Refused as a hold is while another INVITE of the call is open (RFC 3261 14.1), ours or the far end's offer that
     // waits for our answer: the engine drops the video it set up, and leaves that offer as it is.
-    if (OpenVideoChange(callId) || OpenHoldChange(callId) || (call && call->hasPendingRequest)) {
+    if (OpenVideoChange(callId) || OpenHoldChange(callId) || (call && PeerOfferOpen(*call))) {
         Log(LogModule::Sip, "Tried To Add Video to Call [%s] and Not Allowed", callId);
         return false;
     }
@@ -50,10 +56,12 @@ bool CallChanges::AddVideo(const std::string& callId, const LocalStream& video) 
 }
 
 void CallChanges::RemoveVideo(const std::string& callId, const std::string& medium) {
-    // While our hold is open too, and then the video stays as it is, as after a refusal of the same kind.
-    if (OpenVideoChange(callId) || OpenHoldChange(callId))
+    Call* call = m_Calls.Find(callId);
+    // While our hold or the far end's offer is open too, and then the video stays as it is, as after a refusal of the
+    // same kind. The far end's offer is still answered as the engine decides.
+    if (OpenVideoChange(callId) || OpenHoldChange(callId) || (call && PeerOfferOpen(*call)))
         return Log(LogModule::Sip, "Tried To Remove Video from Call [%s] and Not Allowed", callId);
-    if (Call* call = m_Calls.Find(callId)) {
+    if (call) {
         m_Calls.ResetVideo(*call);
         call->conferenceAttributes.clear();
         if (call->dialog) SendReInvite(*call, InviteChange::RemoveVideo);
@@ -173,7 +181,10 @@ void CallChanges::OnVideoOffer(Call& call, const SipMessage& invite, const SipCa
         answer.BuildOkWithOffer(invite, invite.GetDialogInfo(), call, invite.RouteSet(), sip_status::kOk);
         Reply(invite, answer.Text());
     } else {
+        // The engine is asked without our lock, and a change of ours that it sends meanwhile must not cross this offer.
+        call.offerBeingChecked = true;
         m_Core.Ask(&StackCallback::HasSingleActiveCall, [this, invite, offer](bool allowed) {
+            if (Call* asked = m_Calls.Find(invite.CallId())) asked->offerBeingChecked = false;
             Reply(invite, allowed ? invite.BuildEmptyResponse(sip_status::kTrying)
                                   : invite.BuildRefusal({sip_status::kTemporarilyUnavailable}));
             if (allowed) AwaitVideoDecision(invite, offer);
