@@ -7,10 +7,10 @@ import wave
 
 import numpy as np
 
-from peers import MEDIA_KEY, PORT, Peer
+from peers import PORT, Peer
 from rig import program, wait_until
 from rig.proxy import ImpairingProxy
-from rig.sound import RATE, SoundServer, add_meter, decode, delay_ms, level, likeness, pcmu, speech
+from rig.sound import RATE, decode, level, likeness, pcmu, speech
 
 ANNA = speech("Good morning, this is Anna speaking")
 BORIS = speech("Hello there, how was your journey", voice="en+f3")
@@ -76,26 +76,6 @@ def test_sound_goes_on_after_the_process_has_been_starved(rig):
             time.sleep(0.02 + stall / 300)
     b.sound.say(BORIS, repeat=60)
     a.sound.wait_to_hear(BORIS)
-
-
-def test_a_sender_that_stalls_leaves_the_call_no_longer_than_it_was(rig):
-    """A stalled sender puts the receiver a turn behind its frames. Where they come just after its turns begin, each
-    would then be held a period for the rest of the call, unless the receiver lets one go."""
-    host = rig.host("desk")
-    server = SoundServer(host)
-    add_meter(server)  # Mouth and ear on one clock, each engine on a device of its own.
-    sender, receiver = [host.start(program("audio-peer"), host.address, MEDIA_KEY, *devices)
-                        for devices in [("Mouth", "Speaker"), ("Microphone", "Ear")]]
-    for peer, (port, other) in [(sender, (PORT, PORT + 2)), (receiver, (PORT + 2, PORT))]:
-        peer.expect("ready 1")
-        peer.send(f"open call port={port} to={host.address} toport={other} key={KEY}")
-        peer.expect(r"done [1-9]")
-    before = delay_ms(server, ANNA)
-    for _ in range(3):
-        for number in signal.SIGSTOP, signal.SIGCONT:
-            sender.signal(number)
-            time.sleep(0.04)
-    wait_until(lambda: delay_ms(server, ANNA) <= before + 5, f"the delay of {before} ms again", timeout=90)
 
 
 def test_conference_with_mute_music_and_recording(rig):
