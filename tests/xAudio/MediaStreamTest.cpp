@@ -158,6 +158,27 @@ TEST(MediaStream, APausedSenderOnlyKeepsADirectPathOpen) {
     }
 }
 
+// Unmuting resumes both halves of a call whose far end is being heard: not a frame of it may go missing. A receiver
+// that pauses forgets what it held, and what comes during the pause is not played after it.
+TEST(MediaStream, OnlyAPausedReceiverForgetsWhatItHeld) {
+    const TestStream b(PlainInfo());
+    b.Receive(Rtp(1, Bytes(160, kCodeA)));
+    b.Receive(Rtp(2, Bytes(160, kCodeB)));
+    EXPECT_THAT(b.Hear(), Each(kSampleA));
+    b.stream->Pause(StreamDirection::Send);
+    b.stream->Resume(StreamDirection::Both);
+    EXPECT_THAT(b.Hear(), Each(kSampleB));
+
+    b.Receive(Rtp(3, Bytes(160, kCodeA)));
+    b.stream->Pause(StreamDirection::Receive);
+    b.Receive(Rtp(4, Bytes(160, kCodeA)));
+    EXPECT_THAT(b.Hear(), Each(0));
+    b.stream->Resume(StreamDirection::Both);
+    EXPECT_THAT(b.Hear(), Each(0));
+    b.Receive(Rtp(5, Bytes(160, kCodeB)));
+    EXPECT_THAT(b.Hear(), Each(kSampleB));
+}
+
 // A far end that holds the call gets nothing, not even what keeps a path open, whatever our own hold or mute does, and
 // is still heard: it may play music to us.
 TEST(MediaStream, AFarEndThatHoldsTheCallIsSentNothingButStillHeard) {
