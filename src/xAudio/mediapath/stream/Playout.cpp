@@ -77,7 +77,7 @@ void Playout::Reset() {
     m_Undecoded = {};
     m_Decoded.clear();
     m_Waits.Restart();
-    m_Served = false;
+    m_Served = m_Heard = false;
 }
 
 void Playout::DecodeNext() {
@@ -85,16 +85,18 @@ void Playout::DecodeNext() {
     const size_t size = wholeFrames ? m_Codec.frameBytes() : m_Undecoded.size();
     if (const size_t count = m_Codec.decode(m_Undecoded.first(size), m_Decoded.spare())) {
         m_Decoded.grow(count);
+        m_Heard = true;
     } else {
         m_Decoded.appendSilence(m_FrameSamples);
     }
     m_Undecoded = m_Undecoded.subspan(size);
 }
 
-/// Of a run of missing frames only the first is made up.
+/// Of a run of missing frames only the first is made up, and never from what was heard before the last reset: after a
+/// pause or a change of sender that would be a burst of stale sound.
 void Playout::Conceal(JitterBuffer::State state) {
     const bool stillMissing = state == JitterBuffer::State::Missing && m_LastState == state;
-    if (m_Conceals && !stillMissing && m_Codec.recover(m_Decoded.spare().first(m_FrameSamples))) {
+    if (m_Conceals && m_Heard && !stillMissing && m_Codec.recover(m_Decoded.spare().first(m_FrameSamples))) {
         m_Decoded.grow(m_FrameSamples);
     } else {
         m_Decoded.appendSilence(m_FrameSamples - m_Decoded.size());

@@ -39,6 +39,7 @@ private:
     SilenceDetector m_Pause;  ///< Of what is played, so that only a frame well within a pause goes.
     bool m_InPause = false;
     bool m_Served = false;  ///< The turn's frame was decoded before it, and kept.
+    bool m_Heard = false;   ///< Sound was decoded since the last reset, so that a missing frame may be made up from it.
 };
 
 }  // namespace ilumerio
