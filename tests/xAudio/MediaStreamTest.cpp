@@ -179,8 +179,8 @@ TEST(MediaStream, OnlyAPausedReceiverForgetsWhatItHeld) {
     EXPECT_THAT(b.Hear(), Each(kSampleB));
 }
 
-// A frame that is missing is made up from the sound before it, but not from the sound before a pause: after the hold
-// that would be a burst of what the far end said before it.
+// A frame that is missing is made up from the sound before it, also across a new path of the far end's, but not from
+// the sound before a pause: after the hold that would be a burst of what the far end said before it.
 TEST(MediaStream, MakesUpNothingFromBeforeAPause) {
     StreamInfo info = PlainInfo();
     info.codec.conceal = true;
@@ -197,6 +197,10 @@ TEST(MediaStream, MakesUpNothingFromBeforeAPause) {
     talk();
     a.Say(0, 3);  // Lost.
     EXPECT_GT(Rms(b.Hear()), 2000);
+
+    talk();
+    b.wire->listener->OnSourceChanged();
+    EXPECT_GT(Rms(b.Hear()), 2000);  // While the buffer fills again.
 
     talk();
     b.stream->Pause(StreamDirection::Receive);

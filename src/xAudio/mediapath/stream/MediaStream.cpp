@@ -43,7 +43,7 @@ void MediaStream::Pause(StreamDirection halves) {
     if (Includes(halves, StreamDirection::Send)) m_SendPaused = true;
     if (Includes(halves, StreamDirection::Receive)) {
         m_ReceivePaused = true;
-        m_Playout.Reset();
+        m_Playout.Forget();
     }
 }
 
@@ -51,7 +51,7 @@ void MediaStream::Pause(StreamDirection halves) {
 /// unmuting resumes both halves, and emptying its buffer then would cut a hole into the far end's speech.
 void MediaStream::Resume(StreamDirection halves) {
     const std::lock_guard lock(m_Mutex);
-    if (m_ReceivePaused) m_Playout.Reset();
+    if (m_ReceivePaused) m_Playout.Forget();
     if (Includes(halves, StreamDirection::Send)) m_SendPaused = false;
     if (Includes(halves, StreamDirection::Receive)) m_ReceivePaused = false;
 }

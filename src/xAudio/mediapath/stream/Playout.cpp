@@ -77,7 +77,12 @@ void Playout::Reset() {
     m_Undecoded = {};
     m_Decoded.clear();
     m_Waits.Restart();
-    m_Served = m_Heard = false;
+    m_Served = false;
+}
+
+void Playout::Forget() {
+    Reset();
+    m_Heard = false;
 }
 
 void Playout::DecodeNext() {
@@ -92,8 +97,7 @@ void Playout::DecodeNext() {
     m_Undecoded = m_Undecoded.subspan(size);
 }
 
-/// Of a run of missing frames only the first is made up, and never from what was heard before the last reset: after a
-/// pause or a change of sender that would be a burst of stale sound.
+/// Of a run of missing frames only the first is made up, and never from what was heard before a pause.
 void Playout::Conceal(JitterBuffer::State state) {
     const bool stillMissing = state == JitterBuffer::State::Missing && m_LastState == state;
     if (m_Conceals && m_Heard && !stillMissing && m_Codec.recover(m_Decoded.spare().first(m_FrameSamples))) {
