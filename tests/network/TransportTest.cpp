@@ -26,9 +26,6 @@ struct Listener : SockTimerListener, test::Inbox<std::string> {
     void OnUnsent(const std::vector<std::string>& texts) override { Push("unsent " + Join(texts, ",")); }
 };
 
-// More than one call's worth, of mixed sizes: each arrives as a datagram of its own, in its order, also where the
-// path refuses runs of equal datagrams sent as one message (the system does without checksums), the first refusal
-// coming after a lone datagram sent in the same call.
 // A far end of ours on a port that is taken stops the test that wants it, and says which port.
 TEST(UdpSocket, ATestPeerOnAPortThatIsTakenSaysSo) {
     const test::UdpPeer first;
@@ -41,6 +38,9 @@ TEST(UdpSocket, ATestPeerOnAPortThatIsTakenSaysSo) {
     }
 }
 
+// More than one call's worth, of mixed sizes: each arrives as a datagram of its own, in its order, also where the
+// path refuses runs of equal datagrams sent as one message (the system does without checksums), the first refusal
+// coming after a lone datagram sent in the same call.
 TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
     for (const int withoutChecksums : {0, 1}) {
         test::UdpPeer receiver;
