@@ -26,6 +26,18 @@ struct Listener : SockTimerListener, test::Inbox<std::string> {
     void OnUnsent(const std::vector<std::string>& texts) override { Push("unsent " + Join(texts, ",")); }
 };
 
+// A far end of ours on a port that is taken stops the test that wants it, and says which port.
+TEST(UdpSocket, ATestPeerOnAPortThatIsTakenSaysSo) {
+    const test::UdpPeer first;
+    try {
+        const test::UdpPeer second(first.Address());
+        ADD_FAILURE() << "bound twice to " << first.Address().ToString();
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::address_in_use);
+        EXPECT_NE(std::string(error.what()).find(first.Address().ToString()), std::string::npos) << error.what();
+    }
+}
+
 // More than one call's worth, of mixed sizes: each arrives as a datagram of its own, in its order, also where the
 // path refuses runs of equal datagrams sent as one message (the system does without checksums), the first refusal
 // coming after a lone datagram sent in the same call.

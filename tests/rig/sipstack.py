@@ -41,9 +41,10 @@ class SipStack:
         self.do("peer", other.user, other.host.address, other.port)
 
     def use_server(self, address, domain="sip.test", password="", port=5060, transport=UDP, expiry=3600,
-                   presence=False, certificate="", as_main_account=False):
+                   presence=False, certificate="", as_main_account=False, kind=""):
+        """`kind` is the server's, as the account names it: "VCS", "IMS", "OCS" or none."""
         self.do("connect" if as_main_account else "dialout", address, port, transport, domain, self.user, password,
-                expiry, presence, certificate)
+                expiry, presence, certificate, kind)
 
     def advance(self, seconds):
         self.do("advance", round(seconds * 1000))

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
+#include <system_error>
 
 #include "platform/net/TcpSocket.h"
 #include "platform/net/UdpSocket.h"
@@ -10,9 +12,17 @@
 /// The far ends of sockets under test. Their calls wait, and give up after `kPatience`.
 namespace ilumerio::test {
 
+/// A socket that could not be had ends the test or benchmark at once, saying why: on a port that is taken, it would
+/// otherwise pass or fail for a reason of its own.
+template <typename Held>
+Held Opened(Held socket, Endpoint local) {
+    if (!socket) throw std::system_error(errno, std::generic_category(), "no socket on " + local.ToString());
+    return socket;
+}
+
 class UdpPeer {
 public:
-    explicit UdpPeer(Endpoint local = {kLoopbackAddress, 0}) : m_Socket(UdpSocket::Bind(local)) {}
+    explicit UdpPeer(Endpoint local = {kLoopbackAddress, 0}) : m_Socket(Opened(UdpSocket::Bind(local), local)) {}
 
     Endpoint Address() const { return m_Socket.LocalEndpoint(); }
     const UdpSocket& GetSocket() const { return m_Socket; }
@@ -75,7 +85,7 @@ public:
     }
 
 private:
-    TcpListener m_Listener = TcpListener::Listen({kLoopbackAddress, 0});
+    TcpListener m_Listener = Opened(TcpListener::Listen({kLoopbackAddress, 0}), {kLoopbackAddress, 0});
 };
 
 }  // namespace ilumerio::test

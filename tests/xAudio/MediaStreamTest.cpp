@@ -158,6 +158,58 @@ TEST(MediaStream, APausedSenderOnlyKeepsADirectPathOpen) {
     }
 }
 
+// Unmuting resumes both halves of a call whose far end is being heard: not a frame of it may go missing. A receiver
+// that pauses forgets what it held, and what comes during the pause is not played after it.
+TEST(MediaStream, OnlyAPausedReceiverForgetsWhatItHeld) {
+    const TestStream b(PlainInfo());
+    b.Receive(Rtp(1, Bytes(160, kCodeA)));
+    b.Receive(Rtp(2, Bytes(160, kCodeB)));
+    EXPECT_THAT(b.Hear(), Each(kSampleA));
+    b.stream->Pause(StreamDirection::Send);
+    b.stream->Resume(StreamDirection::Both);
+    EXPECT_THAT(b.Hear(), Each(kSampleB));
+
+    b.Receive(Rtp(3, Bytes(160, kCodeA)));
+    b.stream->Pause(StreamDirection::Receive);
+    b.Receive(Rtp(4, Bytes(160, kCodeA)));
+    EXPECT_THAT(b.Hear(), Each(0));
+    b.stream->Resume(StreamDirection::Both);
+    EXPECT_THAT(b.Hear(), Each(0));
+    b.Receive(Rtp(5, Bytes(160, kCodeB)));
+    EXPECT_THAT(b.Hear(), Each(kSampleB));
+}
+
+// A frame that is missing is made up from the sound before it, also across a new path of the far end's, but not from
+// the sound before a pause: after the hold that would be a burst of what the far end said before it.
+TEST(MediaStream, MakesUpNothingFromBeforeAPause) {
+    StreamInfo info = PlainInfo();
+    info.codec.conceal = true;
+    info.jitterPrefetch = 2;
+    const TestStream a(info), b(info);
+    const auto talk = [&] {
+        for (int i = 0; i < 4; ++i) {
+            Signal tone = Sine(200, 160);
+            a.stream->putFrame({FrameType::Audio, tone});
+            a.DeliverTo(b);
+            b.Hear();
+        }
+    };
+    talk();
+    a.Say(0, 3);  // Lost.
+    EXPECT_GT(Rms(b.Hear()), 2000);
+
+    talk();
+    b.wire->listener->OnSourceChanged();
+    EXPECT_GT(Rms(b.Hear()), 2000);  // While the buffer fills again.
+
+    talk();
+    b.stream->Pause(StreamDirection::Receive);
+    b.stream->Resume(StreamDirection::Both);
+    EXPECT_THAT(b.Hear(), Each(0));  // Nothing has come since.
+    b.Receive(Rtp(9000, Bytes(160, kCodeA)));
+    EXPECT_THAT(b.Hear(), Each(0));  // Only the first of the two frames to wait for.
+}
+
 // A far end that holds the call gets nothing, not even what keeps a path open, whatever our own hold or mute does, and
 // is still heard: it may play music to us.
 TEST(MediaStream, AFarEndThatHoldsTheCallIsSentNothingButStillHeard) {

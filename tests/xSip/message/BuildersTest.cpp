@@ -122,6 +122,8 @@ TEST(SipBuilders, CancelAndAck) {
     ExpectShape(kPlain, cancel, R"(
         CANCEL sip:bob@x.org;transport=UDP SIP/2.0|VIA ID;rport|Max-Forwards: 70|From: <sip:ann@x.org>;tag=mine|
         To: <sip:bob@x.org>|Call-ID: call|CSEQ CANCEL|Content-Length: 0|)");
+    invite = SipMessage(kOcs);
+    invite.BuildInvite(AudioCall(), {}, {}, "call", "mine");
     invite.SetToTag("his");
     ExpectShape(kOcs, cancel, R"(
         CANCEL sip:bob@x.org SIP/2.0|Proxy-Authorization: SIGNED|Via: SIP/2.0/UDP 10.0.0.5:5062|Max-Forwards: 70|

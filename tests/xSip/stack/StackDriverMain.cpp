@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    /// ADDRESS PORT TRANSPORT DOMAIN USER PASSWORD EXPIRY PRESENCE CERTIFICATE-FILE
+    /// ADDRESS PORT TRANSPORT DOMAIN USER PASSWORD EXPIRY PRESENCE CERTIFICATE-FILE [SERVER-KIND]
     SipStackConfig ServerAccount(const Words& w) const {
         SipStackConfig config = test::Account(w.at(5), m_Address);
         config.proxyAddress = w.at(1);
@@ -77,6 +77,7 @@ private:
         config.presenceEnabled = w.at(8) == "True";
         config.trustedCertificate = ReadFile(w.at(9)).value_or("");
         config.suppressRinging = false;
+        if (w.size() > 10) config.serverKind = w.at(10);
         return config;
     }
 

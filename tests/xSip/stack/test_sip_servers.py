@@ -8,7 +8,7 @@ import pytest
 
 from rig import wait_until
 from rig.kamailio import Kamailio
-from rig.sipp import SDP, Sipp, pause, receive, repeats, reply, request
+from rig.sipp import SDP, Sipp, pause, receive, repeats, reply, request, terminated
 from rig.sipstack import TCP, TLS, UDP, SipStack
 
 
@@ -225,6 +225,29 @@ def test_sipp_cancels_its_call(rig):
         request("CANCEL", 1, in_dialog=False, branch="[branch-3]"), receive(200), receive(487)])
     alice.expect(f"call {call} Ended")
     sipp.finish()
+
+
+@pytest.mark.parametrize("kind", ["", "VCS"])
+def test_our_cancel_and_its_ack_go_where_the_invite_went(rig, kind):
+    """SIPp is the provider, registrar and callee in one: its trace shows our CANCEL and the ACK of its 487 as they
+    left, and each must carry the INVITE's own Request-URI (RFC 3261 9.1, 17.1.1.3). A provider that takes no
+    transport parameter in the INVITE's gets none in them either."""
+    host = rig.host("server")
+    registrar = Sipp(host, [receive("REGISTER"), reply("200 OK", tag=True)])
+    alice = SipStack(rig, "alice")
+    alice.use_server(host.address, kind=kind)
+    alice.expect("registration 200")
+    registrar.finish()
+
+    sipp = Sipp(host, [receive("INVITE"), reply("180 Ringing", tag=True), receive("CANCEL"), reply("200 OK", tag=True),
+                       terminated(), receive("ACK")])
+    alice.do("invite", "c1", "sipp")
+    alice.expect("call c1 Ringing")
+    alice.do("end", "c1")
+    sipp.finish()
+    uris = dict(re.findall(r"message received.*\n\n(INVITE|CANCEL|ACK) (\S+) SIP/2\.0", sipp.messages()))
+    assert len(set(uris.values())) == 1 and len(uris) == 3, uris
+    assert ("transport=" in uris["INVITE"]) == (kind != "VCS"), uris
 
 
 def test_two_of_our_stacks_through_the_proxy(rig):

@@ -188,6 +188,24 @@ TEST_F(InviteClient, ACancelledCallEndsWithThe487ThoughAProxyAnsweredTheCancel) 
     ExpectNothingLeft();
 }
 
+// The CANCEL and the ACK of its 487 go the INVITE's own way, with its Request-URI and its Route lines, whichever server
+// we are signed in to (RFC 3261 9.1, 17.1.1.3).
+TEST_F(InviteClient, ACancelAndItsAckRepeatTheInvitesWay) {
+    for (const std::string kind : {"", "VCS", "IMS", "OCS"}) {
+        m_Config = Account("ann", kind);
+        m_Config.ims.path = "<sip:edge;lr>";
+        m_Config.ims.serviceRoute = "<sip:core;lr>";
+        const SipMessage invite = Begin();
+        const SipMessage cancel = Cancel(invite);
+        EXPECT_EQ(WayOf(cancel), WayOf(invite)) << kind << "\n" << cancel.Text();
+        Answer(cancel, 200, "", "", "proxy");
+        Answer(invite, 487);
+        EXPECT_THAT(Happened(), testing::Contains("ACK")) << kind;
+        EXPECT_EQ(WayOf(m_Sent.back()), WayOf(invite)) << kind << "\n" << m_Sent.back().Text();
+        ExpectNothingLeft();
+    }
+}
+
 TEST_F(InviteClient, ACancelWaitsForAProvisionalAnswer) {
     const SipMessage invite = Begin();
     m_Transaction->SendCancel(m_Config, AudioCall());

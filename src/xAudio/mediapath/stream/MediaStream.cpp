@@ -41,14 +41,19 @@ MediaStream::~MediaStream() = default;
 void MediaStream::Pause(StreamDirection halves) {
     const std::lock_guard lock(m_Mutex);
     if (Includes(halves, StreamDirection::Send)) m_SendPaused = true;
-    if (Includes(halves, StreamDirection::Receive)) m_ReceivePaused = true;
+    if (Includes(halves, StreamDirection::Receive)) {
+        m_ReceivePaused = true;
+        m_Playout.Forget();
+    }
 }
 
+/// What gathered while the receiver was paused is stale, and goes. A receiver that was playing keeps what it holds:
+/// unmuting resumes both halves, and emptying its buffer then would cut a hole into the far end's speech.
 void MediaStream::Resume(StreamDirection halves) {
     const std::lock_guard lock(m_Mutex);
+    if (m_ReceivePaused) m_Playout.Forget();
     if (Includes(halves, StreamDirection::Send)) m_SendPaused = false;
     if (Includes(halves, StreamDirection::Receive)) m_ReceivePaused = false;
-    m_Playout.Reset();
 }
 
 void MediaStream::SetPeerReceives(bool receives) {

@@ -80,21 +80,27 @@ void Playout::Reset() {
     m_Served = false;
 }
 
+void Playout::Forget() {
+    Reset();
+    m_Heard = false;
+}
+
 void Playout::DecodeNext() {
     const bool wholeFrames = !m_Undecoded.empty() && m_Undecoded.size() % m_Codec.frameBytes() == 0;
     const size_t size = wholeFrames ? m_Codec.frameBytes() : m_Undecoded.size();
     if (const size_t count = m_Codec.decode(m_Undecoded.first(size), m_Decoded.spare())) {
         m_Decoded.grow(count);
+        m_Heard = true;
     } else {
         m_Decoded.appendSilence(m_FrameSamples);
     }
     m_Undecoded = m_Undecoded.subspan(size);
 }
 
-/// Of a run of missing frames only the first is made up.
+/// Of a run of missing frames only the first is made up, and never from what was heard before a pause.
 void Playout::Conceal(JitterBuffer::State state) {
     const bool stillMissing = state == JitterBuffer::State::Missing && m_LastState == state;
-    if (m_Conceals && !stillMissing && m_Codec.recover(m_Decoded.spare().first(m_FrameSamples))) {
+    if (m_Conceals && m_Heard && !stillMissing && m_Codec.recover(m_Decoded.spare().first(m_FrameSamples))) {
         m_Decoded.grow(m_FrameSamples);
     } else {
         m_Decoded.appendSilence(m_FrameSamples - m_Decoded.size());

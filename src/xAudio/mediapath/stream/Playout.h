@@ -20,7 +20,13 @@ public:
     bool ShedSurplus(size_t frameSamples, TurnClock::time_point turn);
 
     void Fill(Samples frame, TurnClock::time_point turn = {});
+
+    /// Empties the buffer for a new path or a new start of the sender's; a frame missing after it is still made up
+    /// from the sound just before.
     void Reset();
+    /// Empties it as the listener stops hearing: nothing is made up from the sound before, which is stale once the
+    /// pause ends.
+    void Forget();
 
 private:
     void Serve(size_t samples, TurnClock::time_point turn);
@@ -39,6 +45,7 @@ private:
     SilenceDetector m_Pause;  ///< Of what is played, so that only a frame well within a pause goes.
     bool m_InPause = false;
     bool m_Served = false;  ///< The turn's frame was decoded before it, and kept.
+    bool m_Heard = false;   ///< Sound was decoded since the last pause, so that a missing frame may be made up from it.
 };
 
 }  // namespace ilumerio

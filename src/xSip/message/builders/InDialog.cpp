@@ -38,14 +38,18 @@ std::string RouteLinesOf(const HeaderLines& lines) {
 
 }  // namespace
 
+/// It goes the INVITE's own way, with its Request-URI and its Route lines (RFC 3261 9.1): a provider's proxy matches it
+/// by them, and the ACK of the 487 takes them from here.
 void SipMessage::BuildCancel(const SipCall& call, const SipMessage& invite) {
     m_Method = SipMethod::Cancel;
     m_RemoteParty = invite.m_RemoteParty;
     CopyTransactionKey(invite);
 
     const std::string callee = PartyAddress(Config(), call.remoteParty);
+    const HeaderLines& lines = invite.Headers();
     MessageWriter writer(*this);
-    writer.RequestLine("sip:" + callee + (IsOcs(Config()) ? "" : TransportParameter(Config())))
+    writer.RequestLine(RequestUriOf(lines))
+        .Lines(RouteLinesOf(lines))
         .Lines(CollaborationHeader(Config(), call))
         .Lines(SignedRequestLine(*this, InOwnDomain(Config(), callee)));
     if (IsOcs(Config())) {
