@@ -274,6 +274,51 @@ TEST(SbcDatagrams, ABatchSendsWhatEachMessageAloneWouldInItsOrder) {
     EXPECT_FALSE(world.publicSide.Next(std::chrono::milliseconds(20)));
 }
 
+// Each message goes by all three routes, the relayed copies behind headers that name different ports, and the messages
+// take two sockets by turns, within a few sent together and across them: at every place a batch leaves the datagrams
+// that lone sends leave there, byte for byte, from the same socket and in the same order.
+TEST(SbcDatagrams, ABatchOfRelayedCopiesFromTwoSocketsLeavesAsLoneSendsWould) {
+    World world(kBehindNat);
+    test::UdpPeer otherPublicSide(Endpoint::From("127.0.0.6", 6001));
+    world.sbc.AddPeer("carol", "key of carol", {"127.0.0.5", 5000, "127.0.0.6", 6001});
+    UdpSockTimer other(nullptr, UdpSocket::Bind({kLoopbackAddress, 0}));
+    const struct {
+        const char* buddy;
+        UdpSockTimer* socket;
+    } sends[] = {{"bob", &world.socket},   {"carol", &world.socket}, {"bob", &other},
+                 {"carol", &world.socket}, {"carol", &other},        {"bob", &other}};
+    std::vector<std::pair<std::string, UdpSockTimer*>> messages;
+    for (const auto& [buddy, socket] : sends) {
+        std::string message = Message(kInvite, "##");
+        ReplaceAll(message, "bob", buddy);
+        ReplaceFirst(message, "CSeq: 1", "CSeq: " + std::to_string(messages.size()));
+        messages.emplace_back(message, socket);
+    }
+    const auto arrivals = [&] {
+        std::vector<std::string> datagrams;
+        for (const auto& [place, peer] : {std::pair{"lan", &world.privateSide},
+                                          {"wan", &world.publicSide},
+                                          {"wan2", &otherPublicSide},
+                                          {"relay", &world.relay}}) {
+            world.socket.SendToAddress(peer->Address(), AsBytes("end"));
+            for (std::string datagram; (datagram = peer->Next().value()) != "end";)
+                datagrams.push_back(place + std::to_string(peer->LastSender().port) + " " + datagram);
+        }
+        return datagrams;
+    };
+
+    for (const auto& [message, socket] : messages)
+        world.sbc.SendMessage(false, message, socket);
+    const std::vector<std::string> alone = arrivals();
+    ASSERT_EQ(alone.size(), messages.size() * 3);
+    {
+        const SBC::Batch batch(world.sbc);
+        for (const auto& [message, socket] : messages)
+            world.sbc.SendMessage(false, message, socket);
+    }
+    EXPECT_EQ(arrivals(), alone);
+}
+
 TEST(SbcDatagrams, AKeepAliveInABatchLeavesAfterAllThatIsHeld) {
     World world(kBehindNat, "public");
     test::UdpPeer reflector(Endpoint::From("127.0.0.2", 4000));
