@@ -367,6 +367,8 @@ void SBC::Send(std::span<const std::optional<Delivery>> deliveries) const {
                 datagram.header = headers[count];
             }
             ++count;
+            // With the socket's log on, each leaves as it is logged, so that the log reads as lone sends write it.
+            if (IsLogging(LogModule::Udp)) sendHeld();
         }
     }
     sendHeld();

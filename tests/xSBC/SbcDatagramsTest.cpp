@@ -6,8 +6,13 @@
 #include <thread>
 
 #include "network/transport/UdpSockTimer.h"
+#include "platform/system/Files.h"
+#include "platform/system/Folders.h"
 #include "tests/support/Sockets.h"
+#include "tests/support/TempFolder.h"
 #include "xSBC/SBC.h"
+#include "xUtil/Log.h"
+#include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio {
@@ -317,6 +322,34 @@ TEST(SbcDatagrams, ABatchOfRelayedCopiesFromTwoSocketsLeavesAsLoneSendsWould) {
             world.sbc.SendMessage(false, message, socket);
     }
     EXPECT_EQ(arrivals(), alone);
+}
+
+// With the log on, the socket's line for each datagram follows the SBC's for that copy, as when each message left
+// alone.
+TEST(SbcDatagrams, ABatchLogsEachDatagramAsItLeaves) {
+    const test::TempHome home;
+    World world(kBehindNat);
+    ASSERT_TRUE(OpenLog(kApplicationName, kRelayKey));
+    SetLogModuleMask(static_cast<uint32_t>(LogModule::MessageDump) | static_cast<uint32_t>(LogModule::Udp));
+    {
+        const SBC::Batch batch(world.sbc);
+        for (int i = 0; i < 2; ++i)
+            world.sbc.SendMessage(false, Message(kInvite, "##"), &world.socket);
+    }
+    CloseLog();
+
+    std::vector<std::string> lines;
+    for (const std::string& line : Split(ReadFile(GetUserFolder() + "iLumerio.log").value(), '\n')) {
+        std::string record = Base64Decode(line);
+        if (record.empty()) continue;
+        SbcCipher(kRelayKey).Decrypt(record, BlowfishMode::Cbc);
+        if (Contains(record, "SBC Sending To: ")) lines.push_back("copy to " + TextBetween(record, "To: [", "]"));
+        if (Contains(record, "Sending packet")) lines.push_back("sent to " + TextBetween(record, " to ", ".\n"));
+    }
+    const std::string route =
+        "copy to 127.0.0.5:5000 sent to 127.0.0.5:5000 copy to 127.0.0.6:6000 "
+        "sent to 127.0.0.6:6000 copy to 127.0.0.6:6000 sent to 127.0.0.3:4000";
+    EXPECT_EQ(Join(lines, " "), route + " " + route);
 }
 
 TEST(SbcDatagrams, AKeepAliveInABatchLeavesAfterAllThatIsHeld) {
