@@ -150,7 +150,7 @@ bool UdpSocket::SendEachTo(std::span<const OutgoingDatagram> datagrams) const {
         const int result = sendmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0);
         if (result < 0 && errno == EINTR) continue;
         // The system stops at the first datagram that it cannot send, and says why only when that one was the first:
-        // the next call starts there, and drops it.
+        // the next call starts with it, and one refused as the first of a call is dropped, as a lone send drops it.
         const size_t done = result > 0 ? static_cast<size_t>(result) : 1;
         sent = sent && result > 0;
         datagrams = datagrams.subspan(done);
