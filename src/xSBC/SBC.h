@@ -124,7 +124,8 @@ private:
     void PlanRelayed(Delivery& delivery) const;
     /// Seals the copies of a few deliveries, all together.
     static void Seal(std::span<std::optional<Delivery>> deliveries);
-    void Send(const Delivery& delivery) const;
+    /// Sends the sealed copies of those deliveries.
+    void Send(std::span<const std::optional<Delivery>> deliveries) const;
 
     void RejectLocally(const std::string& message, UdpSockTimer& socket) const;
     /// A message as `SendMessage` takes it.

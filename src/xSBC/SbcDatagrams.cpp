@@ -10,7 +10,6 @@
 #include "network/MaskSecrets.h"
 #include "network/transport/UdpSockTimer.h"
 #include "xSBC/SbcRecord.h"
-#include "xUtil/ByteWriter.h"
 #include "xUtil/Log.h"
 #include "xUtil/text/Text.h"
 
@@ -242,8 +241,7 @@ void SBC::DeliverEach(std::span<const Outgoing> messages) {
                 deliveries = std::span(planned).first(deliveries.size() + 1);
             }
             Seal(deliveries);
-            for (const std::optional<Delivery>& delivery : deliveries)
-                Send(*delivery);
+            Send(deliveries);
         }
         messages = messages.subspan(deliveries.size());
         if (deliveries.size() < planned.size() && !messages.empty()) {
@@ -337,24 +335,43 @@ void SBC::Seal(std::span<std::optional<Delivery>> deliveries) {
     Blowfish::EncryptEach(std::span(ciphers).first(count), std::span(texts).first(count));
 }
 
-void SBC::Send(const Delivery& delivery) const {
-    const std::span<const Delivery::Copy> copies = delivery.Copies();
-    for (size_t i = 0; i < copies.size(); ++i) {
-        const Delivery::Copy& copy = copies[i];
-        if (copy.firstHop)
-            Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(), copy.destination.ToString());
-        if (IsLogging(LogModule::MessageDump)) {
-            Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", copy.destination.ToString(),
-                MaskSecrets(ApplyRouteTag(delivery.message, copy.route)));
+void SBC::Send(std::span<const std::optional<Delivery>> deliveries) const {
+    // The datagrams leave in the order planned, each as it would alone, those of one socket in one call.
+    std::array<RelayHeader::Encoded, Batch::kHeld * Delivery::kMaxCopies> headers;
+    std::array<OutgoingDatagram, Batch::kHeld * Delivery::kMaxCopies> datagrams;
+    size_t count = 0;
+    UdpSockTimer* socket = nullptr;
+    const auto sendHeld = [&] {
+        if (count > 0) socket->SendEach(std::span(datagrams).first(count));
+        count = 0;
+    };
+    for (const std::optional<Delivery>& delivery : deliveries) {
+        if (&delivery->socket != socket) {
+            sendHeld();
+            socket = &delivery->socket;
         }
-        if (!copy.firstHop) {
-            delivery.socket.SendToAddress(copy.destination, delivery.Sealed(i));
-            continue;
+        const std::span<const Delivery::Copy> copies = delivery->Copies();
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const Delivery::Copy& copy = copies[i];
+            if (copy.firstHop)
+                Log(LogModule::Sbc, "SBC relay header: [%s] to [%s]", m_Reflector.ToString(),
+                    copy.destination.ToString());
+            if (IsLogging(LogModule::MessageDump)) {
+                Log(LogModule::MessageDump, "SBC Sending To: [%s]\n%s\n\n", copy.destination.ToString(),
+                    MaskSecrets(ApplyRouteTag(delivery->message, copy.route)));
+            }
+            OutgoingDatagram& datagram = datagrams[count];
+            datagram = {{}, delivery->Sealed(i), copy.firstHop.value_or(copy.destination)};
+            if (copy.firstHop) {
+                headers[count] = RelayHeader{m_Reflector, copy.destination}.Encode(m_RelayCipher);
+                datagram.header = headers[count];
+            }
+            ++count;
+            // With the socket's log on, each leaves as it is logged, so that the log reads as lone sends write it.
+            if (IsLogging(LogModule::Udp)) sendHeld();
         }
-        ByteWriter datagram;
-        datagram.Append(RelayHeader{m_Reflector, copy.destination}.Encode(m_RelayCipher));
-        delivery.socket.SendToAddress(*copy.firstHop, datagram.Append(delivery.Sealed(i)).View());
     }
+    sendHeld();
 }
 
 void SBC::RejectLocally(const std::string& message, UdpSockTimer& socket) const {

@@ -63,6 +63,37 @@ TEST(UdpSocket, SendEachDeliversEveryDatagramAsItWas) {
     }
 }
 
+// More than one call's worth, to two destinations by turns, some with a header in front: each arrives whole at its own
+// destination, in its order. One without a destination, and one that the system refuses in the middle of a call, are
+// dropped as lone sends would drop them, and those after them still leave.
+TEST(UdpSocket, SendEachToSendsEachToItsOwnDestinationInOrder) {
+    test::UdpPeer receivers[2];
+    const UdpSocket sender = UdpSocket::Bind({kLoopbackAddress, 0});
+    const std::string header = "relay:";
+    std::vector<std::string> payloads;
+    std::vector<OutgoingDatagram> datagrams;
+    for (size_t i = 0; i < 150; ++i)
+        payloads.push_back(FormatString("datagram %d", static_cast<int>(i)) + std::string(i * 7, '.'));
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        datagrams.push_back(
+            {i % 3 == 0 ? AsBytes(header) : ByteView{}, AsBytes(payloads[i]), receivers[i % 2].Address()});
+    }
+    EXPECT_TRUE(sender.SendEachTo(datagrams));
+    for (size_t i = 0; i < payloads.size(); ++i)
+        EXPECT_EQ(receivers[i % 2].Next(), (i % 3 == 0 ? header : "") + payloads[i]) << i;
+
+    // Without permission to broadcast, the system refuses the datagram when it comes to it.
+    datagrams[5].destination = {};
+    datagrams[40].destination = {kBroadcastAddress, 9};
+    EXPECT_FALSE(sender.SendEachTo(datagrams));
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        if (i == 5 || i == 40) continue;
+        EXPECT_EQ(receivers[i % 2].Next(), (i % 3 == 0 ? header : "") + payloads[i]) << i;
+    }
+    EXPECT_EQ(receivers[0].Next(10ms), std::nullopt);
+    EXPECT_EQ(receivers[1].Next(10ms), std::nullopt);
+}
+
 // A batch takes what is waiting up to its room, each datagram with its own sender, and says so when it was filled; a
 // datagram longer than its room is skipped, as one read would skip it.
 TEST(UdpSocket, ReceiveEachTakesWhatIsWaitingUpToItsRoom) {

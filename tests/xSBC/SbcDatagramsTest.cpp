@@ -6,8 +6,13 @@
 #include <thread>
 
 #include "network/transport/UdpSockTimer.h"
+#include "platform/system/Files.h"
+#include "platform/system/Folders.h"
 #include "tests/support/Sockets.h"
+#include "tests/support/TempFolder.h"
 #include "xSBC/SBC.h"
+#include "xUtil/Log.h"
+#include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio {
@@ -272,6 +277,79 @@ TEST(SbcDatagrams, ABatchSendsWhatEachMessageAloneWouldInItsOrder) {
     }
     EXPECT_EQ(arrivals(1), std::vector(alone.begin(), alone.begin() + 1));
     EXPECT_FALSE(world.publicSide.Next(std::chrono::milliseconds(20)));
+}
+
+// Each message goes by all three routes, the relayed copies behind headers that name different ports, and the messages
+// take two sockets by turns, within a few sent together and across them: at every place a batch leaves the datagrams
+// that lone sends leave there, byte for byte, from the same socket and in the same order.
+TEST(SbcDatagrams, ABatchOfRelayedCopiesFromTwoSocketsLeavesAsLoneSendsWould) {
+    World world(kBehindNat);
+    test::UdpPeer otherPublicSide(Endpoint::From("127.0.0.6", 6001));
+    world.sbc.AddPeer("carol", "key of carol", {"127.0.0.5", 5000, "127.0.0.6", 6001});
+    UdpSockTimer other(nullptr, UdpSocket::Bind({kLoopbackAddress, 0}));
+    const struct {
+        const char* buddy;
+        UdpSockTimer* socket;
+    } sends[] = {{"bob", &world.socket},   {"carol", &world.socket}, {"bob", &other},
+                 {"carol", &world.socket}, {"carol", &other},        {"bob", &other}};
+    std::vector<std::pair<std::string, UdpSockTimer*>> messages;
+    for (const auto& [buddy, socket] : sends) {
+        std::string message = Message(kInvite, "##");
+        ReplaceAll(message, "bob", buddy);
+        ReplaceFirst(message, "CSeq: 1", "CSeq: " + std::to_string(messages.size()));
+        messages.emplace_back(message, socket);
+    }
+    const auto arrivals = [&] {
+        std::vector<std::string> datagrams;
+        for (const auto& [place, peer] : {std::pair{"lan", &world.privateSide},
+                                          {"wan", &world.publicSide},
+                                          {"wan2", &otherPublicSide},
+                                          {"relay", &world.relay}}) {
+            world.socket.SendToAddress(peer->Address(), AsBytes("end"));
+            for (std::string datagram; (datagram = peer->Next().value()) != "end";)
+                datagrams.push_back(place + std::to_string(peer->LastSender().port) + " " + datagram);
+        }
+        return datagrams;
+    };
+
+    for (const auto& [message, socket] : messages)
+        world.sbc.SendMessage(false, message, socket);
+    const std::vector<std::string> alone = arrivals();
+    ASSERT_EQ(alone.size(), messages.size() * 3);
+    {
+        const SBC::Batch batch(world.sbc);
+        for (const auto& [message, socket] : messages)
+            world.sbc.SendMessage(false, message, socket);
+    }
+    EXPECT_EQ(arrivals(), alone);
+}
+
+// With the log on, the socket's line for each datagram follows the SBC's for that copy, as when each message left
+// alone.
+TEST(SbcDatagrams, ABatchLogsEachDatagramAsItLeaves) {
+    const test::TempHome home;
+    World world(kBehindNat);
+    ASSERT_TRUE(OpenLog(kApplicationName, kRelayKey));
+    SetLogModuleMask(static_cast<uint32_t>(LogModule::MessageDump) | static_cast<uint32_t>(LogModule::Udp));
+    {
+        const SBC::Batch batch(world.sbc);
+        for (int i = 0; i < 2; ++i)
+            world.sbc.SendMessage(false, Message(kInvite, "##"), &world.socket);
+    }
+    CloseLog();
+
+    std::vector<std::string> lines;
+    for (const std::string& line : Split(ReadFile(GetUserFolder() + "iLumerio.log").value(), '\n')) {
+        std::string record = Base64Decode(line);
+        if (record.empty()) continue;
+        SbcCipher(kRelayKey).Decrypt(record, BlowfishMode::Cbc);
+        if (Contains(record, "SBC Sending To: ")) lines.push_back("copy to " + TextBetween(record, "To: [", "]"));
+        if (Contains(record, "Sending packet")) lines.push_back("sent to " + TextBetween(record, " to ", ".\n"));
+    }
+    const std::string route =
+        "copy to 127.0.0.5:5000 sent to 127.0.0.5:5000 copy to 127.0.0.6:6000 "
+        "sent to 127.0.0.6:6000 copy to 127.0.0.6:6000 sent to 127.0.0.3:4000";
+    EXPECT_EQ(Join(lines, " "), route + " " + route);
 }
 
 TEST(SbcDatagrams, AKeepAliveInABatchLeavesAfterAllThatIsHeld) {

@@ -64,6 +64,17 @@ bool UdpSockTimer::SendToAddress(Endpoint destination, ByteView data) {
     return m_HasSocket && m_Socket.SendTo(data, destination);
 }
 
+bool UdpSockTimer::SendEach(std::span<const OutgoingDatagram> datagrams) {
+    if (IsLogging(LogModule::Udp)) {
+        for (const OutgoingDatagram& datagram : datagrams) {
+            Log(LogModule::Udp, "UdpSockTimer: Sending packet of length %d to %s:%d.\n",
+                datagram.header.size() + datagram.payload.size(), datagram.destination.AddressText(),
+                datagram.destination.port);
+        }
+    }
+    return m_HasSocket && m_Socket.SendEachTo(datagrams);
+}
+
 void UdpSockTimer::Run() {
     SetThisThreadName("UDP transport");
     SetPriorityTimeCritical();

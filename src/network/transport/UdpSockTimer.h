@@ -36,6 +36,9 @@ public:
     bool Send(std::string_view text) override;
     bool SendTo(ByteView data, std::string_view address, int port);
     bool SendToAddress(Endpoint destination, ByteView data);
+    /// Each to its own destination, in their order, as many calls of `SendToAddress` would send them but with fewer
+    /// calls to the system.
+    bool SendEach(std::span<const OutgoingDatagram> datagrams);
 
     void SetRemote(std::string_view address, int port) { SetRemoteAddress(Endpoint::From(address, port)); }
     void SetRemoteAddress(Endpoint destination) { m_Remote = destination; }

@@ -123,6 +123,41 @@ bool UdpSocket::SendEach(std::span<const std::span<const uint8_t>> datagrams, En
     return sent;
 }
 
+bool UdpSocket::SendEachTo(std::span<const OutgoingDatagram> datagrams) const {
+    std::array<SocketAddress, kMaxAtOnce> addresses;
+    std::array<std::array<iovec, 2>, kMaxAtOnce> parts;
+    std::array<mmsghdr, kMaxAtOnce> messages;
+    bool sent = true;
+    while (!datagrams.empty()) {
+        // The system would take the "any" address for this machine: such a datagram does not leave.
+        if (!datagrams.front().destination.IsSet()) {
+            sent = false;
+            datagrams = datagrams.subspan(1);
+            continue;
+        }
+        size_t count = 0;
+        for (; count < std::min(datagrams.size(), kMaxAtOnce) && datagrams[count].destination.IsSet(); ++count) {
+            const OutgoingDatagram& datagram = datagrams[count];
+            addresses[count] = SocketAddress(datagram.destination);
+            size_t partCount = 0;
+            for (const std::span<const uint8_t> part : {datagram.header, datagram.payload})
+                if (!part.empty()) parts[count][partCount++] = Part(part);
+            messages[count] = {.msg_hdr = {.msg_name = addresses[count].Get(),
+                                           .msg_namelen = addresses[count].Size(),
+                                           .msg_iov = parts[count].data(),
+                                           .msg_iovlen = partCount}};
+        }
+        const int result = sendmmsg(Descriptor(), messages.data(), static_cast<unsigned>(count), 0);
+        if (result < 0 && errno == EINTR) continue;
+        // The system stops at the first datagram that it cannot send, and says why only when that one was the first:
+        // the next call starts with it, and one refused as the first of a call is dropped, as a lone send drops it.
+        const size_t done = result > 0 ? static_cast<size_t>(result) : 1;
+        sent = sent && result > 0;
+        datagrams = datagrams.subspan(done);
+    }
+    return sent;
+}
+
 ReceivedDatagram UdpSocket::Receive(std::span<uint8_t> buffer) const {
     for (;;) {
         SocketAddress sender;

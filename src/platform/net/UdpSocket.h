@@ -42,6 +42,13 @@ private:
     size_t m_Taken = 0;
 };
 
+/// One datagram of `UdpSocket::SendEachTo`: its two parts, sent as one, and where it goes.
+struct OutgoingDatagram {
+    std::span<const uint8_t> header;
+    std::span<const uint8_t> payload;
+    Endpoint destination;
+};
+
 class UdpSocket : public Socket {
 public:
     /// Holds no socket.
@@ -61,6 +68,10 @@ public:
 
     /// Sends the datagrams in their order, many in one call to the system. True when all of them left.
     bool SendEach(std::span<const std::span<const uint8_t>> datagrams, Endpoint destination) const;
+
+    /// Sends each datagram to its own destination, in their order, many in one call to the system. One that cannot
+    /// leave is dropped as a lone send would drop it, and the rest go on. True when all of them left.
+    bool SendEachTo(std::span<const OutgoingDatagram> datagrams) const;
 
     /// The next waiting datagram. Those too long for `buffer`, and ICMP reports about earlier sends, are skipped.
     ReceivedDatagram Receive(std::span<uint8_t> buffer) const;

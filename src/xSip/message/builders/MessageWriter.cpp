@@ -20,7 +20,7 @@ MessageWriter& MessageWriter::Lines(std::string_view lines) {
 }
 
 MessageWriter& MessageWriter::RequestLine(std::string_view uri) {
-    return Line("%s %s SIP/2.0", MethodName(m_Message.Method()), uri);
+    return Header(MethodName(m_Message.Method()), " ", uri, " SIP/2.0");
 }
 
 MessageWriter& MessageWriter::StatusLine(std::string_view reason) {
@@ -28,17 +28,19 @@ MessageWriter& MessageWriter::StatusLine(std::string_view reason) {
 }
 
 MessageWriter& MessageWriter::To(std::string_view displayName, std::string_view address) {
-    return Line("To: %s <sip:%s>%s", displayName, address, TagParameter(m_Message.ToTag()));
+    const std::string_view tag = m_Message.ToTag();
+    return Header("To: ", displayName, " <sip:", address, ">", tag.empty() ? "" : ";tag=", tag);
 }
 
 MessageWriter& MessageWriter::From(std::string_view parameters) {
-    return Line("From: %s <sip:%s>;tag=%s%s", m_Config.displayName, OwnAddress(m_Config), m_Message.FromTag(),
-                parameters);
+    return Header("From: ", m_Config.displayName, " <sip:", OwnAddress(m_Config), ">;tag=", m_Message.FromTag(),
+                  parameters);
 }
 
 MessageWriter& MessageWriter::Via(bool rport, std::string_view branch) {
-    return Line("Via: SIP/2.0/%s %s:%d;branch=%s%s", TransportName(m_Config), m_Config.localAddress, m_Config.localPort,
-                branch.empty() ? m_Message.Branch() : branch, rport ? ";rport" : "");
+    return Header("Via: SIP/2.0/", TransportName(m_Config), " ", m_Config.localAddress, ":",
+                  Decimal(m_Config.localPort), ";branch=", branch.empty() ? m_Message.Branch() : branch,
+                  rport ? ";rport" : "");
 }
 
 MessageWriter& MessageWriter::CallIdAndCSeq() {

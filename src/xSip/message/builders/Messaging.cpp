@@ -15,9 +15,13 @@ std::string WhiteboardLine(const InstantMessage& message, std::string_view type)
 }  // namespace
 
 MessageWriter SipMessage::RequestTo(std::string_view user, std::string_view firstLines) const {
-    const std::string address = FormatString("%s@%s", user, Config().domain);
+    // The request's URI, whose address the To line repeats.
+    std::string uri;
+    uri.reserve(user.size() + Config().domain.size() + 5);
+    uri.append("sip:").append(user).append("@").append(Config().domain);
+    const std::string_view address = std::string_view(uri).substr(4);
     MessageWriter writer(*this);
-    writer.RequestLine("sip:" + address).Lines(firstLines).Addressing("", address);
+    writer.RequestLine(uri).Lines(firstLines).Addressing("", address);
     return writer;
 }
 
@@ -65,7 +69,7 @@ void SipMessage::BuildP2PInfo(std::string_view target, std::string_view headerLi
                               int maxForwards) {
     BeginRequest(SipMethod::Info);
     SetText(RequestTo(target, headerLines)
-                .Line("Max-Forwards: %d", maxForwards)
+                .Header("Max-Forwards: ", Decimal(maxForwards))
                 .Lines(kUserAgentLine)
                 .Finish("application/p2p+xml", body));
 }
