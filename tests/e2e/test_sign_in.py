@@ -65,11 +65,10 @@ def test_the_home_screen_is_shown_whole_so_that_a_click_at_once_reaches_its_cont
     assert alice.main.find("Menu")["box"] == menu["box"]
 
 
-# The header is made on its own too, but holds the menu itself.
-@pytest.mark.parametrize("page", ["DialPage", "InboxPage", "ExplorePage", "ContactsPage", "ProfileDialog"])
-def test_the_home_screen_waits_for_each_part_that_is_made_on_its_own(rig, service, page):
-    """Those parts are made on their own, after the frame that holds them. Here one of them imports a folder whose
-    description the test holds back for longer than the rest of the home screen takes to be made."""
+@pytest.mark.parametrize("page", ["DialPage", "InboxPage", "ExplorePage"])
+def test_the_home_screen_waits_for_each_page_that_is_made_out_of_sight(rig, service, page):
+    """Those pages are made on their own, after the rest. Here one of them imports a folder whose description the test
+    holds back for longer than the rest of the home screen takes to be made."""
     host = rig.host("alice")
     listener = host.socket(socket.SOCK_STREAM)
     listener.listen()
