@@ -15,8 +15,8 @@ ColumnLayout {
     readonly property Session session: activities.session
     readonly property ContactsPage contactsPage: contactsLoader.item as ContactsPage
     /// Once every part is made: the screen is not to be shown before.
-    readonly property bool whole: [header, contactsLoader, dialPage, inboxPage, explorePage, upgradeStrip, tabs, profileDialog]
-        .every(part => part.status === Loader.Ready)
+    readonly property bool whole: [header, contactsLoader, dialPage, inboxPage, explorePage, upgradeStrip, tabs,
+                                   profileDialog].every(part => part.status === Loader.Ready)
     property int page: 0
 
     spacing: 0
@@ -28,9 +28,11 @@ ColumnLayout {
             root.contactsPage?.search()
         }
     }
-    // The header, the contact list and the profile dialog are made in steps of their own too, after the frame that
-    // holds them: a step that makes objects cannot stop until all of its objects are made, and made together with the
-    // frame they took 16 ms, which a loaded machine stretches to a wait of more than 50 ms.
+    // The header, the contact list, the upgrade's strip, the tabs and the profile dialog are made in steps of their
+    // own too, after the frame that holds them: a step that makes objects cannot stop until all of its objects are
+    // made, and made together with the frame they took 16 ms, which a loaded machine stretches to a wait of more than
+    // 50 ms. An asynchronous Loader cannot make an inline component that is bound to its context, so this file binds
+    // none.
     Loader {
         id: header
         Layout.fillWidth: true
