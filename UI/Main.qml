@@ -13,10 +13,10 @@ ScreenRoot {
              upgradeModel, dialogs.ringTone]
 
     function handleRIGHTCLICK(data) {
-        if (home?.contactsPage.visible) home.contactsPage.showMenuAt(Qt.point(Number(data.X), Number(data.Y)))
+        if (home?.contactsPage?.visible) home.contactsPage.showMenuAt(Qt.point(Number(data.X), Number(data.Y)))
     }
 
-    function handleCONTEXTMENUACTION(data) { home?.contactsPage.menuActions[data.action]?.run() }
+    function handleCONTEXTMENUACTION(data) { home?.contactsPage?.menuActions[data.action]?.run() }
 
     Session { id: session }
     Profile { id: profileModel; session: session }

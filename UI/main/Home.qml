@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import "../components"
@@ -14,9 +13,10 @@ ColumnLayout {
     required property Weather weather
     required property Upgrade upgrade
     readonly property Session session: activities.session
-    readonly property alias contactsPage: contactsPage
-    /// Once every page is made: the screen is not to be shown before.
-    readonly property bool whole: [dialPage, inboxPage, explorePage].every(page => page.status === Loader.Ready)
+    readonly property ContactsPage contactsPage: contactsLoader.item as ContactsPage
+    /// Once every part is made: the screen is not to be shown before.
+    readonly property bool whole: [header, contactsLoader, dialPage, inboxPage, explorePage, upgradeStrip, tabs,
+                                   profileDialog].every(part => part.status === Loader.Ready)
     property int page: 0
 
     spacing: 0
@@ -25,24 +25,36 @@ ColumnLayout {
         sequence: "Ctrl+F"
         onActivated: {
             root.page = 0
-            contactsPage.search()
+            root.contactsPage?.search()
         }
     }
-    Header {
+    // The header, the contact list, the upgrade's strip, the tabs and the profile dialog are made in steps of their
+    // own too, after the frame that holds them: a step that makes objects cannot stop until all of its objects are
+    // made, and made together with the frame they took 16 ms, which a loaded machine stretches to a wait of more than
+    // 50 ms. An asynchronous Loader cannot make an inline component that is bound to its context, so this file binds
+    // none.
+    Loader {
+        id: header
         Layout.fillWidth: true
-        profile: root.profile
-        weather: root.weather
-        onProfileWanted: profileDialog.open()
+        asynchronous: true
+        sourceComponent: Header {
+            profile: root.profile
+            weather: root.weather
+            onProfileWanted: (profileDialog.item as ProfileDialog).open()
+        }
     }
     Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
 
-        ContactsPage {
-            id: contactsPage
+        Loader {
+            id: contactsLoader
             anchors.fill: parent
-            visible: root.page === 0
-            activities: root.activities
+            asynchronous: true
+            sourceComponent: ContactsPage {
+                visible: root.page === 0
+                activities: root.activities
+            }
         }
         // Each of the pages out of sight is made in steps of its own: made together with the rest, they lengthened
         // the longest step of building the home screen, which cannot stop within one.
@@ -89,29 +101,33 @@ ColumnLayout {
             }
         }
     }
-    StatusStrip {
+    Loader {
+        id: upgradeStrip
         Layout.fillWidth: true
         Layout.margins: Theme.unit
         Layout.topMargin: 0
         visible: root.upgrade.offer !== null
-        iconName: "system_update_alt"
-        text: root.upgrade.downloading ? qsTr("Downloading…") : qsTr("Version %1 is available.").arg(root.upgrade.offer?.version ?? "")
+        asynchronous: true
+        sourceComponent: StatusStrip {
+            iconName: "system_update_alt"
+            text: root.upgrade.downloading ? qsTr("Downloading…") : qsTr("Version %1 is available.").arg(root.upgrade.offer?.version ?? "")
 
-        ProgressBar {
-            implicitWidth: 18 * Theme.unit
-            visible: root.upgrade.downloading
-            value: root.upgrade.progress
-        }
-        Button {
-            visible: !root.upgrade.downloading
-            fill: Theme.accent
-            text: qsTr("Install")
-            onClicked: root.upgrade.install()
-        }
-        IconButton {
-            text: root.upgrade.downloading ? qsTr("Cancel") : qsTr("Not now")
-            iconName: "close"
-            onClicked: root.upgrade.dismiss()
+            ProgressBar {
+                implicitWidth: 18 * Theme.unit
+                visible: root.upgrade.downloading
+                value: root.upgrade.progress
+            }
+            Button {
+                visible: !root.upgrade.downloading
+                fill: Theme.accent
+                text: qsTr("Install")
+                onClicked: root.upgrade.install()
+            }
+            IconButton {
+                text: root.upgrade.downloading ? qsTr("Cancel") : qsTr("Not now")
+                iconName: "close"
+                onClicked: root.upgrade.dismiss()
+            }
         }
     }
     Banner {
@@ -124,36 +140,43 @@ ColumnLayout {
         dismissible: true
         onDismissed: root.session.notice = ""
     }
-    Rectangle {
+    Loader {
+        id: tabs
         Layout.fillWidth: true
-        implicitHeight: 8 * Theme.unit
-        color: Theme.surface
+        asynchronous: true
+        sourceComponent: Rectangle {
+            implicitHeight: 8 * Theme.unit
+            color: Theme.surface
 
-        Row {
-            anchors.centerIn: parent
+            Row {
+                anchors.centerIn: parent
 
-            Repeater {
-                model: [[qsTr("Contacts"), "people"], [qsTr("Dial pad"), "dialpad"], [qsTr("Inbox"), "inbox"], [qsTr("Explore"), "explore"]]
+                Repeater {
+                    model: [[qsTr("Contacts"), "people"], [qsTr("Dial pad"), "dialpad"], [qsTr("Inbox"), "inbox"], [qsTr("Explore"), "explore"]]
 
-                Tile {
-                    required property var modelData
-                    required property int index
+                    Tile {
+                        required property var modelData
+                        required property int index
 
-                    width: (root.width - Theme.margin) / 4
-                    height: 7 * Theme.unit
-                    text: modelData[0]
-                    iconName: modelData[1]
-                    count: [root.activities.contacts.requests, 0, root.inbox.total, 0][index]
-                    ink: root.page === index ? Theme.accent : Theme.mutedText
-                    Accessible.role: Accessible.PageTab
-                    onClicked: root.page = index
+                        width: (root.width - Theme.margin) / 4
+                        height: 7 * Theme.unit
+                        text: modelData[0]
+                        iconName: modelData[1]
+                        count: [root.activities.contacts.requests, 0, root.inbox.total, 0][index]
+                        ink: root.page === index ? Theme.accent : Theme.mutedText
+                        Accessible.role: Accessible.PageTab
+                        onClicked: root.page = index
+                    }
                 }
             }
         }
     }
-    ProfileDialog {
+    Loader {
         id: profileDialog
-        profile: root.profile
-        onRecordingWanted: root.activities.recorder.open("profile", {name: root.profile.name, picture: root.profile.picture})
+        asynchronous: true
+        sourceComponent: ProfileDialog {
+            profile: root.profile
+            onRecordingWanted: root.activities.recorder.open("profile", {name: root.profile.name, picture: root.profile.picture})
+        }
     }
 }

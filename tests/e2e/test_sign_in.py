@@ -56,7 +56,7 @@ def test_the_home_screen_is_shown_whole_so_that_a_click_at_once_reaches_its_cont
         return menu and (menu, screen["building"])
 
     menu, building = wait_until(home, "the home screen", interval=0)
-    # Nothing of it is still being made once it is in sight: the dial pad, the inbox and the explore page neither.
+    # Nothing of it is still being made once it is in sight: none of the parts that are made in steps of their own.
     assert building == 0
     x, y, width, height = menu["box"]
     alice.display.click(alice.main.id, x + width // 2, y + height // 2)
