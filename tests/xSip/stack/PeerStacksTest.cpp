@@ -231,6 +231,19 @@ TEST_F(PeerStacks, PresenceTravelsInNoticesAndTheirAnswers) {
     bob.Take("undelivered alice <b>hi</b>");
 }
 
+// The answer to a buddy's sign-out is sent before its route is forgotten, in the same turn: it must still find the
+// route, or the buddy repeats its notice until it gives up.
+TEST_F(PeerStacks, ABuddysSignOutIsAnsweredByTheRouteItIsAboutToLose) {
+    alice.stack.Options("bob", "signedout");
+    bob.Take("presence alice Offline");
+    // Each wait is also the time that the answer has to arrive before the clock moves on.
+    for (int repeat = 0; repeat < 4; ++repeat) {
+        EXPECT_FALSE(Eventually([&] { return bob.Has("presence alice Offline"); }, 200ms)) << "the notice came again";
+
+        alice.Pass(1s);
+    }
+}
+
 TEST_F(PeerStacks, OnlyTheBuddyItselfEndsARelation) {
     alice.stack.Info("bob", "P-Subscription: deleted;id=carol\r\n");
     alice.stack.Info("bob", "P-Subscription: deleted;id=alice\r\n");
