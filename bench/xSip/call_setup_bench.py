@@ -140,12 +140,15 @@ class AnswerSends:
         finally:
             calling.stop()
         pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
-        each = re.search(r"each (.+)", output)[1]
-        # The cross-check: the second send, which finds the caller's side awake, costs about a datagram of a bare loop,
-        # and the two together never less than one; a figure below that would time something else.
-        assert pair >= loop, f"the two sends took {pair} us, a bare loop {loop} us a datagram"
-        print(f"answer-sends: {pair:.2f} us for the 100 and the 180 (each {each}), a bare loop {loop:.2f} us a",
-              "datagram", file=sys.stderr, flush=True)
+        each = [float(figure) for figure in re.search(r"each (.+)", output)[1].split()]
+        # The cross-check: the first send wakes the caller's side and the second costs about a datagram of a bare loop
+        # (here 22-28 and 5-7 us, against a loop of 5-7 us), so the two together cost well over one. The loop is timed
+        # apart, after the calls, and a load that comes and goes has put it above the pair (18.4 against 17.3 us): the
+        # pair is held to half a datagram, which a reference that timed no send still misses.
+        assert len(each) == 2 and pair >= loop / 2, \
+            f"the two sends took {pair} us (each {each}), a bare loop {loop} us a datagram"
+        print(f"answer-sends: {pair:.2f} us for the 100 and the 180 (each {' '.join(map(str, each))}), a bare loop",
+              f"{loop:.2f} us a datagram", file=sys.stderr, flush=True)
         return pair
 
 
