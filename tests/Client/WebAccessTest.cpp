@@ -45,7 +45,8 @@ TEST(WebAccess, TrustsTheDeploymentsCertificateAndEachSystemRootOnce) {
     const QSet<QSslCertificate> unique(system.begin(), system.end());
 
     const WebAccess web(system.front().toPem().toStdString());
-    const QList<QSslCertificate> trusted = web.Request(QUrl("https://service.invalid/")).sslConfiguration().caCertificates();
+    const QList<QSslCertificate> trusted =
+        web.Request(QUrl("https://service.invalid/")).sslConfiguration().caCertificates();
 
     EXPECT_EQ(trusted.size(), unique.size());
     EXPECT_EQ(QSet<QSslCertificate>(trusted.begin(), trusted.end()), unique);
