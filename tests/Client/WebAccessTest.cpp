@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QNetworkRequest>
+#include <QSet>
+#include <QSslConfiguration>
 #include <QThread>
 #include <QUrl>
 
@@ -33,6 +35,22 @@ TEST(WebAccess, AThreadThatMustNotWaitIsToldOnItselfOnceReadyAndAForgottenOneNev
     EXPECT_EQ(calls, atOnce ? std::vector<QThread*>{} : std::vector{QCoreApplication::instance()->thread()});
     EXPECT_TRUE(web.WhenReady(told, url, [] { ADD_FAILURE() << "called once ready"; }));
     QCoreApplication::processEvents();
+}
+
+// Every connection copies the roots into a store of its own: a root the system lists twice, or the deployment's own
+// certificate among them, is to be copied once.
+TEST(WebAccess, TrustsTheDeploymentsCertificateAndEachSystemRootOnce) {
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    ASSERT_FALSE(system.isEmpty());
+    const QSet<QSslCertificate> unique(system.begin(), system.end());
+
+    const WebAccess web(system.front().toPem().toStdString());
+    const QList<QSslCertificate> trusted =
+        web.Request(QUrl("https://service.invalid/")).sslConfiguration().caCertificates();
+
+    EXPECT_EQ(trusted.size(), unique.size());
+    EXPECT_EQ(QSet<QSslCertificate>(trusted.begin(), trusted.end()), unique);
+    EXPECT_EQ(trusted.front(), system.front());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QThread>
 #include <QTimer>
@@ -35,11 +36,21 @@ constexpr std::chrono::milliseconds kLookupPatience{5'000};
 /// Threads of every `WebAccess` that may be inside the system's proxy lookup.
 std::atomic<int> g_LookingUp{0};
 
+/// The deployment's certificate and the system's roots, each once. The system's roots are read from every file that
+/// holds them, and a system's folder commonly holds each root both in a file of its own and in the bundle of all:
+/// every connection copies the whole list into a store of its own, twice over without this.
 QSslConfiguration Trusting(const std::string& certificate) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     if (!certificate.empty()) {
-        tls.setCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(certificate)) +
-                              QSslConfiguration::systemCaCertificates());
+        QList<QSslCertificate> roots = QSslCertificate::fromData(QByteArray::fromStdString(certificate));
+        QSet<QSslCertificate> known(roots.begin(), roots.end());
+        for (const QSslCertificate& root : QSslConfiguration::systemCaCertificates()) {
+            if (!known.contains(root)) {
+                known.insert(root);
+                roots.append(root);
+            }
+        }
+        tls.setCaCertificates(roots);
     }
     return tls;
 }
