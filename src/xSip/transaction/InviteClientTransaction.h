@@ -27,6 +27,11 @@ public:
     InviteChange Change() const { return m_Change; }
     bool IsCancelled() const { return m_Method == SipMethod::Cancel; }
 
+    /// The CANCEL toward an OCS server goes without a branch, and its answer comes back without one.
+    bool TakesAnswerWithoutBranch(const SipMessage& response) const override {
+        return !m_WaitingInvite && Message().IsAnswerWithoutBranch(response);
+    }
+
     void OnMessage(const SipMessage& response) override;
 
 private:
