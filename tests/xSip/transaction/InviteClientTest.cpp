@@ -220,6 +220,14 @@ TEST_F(InviteClient, TheBranchlessAnswerToAnOcsCancelIsKnownByWhatTheCancelCarri
     EXPECT_EQ(Happened(), (Story{"ACK", "DialogEnded", "Result 487"}));
     ExpectNothingLeft();
 
+    // Nor is an answer ours while the CANCEL still waits behind the INVITE for a provisional answer.
+    const SipMessage waiting = Begin();
+    m_Transaction->SendCancel(m_Config, AudioCall());
+    EXPECT_FALSE(Receive(answer(ours, waiting.CSeq(), "CANCEL", waiting.FromTag())));
+    Answer(waiting, 100, "", "", "");
+    EXPECT_EQ(Happened(), (Story{"ReferProgress 100", "CANCEL"}));
+    EXPECT_TRUE(Receive(answer(ours, waiting.CSeq(), "CANCEL", waiting.FromTag())));
+
     // A CANCEL that carried a branch is answered with it; an answer without one is not ours.
     m_Config = Account("ann");
     const SipMessage branched = Cancel(Begin());
