@@ -1,8 +1,10 @@
 #include "xSip/message/SipMessage.h"
 
+#include <algorithm>
 #include <array>
 
 #include "xSip/message/HeaderLines.h"
+#include "xSip/message/HeaderValues.h"
 #include "xSip/message/SequenceCounter.h"
 #include "xUtil/crypto/Digests.h"
 #include "xUtil/text/Identifiers.h"
@@ -65,6 +67,22 @@ bool SipMessage::Matches(const SipMessage& other) const {
     const bool tagsAgree = m_ToTag.empty() || other.m_ToTag.empty() || m_ToTag == other.m_ToTag;
     return tagsAgree && m_CSeq == other.m_CSeq && m_Branch == other.m_Branch && m_FromTag == other.m_FromTag &&
            m_CallId == other.m_CallId;
+}
+
+bool SipMessage::IsAnswerWithoutBranch(const SipMessage& response) const {
+    if (!m_IsRequest || response.m_IsRequest || !response.m_Branch.empty()) return false;
+    if (response.m_CallId != m_CallId || response.m_CSeq != m_CSeq || response.m_Method != m_Method ||
+        response.m_FromTag != m_FromTag) {
+        return false;
+    }
+    // Our own Via, as the text that went out has it: one entry.
+    const std::string_view ours = Headers().First(sip_header::kVia).value;
+    const std::string_view parameters = ours.substr(std::min(ours.find(';'), ours.size()));
+    if (ours.empty() || ParameterOf(parameters, "branch")) return false;
+    std::string room;
+    const std::string_view sentBy = SentProtocolAndBy(ours, room);
+    const std::string_view echoed = std::string_view(response.m_ViaList).substr(0, response.m_ViaList.find(", "));
+    return EqualsIgnoreCase(echoed, sentBy);
 }
 
 const HeaderLines& SipMessage::Headers() const {

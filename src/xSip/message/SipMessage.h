@@ -47,6 +47,11 @@ public:
     /// Whether both belong to one transaction. The method plays no part, and the To tag only when both have one.
     bool Matches(const SipMessage& other) const;
 
+    /// Whether `response` answers this request of ours, which went without a branch in its Via: the answer has none
+    /// either, so it is known by what the request carried. Call-ID, CSeq number and method, From tag and our Via's
+    /// sent-by; the To tag plays no part, since a proxy answers a CANCEL under a tag of its own.
+    bool IsAnswerWithoutBranch(const SipMessage& response) const;
+
     // In RequestChecks.cpp: what a parsed message must be before anything acts on it.
 
     /// Why this request is malformed or asks for what we lack; empty when it may be served. A refused ACK is dropped,

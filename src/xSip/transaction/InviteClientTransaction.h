@@ -27,6 +27,12 @@ public:
     InviteChange Change() const { return m_Change; }
     bool IsCancelled() const { return m_Method == SipMethod::Cancel; }
 
+    /// The CANCEL toward an OCS server goes without a branch, and its answer comes back without one. A CANCEL that
+    /// still waits behind the INVITE has gone nowhere, so nothing answers it yet.
+    bool TakesAnswerWithoutBranch(const SipMessage& response) const override {
+        return !m_WaitingInvite && Message().IsAnswerWithoutBranch(response);
+    }
+
     void OnMessage(const SipMessage& response) override;
 
 private:

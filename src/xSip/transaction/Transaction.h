@@ -46,6 +46,10 @@ public:
 
     virtual bool Matches(const SipMessage& received) const { return Message().Matches(received); }
 
+    /// Whether a response without a branch answers the request that went out without one. Only a client transaction
+    /// sends such a request.
+    virtual bool TakesAnswerWithoutBranch(const SipMessage&) const { return false; }
+
     /// Only for a message that `Matches`.
     virtual void OnMessage(const SipMessage& received) = 0;
 

@@ -65,7 +65,15 @@ void TransactionTable::RemoveIf(const std::function<bool(const Transaction&)>& u
 Transaction* TransactionTable::Match(const SipMessage& received) const {
     const auto [first, last] = m_ByKey.equal_range(KeyOf(received));
     const auto takes = [&](const Transaction& open) { return !open.IsTerminated() && open.Matches(received); };
-    return FindAmong<Transaction>(first, last, takes);
+    if (Transaction* owner = FindAmong<Transaction>(first, last, takes)) return owner;
+    // An answer to a request of ours that went without a branch has none to be found by (RFC 3261 17.1.3 needs one):
+    // it is known by what that request carried instead.
+    if (received.IsRequest() || !received.Branch().empty()) return nullptr;
+    const auto answers = [&](const Transaction& open) {
+        return !open.IsTerminated() && open.TakesAnswerWithoutBranch(received);
+    };
+    const auto [sameCall, end] = m_ByCallId.equal_range(received.CallId());
+    return FindAmong<Transaction>(sameCall, end, answers);
 }
 
 bool TransactionTable::OnTimer(Transaction& transaction, TransactionTimer timer) {

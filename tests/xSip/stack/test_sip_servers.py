@@ -227,11 +227,13 @@ def test_sipp_cancels_its_call(rig):
     sipp.finish()
 
 
-@pytest.mark.parametrize("kind", ["", "VCS"])
+@pytest.mark.parametrize("kind", ["", "VCS", "OCS"])
 def test_our_cancel_and_its_ack_go_where_the_invite_went(rig, kind):
     """SIPp is the provider, registrar and callee in one: its trace shows our CANCEL and the ACK of its 487 as they
     left, and each must carry the INVITE's own Request-URI (RFC 3261 9.1, 17.1.1.3). A provider that takes no
-    transport parameter in the INVITE's gets none in them either."""
+    transport parameter in the INVITE's (VCS, OCS) gets none in them either. The answer to the CANCEL ends its
+    repeats, also toward OCS, where the CANCEL and so its answer have no branch, and the 487 that follows it is no
+    refusal."""
     host = rig.host("server")
     registrar = Sipp(host, [receive("REGISTER"), reply("200 OK", tag=True)])
     alice = SipStack(rig, "alice")
@@ -240,14 +242,20 @@ def test_our_cancel_and_its_ack_go_where_the_invite_went(rig, kind):
     registrar.finish()
 
     sipp = Sipp(host, [receive("INVITE"), reply("180 Ringing", tag=True), receive("CANCEL"), reply("200 OK", tag=True),
-                       terminated(), receive("ACK")])
+                       pause(2000), terminated(), receive("ACK")])
     alice.do("invite", "c1", "sipp")
     alice.expect("call c1 Ringing")
     alice.do("end", "c1")
+    # The 487 comes after the CANCEL's first repeat at 1.5 s, had its answer not been taken. Our clock is not moved
+    # on meanwhile: the answer might still be on its way to us.
     sipp.finish()
-    uris = dict(re.findall(r"message received.*\n\n(INVITE|CANCEL|ACK) (\S+) SIP/2\.0", sipp.messages()))
+    received = re.findall(r"message received.*\n\n(INVITE|CANCEL|ACK) (\S+) SIP/2\.0", sipp.messages())
+    uris = dict(received)
     assert len(set(uris.values())) == 1 and len(uris) == 3, uris
-    assert ("transport=" in uris["INVITE"]) == (kind != "VCS"), uris
+    assert ("transport=" in uris["INVITE"]) == (kind == ""), uris
+    assert [method for method, _ in received].count("CANCEL") == 1, received
+    settle(alice)
+    assert alice.reported("call c1") == ["call c1 Ringing"] and not alice.reported("busy")
 
 
 def test_two_of_our_stacks_through_the_proxy(rig):

@@ -188,6 +188,52 @@ TEST_F(InviteClient, ACancelledCallEndsWithThe487ThoughAProxyAnsweredTheCancel) 
     ExpectNothingLeft();
 }
 
+// Toward OCS the CANCEL goes without a branch, and so does its answer, which is then known by what the CANCEL carried.
+// The call ends as a cancelled call does toward any other server: the CANCEL is no longer repeated, and the 487 is no
+// refusal.
+TEST_F(InviteClient, TheBranchlessAnswerToAnOcsCancelIsKnownByWhatTheCancelCarried) {
+    m_Config = Account("ann", "OCS");
+    const SipMessage invite = Begin();
+    const SipMessage cancel = Cancel(invite);
+    ASSERT_EQ(cancel.Branch(), "") << cancel.Text();
+    const auto answer = [&](const std::string& via, int32_t cseq, const std::string& method, const std::string& tag) {
+        return FormatString(
+            "SIP/2.0 200 OK\r\nVia: %s\r\nFrom: <sip:ann@x.org>;tag=%s\r\nTo: <sip:bob@x.org>;tag=his\r\n"
+            "Call-ID: %s\r\nCSeq: %d %s\r\nl: 0\r\n\r\n",
+            via, tag, cancel.CallId(), cseq, method);
+    };
+    const std::string ours = "SIP/2.0/UDP 10.0.0.5:5062";
+    const std::string& tag = cancel.FromTag();
+    const std::tuple<std::string, int32_t, std::string, std::string> strangers[] = {
+        {"SIP/2.0/UDP 10.0.0.6:5062", cancel.CSeq(), "CANCEL", tag},
+        {"SIP/2.0/TCP 10.0.0.5:5062", cancel.CSeq(), "CANCEL", tag},
+        {ours, cancel.CSeq() + 1, "CANCEL", tag},
+        {ours, cancel.CSeq(), "INVITE", tag},
+        {ours, cancel.CSeq(), "CANCEL", tag + "x"},
+    };
+    for (const auto& [via, cseq, method, fromTag] : strangers)
+        EXPECT_FALSE(Receive(answer(via, cseq, method, fromTag))) << via << " " << cseq << " " << method;
+
+    EXPECT_TRUE(Receive(answer(ours + ";received=192.0.2.7;rport=5062", cancel.CSeq(), "CANCEL", tag)));
+    Pass(5s);
+    Answer(invite, 487);
+    EXPECT_EQ(Happened(), (Story{"ACK", "DialogEnded", "Result 487"}));
+    ExpectNothingLeft();
+
+    // Nor is an answer ours while the CANCEL still waits behind the INVITE for a provisional answer.
+    const SipMessage waiting = Begin();
+    m_Transaction->SendCancel(m_Config, AudioCall());
+    EXPECT_FALSE(Receive(answer(ours, waiting.CSeq(), "CANCEL", waiting.FromTag())));
+    Answer(waiting, 100, "", "", "");
+    EXPECT_EQ(Happened(), (Story{"ReferProgress 100", "CANCEL"}));
+    EXPECT_TRUE(Receive(answer(ours, waiting.CSeq(), "CANCEL", waiting.FromTag())));
+
+    // A CANCEL that carried a branch is answered with it; an answer without one is not ours.
+    m_Config = Account("ann");
+    const SipMessage branched = Cancel(Begin());
+    EXPECT_FALSE(Receive(answer(ours, branched.CSeq(), "CANCEL", branched.FromTag())));
+}
+
 // The CANCEL and the ACK of its 487 go the INVITE's own way, with its Request-URI and its Route lines, whichever server
 // we are signed in to (RFC 3261 9.1, 17.1.1.3).
 TEST_F(InviteClient, ACancelAndItsAckRepeatTheInvitesWay) {
