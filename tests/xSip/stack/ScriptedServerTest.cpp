@@ -663,9 +663,9 @@ TEST_F(ScriptedServer, ALateCopyOfTheFirstInviteDoesNotRingAgain) {
         const Dialog call{acknowledged ? "acknowledged" : "unacknowledged"};
         const std::string invite = Request("INVITE", call, contact, kSdp);
         const int cseq = ToInt(TextAfter(invite, "CSeq: "));
+        // The 100 may reach us after the call is reported: waited for, so that it is not taken for a later answer.
+        Receive("SIP/2.0 100", invite);
         alice.Take("arrived " + call.callId);
-        while (received.Has("SIP/2.0 1")) {
-        }
         alice.stack.Ok(call.callId, {{.port = 4000}});
         const Dialog dialog{.callId = call.callId, .toTag = Receive("SIP/2.0 200", invite).ToTag()};
         // A copy that a fork brings by another path is refused as merged (RFC 3261 8.2.2.2), also once the INVITE's
