@@ -74,8 +74,8 @@ def playing(engine):
         try:
             if Path(f"{tasks}/{task}/comm").read_text() == "Sound\n":
                 return True
-        except FileNotFoundError:
-            pass  # The thread has ended since.
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # The thread has ended since, before or while its name was read.
     return False
 
 
