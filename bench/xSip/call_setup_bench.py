@@ -16,8 +16,10 @@ from rig.sipp import Sipp, receive, reply
 from rig.sipstack import SipStack
 
 CALLS = 300
-ROUNDS = 3
-NOTICED_ROUNDS = 6  # More and shorter turns for the two pairs, whose figures are closer than ours and SIPp's.
+# Turns of 20 calls, about a fifth of a second each: a load that comes and goes then falls on both sides alike, where
+# three turns of 100 let one side's turn meet a busy spell and the other's a quiet one.
+ROUNDS = 15
+NOTICED_ROUNDS = 6  # Turns of 50 calls for the two pairs of ours.
 NOTICES = 10_000
 
 
