@@ -1,7 +1,7 @@
 """From INVITE to 200 between two hosts, on the caller's wire: SIPp calling our stack over plain SIP, as a provider
 does; two pairs of our stacks, whose messages are enciphered between them; SIPp calling SIPp, the reference of both,
 with what we do besides SIPp's answer done apart and added: our 100 and 180 sent by a bare socket, the peers'
-ciphering by bare Blowfish."""
+ciphering by bare Blowfish and their 100 sent by a bare socket."""
 
 import hashlib
 import re
@@ -116,23 +116,27 @@ class PlainCallee:
         assert answers == {b"100", b"180", b"200"}, f"our callee answered with {sorted(answers)}"
         return median
 
+    def sent_before_ok(self):
+        """The 100 and the 180 as the caller's wire last showed them."""
+        assert self.provisional.keys() == {b"100", b"180"}, f"only {sorted(self.provisional)} seen on the wire"
+        return [self.provisional[b"100"], self.provisional[b"180"]]
+
 
 class AnswerSends:
-    """Our callee's 100 and 180 of the same bytes, sent by `answer-sends` from the callee's host, woken as ours is by a
-    datagram of the caller's host, to a socket there that only receives, timed in process: what the plain row's
-    reference adds to SIPp's answer."""
+    """What our callee sends before its 200, the same bytes sent by `answer-sends` from the callee's host, woken as ours
+    is by a datagram of the caller's host, to a socket there that only receives, timed in process: what the references
+    add to SIPp's answer, which sends the 200 alone."""
 
     PORT, CALLEE_PORT = 5070, 5071
 
     def __init__(self, caller, callee):
         self.caller, self.callee = caller, callee
 
-    def microseconds(self, provisional):
-        assert provisional.keys() == {b"100", b"180"}, f"only {sorted(provisional)} seen on the wire"
+    def microseconds(self, datagrams):
         files = []
-        for status in (b"100", b"180"):
-            files.append(self.callee.folder / f"answer-{status.decode()}.sip")
-            files[-1].write_bytes(provisional[status])
+        for number, datagram in enumerate(datagrams):
+            files.append(self.callee.folder / f"answer-{number}.sip")
+            files[-1].write_bytes(datagram)
         # The caller's half runs only for this measurement, so that its datagrams cross no other.
         calling = self.caller.start(program("answer-sends"), "caller", self.PORT, self.callee.address, self.CALLEE_PORT)
         try:
@@ -147,9 +151,9 @@ class AnswerSends:
         # (here 22-28 and 5-7 us, against a loop of 5-7 us), so the two together cost well over one. The loop is timed
         # apart, after the calls, and a load that comes and goes has put it above the pair (18.4 against 17.3 us): the
         # pair is held to half a datagram, which a reference that timed no send still misses.
-        assert len(each) == 2 and pair >= loop / 2, \
-            f"the two sends took {pair} us (each {each}), a bare loop {loop} us a datagram"
-        print(f"answer-sends: {pair:.2f} us for the 100 and the 180 (each {' '.join(map(str, each))}), a bare loop",
+        assert len(each) == len(datagrams) and pair >= loop / 2, \
+            f"the sends took {pair} us (each {each}), a bare loop {loop} us a datagram"
+        print(f"answer-sends: {pair:.2f} us for {len(datagrams)} (each {' '.join(map(str, each))}), a bare loop",
               f"{loop:.2f} us a datagram", file=sys.stderr, flush=True)
         return pair
 
@@ -191,7 +195,7 @@ with fresh_rig() as rig:
     sends = AnswerSends(caller, plain.host)
     ours_plain, reference = in_turns(
         lambda: plain.invite_to_ok(CALLS // ROUNDS),
-        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + sends.microseconds(plain.provisional))
+        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + sends.microseconds(plain.sent_before_ok()))
     report("INVITE to 200 on the wire, SIPp calling us / SIPp to SIPp and our 100 and 180 sent", ours_plain, reference,
            "us", "ratio <= 1.5")
 
@@ -201,10 +205,14 @@ with fresh_rig() as rig:
     lasting = {stack.user: stack.status().transactions for stack in stacks}
 
     samples = {}
-    fresh, reference = in_turns(lambda: ours(alice, bob, CALLS // ROUNDS, samples),
-                                lambda: sipp.invite_to_ok(CALLS // ROUNDS) + ciphering(alice, bob, samples))
-    report("INVITE to 200 on the wire between peers / SIPp to SIPp and the peers' Blowfish", fresh, reference, "us",
-           "ratio <= 1.5")
+    # Between peers our callee sends its 100 before the 200, enciphered, as SIPp does not.
+    peer_sends = AnswerSends(alice.host, bob.host)
+    fresh, reference = in_turns(
+        lambda: ours(alice, bob, CALLS // ROUNDS, samples),
+        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + ciphering(alice, bob, samples) +
+        peer_sends.microseconds([samples["trying"][0]]))
+    report("INVITE to 200 on the wire between peers / SIPp to SIPp, the peers' Blowfish and their 100 sent", fresh,
+           reference, "us", "ratio <= 1.5")
     # Carol and Dave, who exchanged a single notice, are timed by turns with Alice and Bob after their 10,000. They
     # first place as many calls as Alice and Bob did above, and both pairs are timed once the notices have ended.
     ours(carol, dave, CALLS)
