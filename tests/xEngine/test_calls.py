@@ -260,13 +260,15 @@ def test_a_dialled_out_call_speaks_pcmu_and_dtmf_and_refusals_end_calls(rig):
     ann.expect("session", 1, "out")
     ann.send("DTMF", callid="out", digit="7")
     wait_until(lambda: (EVENTS, "7") in media.packets(), "the digit")
+    # The key press goes out in place of the voice for as long as it lasts, and a sound server that is slow to give the
+    # engine its frames holds back what follows: the call lasts until the voice has come as well.
+    wait_until(lambda: "0" in {kind for kind, _ in media.packets()}, "the voice after the digit")
     ann.send("TRANSFERCALL2", callid="out", sipid="5552")
     ann.expect("session", 15, "out")  # The transfer has failed,
     ann.expect("session", 1, "out")  # and the call goes on.
     ann.send("ENDCALL", callid="out")
     ann.expect("session", 0, "out")
     sipp.finish()
-    assert "0" in {kind for kind, _ in media.packets()}
     assert kamailio.count("challenged INVITE from 5551") == 1
 
     sipp = Sipp(callee, [receive("INVITE"), reply("486 Busy Here", tag=True), receive("ACK")])
