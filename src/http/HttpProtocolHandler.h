@@ -84,9 +84,9 @@ private:
     ProxyAuthenticator m_Authenticator{GetProxyCredentials()};
     bool m_TunnelUp = false;
 
-    // The response being read.
-    ResponseParser m_Parser;
+    // The response being read. The body outlives the parser, which may still be bringing in its pages.
     std::string m_Body;
+    ResponseParser m_Parser;
     std::optional<BodyFile> m_File;
     std::string m_StreamStart;  ///< Held back until it is clear that it is no challenge.
     bool m_Streaming = false;

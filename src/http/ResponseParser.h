@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/Memory.h"
+
 namespace ilumerio {
 
 /// A response's status line and headers, with the empty line that ends them.
@@ -59,10 +61,12 @@ private:
     /// Moves bytes from `block` to `m_Pending` up to and including `end`. True when that has come.
     bool CollectUntil(std::string_view& block, std::string_view end);
     State AfterPending();
-    void Reserve(std::string& body) const;
+    void Reserve(std::string& body);
 
     /// Fails a kept body that would grow beyond `kMaxBodySize`.
     void Append(std::string& body, std::string_view bytes);
+    /// Once the response is whole or has failed, nothing touches the body's memory but its owner.
+    void Settle();
     State AfterHead(std::string text);
 
     bool m_AnswersConnect;
@@ -71,6 +75,7 @@ private:
     std::string m_Pending;
     ResponseHead m_Head;
     uint64_t m_Remaining = 0;
+    PageFiller m_Filler;  ///< Brings in a large reserved body's pages ahead of its bytes.
 };
 
 }  // namespace ilumerio

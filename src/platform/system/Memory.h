@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <thread>
 
 namespace ilumerio {
 
@@ -12,5 +13,19 @@ void AdviseLargePages(void* start, size_t size);
 /// Brings in the pages that lie within the `size` bytes at `start` at once, in one call rather than one fault for
 /// each page as they are first written. Contents stay as they are.
 void FaultInPages(void* start, size_t size);
+
+/// Brings in the pages of a range on a thread of its own, `step` bytes at a time from its start, so that whoever writes
+/// there after it finds them present and the kernel's zeroing of fresh memory runs beside the writing. It ends at the
+/// end of the range, or when it is destroyed or replaced, which waits for the step in hand: the memory must outlive it.
+class PageFiller {
+public:
+    PageFiller() = default;
+    PageFiller(void* start, size_t size, size_t step);
+
+    bool IsActive() const { return m_Thread.joinable(); }
+
+private:
+    std::jthread m_Thread;
+};
 
 }  // namespace ilumerio
