@@ -113,7 +113,7 @@ void ResponseParser::Append(std::string& body, std::string_view bytes) {
             grown += body;
             body.swap(grown);
         }
-        if (!m_Filler.IsActive()) FaultInAhead(body, size);
+        if (!m_Filler.Covers(body.data() + size)) FaultInAhead(body, size);
         body += bytes;
     }
 }

@@ -30,13 +30,22 @@ PageFiller::PageFiller(void* start, size_t size, size_t step) {
     const auto from = reinterpret_cast<uintptr_t>(start) & ~(kPage - 1);
     const auto to = (reinterpret_cast<uintptr_t>(start) + size + kPage - 1) & ~(kPage - 1);
     if (to <= from || step == 0) return;
-    m_Thread = std::jthread([from, to, step](const std::stop_token& stop) {
+    m_Reached = std::make_unique<std::atomic<uintptr_t>>(from);
+    m_Thread = std::jthread([from, to, step, reached = m_Reached.get()](const std::stop_token& stop) {
         for (uintptr_t at = from; at < to && !stop.stop_requested();) {
             const uintptr_t next = std::min(to, (at / step + 1) * step);
             madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE);
-            at = next;
+            reached->store(at = next, std::memory_order_relaxed);
         }
     });
+}
+
+PageFiller::~PageFiller() {
+    // Before the count it writes goes.
+    if (m_Thread.joinable()) {
+        m_Thread.request_stop();
+        m_Thread.join();
+    }
 }
 
 }  // namespace ilumerio

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <thread>
 
 namespace ilumerio {
@@ -21,11 +24,20 @@ class PageFiller {
 public:
     PageFiller() = default;
     PageFiller(void* start, size_t size, size_t step);
+    ~PageFiller();
+    PageFiller(PageFiller&&) noexcept = default;
+    PageFiller& operator=(PageFiller&&) noexcept = default;
 
-    bool IsActive() const { return m_Thread.joinable(); }
+    /// Whether the pages up to `end` have come in: a writer that has overtaken the filler, as on a busy machine, is
+    /// better off bringing in its own.
+    bool Covers(const void* end) const {
+        return m_Reached && reinterpret_cast<uintptr_t>(end) <= m_Reached->load(std::memory_order_relaxed);
+    }
 
 private:
+    // In this order: a replaced filler's thread has ended before its count goes.
     std::jthread m_Thread;
+    std::unique_ptr<std::atomic<uintptr_t>> m_Reached;
 };
 
 }  // namespace ilumerio

@@ -48,7 +48,9 @@ TEST(PageFiller, BringsInTheRangesPagesAndLeavesTheirContents) {
     std::vector<bool> expected(memory.size / kPage);
     for (size_t page = from / kPage; page <= to / kPage; ++page)
         expected[page] = true;
-    EXPECT_TRUE(test::Eventually([&] { return memory.Present() == expected; }));
+    EXPECT_TRUE(test::Eventually([&] { return filler.Covers(memory.start + to); }));
+    EXPECT_EQ(memory.Present(), expected);
+    EXPECT_FALSE(PageFiller().Covers(memory.start));
     EXPECT_STREQ(memory.start + kPage + 10, text);
     EXPECT_EQ(memory.start[to - 1], 0);
 }
