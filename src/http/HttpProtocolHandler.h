@@ -62,6 +62,8 @@ private:
     void OnConnectFailed(TCP& connection) override;
     void OnSocketError(TCP& connection) override;
     bool OnData(TCP& connection, std::string_view data, bool closed) override;
+    /// None beyond the first in stream mode, whose every block goes on at once.
+    size_t BytesAwaited() const override { return m_Request.stream ? 1 : m_Parser.BytesAwaited(); }
 
     void Connect(const std::string& authorization);
     void Send(TCP& connection, const std::string& authorization);

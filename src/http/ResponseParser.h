@@ -50,6 +50,9 @@ public:
     /// The peer has closed the connection, which completes a body without a length and fails any other.
     void Finish();
 
+    /// The body's bytes that are sure to come, or 1.
+    size_t BytesAwaited() const { return m_State == State::SizedBody || m_State == State::ChunkData ? m_Remaining : 1; }
+
     bool HasHead() const { return !m_Head.Text().empty(); }
     bool IsComplete() const { return m_State == State::Complete; }
     bool HasFailed() const { return m_State == State::Failed; }

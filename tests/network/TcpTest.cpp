@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <thread>
 
 #include "tests/support/Sockets.h"
 #include "xUtil/text/Text.h"
@@ -124,6 +125,27 @@ TEST(Tcp, EveryReadCountsAsProgressAlsoOneThatFollowsAFullReadWithoutAWait) {
     peer.Send("more");
     EXPECT_EQ(handler.Next(), "more");
     handler.connection.reset();  // Before the peer's end reaches a handler that is going.
+}
+
+// A handler that is sure of more bytes than come has a wait go on for them, but what does come is taken within a
+// moment all the same, and counts as progress against the idle limit.
+TEST(Tcp, BytesBelowWhatTheHandlerAwaitsAreTakenAndCountAsProgress) {
+    using namespace std::chrono_literals;
+    struct AwaitingHandler : Handler {
+        size_t BytesAwaited() const override { return 1 << 20; }
+    };
+    const test::TcpServer server;
+    AwaitingHandler handler;
+    handler.Connect("127.0.0.1", server.Port(), {}, 300ms);
+    const test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(5), "early");
+    EXPECT_EQ(handler.Next(), "connected");
+    for (const char* piece : {"a", "b", "c", "d", "e", "f"}) {  // Longer than the limit, all told.
+        std::this_thread::sleep_for(100ms);
+        peer.Send(piece);
+        EXPECT_EQ(handler.Next(), piece);
+    }
+    handler.connection.reset();
 }
 
 // More than the socket takes at once, so that writes end inside pieces and across their bounds.
