@@ -76,7 +76,8 @@ bool HttpProtocolHandler::OnData(TCP& connection, std::string_view data, bool cl
 
     m_StreamStart += data;
     if (m_StreamStart.size() < kChallengeStart.size() && !closed) return true;
-    m_Parser = ResponseParser();
+    // A stream's body goes on as it comes, and is never held: nothing is reserved or brought in for its length.
+    m_Parser = ResponseParser(false, false);
     if (ResponseHead(m_StreamStart).Status() == kProxyAuthenticationRequired)
         return ParseResponse(connection, m_StreamStart, closed);
     m_Streaming = true;

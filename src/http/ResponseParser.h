@@ -44,7 +44,8 @@ public:
         : m_AnswersConnect(answersConnect), m_KeepsBody(keepsBody) {}
 
     /// Appends the body's bytes in `block` to `body`. What follows the response is ignored. A kept body fails once
-    /// it would grow beyond `kMaxBodySize`.
+    /// it would grow beyond `kMaxBodySize`. The pages of a large kept body may be brought in until the response is
+    /// whole or has failed, or the parser goes: till then, `body` must neither go nor be given other memory.
     void Feed(std::string_view block, std::string& body);
 
     /// The peer has closed the connection, which completes a body without a length and fails any other.

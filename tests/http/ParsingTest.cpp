@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <thread>
 
 #include "http/CookieStore.h"
 #include "http/HttpClient.h"
 #include "http/proxy/ProxyAuthenticator.h"
+#include "tests/support/Sockets.h"
 #include "tests/support/Waiting.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
@@ -57,8 +62,8 @@ TEST(ResponseParser, MakesRoomForADeclaredBodyOnlyWhenItIsKept) {
         {false, 40 * kMiB, 0, kMiB},
     };
     for (const auto& [keepsBody, declared, least, most] : cases) {
+        std::string body;  // Outlives the parser, which may still be bringing in its pages.
         ResponseParser parser(false, keepsBody);
-        std::string body;
         parser.Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\nfirst block", body);
         EXPECT_EQ(body, "first block");
         EXPECT_GE(body.capacity(), least) << keepsBody << " " << declared;
@@ -157,6 +162,33 @@ TEST(HttpClient, ASingleConnectionClientGoesOnAfterAFailure) {
     client.Get(HttpClient::kCheckUrlId, "no url");
     EXPECT_EQ(client.WaitForUrlCheck().body, "CONNECT_FAILED");
     EXPECT_EQ(listener.failed.Drain(), (std::vector<std::string>{"first", HttpClient::kCheckUrlId}));
+}
+
+size_t ResidentBytes() {
+    size_t total = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> total >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A stream's blocks go on as they come, so a length that it declares must not take memory of its own.
+TEST(HttpClient, AStreamTakesNoMemoryForTheLengthItDeclares) {
+    using namespace std::chrono_literals;
+    struct : HttpClientListener {
+        void OnConnectFailed(const std::string&) override {}
+        void OnHttpFailure(const std::string&) override {}
+        void OnResponse(const std::string&, const HttpResponse& response) override { blocks.Push(response.body); }
+        test::Inbox<std::string> blocks;
+    } listener;
+    const test::TcpServer server;
+    HttpClient client(listener);
+    client.Get("stream", FormatString("http://127.0.0.1:%d/", server.Port()), {.stream = true});
+    const test::TcpPeer peer = server.Accept();
+    const size_t before = ResidentBytes();
+    peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 60000000\r\n\r\nfirst");
+    EXPECT_TRUE(listener.blocks.Next().value_or("").ends_with("first"));
+    std::this_thread::sleep_for(300ms);  // Long enough to bring in the whole length many times over.
+    EXPECT_LT(ResidentBytes(), before + (16 << 20));
+    client.Close();
 }
 
 }  // namespace
