@@ -139,8 +139,9 @@ bool TCP::Handshake() {
 void TCP::Serve() {
     std::array<uint8_t, ClientStream::kPlainReadSize> buffer;
     // A read that fills the buffer has likely left more behind, which is taken without a wait. A wait for a read's
-    // worth spares a wake-up for each piece that the peer's sending comes in; bytes that stay below it for a moment,
-    // as from a slow server, are taken once that moment has passed.
+    // worth spares a wake-up for each piece that the peer's sending comes in. Once such a wait has run out, as with a
+    // slow server or a stalled one, the next waits end at the first byte, each piece waking the thread once, until
+    // the peer fills a read again.
     for (bool full = false, patient = true; !IsStopping() && WritePending();) {
         PollItem socket = m_Stream.ToPoll();
         if (full) {
@@ -148,10 +149,11 @@ void TCP::Serve() {
         } else {
             const bool waitsForMore = AwaitBytes(patient);
             if (!Wait(socket, waitsForMore ? std::optional(kLowWaterPatience) : std::nullopt)) return ReportError();
-            patient = !waitsForMore || socket.readable || socket.writable;
+            if (waitsForMore && !socket.readable && !socket.writable) patient = false;
         }
         // Cut to size at each read, since a notifier call may start TLS, whose reads end at a record.
         if (socket.readable && !ReadData(std::span(buffer).first(m_Stream.ReadSize()), full)) return;
+        patient = patient || full;
     }
 }
 
