@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "http/CookieStore.h"
@@ -47,6 +49,34 @@ TEST(ResponseParser, GivesTheSameAtEverySplit) {
     std::string body;
     endless.Feed(std::string(ResponseParser::kMaxHeadSize + 1, 'x'), body);
     EXPECT_TRUE(endless.HasFailed());
+}
+
+/// How many pages of the memory that `body` holds are present.
+size_t PresentPages(const std::string& body) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<uintptr_t>(body.data()) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(body.data()) + body.capacity();
+    std::vector<unsigned char> present((to - from + page - 1) / page);
+    mincore(reinterpret_cast<void*>(from), to - from, present.data());
+    return std::ranges::count_if(present, [](unsigned char flags) { return flags & 1; });
+}
+
+// The pages of a large body that has failed, or whose parser has gone, stop coming in: from then on its memory is
+// its owner's alone, to free or to reuse.
+TEST(ResponseParser, StopsBringingInABodysPagesOnceItFailsOrGoes) {
+    using namespace std::chrono_literals;
+    constexpr size_t kMiB = 1 << 20;
+    for (const bool fails : {true, false}) {
+        std::string body;
+        std::optional<ResponseParser> parser(std::in_place);
+        parser->Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(60 * kMiB) + "\r\n\r\nfirst", body);
+        fails ? parser->Finish() : parser.reset();
+        EXPECT_TRUE(!parser || parser->HasFailed());
+        const size_t present = PresentPages(body);
+        std::this_thread::sleep_for(100ms);  // Long enough to bring in the whole length many times over.
+        EXPECT_EQ(PresentPages(body), present) << fails;
+        EXPECT_LT(present * sysconf(_SC_PAGESIZE), 40 * kMiB) << fails;
+    }
 }
 
 // A body kept in memory has room for its declared length, up to the most that is kept; one that goes on to a file
