@@ -146,6 +146,8 @@ bool HttpProtocolHandler::OnCompleteResponse(TCP& connection) {
 }
 
 bool HttpProtocolHandler::Broken() {
+    // Nothing more is read: a large body's pages stop coming in, although the request may go only later.
+    m_Parser = ResponseParser();
     m_Owner.OnConnectionBroken(*this);
     return false;
 }

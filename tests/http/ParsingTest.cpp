@@ -200,6 +200,32 @@ size_t ResidentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// A download whose connection breaks takes no more memory for the rest of the length it declared, although the
+// request goes only with the next change to the client.
+TEST(HttpClient, ABrokenDownloadTakesNoMoreMemoryForTheRestOfItsLength) {
+    using namespace std::chrono_literals;
+    struct : HttpClientListener {
+        void OnConnectFailed(const std::string&) override {}
+        void OnHttpFailure(const std::string& id) override { failures.Push(id); }
+        void OnResponse(const std::string&, const HttpResponse&) override {}
+        test::Inbox<std::string> failures;
+    } listener;
+    const test::TcpServer server;
+    HttpClient client(listener);
+    client.Get("download", FormatString("http://127.0.0.1:%d/", server.Port()));
+    test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(3), "GET");  // The connection is up on both ends.
+    const size_t before = ResidentBytes();
+    peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 60000000\r\n\r\nfirst");
+    EXPECT_TRUE(test::Eventually([&] { return ResidentBytes() > before + (4 << 20); }));  // Its room is coming in.
+    peer.Reset();
+    EXPECT_EQ(listener.failures.Next(), "download");
+    const size_t failed = ResidentBytes();
+    std::this_thread::sleep_for(300ms);  // Long enough to bring in the whole length many times over.
+    EXPECT_LT(ResidentBytes(), failed + (4 << 20));
+    client.Close();
+}
+
 // A stream's blocks go on as they come, so a length that it declares must not take memory of its own.
 TEST(HttpClient, AStreamTakesNoMemoryForTheLengthItDeclares) {
     using namespace std::chrono_literals;
