@@ -76,7 +76,8 @@ bool HttpProtocolHandler::OnData(TCP& connection, std::string_view data, bool cl
 
     m_StreamStart += data;
     if (m_StreamStart.size() < kChallengeStart.size() && !closed) return true;
-    m_Parser = ResponseParser();
+    // A stream's body goes on as it comes, and is never held: nothing is reserved or brought in for its length.
+    m_Parser = ResponseParser(false, false);
     if (ResponseHead(m_StreamStart).Status() == kProxyAuthenticationRequired)
         return ParseResponse(connection, m_StreamStart, closed);
     m_Streaming = true;
@@ -145,6 +146,8 @@ bool HttpProtocolHandler::OnCompleteResponse(TCP& connection) {
 }
 
 bool HttpProtocolHandler::Broken() {
+    // Nothing more is read: a large body's pages stop coming in, although the request may go only later.
+    m_Parser = ResponseParser();
     m_Owner.OnConnectionBroken(*this);
     return false;
 }

@@ -62,6 +62,8 @@ private:
     void OnConnectFailed(TCP& connection) override;
     void OnSocketError(TCP& connection) override;
     bool OnData(TCP& connection, std::string_view data, bool closed) override;
+    /// None beyond the first in stream mode, whose every block goes on at once.
+    size_t BytesAwaited() const override { return m_Request.stream ? 1 : m_Parser.BytesAwaited(); }
 
     void Connect(const std::string& authorization);
     void Send(TCP& connection, const std::string& authorization);
@@ -84,9 +86,9 @@ private:
     ProxyAuthenticator m_Authenticator{GetProxyCredentials()};
     bool m_TunnelUp = false;
 
-    // The response being read.
-    ResponseParser m_Parser;
+    // The response being read. The body outlives the parser, which may still be bringing in its pages.
     std::string m_Body;
+    ResponseParser m_Parser;
     std::optional<BodyFile> m_File;
     std::string m_StreamStart;  ///< Held back until it is clear that it is no challenge.
     bool m_Streaming = false;

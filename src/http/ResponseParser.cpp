@@ -19,6 +19,10 @@ constexpr int kNotModified = 304;
 /// for each step costs much less than a fault for each page, and the body holds no more than a step that has not come.
 constexpr size_t kFaultStep = 2 << 20;
 
+/// From this size on, a reserved body is fresh memory, and the kernel's zeroing of it costs more than its bytes' copy:
+/// its pages are brought in beside the reading instead of in its way.
+constexpr size_t kFilledBeside = 8 << 20;
+
 size_t StepsUpTo(size_t size) {
     return (size + kFaultStep - 1) / kFaultStep * kFaultStep;
 }
@@ -79,12 +83,18 @@ void ResponseParser::Feed(std::string_view block, std::string& body) {
             m_State = State::Failed;
         }
     }
+    Settle();
 }
 
-void ResponseParser::Reserve(std::string& body) const {
+void ResponseParser::Reserve(std::string& body) {
     body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
     // A large body takes fresh memory each time, whose faults would otherwise cost more than its bytes' copying.
     AdviseLargePages(body.data(), body.capacity());
+    if (body.capacity() >= kFilledBeside) m_Filler = PageFiller(body.data(), body.capacity(), kFaultStep);
+}
+
+void ResponseParser::Settle() {
+    if (IsComplete() || HasFailed()) m_Filler = {};
 }
 
 void ResponseParser::Append(std::string& body, std::string_view bytes) {
@@ -103,7 +113,7 @@ void ResponseParser::Append(std::string& body, std::string_view bytes) {
             grown += body;
             body.swap(grown);
         }
-        FaultInAhead(body, size);
+        if (!m_Filler.Covers(body.data() + size)) FaultInAhead(body, size);
         body += bytes;
     }
 }
@@ -111,6 +121,7 @@ void ResponseParser::Append(std::string& body, std::string_view bytes) {
 void ResponseParser::Finish() {
     const bool whole = m_State == State::BodyUntilClose || m_State == State::Trailer || IsComplete();
     m_State = whole ? State::Complete : State::Failed;
+    Settle();
 }
 
 bool ResponseParser::CollectUntil(std::string_view& block, std::string_view end) {

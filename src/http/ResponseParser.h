@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/Memory.h"
+
 namespace ilumerio {
 
 /// A response's status line and headers, with the empty line that ends them.
@@ -42,11 +44,15 @@ public:
         : m_AnswersConnect(answersConnect), m_KeepsBody(keepsBody) {}
 
     /// Appends the body's bytes in `block` to `body`. What follows the response is ignored. A kept body fails once
-    /// it would grow beyond `kMaxBodySize`.
+    /// it would grow beyond `kMaxBodySize`. The pages of a large kept body may be brought in until the response is
+    /// whole or has failed, or the parser goes: till then, `body` must neither go nor be given other memory.
     void Feed(std::string_view block, std::string& body);
 
     /// The peer has closed the connection, which completes a body without a length and fails any other.
     void Finish();
+
+    /// The body's bytes that are sure to come, or 1.
+    size_t BytesAwaited() const { return m_State == State::SizedBody || m_State == State::ChunkData ? m_Remaining : 1; }
 
     bool HasHead() const { return !m_Head.Text().empty(); }
     bool IsComplete() const { return m_State == State::Complete; }
@@ -59,10 +65,12 @@ private:
     /// Moves bytes from `block` to `m_Pending` up to and including `end`. True when that has come.
     bool CollectUntil(std::string_view& block, std::string_view end);
     State AfterPending();
-    void Reserve(std::string& body) const;
+    void Reserve(std::string& body);
 
     /// Fails a kept body that would grow beyond `kMaxBodySize`.
     void Append(std::string& body, std::string_view bytes);
+    /// Once the response is whole or has failed, nothing touches the body's memory but its owner.
+    void Settle();
     State AfterHead(std::string text);
 
     bool m_AnswersConnect;
@@ -71,6 +79,7 @@ private:
     std::string m_Pending;
     ResponseHead m_Head;
     uint64_t m_Remaining = 0;
+    PageFiller m_Filler;  ///< Brings in a large reserved body's pages ahead of its bytes.
 };
 
 }  // namespace ilumerio

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <optional>
+#include <thread>
 
 #include "http/CookieStore.h"
 #include "http/HttpClient.h"
 #include "http/proxy/ProxyAuthenticator.h"
+#include "tests/support/Sockets.h"
 #include "tests/support/Waiting.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
@@ -44,6 +51,34 @@ TEST(ResponseParser, GivesTheSameAtEverySplit) {
     EXPECT_TRUE(endless.HasFailed());
 }
 
+/// How many pages of the memory that `body` holds are present.
+size_t PresentPages(const std::string& body) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<uintptr_t>(body.data()) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(body.data()) + body.capacity();
+    std::vector<unsigned char> present((to - from + page - 1) / page);
+    mincore(reinterpret_cast<void*>(from), to - from, present.data());
+    return std::ranges::count_if(present, [](unsigned char flags) { return flags & 1; });
+}
+
+// The pages of a large body that has failed, or whose parser has gone, stop coming in: from then on its memory is
+// its owner's alone, to free or to reuse.
+TEST(ResponseParser, StopsBringingInABodysPagesOnceItFailsOrGoes) {
+    using namespace std::chrono_literals;
+    constexpr size_t kMiB = 1 << 20;
+    for (const bool fails : {true, false}) {
+        std::string body;
+        std::optional<ResponseParser> parser(std::in_place);
+        parser->Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(60 * kMiB) + "\r\n\r\nfirst", body);
+        fails ? parser->Finish() : parser.reset();
+        EXPECT_TRUE(!parser || parser->HasFailed());
+        const size_t present = PresentPages(body);
+        std::this_thread::sleep_for(100ms);  // Long enough to bring in the whole length many times over.
+        EXPECT_EQ(PresentPages(body), present) << fails;
+        EXPECT_LT(present * sysconf(_SC_PAGESIZE), 40 * kMiB) << fails;
+    }
+}
+
 // A body kept in memory has room for its declared length, up to the most that is kept; one that goes on to a file
 // has none beyond what arrives.
 TEST(ResponseParser, MakesRoomForADeclaredBodyOnlyWhenItIsKept) {
@@ -57,8 +92,8 @@ TEST(ResponseParser, MakesRoomForADeclaredBodyOnlyWhenItIsKept) {
         {false, 40 * kMiB, 0, kMiB},
     };
     for (const auto& [keepsBody, declared, least, most] : cases) {
+        std::string body;  // Outlives the parser, which may still be bringing in its pages.
         ResponseParser parser(false, keepsBody);
-        std::string body;
         parser.Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\nfirst block", body);
         EXPECT_EQ(body, "first block");
         EXPECT_GE(body.capacity(), least) << keepsBody << " " << declared;
@@ -157,6 +192,59 @@ TEST(HttpClient, ASingleConnectionClientGoesOnAfterAFailure) {
     client.Get(HttpClient::kCheckUrlId, "no url");
     EXPECT_EQ(client.WaitForUrlCheck().body, "CONNECT_FAILED");
     EXPECT_EQ(listener.failed.Drain(), (std::vector<std::string>{"first", HttpClient::kCheckUrlId}));
+}
+
+size_t ResidentBytes() {
+    size_t total = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> total >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A download whose connection breaks takes no more memory for the rest of the length it declared, although the
+// request goes only with the next change to the client.
+TEST(HttpClient, ABrokenDownloadTakesNoMoreMemoryForTheRestOfItsLength) {
+    using namespace std::chrono_literals;
+    struct : HttpClientListener {
+        void OnConnectFailed(const std::string&) override {}
+        void OnHttpFailure(const std::string& id) override { failures.Push(id); }
+        void OnResponse(const std::string&, const HttpResponse&) override {}
+        test::Inbox<std::string> failures;
+    } listener;
+    const test::TcpServer server;
+    HttpClient client(listener);
+    client.Get("download", FormatString("http://127.0.0.1:%d/", server.Port()));
+    test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(3), "GET");  // The connection is up on both ends.
+    const size_t before = ResidentBytes();
+    peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 60000000\r\n\r\nfirst");
+    EXPECT_TRUE(test::Eventually([&] { return ResidentBytes() > before + (4 << 20); }));  // Its room is coming in.
+    peer.Reset();
+    EXPECT_EQ(listener.failures.Next(), "download");
+    const size_t failed = ResidentBytes();
+    std::this_thread::sleep_for(300ms);  // Long enough to bring in the whole length many times over.
+    EXPECT_LT(ResidentBytes(), failed + (4 << 20));
+    client.Close();
+}
+
+// A stream's blocks go on as they come, so a length that it declares must not take memory of its own.
+TEST(HttpClient, AStreamTakesNoMemoryForTheLengthItDeclares) {
+    using namespace std::chrono_literals;
+    struct : HttpClientListener {
+        void OnConnectFailed(const std::string&) override {}
+        void OnHttpFailure(const std::string&) override {}
+        void OnResponse(const std::string&, const HttpResponse& response) override { blocks.Push(response.body); }
+        test::Inbox<std::string> blocks;
+    } listener;
+    const test::TcpServer server;
+    HttpClient client(listener);
+    client.Get("stream", FormatString("http://127.0.0.1:%d/", server.Port()), {.stream = true});
+    const test::TcpPeer peer = server.Accept();
+    const size_t before = ResidentBytes();
+    peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 60000000\r\n\r\nfirst");
+    EXPECT_TRUE(listener.blocks.Next().value_or("").ends_with("first"));
+    std::this_thread::sleep_for(300ms);  // Long enough to bring in the whole length many times over.
+    EXPECT_LT(ResidentBytes(), before + (16 << 20));
+    client.Close();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ from rig.nginx import Nginx
 from rig.squid import Squid
 
 BODY = b"line\r\n\0\r\n\r\n0\r\n200 Connection established" + random.Random(1).randbytes(100_000) + b"end"
+# Large enough for its room to be reserved whole and its pages brought in beside the reading.
+LARGE_BODY = random.Random(2).randbytes(20 << 20)
 LOCATIONS = """
     location /chunked/ { rewrite ^/chunked(.*) $1 break; ssi on; ssi_types *; }
     location /closing/ { rewrite ^/closing(.*) $1 break; ssi on; ssi_types *; chunked_transfer_encoding off; }
@@ -43,6 +45,7 @@ class Probe:
 def nginx(rig):
     server = Nginx(rig.host("web"), LOCATIONS)
     (server.root / "body").write_bytes(BODY)
+    (server.root / "large").write_bytes(LARGE_BODY)
     (server.root / "encoded").write_bytes(base64.encodebytes(BODY))
     return server
 
@@ -52,6 +55,7 @@ def test_bodies_arrive_whole_however_they_are_delimited(rig, nginx):
     for secure in False, True:
         for path in "body", "chunked/body", "closing/body":
             assert probe.fetch(nginx.url(path, secure)) == BODY
+        assert probe.fetch(nginx.url("large", secure)) == LARGE_BODY
     for name, path in ("plain", "chunked/body"), ("decoded", "encoded"):
         probe.fetch(f"{nginx.url(path)} {name}", "saved", "save")
         assert (probe.folder / name).read_bytes() == BODY

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <fstream>
+#include <thread>
 
 #include "tests/support/Sockets.h"
+#include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
 
 namespace ilumerio {
@@ -124,6 +130,47 @@ TEST(Tcp, EveryReadCountsAsProgressAlsoOneThatFollowsAFullReadWithoutAWait) {
     peer.Send("more");
     EXPECT_EQ(handler.Next(), "more");
     handler.connection.reset();  // Before the peer's end reaches a handler that is going.
+}
+
+int VoluntarySwitches(int thread) {
+    std::ifstream status(FormatString("/proc/self/task/%d/status", thread));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("voluntary_ctxt_switches:")) return ToInt(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+// A handler that is sure of more bytes than come has a wait go on for them, but what does come is taken within a
+// moment all the same, and counts as progress against the idle limit. A peer that sends less than that, piece by
+// piece, wakes the connection once for each piece, as it would without the wait.
+TEST(Tcp, BytesBelowWhatTheHandlerAwaitsAreTakenAndCountAsProgress) {
+    using namespace std::chrono_literals;
+    struct AwaitingHandler : Handler {
+        size_t BytesAwaited() const override { return 1 << 20; }
+        bool OnData(TCP& tcp, std::string_view data, bool closed) override {
+            thread = gettid();
+            return Handler::OnData(tcp, data, closed);
+        }
+        std::atomic<int> thread = 0;
+    };
+    const test::TcpServer server;
+    AwaitingHandler handler;
+    handler.Connect("127.0.0.1", server.Port(), {}, 300ms);
+    const test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(5), "early");
+    EXPECT_EQ(handler.Next(), "connected");
+    int switches = 0;
+    const std::string_view pieces[] = {"a", "b", "c", "d", "e", "f", "g", "h"};  // Longer than the limit, all told.
+    for (const std::string_view piece : pieces) {
+        std::this_thread::sleep_for(100ms);
+        if (piece == "b") switches = -VoluntarySwitches(handler.thread);
+        peer.Send(piece);
+        EXPECT_EQ(handler.Next(), piece);
+    }
+    // Each of the later pieces ends one wait; a little room for a lock that the test's own thread held.
+    switches += VoluntarySwitches(handler.thread);
+    EXPECT_LE(switches, std::size(pieces) - 1 + 2);
+    handler.connection.reset();
 }
 
 // More than the socket takes at once, so that writes end inside pieces and across their bounds.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -69,6 +71,12 @@ public:
     }
 
     void Close() { m_Socket.Close(); }
+    /// Ends the connection at once, with a reset in place of the stream's end.
+    void Reset() {
+        const linger abort{.l_onoff = 1, .l_linger = 0};
+        setsockopt(m_Socket.Descriptor(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        m_Socket.Close();
+    }
 
 private:
     TcpSocket m_Socket;

@@ -25,6 +25,9 @@ public:
     /// connection.
     virtual bool OnData(TCP& connection, std::string_view data, bool closed) = 0;
 
+    /// The fewest bytes that are sure to come and worth a wake-up: a read in the clear waits for up to so many.
+    virtual size_t BytesAwaited() const { return 1; }
+
     /// Reserved: a connection never reconnects.
     virtual void OnReconnect(int /*attempt*/, bool /*ok*/) {}
 

@@ -11,6 +11,12 @@
 #include "xUtil/Log.h"
 
 namespace ilumerio {
+namespace {
+
+/// How long bytes may wait below the low water before they are taken all the same.
+constexpr auto kLowWaterPatience = std::chrono::milliseconds(20);
+
+}  // namespace
 
 TCP::TCP(ProtocolHandler* notifier, TlsOptions tls, bool deferTls, std::optional<Clock::duration> idleLimit)
     : Thread(Kind::Spare), m_Tls(std::move(tls)), m_DeferTls(deferTls), m_IdleLimit(idleLimit), m_Notifier(notifier) {
@@ -132,16 +138,22 @@ bool TCP::Handshake() {
 
 void TCP::Serve() {
     std::array<uint8_t, ClientStream::kPlainReadSize> buffer;
-    // A read that fills the buffer has likely left more behind, which is taken without a wait.
-    for (bool full = false; !IsStopping() && WritePending();) {
+    // A read that fills the buffer has likely left more behind, which is taken without a wait. A wait for a read's
+    // worth spares a wake-up for each piece that the peer's sending comes in. Once such a wait has run out, as with a
+    // slow server or a stalled one, the next waits end at the first byte, each piece waking the thread once, until
+    // the peer fills a read again.
+    for (bool full = false, patient = true; !IsStopping() && WritePending();) {
         PollItem socket = m_Stream.ToPoll();
         if (full) {
             socket.readable = true;
-        } else if (!Wait(socket)) {
-            return ReportError();
+        } else {
+            const bool waitsForMore = AwaitBytes(patient);
+            if (!Wait(socket, waitsForMore ? std::optional(kLowWaterPatience) : std::nullopt)) return ReportError();
+            if (waitsForMore && !socket.readable && !socket.writable) patient = false;
         }
         // Cut to size at each read, since a notifier call may start TLS, whose reads end at a record.
         if (socket.readable && !ReadData(std::span(buffer).first(m_Stream.ReadSize()), full)) return;
+        patient = patient || full;
     }
 }
 
@@ -186,7 +198,19 @@ bool TCP::ReadData(std::span<uint8_t> buffer, bool& full) {
     return m_Notifier->OnData(*this, AsText(buffer.first(result.size)), closed) && !closed;
 }
 
-bool TCP::Wait(PollItem& socket) {
+bool TCP::AwaitBytes(bool patient) {
+    size_t awaited = 1;
+    if (patient && m_Stream.ReadSize() == ClientStream::kPlainReadSize) {
+        const AutoLock lock(m_NotifierLock);
+        if (m_Notifier) awaited = std::clamp<size_t>(m_Notifier->BytesAwaited(), 1, ClientStream::kPlainReadSize);
+    }
+    const int lowWater = static_cast<int>(awaited);
+    // Where the system will not, every wait ends at the first byte, as it did.
+    if (lowWater != m_LowWater && m_Stream.GetSocket().SetReceiveLowWater(lowWater)) m_LowWater = lowWater;
+    return m_LowWater > 1;
+}
+
+bool TCP::Wait(PollItem& socket, std::optional<Clock::duration> patience) {
     const Clock::time_point deadline = m_IdleLimit ? m_LastProgress + *m_IdleLimit : Clock::time_point::max();
     if (IsStopping()) return false;
     if (Clock::now() >= deadline) {
@@ -194,7 +218,8 @@ bool TCP::Wait(PollItem& socket) {
             std::chrono::duration_cast<std::chrono::seconds>(*m_IdleLimit).count());
         return false;
     }
-    if (!m_Poller.WaitUntil({&socket, 1}, deadline)) return false;
+    if (!m_Poller.WaitUntil({&socket, 1}, patience ? std::min(deadline, Clock::now() + *patience) : deadline))
+        return false;
     // Readiness is progress: bytes have arrived, or the peer has taken some of ours, or the connection is made.
     if (socket.readable || socket.writable) m_LastProgress = Clock::now();
     return !IsStopping();

@@ -64,8 +64,12 @@ private:
     bool WritePending();
     bool ReadData(std::span<uint8_t> buffer, bool& full);
 
-    /// False when the connection is to end: it is stopping, or it has been idle too long.
-    bool Wait(PollItem& socket);
+    /// False when the connection is to end: it is stopping, or it has been idle too long. A wait of `patience`
+    /// at most may end with nothing ready.
+    bool Wait(PollItem& socket, std::optional<Clock::duration> patience = {});
+    /// Has a wait in the clear go on until as many bytes have come as the notifier is sure of, up to a read's worth,
+    /// unless `patient` is false. True when that is more than one.
+    bool AwaitBytes(bool patient);
     void ReportError();
     void HandOverIfReleased();
     void Notify(void (ProtocolHandler::*report)(TCP&));
@@ -79,6 +83,7 @@ private:
     std::atomic<int> m_LocalPort = -1;
     Poller m_Poller;
     ClientStream m_Stream;  ///< The thread's own.
+    int m_LowWater = 1;     ///< The thread's own: the bytes that the socket's readiness waits for.
 
     CriticalSection m_NotifierLock;
     ProtocolHandler* m_Notifier;

@@ -43,6 +43,10 @@ bool Socket::SetSendBufferSize(int bytes) const {
     return SetOption(SOL_SOCKET, SO_SNDBUF, bytes);
 }
 
+bool Socket::SetReceiveLowWater(int bytes) const {
+    return SetOption(SOL_SOCKET, SO_RCVLOWAT, bytes);
+}
+
 bool Socket::SetOption(int level, int name, int value) const {
     return setsockopt(Descriptor(), level, name, &value, sizeof value) == 0;
 }

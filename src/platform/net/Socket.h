@@ -39,6 +39,8 @@ public:
     /// The system may grant less.
     bool SetReceiveBufferSize(int bytes) const;
     bool SetSendBufferSize(int bytes) const;
+    /// A wait for readable, and a blocking read, go on until so many bytes have come, or the stream's end.
+    bool SetReceiveLowWater(int bytes) const;
 
 protected:
     Socket() = default;
