@@ -26,6 +26,29 @@ TEST(ResponseRoute, ARequestThatAsksForTheWayBackGetsItsSource) {
     EXPECT_EQ(WithReturnAddress(answer, source), answer);
 }
 
+// The top Via is found wherever the headers put it, under either name in any case, and never past their end.
+TEST(ResponseRoute, TheTopViaIsTheFirstViaHeaderLine) {
+    const Endpoint source = Endpoint::From("192.0.2.7", 5070);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Max-Forwards: 70\nVIA : SIP/2.0/UDP p;rport\nVia: SIP/2.0/UDP c;rport",
+         "Max-Forwards: 70\nVIA : SIP/2.0/UDP p;rport=5070;received=192.0.2.7\nVia: SIP/2.0/UDP c;rport"},
+        {"Viaduct: SIP/2.0/UDP x;rport\n V: SIP/2.0/UDP y;rport\nV:SIP/2.0/UDP p;rport",
+         "Viaduct: SIP/2.0/UDP x;rport\n V: SIP/2.0/UDP y;rport\nV:SIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
+        {"From: <sip:a>\n\nVia: SIP/2.0/UDP p;rport", "From: <sip:a>\n\nVia: SIP/2.0/UDP p;rport"},
+        {"From: <sip:a>", "From: <sip:a>"},
+    };
+    for (const auto& [headers, stamped] : cases) {
+        EXPECT_EQ(WithReturnAddress(Crlf("BYE sip:a SIP/2.0\n" + headers + "\n\n"), source),
+                  Crlf("BYE sip:a SIP/2.0\n" + stamped + "\n\n"))
+            << headers;
+    }
+    // Without CRs, and with the Via as the last line of a message that has no blank line.
+    EXPECT_EQ(WithReturnAddress("BYE sip:a SIP/2.0\nVia: SIP/2.0/UDP p;rport", source),
+              "BYE sip:a SIP/2.0\nVia: SIP/2.0/UDP p;rport=5070;received=192.0.2.7");
+    EXPECT_EQ(AnswerPort(Crlf("SIP/2.0 200 Ok\nCSeq: 1 BYE\nv: SIP/2.0/UDP p:5999, SIP/2.0/UDP c:7\n\n")), 5999);
+    EXPECT_EQ(AnswerPort("SIP/2.0 200 Ok\nCSeq: 1 BYE\n\nVia: SIP/2.0/UDP p:5999\n"), 5060);
+}
+
 TEST(ResponseRoute, AnAnswerGoesToTheRportThenTheSentByPort) {
     const std::pair<std::string, uint16_t> cases[] = {
         {"Via: SIP/2.0/UDP p:5999;branch=b;rport=5070;received=192.0.2.7\nVia: SIP/2.0/UDP c:7", 5070},

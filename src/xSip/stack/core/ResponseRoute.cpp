@@ -1,5 +1,6 @@
 #include "xSip/stack/core/ResponseRoute.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "xSip/message/Fields.h"
@@ -18,16 +19,35 @@ struct TopVia {
     std::string_view value;
 };
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+/// Reads the header lines in place, as `HeaderLines` numbers them, up to the first Via: a call's every message passes
+/// here once or twice, and splitting and copying all of its lines for the one value cost more than the rest of its
+/// routing. The value is that of the Via's own line, without what continues it on the next.
 TopVia FindTopVia(std::string_view text) {
-    const HeaderLines headers(text);
-    const HeaderLine via = headers.First(sip_header::kVia);
-    if (!via) return {};
-    // Find the same line in the text itself, which may have CRs that the header lines lack.
-    const size_t line = text.find(via.text);
-    if (line == std::string_view::npos) return {};
-    const size_t start = line + static_cast<size_t>(via.value.data() - via.text.data());
-    const std::string_view rest = text.substr(start);
-    return {start, rest.substr(0, rest.find_first_of(",\r\n"))};
+    size_t next = text.find('\n');  // The start line is no header.
+    while (next != std::string_view::npos && ++next < text.size()) {
+        const size_t end = std::min(text.find('\n', next), text.size());
+        const std::string_view line = text.substr(next, end - next);
+        if (line.find_first_not_of('\r') == std::string_view::npos) return {};  // The headers end at a blank line.
+        const size_t colon = IsBlank(line[0]) ? std::string_view::npos : line.find(':');
+        if (colon != std::string_view::npos) {
+            std::string_view name = line.substr(0, colon);
+            while (!name.empty() && IsBlank(name.back()))
+                name.remove_suffix(1);
+            if (HeaderIdOf(name) == HeaderId::Via) {
+                size_t start = colon + 1;
+                while (start < line.size() && IsBlank(line[start]))
+                    ++start;
+                const std::string_view rest = line.substr(start);
+                return {next + start, rest.substr(0, rest.find_first_of(",\r"))};
+            }
+        }
+        next = end;
+    }
+    return {};
 }
 
 /// The value of a Via parameter: empty when it has none, and no value at all when it is absent.
