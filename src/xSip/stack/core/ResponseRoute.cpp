@@ -41,8 +41,10 @@ TopVia FindTopVia(std::string_view text) {
                 size_t start = colon + 1;
                 while (start < line.size() && IsBlank(line[start]))
                     ++start;
-                const std::string_view rest = line.substr(start);
-                return {next + start, rest.substr(0, rest.find_first_of(",\r"))};
+                size_t stop = start;
+                while (stop < line.size() && line[stop] != ',' && line[stop] != '\r')
+                    ++stop;
+                return {next + start, line.substr(start, stop - start)};
             }
         }
         next = end;
