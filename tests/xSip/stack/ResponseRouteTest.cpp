@@ -35,6 +35,9 @@ TEST(ResponseRoute, TheTopViaIsTheFirstViaHeaderLine) {
         {"Viaduct: SIP/2.0/UDP x;rport\n V: SIP/2.0/UDP y;rport\nV:SIP/2.0/UDP p;rport",
          "Viaduct: SIP/2.0/UDP x;rport\n V: SIP/2.0/UDP y;rport\nV:SIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
         {"From: <sip:a>\n\nVia: SIP/2.0/UDP p;rport", "From: <sip:a>\n\nVia: SIP/2.0/UDP p;rport"},
+        // A header before it that holds the Via's very text is left alone.
+        {"Subject: Via: SIP/2.0/UDP p;rport\nVia: SIP/2.0/UDP p;rport",
+         "Subject: Via: SIP/2.0/UDP p;rport\nVia: SIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
         {"From: <sip:a>", "From: <sip:a>"},
     };
     for (const auto& [headers, stamped] : cases) {
