@@ -45,8 +45,11 @@ TopVia TopViaOfSplitLines(std::string_view text) {
     const HeaderLines headers(text);
     const HeaderLine via = headers.First(sip_header::kVia);
     if (!via) return {};
-    // Find the same line in the text itself, which may have CRs that the header lines lack.
-    const size_t line = text.find(via.text);
+    // Find the same line in the text itself, which may have CRs that the header lines lack: at the start of a line, so
+    // that a header before it that quotes it is passed over.
+    size_t line = text.find(via.text);
+    while (line != std::string_view::npos && line > 0 && text[line - 1] != '\n')
+        line = text.find(via.text, line + 1);
     if (line == std::string_view::npos) return {};
     const size_t start = line + static_cast<size_t>(via.value.data() - via.text.data());
     const std::string_view rest = text.substr(start);
@@ -65,7 +68,7 @@ bool IsFolded(std::string_view rest) {
 
 /// Reads the header lines in place, as `HeaderLines` numbers them, up to the first Via: a call's every message passes
 /// here once or twice, and splitting and copying all of its lines for the one value cost more than the rest of its
-/// routing. A line with a CR inside, and a top Via folded onto the next line, are left to the split lines.
+/// routing. A line with a CR inside, and a first value that goes on after the line's end, are left to the split lines.
 TopVia FindTopVia(std::string_view text) {
     size_t next = text.find('\n');  // The start line is no header.
     while (next != std::string_view::npos && ++next < text.size()) {
@@ -74,12 +77,15 @@ TopVia FindTopVia(std::string_view text) {
         if (line.empty()) return {};  // The headers end at the first blank line.
         if (line.find('\r') != std::string_view::npos) return TopViaOfSplitLines(text);
         if (const size_t colon = NameEnd(line); colon != std::string_view::npos && NamesVia(line.substr(0, colon))) {
-            if (IsFolded(text.substr(std::min(end + 1, text.size())))) return TopViaOfSplitLines(text);
             size_t start = colon + 1;
             while (start < line.size() && IsBlank(line[start]))
                 ++start;
             const std::string_view value = line.substr(start);
-            return {next + start, value.substr(0, value.find(','))};
+            // The first of several values ends at its comma, whatever the lines after it continue.
+            const size_t comma = value.find(',');
+            if (comma == std::string_view::npos && IsFolded(text.substr(std::min(end + 1, text.size()))))
+                return TopViaOfSplitLines(text);
+            return {next + start, value.substr(0, comma)};
         }
         next = end;
     }
