@@ -5,6 +5,7 @@
 
 #include "xSip/message/Fields.h"
 #include "xSip/message/HeaderLines.h"
+#include "xSip/message/HeaderValues.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
 
@@ -20,7 +21,7 @@ struct TopVia {
 };
 
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return IsOneOf(c, kLinearWhiteSpace);
 }
 
 std::string_view WithoutTrailingCrs(std::string_view line) {
@@ -35,9 +36,7 @@ size_t NameEnd(std::string_view line) {
 }
 
 bool NamesVia(std::string_view name) {
-    while (!name.empty() && IsBlank(name.back()))
-        name.remove_suffix(1);
-    return HeaderIdOf(name) == HeaderId::Via;
+    return HeaderIdOf(Trimmed(name, kLinearWhiteSpace)) == HeaderId::Via;
 }
 
 /// The top Via among the split header lines, found again in the text itself.
@@ -94,11 +93,7 @@ TopVia FindTopVia(std::string_view text) {
 
 /// A Via value or a part of one without the blanks around it; it holds no line break.
 std::string_view WithoutBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    return text;
+    return Trimmed(text, kLinearWhiteSpace);
 }
 
 /// The value of a Via parameter: empty when it has none, and no value at all when it is absent.
