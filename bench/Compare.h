@@ -19,36 +19,57 @@ inline void Report(const std::string& name, double ours, double reference, const
     std::fflush(stdout);
 }
 
-/// Microseconds for one call of `work`: the best of several batches, which leaves out what other processes took.
+/// A batch is timed whole; it is short enough that on a loaded machine some batches still run without another process
+/// taking the processor in between, so that the best of them leaves out what other processes took.
+constexpr double kBatchMicroseconds = 1'000;
+constexpr int kBatches = 31;
+
+/// Microseconds that `calls` calls of `work` take together.
+template <typename Work>
+double TimeBatch(Work& work, size_t calls) {
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    for (size_t i = 0; i < calls; ++i) {
+        work();
+        benchmark::ClobberMemory();
+    }
+    return duration<double, std::micro>(steady_clock::now() - start).count();
+}
+
+/// The number of calls of `work` that a batch makes: doubled from one until they take a batch's time.
+template <typename Work>
+size_t BatchCalls(Work& work) {
+    size_t calls = 1;
+    while (TimeBatch(work, calls) < kBatchMicroseconds)
+        calls *= 2;
+    return calls;
+}
+
+/// Microseconds for one call of `work`: the best of several batches.
 template <typename Work>
 double Microseconds(Work&& work) {
-    using namespace std::chrono;
-    const auto batch = [&work](size_t calls) {
-        const auto start = steady_clock::now();
-        for (size_t i = 0; i < calls; ++i) {
-            work();
-            benchmark::ClobberMemory();
-        }
-        return duration<double, std::micro>(steady_clock::now() - start).count();
-    };
-    size_t calls = 1;
-    double best = batch(calls);
-    while (best < 20'000)
-        best = batch(calls *= 2);
-    for (int round = 0; round < 7; ++round)
-        best = std::min(best, batch(calls));
+    const size_t calls = BatchCalls(work);
+    double best = INFINITY;
+    for (int batch = 0; batch < kBatches; ++batch)
+        best = std::min(best, TimeBatch(work, calls));
     return best / static_cast<double>(calls);
 }
 
-/// Times both by turns, so that a change in what else the machine does touches both alike, and prints their row.
+/// Times both batch by turns, so that a change in what else the machine does touches both alike, and prints their
+/// row: each side's best batch. Timed in longer stretches one side after the other, a side whose every batch a busy
+/// spell cut into read twice what the other read.
 template <typename Ours, typename Reference>
 void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&& reference) {
-    double oursBest = Microseconds(ours), referenceBest = Microseconds(reference);
-    for (int turn = 0; turn < 2; ++turn) {
-        oursBest = std::min(oursBest, Microseconds(ours));
-        referenceBest = std::min(referenceBest, Microseconds(reference));
+    const size_t oursCalls = BatchCalls(ours), referenceCalls = BatchCalls(reference);
+    double oursBest = INFINITY, referenceBest = INFINITY;
+    for (int batch = 0; batch < 3 * kBatches; ++batch) {
+        // Each turn begins with the other, so that neither always follows the other's work.
+        if (batch % 2 == 0) oursBest = std::min(oursBest, TimeBatch(ours, oursCalls));
+        referenceBest = std::min(referenceBest, TimeBatch(reference, referenceCalls));
+        if (batch % 2 == 1) oursBest = std::min(oursBest, TimeBatch(ours, oursCalls));
     }
-    Report(name, oursBest, referenceBest, "us", goal);
+    Report(name, oursBest / static_cast<double>(oursCalls), referenceBest / static_cast<double>(referenceCalls), "us",
+           goal);
 }
 
 /// Times `ours` by turns with a program that `run(times)` has do the same work that many times over, and prints their

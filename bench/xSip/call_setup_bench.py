@@ -147,11 +147,12 @@ class AnswerSends:
             calling.stop()
         pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
         each = [float(figure) for figure in re.search(r"each (.+)", output)[1].split()]
-        # The cross-check: the first send wakes the caller's side and the second costs about a datagram of a bare loop
-        # (here 22-28 and 5-7 us, against a loop of 5-7 us), so the two together cost well over one. The loop is timed
-        # apart, after the calls, and a load that comes and goes has put it above the pair (18.4 against 17.3 us): the
-        # pair is held to half a datagram, which a reference that timed no send still misses.
-        assert len(each) == len(datagrams) and pair >= loop / 2, \
+        # The cross-check: on a quiet machine the first send wakes the caller's side and the second costs about a
+        # datagram of a bare loop (here 22-28 and 5-7 us, against a loop of 5-7 us). The loop is timed apart, after the
+        # calls, and a load slows it more than the sends, whose receiver then need not be woken from a halted
+        # processor: beside 40 busy loops a lone send took 8.8 us against a loop of 19.6. Each send is held to a tenth
+        # of a datagram of the loop, which a reference that timed no send, well under a microsecond, still misses.
+        assert len(each) == len(datagrams) and min(each) >= loop / 10, \
             f"the sends took {pair} us (each {each}), a bare loop {loop} us a datagram"
         print(f"answer-sends: {pair:.2f} us for {len(datagrams)} (each {' '.join(map(str, each))}), a bare loop",
               f"{loop:.2f} us a datagram", file=sys.stderr, flush=True)

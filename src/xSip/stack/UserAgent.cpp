@@ -41,8 +41,10 @@ void UserAgent::OnSocketError(SocketErrorCode code, SipPath path) {
 
 void UserAgent::HandleSIPMessage(ReceivedText received) {
     // The message's account decides the way of every answer.
-    SipMessage message(core.Account(received.path == SipPath::Dialout), std::move(received.text),
-                       received.source.AddressText(), received.source.port);
+    const bool dialout = received.path == SipPath::Dialout;
+    SipMessage message(core.Account(dialout), std::move(received.text), received.source.AddressText(),
+                       received.source.port);
+    core.receivedSettings[dialout ? 1 : 0] = message.SharedConfig();
     message.Parse();
     Log(LogModule::Sip, "SipStack::HandleSIPMessage(%d) for call ID %s. ", static_cast<int>(message.Method()),
         message.CallId());

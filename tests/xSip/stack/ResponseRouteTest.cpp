@@ -26,6 +26,57 @@ TEST(ResponseRoute, ARequestThatAsksForTheWayBackGetsItsSource) {
     EXPECT_EQ(WithReturnAddress(answer, source), answer);
 }
 
+// The top Via is found wherever the headers put it, under either name in any case, and never past their end.
+TEST(ResponseRoute, TheTopViaIsTheFirstViaHeaderLine) {
+    const Endpoint source = Endpoint::From("192.0.2.7", 5070);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Max-Forwards: 70\nVIA : SIP/2.0/UDP p;rport\nVia: SIP/2.0/UDP c;rport",
+         "Max-Forwards: 70\nVIA : SIP/2.0/UDP p;rport=5070;received=192.0.2.7\nVia: SIP/2.0/UDP c;rport"},
+        {"Viaduct: SIP/2.0/UDP x;rport\n V: SIP/2.0/UDP y;rport\nV:SIP/2.0/UDP p;rport",
+         "Viaduct: SIP/2.0/UDP x;rport\n V: SIP/2.0/UDP y;rport\nV:SIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
+        {"From: <sip:a>\n\nVia: SIP/2.0/UDP p;rport", "From: <sip:a>\n\nVia: SIP/2.0/UDP p;rport"},
+        // A header before it that holds the Via's very text is left alone.
+        {"Subject: Via: SIP/2.0/UDP p;rport\nVia: SIP/2.0/UDP p;rport",
+         "Subject: Via: SIP/2.0/UDP p;rport\nVia: SIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
+        {"From: <sip:a>", "From: <sip:a>"},
+    };
+    for (const auto& [headers, stamped] : cases) {
+        EXPECT_EQ(WithReturnAddress(Crlf("BYE sip:a SIP/2.0\n" + headers + "\n\n"), source),
+                  Crlf("BYE sip:a SIP/2.0\n" + stamped + "\n\n"))
+            << headers;
+    }
+    // Without CRs, and with the Via as the last line of a message that has no blank line.
+    EXPECT_EQ(WithReturnAddress("BYE sip:a SIP/2.0\nVia: SIP/2.0/UDP p;rport", source),
+              "BYE sip:a SIP/2.0\nVia: SIP/2.0/UDP p;rport=5070;received=192.0.2.7");
+    EXPECT_EQ(AnswerPort(Crlf("SIP/2.0 200 Ok\nCSeq: 1 BYE\nv: SIP/2.0/UDP p:5999, SIP/2.0/UDP c:7\n\n")), 5999);
+    EXPECT_EQ(AnswerPort("SIP/2.0 200 Ok\nCSeq: 1 BYE\n\nVia: SIP/2.0/UDP p:5999\n"), 5060);
+}
+
+// The header forms that a standard peer may send (blanks around the colon and the semicolons, several values on one
+// line, a value folded onto the next), and lines before the Via that only look like one.
+TEST(ResponseRoute, TheTopViaIsReadInEveryHeaderForm) {
+    const Endpoint source = Endpoint::From("192.0.2.7", 5070);
+    const std::pair<std::string, std::string> cases[] = {
+        {"v :\tSIP/2.0/UDP p;rport", "v :\tSIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
+        {"Via: SIP/2.0/UDP p ; rport , SIP/2.0/UDP c;rport",
+         "Via: SIP/2.0/UDP p ;rport=5070;received=192.0.2.7, SIP/2.0/UDP c;rport"},
+        {"Via: SIP/2.0/UDP p;rport,\n SIP/2.0/UDP c;rport",
+         "Via: SIP/2.0/UDP p;rport=5070;received=192.0.2.7,\n SIP/2.0/UDP c;rport"},
+        {"X-Via: SIP/2.0/UDP x;rport\nVias: SIP/2.0/UDP y;rport\nVia: SIP/2.0/UDP p;rport",
+         "X-Via: SIP/2.0/UDP x;rport\nVias: SIP/2.0/UDP y;rport\nVia: SIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
+        // A stray CR inside a line does not let a header that quotes the Via take its stamp either.
+        {"Subject: Via: SIP/2.0/UDP p;rport\nX-A: a\rb\nVia: SIP/2.0/UDP p;rport",
+         "Subject: Via: SIP/2.0/UDP p;rport\nX-A: a\rb\nVia: SIP/2.0/UDP p;rport=5070;received=192.0.2.7"},
+    };
+    for (const auto& [headers, stamped] : cases) {
+        EXPECT_EQ(
+            WithReturnAddress(Crlf("INVITE sip:a SIP/2.0\n" + headers + "\nCSeq: 1 INVITE\n\nVia: b;rport\n"), source),
+            Crlf("INVITE sip:a SIP/2.0\n" + stamped + "\nCSeq: 1 INVITE\n\nVia: b;rport\n"))
+            << headers;
+    }
+    EXPECT_EQ(AnswerPort(Crlf("SIP/2.0 200 Ok\nVia: SIP/2.0/UDP p:5999 ,\n SIP/2.0/UDP c:7\n\n")), 5999);
+}
+
 TEST(ResponseRoute, AnAnswerGoesToTheRportThenTheSentByPort) {
     const std::pair<std::string, uint16_t> cases[] = {
         {"Via: SIP/2.0/UDP p:5999;branch=b;rport=5070;received=192.0.2.7\nVia: SIP/2.0/UDP c:7", 5070},

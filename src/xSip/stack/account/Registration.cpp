@@ -66,6 +66,7 @@ Clock::duration RetryDelay(int failures) {
 
 bool Registration::Start(const SipStackConfig& config, UdpSockTimer* udpSocket, SBC* sbc) {
     SipStackConfig& account = m_Core.config = NewAccount(config);
+    m_Core.receivedSettings[0].reset();  // The old settings, password and all, go with their last message.
     account.serverKind.clear();
     if (!m_Core.transport.Open(account, udpSocket, sbc)) return false;
     account.localPort = m_Core.transport.LocalPort();
@@ -85,6 +86,7 @@ bool Registration::Start(const SipStackConfig& config, UdpSockTimer* udpSocket, 
 
 void Registration::Dialout(const SipStackConfig& config, Endpoint server) {
     SipStackConfig& account = m_Core.dialoutConfig = NewAccount(config);
+    m_Core.receivedSettings[1].reset();
     account.dialoutActive = true;
     account.localPort = account.registeredPort = m_Core.transport.LocalPort();
     m_Core.config.reregisterInterval = account.reregisterInterval;

@@ -1,9 +1,11 @@
 #include "xSip/stack/core/ResponseRoute.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "xSip/message/Fields.h"
 #include "xSip/message/HeaderLines.h"
+#include "xSip/message/HeaderValues.h"
 #include "xUtil/text/FormatString.h"
 #include "xUtil/text/Text.h"
 
@@ -18,26 +20,90 @@ struct TopVia {
     std::string_view value;
 };
 
-TopVia FindTopVia(std::string_view text) {
+bool IsBlank(char c) {
+    return IsOneOf(c, kLinearWhiteSpace);
+}
+
+std::string_view WithoutTrailingCrs(std::string_view line) {
+    while (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+/// The header's name, as `HeaderLines` reads it; npos when the line has no name.
+size_t NameEnd(std::string_view line) {
+    return line.empty() || IsBlank(line[0]) ? std::string_view::npos : line.find(':');
+}
+
+bool NamesVia(std::string_view name) {
+    return HeaderIdOf(Trimmed(name, kLinearWhiteSpace)) == HeaderId::Via;
+}
+
+/// The top Via among the split header lines, found again in the text itself.
+TopVia TopViaOfSplitLines(std::string_view text) {
     const HeaderLines headers(text);
     const HeaderLine via = headers.First(sip_header::kVia);
     if (!via) return {};
-    // Find the same line in the text itself, which may have CRs that the header lines lack.
-    const size_t line = text.find(via.text);
+    // Find the same line in the text itself, which may have CRs that the header lines lack: at the start of a line, so
+    // that a header before it that quotes it is passed over.
+    size_t line = text.find(via.text);
+    while (line != std::string_view::npos && line > 0 && text[line - 1] != '\n')
+        line = text.find(via.text, line + 1);
     if (line == std::string_view::npos) return {};
     const size_t start = line + static_cast<size_t>(via.value.data() - via.text.data());
     const std::string_view rest = text.substr(start);
     return {start, rest.substr(0, rest.find_first_of(",\r\n"))};
 }
 
+/// Whether the lines that continue a header, at the start of `rest`, add anything to it.
+bool IsFolded(std::string_view rest) {
+    while (!rest.empty() && IsBlank(rest[0])) {
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos) return true;
+        rest.remove_prefix(std::min(line.size() + 1, rest.size()));
+    }
+    return false;
+}
+
+/// Reads the header lines in place, as `HeaderLines` numbers them, up to the first Via: a call's every message passes
+/// here once or twice, and splitting and copying all of its lines for the one value cost more than the rest of its
+/// routing. A line with a CR inside, and a first value that goes on after the line's end, are left to the split lines.
+TopVia FindTopVia(std::string_view text) {
+    size_t next = text.find('\n');  // The start line is no header.
+    while (next != std::string_view::npos && ++next < text.size()) {
+        const size_t end = std::min(text.find('\n', next), text.size());
+        const std::string_view line = WithoutTrailingCrs(text.substr(next, end - next));
+        if (line.empty()) return {};  // The headers end at the first blank line.
+        if (line.find('\r') != std::string_view::npos) return TopViaOfSplitLines(text);
+        if (const size_t colon = NameEnd(line); colon != std::string_view::npos && NamesVia(line.substr(0, colon))) {
+            size_t start = colon + 1;
+            while (start < line.size() && IsBlank(line[start]))
+                ++start;
+            const std::string_view value = line.substr(start);
+            // The first of several values ends at its comma, whatever the lines after it continue.
+            const size_t comma = value.find(',');
+            if (comma == std::string_view::npos && IsFolded(text.substr(std::min(end + 1, text.size()))))
+                return TopViaOfSplitLines(text);
+            return {next + start, value.substr(0, comma)};
+        }
+        next = end;
+    }
+    return {};
+}
+
+/// A Via value or a part of one without the blanks around it; it holds no line break.
+std::string_view WithoutBlanks(std::string_view text) {
+    return Trimmed(text, kLinearWhiteSpace);
+}
+
 /// The value of a Via parameter: empty when it has none, and no value at all when it is absent.
 std::optional<std::string_view> Parameter(std::string_view via, std::string_view name) {
     std::optional<std::string_view> found;
     ForEachField(via, ';', [&](std::string_view parameter) {
-        parameter = Trimmed(parameter);
-        const std::string_view key = Trimmed(parameter.substr(0, parameter.find('=')));
-        if (found || !EqualsIgnoreCase(key, name)) return;
-        found = parameter.find('=') == std::string_view::npos ? "" : Trimmed(parameter.substr(parameter.find('=') + 1));
+        if (found) return;
+        const size_t equals = parameter.find('=');
+        if (!EqualsIgnoreCase(WithoutBlanks(parameter.substr(0, equals)), name)) return;
+        found = equals == std::string_view::npos ? "" : WithoutBlanks(parameter.substr(equals + 1));
     });
     return found;
 }
@@ -66,9 +132,11 @@ uint16_t AnswerPort(std::string_view answer) {
         return static_cast<uint16_t>(ToInt(*rport));
     }
     // "SIP/2.0/UDP host:port;parameters"
-    const std::string sentBy = TextAfter(via.substr(0, via.find(';')), " ");
+    const std::string_view protocolAndSentBy = via.substr(0, via.find(';'));
+    const size_t space = protocolAndSentBy.find(' ');
+    const std::string_view sentBy = space == std::string_view::npos ? "" : protocolAndSentBy.substr(space + 1);
     const size_t colon = sentBy.rfind(':');
-    const int port = colon == std::string::npos ? 0 : ToInt(Trimmed(std::string_view(sentBy).substr(colon + 1)));
+    const int port = colon == std::string_view::npos ? 0 : ToInt(WithoutBlanks(sentBy.substr(colon + 1)));
     return port > 0 && port <= UINT16_MAX ? static_cast<uint16_t>(port) : kDefaultPort;
 }
 

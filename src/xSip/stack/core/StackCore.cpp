@@ -57,6 +57,7 @@ void StackCore::Ask(std::function<bool(StackCallback&)> question, std::function<
 void StackCore::Halt() {
     timers.StopAll();
     transport.Close();
+    receivedSettings = {};
 }
 
 void StackCore::Finish(DoneReason reason) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "xSip/stack/StackCallback.h"
@@ -89,6 +91,12 @@ public:
 
     SipStackConfig config;
     SipStackConfig dialoutConfig;
+    /// The settings that the last message received on each account was read with, main then dial-out. Held, the
+    /// messages of the next call find them among those of the thread (`SipMessage`) instead of copying each account's
+    /// some thirty strings afresh for each message; settings that changed since take their place with the next one.
+    /// They are let go when their account is replaced and when the stack halts, so that an old password is kept no
+    /// longer than the messages that were made with it.
+    std::array<std::shared_ptr<const SipStackConfig>, 2> receivedSettings;
     VideoFormats videoFormats;
     std::map<SipMethod, SipChallenge> challenges;  ///< The last of each method, which later requests answer unasked.
     bool signingOut = false;
