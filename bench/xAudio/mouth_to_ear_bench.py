@@ -18,9 +18,8 @@ MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
 ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
 STALLS = int(os.environ.get("SENDER_STALLS", 0))  # Rounds, spread over the call, of three 40 ms stops of the sender.
-# A hang-up is timed until the speaker's stream is gone; a call's streams also hold the microphone twice, once in the
-# speaker's duplex stream and once in its own, and all three go before the other engine's ending is timed.
-SPEAKER = ("sink-input",)
+# A hang-up has ended once the devices are let go: the speaker's stream, and the microphone that a call holds twice,
+# in the speaker's duplex stream and in one of its own. The bare loop that it is held against holds the same streams.
 CALL_STREAMS = ("sink-input", "source-output", "source-output")
 
 
@@ -55,9 +54,9 @@ def streams_gone_ms(server, process, line, answer, streams):
 
 
 def bare_stop_ms(server):
-    loop = server.host.start(program("bare-sound-loop"), "mouth", "ear")
+    loop = server.host.start(program("bare-sound-loop"), "mouth", "speaker", "mouth")
     loop.expect("playing")
-    return streams_gone_ms(server, loop, "", "stopped", SPEAKER)
+    return streams_gone_ms(server, loop, "", "stopped", CALL_STREAMS)
 
 
 def stall(process):
@@ -80,7 +79,8 @@ with fresh_rig() as rig:
     loop = host.start(program("bare-sound-loop"), "mouth", "ear")
     loop.expect("playing")
     bare = delay_ms(server, SPOKEN)
-    bare_stop = streams_gone_ms(server, loop, "", "stopped", SPEAKER)
+    answer_ms(loop, "", "stopped")
+    bare_stop = bare_stop_ms(server)
 
     peers = [host.start(program("audio-peer"), host.address, "0123456789abcdef", *devices)
              for devices in [("Mouth", "Speaker"), ("Microphone", "Ear")]]
@@ -96,7 +96,7 @@ with fresh_rig() as rig:
     # A delay that shrinks has moved as much as one that grows.
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
            "ours <= reference + 5 ms and ours >= reference - 5 ms")
-    # The engine's stream ends alone on the sound server, as the bare loop's did.
+    # The engine's streams end alone on the sound server, as the bare loop's did.
     ours_stops, bare_stops = [], [bare_stop]
     for turn in range(ENDINGS):
         if turn:
@@ -104,5 +104,5 @@ with fresh_rig() as rig:
             open_call(peers, host.address)
             delay_ms(server, SPOKEN)  # A call that carried speech, as the first did.
         streams_gone_ms(server, peers[1], "close call", "done -1", CALL_STREAMS)
-        ours_stops.append(streams_gone_ms(server, peers[0], "close call", "done -1", SPEAKER))
+        ours_stops.append(streams_gone_ms(server, peers[0], "close call", "done -1", CALL_STREAMS))
     report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")
