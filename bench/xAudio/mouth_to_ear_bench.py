@@ -18,6 +18,9 @@ MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
 ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
 STALLS = int(os.environ.get("SENDER_STALLS", 0))  # Rounds, spread over the call, of three 40 ms stops of the sender.
+# A hang-up has ended once the devices are let go: the speaker's stream, and the microphone that a call holds twice,
+# in the speaker's duplex stream and in one of its own. The bare loop that it is held against holds the same streams.
+CALL_STREAMS = ("sink-input", "source-output", "source-output")
 
 
 def answer_ms(process, line, answer):
@@ -27,10 +30,33 @@ def answer_ms(process, line, answer):
     return (time.monotonic() - start) * 1000
 
 
-def bare_stop_ms(host):
-    loop = host.start(program("bare-sound-loop"), "mouth", "ear")
+def streams_gone_ms(server, process, line, answer, streams):
+    """From `line` to the sound server's report that the process's `streams` (sink inputs and source outputs) are
+    gone, whichever of the process's threads ends them."""
+    events = server.host.start("stdbuf", "-oL", "pactl", "subscribe")
+    # Subscribed once it reports a change of ours, which it may have missed while it connected.
+    while True:
+        probe = server.pactl("load-module", "module-null-sink", "sink_name=probe").strip()
+        try:
+            events.expect(r"'new' on sink #", timeout=1)
+            break
+        except AssertionError:
+            server.pactl("unload-module", probe)
+    start = time.monotonic()
+    process.send(line)
+    for kind in streams:
+        events.expect(rf"'remove' on {kind} #")
+    elapsed = (time.monotonic() - start) * 1000
+    process.expect(answer)
+    events.stop()
+    server.pactl("unload-module", probe)
+    return elapsed
+
+
+def bare_stop_ms(server):
+    loop = server.host.start(program("bare-sound-loop"), "mouth", "speaker", "mouth")
     loop.expect("playing")
-    return answer_ms(loop, "", "stopped")
+    return streams_gone_ms(server, loop, "", "stopped", CALL_STREAMS)
 
 
 def stall(process):
@@ -53,7 +79,8 @@ with fresh_rig() as rig:
     loop = host.start(program("bare-sound-loop"), "mouth", "ear")
     loop.expect("playing")
     bare = delay_ms(server, SPOKEN)
-    bare_stop = answer_ms(loop, "", "stopped")
+    answer_ms(loop, "", "stopped")
+    bare_stop = bare_stop_ms(server)
 
     peers = [host.start(program("audio-peer"), host.address, "0123456789abcdef", *devices)
              for devices in [("Mouth", "Speaker"), ("Microphone", "Ear")]]
@@ -69,13 +96,13 @@ with fresh_rig() as rig:
     # A delay that shrinks has moved as much as one that grows.
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
            "ours <= reference + 5 ms and ours >= reference - 5 ms")
-    # The engine's stream ends alone on the sound server, as the bare loop's did.
+    # The engine's streams end alone on the sound server, as the bare loop's did.
     ours_stops, bare_stops = [], [bare_stop]
     for turn in range(ENDINGS):
         if turn:
-            bare_stops.append(bare_stop_ms(host))
+            bare_stops.append(bare_stop_ms(server))
             open_call(peers, host.address)
             delay_ms(server, SPOKEN)  # A call that carried speech, as the first did.
-        answer_ms(peers[1], "close call", "done -1")
-        ours_stops.append(answer_ms(peers[0], "close call", "done -1"))
+        streams_gone_ms(server, peers[1], "close call", "done -1", CALL_STREAMS)
+        ours_stops.append(streams_gone_ms(server, peers[0], "close call", "done -1", CALL_STREAMS))
     report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")

@@ -27,7 +27,7 @@ int main() {
                                       NSS_INIT_NOROOTINIT | NSS_INIT_OPTIMIZESPACE);
             return nss && srtp_init() == srtp_err_status_ok;
         },
-        [] {});
+        false);
     if (status == 0) {
         srtp_shutdown();
         NSS_ShutdownContext(nss);

@@ -1,17 +1,12 @@
 // What opening the sound device costs at the least: the milliseconds from opening a PortAudio stream of the default
 // microphone and speaker, as a call does, to its first captured frame.
 
-#include <atomic>
-
 #include "bench/xEngine/CallStream.h"
 
 namespace {
 
-std::atomic<bool> heard = false;
-
 int Listen(const void*, void*, unsigned long, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void*) {
-    heard = true;
-    heard.notify_one();
+    ilumerio::bench::NotePeriod();
     return paContinue;
 }
 
@@ -19,5 +14,5 @@ int Listen(const void*, void*, unsigned long, const PaStreamCallbackTimeInfo*, P
 
 int main() {
     return ilumerio::bench::TimeCallStreamStart(
-        Listen, [] { return true; }, [] { heard.wait(false); });
+        Listen, [] { return true; }, true);
 }

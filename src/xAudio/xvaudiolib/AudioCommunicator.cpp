@@ -12,62 +12,67 @@ AudioCommunicator::AudioCommunicator(std::string defaultMediaKey) : m_DefaultMed
 }
 
 AudioCommunicator::~AudioCommunicator() {
-    awaitTrial();
+    awaitStop();
     SrtpGlobalRelease();
 }
 
 bool AudioCommunicator::start() {
-    awaitTrial();
+    awaitStop();
     m_Sound.emplace(m_Board.bridge(),
                     SoundPortParams{.chain = {.echo = m_Echo, .captureFilter = m_Echo.mode != EchoMode::Off},
                                     .hardwareGain = m_Echo.mode == EchoMode::Cancel,
                                     .onFailure = m_OnSoundFailure});
     const bool started = startSound();
-    // Stopping waits for the sound server, which a sign-in need not do: whatever wants the port next waits instead.
-    m_TrialStopped = std::async(std::launch::async, [this] {
-        SetThisThreadName("Sound trial");
-        m_Sound->stop();
-    });
+    stopSoundMeanwhile();
     return started;
 }
 
-void AudioCommunicator::awaitTrial() const {
-    if (m_TrialStopped.valid()) m_TrialStopped.wait();
+void AudioCommunicator::awaitStop() const {
+    if (m_Stopped.valid()) m_Stopped.wait();
+}
+
+/// Stopping waits for the sound server, and on a busy machine for its turn of a processor, which neither a sign-in nor
+/// the end of a call need do: whatever wants the port next waits instead.
+void AudioCommunicator::stopSoundMeanwhile() {
+    m_Stopped = std::async(std::launch::async, [this] {
+        SetThisThreadName("Sound stop");
+        m_Sound->stop();
+    });
 }
 
 bool AudioCommunicator::startSound() {
-    awaitTrial();
+    awaitStop();
     return m_Sound && m_Sound->startWithDevices(m_Devices) == AudioStatus::Ok;
 }
 
 void AudioCommunicator::stopSoundIfIdle() {
-    awaitTrial();
-    if (m_Sound && soundOnlyFor(0)) m_Sound->stop();
+    awaitStop();
+    if (m_Sound && soundOnlyFor(0)) stopSoundMeanwhile();
 }
 
 void AudioCommunicator::setMicVolume(int level) {
-    awaitTrial();
+    awaitStop();
     m_MicVolume = level;
     if (m_Sound) m_Sound->setMicVolume(level);
 }
 
 void AudioCommunicator::setMixerSpeakerVolume(int level) {
-    awaitTrial();
+    awaitStop();
     if (m_Sound) m_Sound->setSpeakerVolume(level);
 }
 
 int AudioCommunicator::mixerSpeakerVolume() const {
-    awaitTrial();
+    awaitStop();
     return m_Sound ? m_Sound->getSpeakerVolume() : 0;
 }
 
 void AudioCommunicator::setMixerSpeakerMute(bool mute) {
-    awaitTrial();
+    awaitStop();
     if (m_Sound) m_Sound->setSpeakerMute(mute);
 }
 
 bool AudioCommunicator::mixerSpeakerMute() const {
-    awaitTrial();
+    awaitStop();
     return m_Sound && m_Sound->getSpeakerMute();
 }
 
@@ -128,7 +133,7 @@ AudioChannel* AudioCommunicator::createChannel(const ChannelParams& params) {
 void AudioCommunicator::releaseChannel(AudioChannel& channel) {
     Log(LogModule::Audio, "Audio::releaseChannel Entry");
     // The sound stops meanwhile when this was the last call.
-    awaitTrial();
+    awaitStop();
     if (m_Sound && soundOnlyFor(1)) m_Sound->beginStop();
     std::erase_if(m_Channels, [&](const auto& owned) { return owned.get() == &channel; });
     stopSoundIfIdle();

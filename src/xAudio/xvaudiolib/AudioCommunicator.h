@@ -60,9 +60,10 @@ private:
     std::optional<StreamInfo> describeStream(const ChannelParams& params) const;
     bool canBeginFile(const std::string& path) const { return m_Channels.empty() && m_Sound && !path.empty(); }
     /// Before the sound port is touched.
-    void awaitTrial() const;
+    void awaitStop() const;
     bool startSound();
     void stopSoundIfIdle();
+    void stopSoundMeanwhile();
     /// Whether the sound serves no more than `calls` calls, and nothing else.
     bool soundOnlyFor(size_t calls) const { return m_Channels.size() == calls && !m_Player && !m_Recorder; }
 
@@ -83,7 +84,7 @@ private:
     BridgedPort<FileWriterPort> m_Recorder;
     std::vector<std::unique_ptr<AudioChannel>> m_Channels;
     std::optional<SoundPort> m_Sound;
-    std::future<void> m_TrialStopped;  ///< Of the devices that `start` tried.
+    std::future<void> m_Stopped;  ///< Of the devices that `start` tried, or that the last call or file used.
 };
 
 }  // namespace ilumerio
