@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,6 +26,27 @@ constexpr int kOneWayBufferedFrames = 4;
 
 /// Restarts in a row without a single period, after which the device counts as gone.
 constexpr int kMaxFruitlessRestarts = 10;
+
+/// A duplex stream serves one captured period with each played one, so capture that fell behind while the stream's
+/// thread was held up (on a loaded machine, at the start or after an underrun) stays behind for good: the sound server
+/// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
+/// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
+/// A stream whose thread took more than this share of each period in that wait, over this many periods, is opened
+/// anew, which leaves the backlog behind. A thread that blocks takes well under a hundredth.
+constexpr int kSpinPeriods = 25;
+constexpr double kSpinShare = 0.125;
+
+/// A stream opened anew can start with its capture ahead too, as the sound server places the two directions; so it may
+/// be opened anew a few times in a row, and after that once in this time, since each is a gap in what is played.
+constexpr int kReopensInARow = 3;
+constexpr std::chrono::seconds kReopenSpacing{10};
+
+/// The processor time of the calling thread.
+double ThreadSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
 
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
@@ -157,13 +179,53 @@ struct SoundDevice::Stream {
         if (!stream.threadPrepared.exchange(true)) {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
+            stream.wait.NewThread();
         }
+        // Before the frame is asked for, so that the stream opened anew plays it.
+        if (stream.WaitSpins()) return paAbort;
         const size_t samples = frames * static_cast<size_t>(stream.format.channelCount);
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
+        if (stream.input && stream.output) stream.wait.leftAt = ThreadSeconds();
         return paContinue;
     }
+
+    /// Whether a duplex stream's thread spins in PortAudio's wait between periods, and should be opened anew (see
+    /// `kSpinPeriods`). On the stream's own thread.
+    bool WaitSpins() {
+        if (!input || !output) return false;
+        const double entered = ThreadSeconds();
+        if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
+        if (++wait.periods < kSpinPeriods) return false;
+        const double period = static_cast<double>(format.samplesPerFrame / format.channelCount) / format.clockRate;
+        const bool spins = wait.spent > kSpinShare * period * kSpinPeriods;
+        wait.periods = 0;
+        wait.spent = 0;
+        if (!spins) return false;
+        const auto now = std::chrono::steady_clock::now();
+        const bool spaced = !wait.reopenedAt || now >= *wait.reopenedAt + kReopenSpacing;
+        if (!spaced && wait.reopens >= kReopensInARow) return false;
+        wait.reopens = spaced ? 1 : wait.reopens + 1;
+        wait.reopenedAt = now;
+        return true;
+    }
+
+    /// The processor time a duplex stream's thread takes between its periods, on that thread.
+    struct WaitTime {
+        double leftAt = 0;  ///< When the last period returned, in the thread's time; 0 on a new thread.
+        double spent = 0;
+        int periods = 0;
+        // Kept from thread to thread.
+        std::optional<std::chrono::steady_clock::time_point> reopenedAt;
+        int reopens = 0;  ///< Since the last that came `kReopenSpacing` after the one before.
+
+        void NewThread() {
+            leftAt = 0;
+            spent = 0;
+            periods = 0;
+        }
+    };
 
     /// Counts the callbacks under way, so that a stream can be abandoned between two of them.
     class PeriodGuard {
@@ -423,6 +485,7 @@ struct SoundDevice::Stream {
     PaTime inputLatency = 0;  ///< As the stream was opened.
     PaTime outputLatency = 0;
     PaTime capturedAt = 0;  ///< For the period under way, on its own thread.
+    WaitTime wait;
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
