@@ -36,10 +36,11 @@ constexpr int kMaxFruitlessRestarts = 10;
 constexpr int kSpinPeriods = 25;
 constexpr double kSpinShare = 0.125;
 
-/// A stream opened anew can start with its capture ahead too, as the sound server places the two directions; so it may
-/// be opened anew a few times in a row, and after that once in this time, since each is a gap in what is played.
+/// A stream opened anew can start with its capture ahead too, as the sound server places the two directions, and on a
+/// machine loaded throughout most starts do; so a stream is opened anew a few times in a row at most, and after that
+/// once in this time, since each is a gap in what is played.
 constexpr int kReopensInARow = 3;
-constexpr std::chrono::seconds kReopenSpacing{10};
+constexpr std::chrono::seconds kReopenSpacing{30};
 
 /// The processor time of the calling thread.
 double ThreadSeconds() {
