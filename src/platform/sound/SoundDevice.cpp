@@ -32,9 +32,10 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
 /// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
 /// A stream whose thread took more than this share of each period in that wait, over this many periods, is opened
-/// anew, which leaves the backlog behind. A thread that blocks takes well under a hundredth.
+/// anew, which leaves the backlog behind. A thread that blocks takes well under a hundredth; one that spins beside a
+/// machine's worth of other work gets as little as a twentieth of a processor.
 constexpr int kSpinPeriods = 25;
-constexpr double kSpinShare = 0.125;
+constexpr double kSpinShare = 0.04;
 
 /// A stream opened anew can start with its capture ahead too, as the sound server places the two directions, and on a
 /// machine loaded throughout most starts do; so a stream is opened anew a few times in a row at most, and after that
