@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sound/SpinReopens.h"
 #include "platform/system/ThisThread.h"
 
 namespace ilumerio {
@@ -32,16 +33,11 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
 /// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
 /// A stream whose thread took more than this share of each period in that wait, over this many periods, is opened
-/// anew, which leaves the backlog behind. A thread that blocks takes well under a hundredth; one that spins beside a
-/// machine's worth of other work gets as little as a twentieth of a processor.
+/// anew (see `SpinReopens`), which leaves the backlog behind. A thread that blocks takes well under a hundredth; one
+/// that spins takes a whole processor on its own, and beside a machine's worth of other work as little as 3 %, which
+/// goes unseen.
 constexpr int kSpinPeriods = 25;
 constexpr double kSpinShare = 0.04;
-
-/// A stream opened anew can start with its capture ahead too, as the sound server places the two directions, and on a
-/// machine loaded throughout most starts do; so a stream is opened anew a few times in a row at most, and after that
-/// once in this time, since each is a gap in what is played.
-constexpr int kReopensInARow = 3;
-constexpr std::chrono::seconds kReopenSpacing{30};
 
 /// The processor time of the calling thread.
 double ThreadSeconds() {
@@ -204,13 +200,7 @@ struct SoundDevice::Stream {
         const bool spins = wait.spent > kSpinShare * period * kSpinPeriods;
         wait.periods = 0;
         wait.spent = 0;
-        if (!spins) return false;
-        const auto now = std::chrono::steady_clock::now();
-        const bool spaced = !wait.reopenedAt || now >= *wait.reopenedAt + kReopenSpacing;
-        if (!spaced && wait.reopens >= kReopensInARow) return false;
-        wait.reopens = spaced ? 1 : wait.reopens + 1;
-        wait.reopenedAt = now;
-        return true;
+        return wait.reopens.Reopen(spins, std::chrono::steady_clock::now());
     }
 
     /// The processor time a duplex stream's thread takes between its periods, on that thread.
@@ -218,9 +208,7 @@ struct SoundDevice::Stream {
         double leftAt = 0;  ///< When the last period returned, in the thread's time; 0 on a new thread.
         double spent = 0;
         int periods = 0;
-        // Kept from thread to thread.
-        std::optional<std::chrono::steady_clock::time_point> reopenedAt;
-        int reopens = 0;  ///< Since the last that came `kReopenSpacing` after the one before.
+        SpinReopens reopens;  ///< Kept from thread to thread.
 
         void NewThread() {
             leftAt = 0;
