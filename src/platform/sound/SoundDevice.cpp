@@ -179,9 +179,13 @@ struct SoundDevice::Stream {
             SetThisThreadPriority(ThreadPriority::TimeCritical);
             stream.wait.NewThread();
         }
-        // Before the frame is asked for, so that the stream opened anew plays it.
-        if (stream.WaitSpins()) return paAbort;
         const size_t samples = frames * static_cast<size_t>(stream.format.channelCount);
+        // Before the frame is asked for, so that the stream opened anew plays it. PortAudio wants the buffer filled
+        // whatever the callback returns, and it may hold what was played a buffer ago.
+        if (stream.WaitSpins()) {
+            if (output) std::fill_n(static_cast<int16_t*>(output), samples, int16_t{0});
+            return paAbort;
+        }
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
