@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/sound/SpinReopens.h"
 #include "platform/system/ThisThread.h"
 
 namespace ilumerio {
@@ -25,6 +27,24 @@ constexpr int kOneWayBufferedFrames = 4;
 
 /// Restarts in a row without a single period, after which the device counts as gone.
 constexpr int kMaxFruitlessRestarts = 10;
+
+/// A duplex stream serves one captured period with each played one, so capture that fell behind while the stream's
+/// thread was held up (on a loaded machine, at the start or after an underrun) stays behind for good: the sound server
+/// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
+/// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
+/// A stream whose thread took more than this share of each period in that wait, over this many periods, is opened
+/// anew (see `SpinReopens`), which leaves the backlog behind. A thread that blocks takes well under a hundredth; one
+/// that spins takes a whole processor on its own, and beside a machine's worth of other work as little as 3 %, which
+/// goes unseen.
+constexpr int kSpinPeriods = 25;
+constexpr double kSpinShare = 0.04;
+
+/// The processor time of the calling thread.
+double ThreadSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
 
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
@@ -157,13 +177,49 @@ struct SoundDevice::Stream {
         if (!stream.threadPrepared.exchange(true)) {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
+            stream.wait.NewThread();
         }
         const size_t samples = frames * static_cast<size_t>(stream.format.channelCount);
+        // Before the frame is asked for, so that the stream opened anew plays it. PortAudio wants the buffer filled
+        // whatever the callback returns, and it may hold what was played a buffer ago.
+        if (stream.WaitSpins()) {
+            if (output) std::fill_n(static_cast<int16_t*>(output), samples, int16_t{0});
+            return paAbort;
+        }
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
+        if (stream.input && stream.output) stream.wait.leftAt = ThreadSeconds();
         return paContinue;
     }
+
+    /// Whether a duplex stream's thread spins in PortAudio's wait between periods, and should be opened anew (see
+    /// `kSpinPeriods`). On the stream's own thread.
+    bool WaitSpins() {
+        if (!input || !output) return false;
+        const double entered = ThreadSeconds();
+        if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
+        if (++wait.periods < kSpinPeriods) return false;
+        const double period = static_cast<double>(format.samplesPerFrame / format.channelCount) / format.clockRate;
+        const bool spins = wait.spent > kSpinShare * period * kSpinPeriods;
+        wait.periods = 0;
+        wait.spent = 0;
+        return wait.reopens.Reopen(spins, std::chrono::steady_clock::now());
+    }
+
+    /// The processor time a duplex stream's thread takes between its periods, on that thread.
+    struct WaitTime {
+        double leftAt = 0;  ///< When the last period returned, in the thread's time; 0 on a new thread.
+        double spent = 0;
+        int periods = 0;
+        SpinReopens reopens;  ///< Kept from thread to thread.
+
+        void NewThread() {
+            leftAt = 0;
+            spent = 0;
+            periods = 0;
+        }
+    };
 
     /// Counts the callbacks under way, so that a stream can be abandoned between two of them.
     class PeriodGuard {
@@ -423,6 +479,7 @@ struct SoundDevice::Stream {
     PaTime inputLatency = 0;  ///< As the stream was opened.
     PaTime outputLatency = 0;
     PaTime capturedAt = 0;  ///< For the period under way, on its own thread.
+    WaitTime wait;
     std::atomic<bool> threadPrepared = false;
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.

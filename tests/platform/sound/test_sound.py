@@ -1,5 +1,6 @@
 """The sound layer against a real PulseAudio."""
 
+import os
 import signal
 import time
 
@@ -15,6 +16,29 @@ PROBE = "sound-probe"
 @pytest.fixture
 def server(rig):
     return SoundServer(rig.host("a"))
+
+
+def processor_seconds(pid, name):
+    """The processor time so far of each thread of `pid` called `name`, by thread id."""
+    seconds = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            stat = open(f"/proc/{pid}/task/{task}/stat").read()
+        except FileNotFoundError:
+            continue  # Ended meanwhile.
+        if stat[stat.index("(") + 1:stat.rindex(")")] == name:
+            fields = stat[stat.rindex(")") + 2:].split()
+            seconds[task] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return seconds
+
+
+def busiest_share(pid, name, seconds=1.0):
+    """The largest share of a processor that a thread so called took over `seconds`; None when none lived throughout."""
+    before, start = processor_seconds(pid, name), time.monotonic()
+    time.sleep(seconds)
+    after, wall = processor_seconds(pid, name), time.monotonic() - start
+    shares = [(after[task] - before[task]) / wall for task in before.keys() & after.keys()]
+    return max(shares) if shares else None
 
 
 def test_devices_are_listed_by_name_with_the_default_first(server):
@@ -107,6 +131,24 @@ def test_a_start_that_the_server_does_not_live_to_see_fails_instead_of_hanging(s
     if fault == "freezes":
         server.signal(signal.SIGCONT)
     assert loop.wait() == 1
+
+
+def test_a_duplex_stream_held_up_goes_back_to_blocking_between_its_periods(server):
+    # Held up, a duplex stream's capture falls behind its playback for good, and with the capture's buffer full the
+    # wait for the playback's room no longer blocks: its thread took a whole processor for the rest of the stream.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    time.sleep(0.5)
+    loop.signal(signal.SIGSTOP)
+    time.sleep(0.25)
+    loop.signal(signal.SIGCONT)
+    wait_until(lambda: (share := busiest_share(loop.pid, "Sound")) is not None and share < 0.1,
+               "the stream's thread to block between its periods")
+    spoken = speech("Round and round the loop it goes")
+    server.say(spoken, repeat=30)
+    server.wait_to_hear(spoken)
+    loop.send("")
+    loop.expect("running 1$")
 
 
 def test_a_stream_on_a_frozen_server_stops_all_the_same(server):

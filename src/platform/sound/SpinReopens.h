@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace ilumerio {
+
+/// How often a duplex stream whose thread spins between its periods is opened anew. A stream opened anew can start with
+/// its capture ahead again, as the sound server places the two directions, and on a machine loaded throughout most
+/// starts do; each is a gap in what is played. So a stream is opened anew a few times in a row at most, and after that
+/// once in `kSpacing`, until it has gone `kSpacing` without spinning.
+class SpinReopens {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int kInARow = 3;
+    static constexpr std::chrono::seconds kSpacing{30};
+
+    /// Whether to open the stream anew, told at `now` whether it spins. Kept from one stream of a device to the next.
+    bool Reopen(bool spins, Clock::time_point now) {
+        if (!spins) {
+            if (m_SpunAt && now >= *m_SpunAt + kSpacing) m_Reopens = 0;
+            return false;
+        }
+        m_SpunAt = now;
+        if (m_Reopens >= kInARow && now < m_ReopenedAt + kSpacing) return false;
+        ++m_Reopens;
+        m_ReopenedAt = now;
+        return true;
+    }
+
+private:
+    int m_Reopens = 0;  ///< Since the stream last went `kSpacing` without spinning.
+    Clock::time_point m_ReopenedAt;
+    std::optional<Clock::time_point> m_SpunAt;
+};
+
+}  // namespace ilumerio
