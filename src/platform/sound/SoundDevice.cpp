@@ -169,23 +169,21 @@ struct SoundDevice::Stream {
                         PaStreamCallbackFlags, void* self) {
         auto& stream = *static_cast<Stream*>(self);
         const PeriodGuard guard(stream);
-        if (stream.abandoned) return paAbort;
-        if (stream.muted) {
-            if (output) std::fill_n(static_cast<int16_t*>(output), frames * stream.format.channelCount, int16_t{0});
-            return paContinue;
-        }
+        const size_t samples = frames * static_cast<size_t>(stream.format.channelCount);
+        // PortAudio wants the buffer filled whatever the callback returns; it may hold what was played a buffer ago.
+        const auto silence = [&](int result) {
+            if (output) std::fill_n(static_cast<int16_t*>(output), samples, int16_t{0});
+            return result;
+        };
+        if (stream.abandoned) return silence(paAbort);
+        if (stream.muted) return silence(paContinue);
         if (!stream.threadPrepared.exchange(true)) {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
             stream.wait.NewThread();
         }
-        const size_t samples = frames * static_cast<size_t>(stream.format.channelCount);
-        // Before the frame is asked for, so that the stream opened anew plays it. PortAudio wants the buffer filled
-        // whatever the callback returns, and it may hold what was played a buffer ago.
-        if (stream.WaitSpins()) {
-            if (output) std::fill_n(static_cast<int16_t*>(output), samples, int16_t{0});
-            return paAbort;
-        }
+        // Before the frame is asked for, so that the stream opened anew plays it.
+        if (stream.WaitSpins()) return silence(paAbort);
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
