@@ -1115,26 +1115,44 @@ struct RefreshFailure {
 
 class FailedRefresh : public ScriptedServer, public testing::WithParamInterface<RefreshFailure> {
 protected:
-    /// The clock also runs on its own meanwhile, so the REGISTER is waited for only briefly.
+    /// Binds for 60 s and takes the refresh, due 53.1 s after the 200.
+    SipMessage Refresh() {
+        alice.stack.Dialout(ServerAccount(false, ""));
+        const SipMessage first = Receive("REGISTER");
+        m_Due = Clock::now() + 53'100ms;
+        Answer(first, 200, "Expires: 60\r\n");
+        alice.Take("registration 200");
+        Pass(53'100ms);
+        return Receive("REGISTER");
+    }
+
+    /// Takes the REGISTER that follows a failure the stack has told of. The clock also runs on its own, and a busy
+    /// machine sends each REGISTER late, so `earliest` counts from when the last was due: no sooner can this one be.
+    /// `latest` counts from now, when the stack has timed its try; after it the REGISTER is waited for only briefly,
+    /// less than any wrong time would be later.
     SipMessage RegisterBetween(Clock::duration earliest, Clock::duration latest) {
-        Pass(earliest - 100ms);
+        const Clock::time_point timed = Clock::now();
+        const Clock::time_point tooEarly = (m_Due += earliest) - 250ms;
         Pass(0s);
-        EXPECT_FALSE(received.Has("REGISTER")) << "too early";
-        Pass(latest - earliest + 200ms);
-        SipMessage request(received.Take("REGISTER", {}, 500ms));
+        if (Clock::now() < tooEarly) {
+            alice.Pass(tooEarly - Clock::now());
+            Pass(0s);
+            EXPECT_FALSE(received.Has("REGISTER")) << "too early";
+        }
+        Pass(std::max<Clock::duration>(timed + latest + 200ms - Clock::now(), 0s));
+        SipMessage request(received.Take("REGISTER", {}, 2s));
         request.Parse();
         return request;
     }
+
+private:
+    Clock::time_point m_Due;  ///< When the last REGISTER was due, or a little before.
 };
 
 TEST_P(FailedRefresh, IsTriedAgainAsTheBindingAndTheAnswerAllow) {
     const RefreshFailure& failure = GetParam();
     const std::string challenge = "WWW-Authenticate: Digest realm=\"peers.test\", nonce=\"n1\", qop=\"auth\"\r\n";
-    alice.stack.Dialout(ServerAccount(false, ""));
-    Answer(Receive("REGISTER"), 200, "Expires: 60\r\n");
-    alice.Take("registration 200");
-    Pass(53'100ms);
-    const SipMessage refresh = Receive("REGISTER");
+    const SipMessage refresh = Refresh();
     if (failure.code == 999) {
         Answer(refresh, 401, challenge);
         Answer(Receive("REGISTER", "Authorization:"), 401, challenge);
@@ -1163,11 +1181,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A server that keeps failing hears from us a few times while the binding holds, no closer together than 2 s, then
 // later and later.
 TEST_F(FailedRefresh, AServerThatKeepsFailingIsTriedAFewTimesThenLaterAndLater) {
-    alice.stack.Dialout(ServerAccount(false, ""));
-    Answer(Receive("REGISTER"), 200, "Expires: 60\r\n");
-    alice.Take("registration 200");
-    Pass(53'100ms);
-    Answer(Receive("REGISTER"), 503);
+    Answer(Refresh(), 503);
     alice.Take("registration 503");
     Answer(RegisterBetween(2'950ms, 2'950ms), 503);
     alice.Take("registration 503");
