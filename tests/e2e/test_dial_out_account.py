@@ -171,7 +171,6 @@ def test_a_far_end_that_offers_no_telephone_events_gets_none(provider, alice, fa
     assert presses() == []
 
 
-
 @pytest.fixture
 def database_held(provider):
     """The provider's SQLite database, to be held in an exclusive transaction as another writer would hold it."""
@@ -185,8 +184,9 @@ def database_held(provider):
             if connection.in_transaction:
                 connection.execute("rollback")
 
-    yield Hold()
-    Hold().release()
+    hold = Hold()
+    yield hold
+    hold.release()
     connection.close()
 
 

@@ -264,7 +264,7 @@ void Registration::Fail(int code, std::optional<std::chrono::seconds> retryAfter
 /// While the binding holds, a failure that says nothing of the account is tried again in half the time that the
 /// binding has left, and no sooner than a few seconds, so that a refresh refused for a moment lands before the binding
 /// ends and a server that keeps failing hears from us a few times at most. Otherwise, and once it is too late for
-/// that, later and later. Never sooner than the server asked (RFC 3261 8.1.3.5, 20.33), within the longest wait.
+/// that, later and later. Never sooner than the server asked (RFC 3261 20.33, 21.5.4), within the longest wait.
 Clock::duration Registration::NextTry(int code, std::optional<std::chrono::seconds> retryAfter) {
     const Clock::duration asked = std::min<Clock::duration>(retryAfter.value_or(0s), kLongestRetry);
     const Clock::duration left = m_BindingEnds - Clock::now();
