@@ -1170,6 +1170,7 @@ TEST_P(FailedRefresh, IsTriedAgainAsTheBindingAndTheAnswerAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, FailedRefresh,
     testing::Values(RefreshFailure{"ServerError", 500, "", 2'950ms, 2'950ms},
+                    RefreshFailure{"TimedOutFurtherOn", 408, "", 2'950ms, 2'950ms},
                     RefreshFailure{"Unavailable", 503, "", 2'950ms, 2'950ms},
                     RefreshFailure{"UnavailableForAWhile", 503, "Retry-After: 4 (busy)\r\n", 4s, 4s},
                     RefreshFailure{"UnavailableLongerThanTheBinding", 503, "Retry-After: 10\r\n", 15s, 30s},
