@@ -202,7 +202,8 @@ def test_a_refresh_refused_while_the_database_is_busy_is_tried_again_before_the_
     # The stock set-up cannot read the password, and challenges the refresh and its answer to the challenge alike.
     def refused():
         later = [row for row in registrations.all() if int(row["sip.CSeq.seq"]) > int(first["sip.CSeq.seq"])]
-        return [row["sip.Status-Code"] for row in later if row["sip.Status-Code"]] == ["401", "401"]
+        # A capture that lags may already hold a try that followed.
+        return [row["sip.Status-Code"] for row in later if row["sip.Status-Code"]][:2] == ["401", "401"]
     wait_until(refused, "the refresh to be refused", timeout=10)
     time.sleep(1)
     database_held.release()
