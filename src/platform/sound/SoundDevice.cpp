@@ -32,10 +32,10 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// thread was held up (on a loaded machine, at the start or after an underrun) stays behind for good: the sound server
 /// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
 /// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
-/// A stream whose thread took more than this share of each period in that wait, over this many periods, is opened
-/// anew (see `SpinReopens`), which leaves the backlog behind. A thread that blocks takes well under a hundredth; one
-/// that spins takes a whole processor on its own, and beside a machine's worth of other work as little as 3 %, which
-/// goes unseen.
+/// A stream whose thread took more than this share of each period in that wait, over this many periods, spins; one that
+/// keeps spinning is opened anew (see `SpinReopens`), which leaves the backlog behind. A thread that blocks takes well
+/// under a hundredth; one that spins takes a whole processor on its own, and beside a machine's worth of other work as
+/// little as 3 %, which goes unseen.
 constexpr int kSpinPeriods = 25;
 constexpr double kSpinShare = 0.04;
 
@@ -217,6 +217,7 @@ struct SoundDevice::Stream {
             leftAt = 0;
             spent = 0;
             periods = 0;
+            reopens.NewStream();
         }
     };
 

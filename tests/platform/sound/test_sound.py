@@ -11,6 +11,7 @@ from rig import program, wait_until
 from rig.sound import SoundServer, likeness, speech
 
 PROBE = "sound-probe"
+HOLD_UPS = 10
 
 
 @pytest.fixture
@@ -149,6 +150,48 @@ def test_a_duplex_stream_held_up_goes_back_to_blocking_between_its_periods(serve
     server.wait_to_hear(spoken)
     loop.send("")
     loop.expect("running 1$")
+
+
+def test_a_duplex_stream_is_opened_anew_only_once_its_thread_has_kept_spinning(server):
+    # Each hold-up of the sound server of some 50 ms leaves the stream's thread spinning now and then: mostly for a
+    # moment, which ends by itself, at times for good. A stream opened anew for a moment's spin gains nothing, and the
+    # gap places its sound anew; so each stream opened anew must come after a spin that lasted a second or more. As the
+    # server comes back PortAudio also ends the stream now and then, and the watch starts it again within some 50 ms:
+    # what the first quarter of a second brings is that.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    wait_until(lambda: (share := busiest_share(loop.pid, "Sound")) is not None and share < 0.02,
+               "the stream's thread to block between its periods")
+
+    def streams():
+        loop.send("streams")
+        return int(loop.expect(r"streams (\d+)")[1])
+
+    seen = ""  # Of half seconds: '.' blocking, 's' spinning; 'R' a stream opened anew, 'r' one started again.
+    opened = streams()
+    spin = spun = 0  # In half seconds: the spin under way, and the longest since the stream last changed.
+    for _ in range(HOLD_UPS):
+        server.signal(signal.SIGSTOP)
+        time.sleep(0.05)
+        server.signal(signal.SIGCONT)
+        time.sleep(0.25)
+        if (now := streams()) > opened:
+            seen += "r" * (now - opened)
+            opened, spin, spun = now, 0, 0
+        for _ in range(5):
+            share = busiest_share(loop.pid, "Sound", 0.5)
+            spins = share is not None and share > 0.02
+            seen += "s" if spins else "."
+            spin = spin + 1 if spins else 0
+            spun = max(spun, spin)
+            if (now := streams()) > opened:
+                seen += "R" * (now - opened)
+                assert spun >= 2, f"a stream opened anew after a spin of {spun} half seconds: {seen}"
+                opened, spin, spun = now, 0, 0
+        seen += "|"
+    spoken = speech("Round and round the loop it goes")
+    server.say(spoken, repeat=30)
+    server.wait_to_hear(spoken)
 
 
 def test_a_stream_on_a_frozen_server_stops_all_the_same(server):
