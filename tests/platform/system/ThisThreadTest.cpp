@@ -1,0 +1,113 @@
+#include "platform/system/ThisThread.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+
+namespace ilumerio {
+namespace {
+
+constexpr int kSoundServerPriority = 5;  // A sound server's real-time threads, as its stock configuration has them.
+constexpr uid_t kNobody = 65534;
+
+struct Scheduling {
+    int policy = -1;  // Without the flag that resets on fork.
+    int priority = -1;
+    int niceness = 0;
+    bool resetsOnFork = false;
+};
+
+Scheduling ThisThreadsScheduling() {
+    Scheduling now;
+    const int policy = sched_getscheduler(0);
+    now.policy = policy & ~SCHED_RESET_ON_FORK;
+    now.resetsOnFork = (policy & SCHED_RESET_ON_FORK) != 0;
+    sched_param parameters{};
+    sched_getparam(0, &parameters);
+    now.priority = parameters.sched_priority;
+    now.niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    return now;
+}
+
+Scheduling OnThreadOf(const std::function<Scheduling()>& body) {
+    Scheduling result;
+    std::thread([&] { result = body(); }).join();
+    return result;
+}
+
+TEST(ThisThread, ATimeCriticalThreadRunsRealtimeBelowTheSoundServerAndItsOwnThreadsDoNot) {
+    ASSERT_EQ(geteuid(), 0U) << "the rig's tests run as root";
+    Scheduling started;
+    const Scheduling critical = OnThreadOf([&] {
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
+        started = OnThreadOf(ThisThreadsScheduling);
+        return ThisThreadsScheduling();
+    });
+    EXPECT_TRUE(critical.policy == SCHED_RR || critical.policy == SCHED_FIFO) << critical.policy;
+    EXPECT_GE(critical.priority, 1);
+    EXPECT_LT(critical.priority, kSoundServerPriority);
+    EXPECT_EQ(started.policy, SCHED_OTHER);
+    EXPECT_EQ(started.niceness, 0);
+}
+
+TEST(ThisThread, LeavingTimeCriticalGivesBackAnOrdinaryPolicy) {
+    const struct {
+        ThreadPriority to;
+        int niceness;
+    } cases[] = {{ThreadPriority::Normal, 0}, {ThreadPriority::Highest, -5}};
+    for (const auto& [to, niceness] : cases) {
+        const Scheduling after = OnThreadOf([to] {
+            SetThisThreadPriority(ThreadPriority::TimeCritical);
+            SetThisThreadPriority(to);
+            return ThisThreadsScheduling();
+        });
+        EXPECT_EQ(after.policy, SCHED_OTHER) << niceness;
+        EXPECT_EQ(after.priority, 0) << niceness;
+        EXPECT_EQ(after.niceness, niceness);
+    }
+}
+
+/// In a child that has dropped root for an ordinary user, who may have no real-time priority and may not lower a
+/// niceness: the scheduling once time-critical, then once normal again.
+std::pair<Scheduling, Scheduling> AsAnOrdinaryUser() {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_RTPRIO, &none) != 0 || setrlimit(RLIMIT_NICE, &none) != 0 ||
+            setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) {
+            _exit(1);
+        }
+        Scheduling seen[2];
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
+        seen[0] = ThisThreadsScheduling();
+        SetThisThreadPriority(ThreadPriority::Normal);
+        seen[1] = ThisThreadsScheduling();
+        _exit(write(pipeEnds[1], seen, sizeof seen) == sizeof seen ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    Scheduling seen[2];
+    EXPECT_EQ(read(pipeEnds[0], seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+    return {seen[0], seen[1]};
+}
+
+TEST(ThisThread, WithoutThePrivilegeATimeCriticalThreadStaysOrdinary) {
+    const auto [critical, normal] = AsAnOrdinaryUser();
+    for (const Scheduling& seen : {critical, normal}) {
+        EXPECT_EQ(seen.policy, SCHED_OTHER);
+        EXPECT_EQ(seen.niceness, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ilumerio
