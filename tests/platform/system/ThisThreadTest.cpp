@@ -40,19 +40,28 @@ Scheduling OnThreadOf(const std::function<Scheduling()>& body) {
     return result;
 }
 
-TEST(ThisThread, ATimeCriticalThreadRunsRealtimeBelowTheSoundServerAndItsOwnThreadsDoNot) {
+bool IsRealtime(const Scheduling& seen) {
+    return (seen.policy == SCHED_RR || seen.policy == SCHED_FIFO) && seen.priority >= 1 &&
+           seen.priority < kSoundServerPriority;
+}
+
+TEST(ThisThread, ATimeCriticalThreadRunsRealtimeBelowTheSoundServerAndPassesItOnOnlyWhenAsked) {
     ASSERT_EQ(geteuid(), 0U) << "the rig's tests run as root";
-    Scheduling started;
-    const Scheduling critical = OnThreadOf([&] {
-        SetThisThreadPriority(ThreadPriority::TimeCritical);
-        started = OnThreadOf(ThisThreadsScheduling);
-        return ThisThreadsScheduling();
-    });
-    EXPECT_TRUE(critical.policy == SCHED_RR || critical.policy == SCHED_FIFO) << critical.policy;
-    EXPECT_GE(critical.priority, 1);
-    EXPECT_LT(critical.priority, kSoundServerPriority);
-    EXPECT_EQ(started.policy, SCHED_OTHER);
-    EXPECT_EQ(started.niceness, 0);
+    for (const ToNewThreads passing : {ToNewThreads::NotPassedOn, ToNewThreads::PassedOn}) {
+        Scheduling started;
+        const Scheduling critical = OnThreadOf([&] {
+            SetThisThreadPriority(ThreadPriority::TimeCritical, passing);
+            started = OnThreadOf(ThisThreadsScheduling);
+            return ThisThreadsScheduling();
+        });
+        EXPECT_TRUE(IsRealtime(critical)) << critical.policy << " " << critical.priority;
+        if (passing == ToNewThreads::PassedOn) {
+            EXPECT_TRUE(IsRealtime(started)) << started.policy << " " << started.priority;
+        } else {
+            EXPECT_EQ(started.policy, SCHED_OTHER);
+            EXPECT_EQ(started.niceness, 0);
+        }
+    }
 }
 
 TEST(ThisThread, LeavingTimeCriticalGivesBackAnOrdinaryPolicy) {
