@@ -1,8 +1,10 @@
 #include "platform/system/ThisThread.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@ namespace ilumerio {
 namespace {
 
 constexpr int kSoundServerPriority = 5;  // A sound server's real-time threads, as its stock configuration has them.
-constexpr uid_t kNobody = 65534;
 
 struct Scheduling {
     int policy = -1;  // Without the flag that resets on fork.
@@ -40,13 +41,44 @@ Scheduling OnThreadOf(const std::function<Scheduling()>& body) {
     return result;
 }
 
+/// The capability sets of this thread, as the kernel's own interface gives them.
+struct Capabilities {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+};
+
+Capabilities ThisThreadsCapabilities() {
+    Capabilities now;
+    EXPECT_EQ(syscall(SYS_capget, &now.header, now.data), 0);
+    return now;
+}
+
+bool HasSysNice() {
+    return (ThisThreadsCapabilities().data[CAP_TO_INDEX(CAP_SYS_NICE)].effective & CAP_TO_MASK(CAP_SYS_NICE)) != 0;
+}
+
+rlim_t Limit(int resource) {
+    rlimit limit{};
+    EXPECT_EQ(getrlimit(resource, &limit), 0);
+    return limit.rlim_cur;
+}
+
+/// Whether the process may run a thread real-time (CAP_SYS_NICE or RLIMIT_RTPRIO), and lower its niceness to `to`.
+bool MayRunRealtime() {
+    return HasSysNice() || Limit(RLIMIT_RTPRIO) > 0;
+}
+bool MayLowerNicenessTo(int to) {
+    return HasSysNice() || Limit(RLIMIT_NICE) >= static_cast<rlim_t>(20 - to);
+}
+
 bool IsRealtime(const Scheduling& seen) {
     return (seen.policy == SCHED_RR || seen.policy == SCHED_FIFO) && seen.priority >= 1 &&
            seen.priority < kSoundServerPriority;
 }
 
 TEST(ThisThread, ATimeCriticalThreadRunsRealtimeBelowTheSoundServerAndPassesItOnOnlyWhenAsked) {
-    ASSERT_EQ(geteuid(), 0U) << "the rig's tests run as root";
+    // Where the process may not, a time-critical thread stays ordinary, and so do the threads it starts.
+    const bool may = MayRunRealtime();
     for (const ToNewThreads passing : {ToNewThreads::NotPassedOn, ToNewThreads::PassedOn}) {
         Scheduling started;
         const Scheduling critical = OnThreadOf([&] {
@@ -54,8 +86,8 @@ TEST(ThisThread, ATimeCriticalThreadRunsRealtimeBelowTheSoundServerAndPassesItOn
             started = OnThreadOf(ThisThreadsScheduling);
             return ThisThreadsScheduling();
         });
-        EXPECT_TRUE(IsRealtime(critical)) << critical.policy << " " << critical.priority;
-        if (passing == ToNewThreads::PassedOn) {
+        EXPECT_EQ(IsRealtime(critical), may) << critical.policy << " " << critical.priority;
+        if (may && passing == ToNewThreads::PassedOn) {
             EXPECT_TRUE(IsRealtime(started)) << started.policy << " " << started.priority;
         } else {
             EXPECT_EQ(started.policy, SCHED_OTHER);
@@ -68,7 +100,7 @@ TEST(ThisThread, LeavingTimeCriticalGivesBackAnOrdinaryPolicy) {
     const struct {
         ThreadPriority to;
         int niceness;
-    } cases[] = {{ThreadPriority::Normal, 0}, {ThreadPriority::Highest, -5}};
+    } cases[] = {{ThreadPriority::Normal, 0}, {ThreadPriority::Highest, MayLowerNicenessTo(-5) ? -5 : 0}};
     for (const auto& [to, niceness] : cases) {
         const Scheduling after = OnThreadOf([to] {
             SetThisThreadPriority(ThreadPriority::TimeCritical);
@@ -81,16 +113,21 @@ TEST(ThisThread, LeavingTimeCriticalGivesBackAnOrdinaryPolicy) {
     }
 }
 
-/// In a child that has dropped root for an ordinary user, who may have no real-time priority and may not lower a
-/// niceness: the scheduling once time-critical, then once normal again.
+/// In a child that has given up what lets it have a real-time priority or lower a niceness, as an ordinary user has
+/// neither, whether or not the tests run as root: the scheduling once time-critical, then once normal again.
 std::pair<Scheduling, Scheduling> AsAnOrdinaryUser() {
     int pipeEnds[2];
     EXPECT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
     if (child == 0) {
         const rlimit none{0, 0};
+        Capabilities capabilities = ThisThreadsCapabilities();
+        auto& sets = capabilities.data[CAP_TO_INDEX(CAP_SYS_NICE)];
+        sets.effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        sets.permitted &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        sets.inheritable &= ~CAP_TO_MASK(CAP_SYS_NICE);
         if (setrlimit(RLIMIT_RTPRIO, &none) != 0 || setrlimit(RLIMIT_NICE, &none) != 0 ||
-            setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) {
+            syscall(SYS_capset, &capabilities.header, capabilities.data) != 0 || HasSysNice()) {
             _exit(1);
         }
         Scheduling seen[2];
