@@ -334,6 +334,9 @@ struct SoundDevice::Stream {
         const auto outcome = std::make_shared<Outcome>();
         std::thread caller([outcome, call, late = std::move(late)] {
             SetThisThreadName("Sound control");
+            // The threads that PortAudio and the sound server's client library start here carry the stream's sound
+            // between the callbacks and the server, and must keep up with them on a loaded machine.
+            SetThisThreadPriority(ThreadPriority::TimeCritical, ToNewThreads::PassedOn);
             const std::optional<PaError> error = call();
             bool givenUp = false;
             {

@@ -6,8 +6,14 @@ namespace ilumerio {
 
 enum class ThreadPriority { Normal, Highest, TimeCritical };
 
-/// Best effort: an ordinary user may not raise a priority, and the thread then runs as before.
-void SetThisThreadPriority(ThreadPriority priority);
+/// Whether the threads that this thread starts from then on take its priority. A time-critical thread's threads start
+/// ordinary, unless they are the ones that a library starts to serve what the thread opens.
+enum class ToNewThreads { NotPassedOn, PassedOn };
+
+/// Best effort. A time-critical thread gets a low real-time priority where the process may have one (CAP_SYS_NICE or
+/// RLIMIT_RTPRIO), else a niceness, and must block between its bursts of work; the others get a niceness. An ordinary
+/// user may not raise a niceness either, and the thread then runs as before.
+void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing = ToNewThreads::NotPassedOn);
 
 /// The name that debuggers and `top` show, cut to 15 bytes.
 void SetThisThreadName(std::string_view name);

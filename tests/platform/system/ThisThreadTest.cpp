@@ -1,0 +1,159 @@
+#include "platform/system/ThisThread.h"
+
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+
+namespace ilumerio {
+namespace {
+
+constexpr int kSoundServerPriority = 5;  // A sound server's real-time threads, as its stock configuration has them.
+
+struct Scheduling {
+    int policy = -1;  // Without the flag that resets on fork.
+    int priority = -1;
+    int niceness = 0;
+    bool resetsOnFork = false;
+};
+
+Scheduling ThisThreadsScheduling() {
+    Scheduling now;
+    const int policy = sched_getscheduler(0);
+    now.policy = policy & ~SCHED_RESET_ON_FORK;
+    now.resetsOnFork = (policy & SCHED_RESET_ON_FORK) != 0;
+    sched_param parameters{};
+    sched_getparam(0, &parameters);
+    now.priority = parameters.sched_priority;
+    now.niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    return now;
+}
+
+Scheduling OnThreadOf(const std::function<Scheduling()>& body) {
+    Scheduling result;
+    std::thread([&] { result = body(); }).join();
+    return result;
+}
+
+/// The capability sets of this thread, as the kernel's own interface gives them.
+struct Capabilities {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+};
+
+Capabilities ThisThreadsCapabilities() {
+    Capabilities now;
+    EXPECT_EQ(syscall(SYS_capget, &now.header, now.data), 0);
+    return now;
+}
+
+bool HasSysNice() {
+    return (ThisThreadsCapabilities().data[CAP_TO_INDEX(CAP_SYS_NICE)].effective & CAP_TO_MASK(CAP_SYS_NICE)) != 0;
+}
+
+rlim_t Limit(int resource) {
+    rlimit limit{};
+    EXPECT_EQ(getrlimit(resource, &limit), 0);
+    return limit.rlim_cur;
+}
+
+/// Whether the process may run a thread real-time (CAP_SYS_NICE or RLIMIT_RTPRIO), and lower its niceness to `to`.
+bool MayRunRealtime() {
+    return HasSysNice() || Limit(RLIMIT_RTPRIO) > 0;
+}
+bool MayLowerNicenessTo(int to) {
+    return HasSysNice() || Limit(RLIMIT_NICE) >= static_cast<rlim_t>(20 - to);
+}
+
+bool IsRealtime(const Scheduling& seen) {
+    return (seen.policy == SCHED_RR || seen.policy == SCHED_FIFO) && seen.priority >= 1 &&
+           seen.priority < kSoundServerPriority;
+}
+
+TEST(ThisThread, ATimeCriticalThreadRunsRealtimeBelowTheSoundServerAndPassesItOnOnlyWhenAsked) {
+    // Where the process may not, a time-critical thread stays ordinary, and so do the threads it starts.
+    const bool may = MayRunRealtime();
+    for (const ToNewThreads passing : {ToNewThreads::NotPassedOn, ToNewThreads::PassedOn}) {
+        Scheduling started;
+        const Scheduling critical = OnThreadOf([&] {
+            SetThisThreadPriority(ThreadPriority::TimeCritical, passing);
+            started = OnThreadOf(ThisThreadsScheduling);
+            return ThisThreadsScheduling();
+        });
+        EXPECT_EQ(IsRealtime(critical), may) << critical.policy << " " << critical.priority;
+        if (may && passing == ToNewThreads::PassedOn) {
+            EXPECT_TRUE(IsRealtime(started)) << started.policy << " " << started.priority;
+        } else {
+            EXPECT_EQ(started.policy, SCHED_OTHER);
+            EXPECT_EQ(started.niceness, 0);
+        }
+    }
+}
+
+TEST(ThisThread, LeavingTimeCriticalGivesBackAnOrdinaryPolicy) {
+    const struct {
+        ThreadPriority to;
+        int niceness;
+    } cases[] = {{ThreadPriority::Normal, 0}, {ThreadPriority::Highest, MayLowerNicenessTo(-5) ? -5 : 0}};
+    for (const auto& [to, niceness] : cases) {
+        const Scheduling after = OnThreadOf([to] {
+            SetThisThreadPriority(ThreadPriority::TimeCritical);
+            SetThisThreadPriority(to);
+            return ThisThreadsScheduling();
+        });
+        EXPECT_EQ(after.policy, SCHED_OTHER) << niceness;
+        EXPECT_EQ(after.priority, 0) << niceness;
+        EXPECT_EQ(after.niceness, niceness);
+    }
+}
+
+/// In a child that has given up what lets it have a real-time priority or lower a niceness, as an ordinary user has
+/// neither, whether or not the tests run as root: the scheduling once time-critical, then once normal again.
+std::pair<Scheduling, Scheduling> AsAnOrdinaryUser() {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit none{0, 0};
+        Capabilities capabilities = ThisThreadsCapabilities();
+        auto& sets = capabilities.data[CAP_TO_INDEX(CAP_SYS_NICE)];
+        sets.effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        sets.permitted &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        sets.inheritable &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        if (setrlimit(RLIMIT_RTPRIO, &none) != 0 || setrlimit(RLIMIT_NICE, &none) != 0 ||
+            syscall(SYS_capset, &capabilities.header, capabilities.data) != 0 || HasSysNice()) {
+            _exit(1);
+        }
+        Scheduling seen[2];
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
+        seen[0] = ThisThreadsScheduling();
+        SetThisThreadPriority(ThreadPriority::Normal);
+        seen[1] = ThisThreadsScheduling();
+        _exit(write(pipeEnds[1], seen, sizeof seen) == sizeof seen ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    Scheduling seen[2];
+    EXPECT_EQ(read(pipeEnds[0], seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+    return {seen[0], seen[1]};
+}
+
+TEST(ThisThread, WithoutThePrivilegeATimeCriticalThreadStaysOrdinary) {
+    const auto [critical, normal] = AsAnOrdinaryUser();
+    for (const Scheduling& seen : {critical, normal}) {
+        EXPECT_EQ(seen.policy, SCHED_OTHER);
+        EXPECT_EQ(seen.niceness, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ilumerio
