@@ -198,7 +198,8 @@ struct SoundDevice::Stream {
         const double entered = ThreadSeconds();
         if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
         if (++wait.periods < kSpinPeriods) return false;
-        const double period = static_cast<double>(format.samplesPerFrame / format.channelCount) / format.clockRate;
+        const int periodFrames = format.samplesPerFrame / format.channelCount;
+        const double period = static_cast<double>(periodFrames) / format.clockRate;
         const bool spins = wait.spent > kSpinShare * period * kSpinPeriods;
         wait.periods = 0;
         wait.spent = 0;
