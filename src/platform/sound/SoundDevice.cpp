@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sound/SpinReopens.h"
+#include "platform/sound/SpinResponse.h"
 #include "platform/system/ThisThread.h"
 
 namespace ilumerio {
@@ -32,12 +32,10 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// thread was held up (on a loaded machine, at the start or after an underrun) stays behind for good: the sound server
 /// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
 /// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
-/// A stream whose thread took more than this share of each period in that wait, over this many periods, is opened
-/// anew (see `SpinReopens`), which leaves the backlog behind. A thread that blocks takes well under a hundredth; one
-/// that spins takes a whole processor on its own, and beside a machine's worth of other work as little as 3 %, which
-/// goes unseen.
+/// The share of each period that the thread takes in that wait is told over this many periods (see `SpinResponse`):
+/// a stream whose thread spins is opened anew, which leaves the backlog behind, or its thread leaves real time while
+/// the reopens are rationed.
 constexpr int kSpinPeriods = 25;
-constexpr double kSpinShare = 0.04;
 
 /// The processor time of the calling thread.
 double ThreadSeconds() {
@@ -192,7 +190,7 @@ struct SoundDevice::Stream {
     }
 
     /// Whether a duplex stream's thread spins in PortAudio's wait between periods, and should be opened anew (see
-    /// `kSpinPeriods`). On the stream's own thread.
+    /// `kSpinPeriods`); the thread leaves real time or comes back to it meanwhile. On the stream's own thread.
     bool WaitSpins() {
         if (!input || !output) return false;
         const double entered = ThreadSeconds();
@@ -200,10 +198,23 @@ struct SoundDevice::Stream {
         if (++wait.periods < kSpinPeriods) return false;
         const int periodFrames = format.samplesPerFrame / format.channelCount;
         const double period = static_cast<double>(periodFrames) / format.clockRate;
-        const bool spins = wait.spent > kSpinShare * period * kSpinPeriods;
+        const double share = wait.spent / (period * kSpinPeriods);
         wait.periods = 0;
         wait.spent = 0;
-        return wait.reopens.Reopen(spins, std::chrono::steady_clock::now());
+        // Only the thread itself changes its policy, and only when the verdict does.
+        switch (wait.response.After(share, SpinResponse::Clock::now())) {
+        case SpinResponse::Step::Reopen:
+            return true;
+        case SpinResponse::Step::LeaveRealtime:
+            SetThisThreadTimeCriticalOutOfRealtime();
+            break;
+        case SpinResponse::Step::BackToRealtime:
+            SetThisThreadPriority(ThreadPriority::TimeCritical);
+            break;
+        case SpinResponse::Step::None:
+            break;
+        }
+        return false;
     }
 
     /// The processor time a duplex stream's thread takes between its periods, on that thread.
@@ -211,12 +222,13 @@ struct SoundDevice::Stream {
         double leftAt = 0;  ///< When the last period returned, in the thread's time; 0 on a new thread.
         double spent = 0;
         int periods = 0;
-        SpinReopens reopens;  ///< Kept from thread to thread.
+        SpinResponse response;  ///< Kept from thread to thread.
 
         void NewThread() {
             leftAt = 0;
             spent = 0;
             periods = 0;
+            response.NewThread();
         }
     };
 

@@ -39,9 +39,14 @@ bool BecomeRealtime(ToNewThreads passing) {
 
 /// Leaving a real-time policy is always allowed. The flag that resets on fork stays: without CAP_SYS_NICE it cannot
 /// be cleared, and an ordinary thread's children are ordinary anyway.
-void BecomeOrdinary() {
+void LeaveRealtime() {
     const int policy = sched_getscheduler(0);
     if (policy >= 0 && (policy & ~kResetOnFork) != SCHED_OTHER) SetPolicy(SCHED_OTHER, 0);
+}
+
+void BecomeOrdinary(int niceness) {
+    LeaveRealtime();
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
 }
 
 }  // namespace
@@ -50,11 +55,13 @@ void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing) {
     // A real-time thread that spins holds its processor for good, so only the time-critical threads, each of which
     // blocks between its periods or its datagrams, are given one; the highest priority stays a niceness.
     if (priority == ThreadPriority::TimeCritical && BecomeRealtime(passing)) return;
-    BecomeOrdinary();
-    const int niceness = priority == ThreadPriority::TimeCritical ? kTimeCriticalNiceness
-                         : priority == ThreadPriority::Highest    ? kHighestNiceness
-                                                                  : 0;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
+    BecomeOrdinary(priority == ThreadPriority::TimeCritical ? kTimeCriticalNiceness
+                   : priority == ThreadPriority::Highest    ? kHighestNiceness
+                                                            : 0);
+}
+
+void SetThisThreadTimeCriticalOutOfRealtime() {
+    BecomeOrdinary(kTimeCriticalNiceness);
 }
 
 void SetThisThreadName(std::string_view name) {

@@ -15,6 +15,11 @@ enum class ToNewThreads { NotPassedOn, PassedOn };
 /// user may not raise a niceness either, and the thread then runs as before.
 void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing = ToNewThreads::NotPassedOn);
 
+/// For a time-critical thread that must not run real-time for a while, as one found not to block between its bursts:
+/// the niceness that it has where the process may not run it real-time. `SetThisThreadPriority` gives real time back.
+/// Two system calls, so for a change of mind, not for every burst.
+void SetThisThreadTimeCriticalOutOfRealtime();
+
 /// The name that debuggers and `top` show, cut to 15 bytes.
 void SetThisThreadName(std::string_view name);
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace ilumerio {
 namespace {
@@ -111,6 +112,26 @@ TEST(ThisThread, LeavingTimeCriticalGivesBackAnOrdinaryPolicy) {
         EXPECT_EQ(after.priority, 0) << niceness;
         EXPECT_EQ(after.niceness, niceness);
     }
+}
+
+TEST(ThisThread, ATimeCriticalThreadHeldOutOfRealtimeKeepsItsNicenessAndComesBack) {
+    const bool may = MayRunRealtime();
+    const int niceness = MayLowerNicenessTo(-15) ? -15 : 0;
+    std::vector<Scheduling> seen;
+    OnThreadOf([&] {
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
+        SetThisThreadTimeCriticalOutOfRealtime();
+        seen.push_back(ThisThreadsScheduling());
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
+        seen.push_back(ThisThreadsScheduling());
+        return seen.back();
+    });
+    EXPECT_EQ(seen[0].policy, SCHED_OTHER);
+    EXPECT_EQ(seen[0].priority, 0);
+    EXPECT_EQ(seen[0].niceness, niceness);
+    EXPECT_EQ(IsRealtime(seen[1]), may) << seen[1].policy << " " << seen[1].priority;
+    // Its threads still start ordinary.
+    EXPECT_TRUE(!may || (seen[0].resetsOnFork && seen[1].resetsOnFork));
 }
 
 /// In a child that has given up what lets it have a real-time priority or lower a niceness, as an ordinary user has

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/sound/SpinReopens.h"
+
+namespace ilumerio {
+
+/// What a duplex stream's thread does after each window of its periods, told the share of those periods that it took
+/// in the wait between them. A thread that spins there takes a processor, and one that runs real-time keeps it from
+/// every ordinary thread of the machine, which need not throttle real-time threads at all. So a spin is mended by
+/// opening the stream anew where `SpinReopens` allows; where it does not yet, the thread leaves real time for the
+/// niceness it would have without it, and comes back once it has gone a window without spinning. A stream opened anew
+/// has a thread of its own, which starts real-time. So no real-time thread spins for longer than one window.
+class SpinResponse {
+public:
+    using Clock = SpinReopens::Clock;
+
+    enum class Step { None, Reopen, LeaveRealtime, BackToRealtime };
+
+    /// A thread that blocks takes well under a hundredth. One that spins takes a whole processor on its own, and beside
+    /// a machine's worth of other work, at a niceness, as little as 3 %, which would go unseen at the share that tells
+    /// a real-time thread. Out of real time the lower share is asked, since taking a thread that blocks for one that
+    /// spins only keeps it at a niceness a window longer, where the other way round lets it spin real-time for a
+    /// window.
+    static constexpr double kRealtimeSpinShare = 0.04;
+    static constexpr double kSpinShare = 0.015;
+
+    /// Kept from one stream of a device to the next.
+    Step After(double share, Clock::time_point now) {
+        const bool spins = share > (m_OutOfRealtime ? kSpinShare : kRealtimeSpinShare);
+        if (m_Reopens.Reopen(spins, now)) return Step::Reopen;
+        if (spins == m_OutOfRealtime) return Step::None;
+        m_OutOfRealtime = spins;
+        return spins ? Step::LeaveRealtime : Step::BackToRealtime;
+    }
+
+    /// The stream's thread has started, or started anew, at the priority it is given first.
+    void NewThread() { m_OutOfRealtime = false; }
+
+    bool OutOfRealtime() const { return m_OutOfRealtime; }
+
+private:
+    SpinReopens m_Reopens;
+    bool m_OutOfRealtime = false;
+};
+
+}  // namespace ilumerio
