@@ -2,11 +2,15 @@
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -36,6 +40,28 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// a stream whose thread spins is opened anew, which leaves the backlog behind, or its thread leaves real time while
 /// the reopens are rationed.
 constexpr int kSpinPeriods = 25;
+
+/// A real-time stream thread can spin where no period comes to check it: when the sound server freezes under a duplex
+/// stream whose capture is behind, the capture stays ready and the playback gets no room. So its watch looks every
+/// half of the check's window, and takes a thread that took more than this share of a processor meanwhile, without a
+/// period, out of real time; it gets no further than a window so.
+constexpr double kSpinShareWithoutPeriods = SpinResponse::kRealtimeSpinShare;
+
+/// Waits while `word` holds `seen`, at most `timeout`, or for good without one; it may return early, and `WakeAll`
+/// ends it. `std::atomic::wait` has no time limit, so this waits on the futex itself.
+void WaitWhile(const std::atomic<unsigned>& word, unsigned seen, std::optional<std::chrono::nanoseconds> timeout) {
+    static_assert(sizeof word == sizeof(uint32_t) && std::atomic<unsigned>::is_always_lock_free);
+    timespec limit{};
+    if (timeout) {
+        limit.tv_sec = static_cast<time_t>(timeout->count() / 1'000'000'000);
+        limit.tv_nsec = static_cast<long>(timeout->count() % 1'000'000'000);
+    }
+    syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, timeout ? &limit : nullptr, nullptr, 0);
+}
+
+void WakeAll(std::atomic<unsigned>& word) {
+    syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
 
 /// The processor time of the calling thread.
 double ThreadSeconds() {
@@ -179,7 +205,10 @@ struct SoundDevice::Stream {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
             stream.wait.NewThread();
+            stream.heldOutOfRealtime = false;
+            stream.threadId = gettid();
         }
+        stream.periodsServed.fetch_add(1, std::memory_order_relaxed);
         // Before the frame is asked for, so that the stream opened anew plays it.
         if (stream.WaitSpins()) return silence(paAbort);
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
@@ -196,6 +225,7 @@ struct SoundDevice::Stream {
         const double entered = ThreadSeconds();
         if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
         if (++wait.periods < kSpinPeriods) return false;
+        if (heldOutOfRealtime.exchange(false)) wait.response.LeftRealtime();
         const int periodFrames = format.samplesPerFrame / format.channelCount;
         const double period = static_cast<double>(periodFrames) / format.clockRate;
         const double share = wait.spent / (period * kSpinPeriods);
@@ -248,7 +278,7 @@ struct SoundDevice::Stream {
 
     void Signal(unsigned event) {
         events.fetch_or(event);
-        events.notify_one();
+        WakeAll(events);
     }
 
     /// An open can hang as a start can (see `CallWithPatience`), and is given up the same way. Should it end after
@@ -453,7 +483,7 @@ struct SoundDevice::Stream {
         }
         running = false;
         for (unsigned seen = events; holdClose && (seen & kClosing) == 0; seen = events)
-            events.wait(seen);
+            WaitWhile(events, seen, std::nullopt);
         const bool open = Abort(false);
         if (gaveUp && ended && !IsStopping()) ended();
         {
@@ -475,10 +505,41 @@ struct SoundDevice::Stream {
         return (!input || input->IsIn(devices.capture)) && (!output || output->IsIn(devices.playback));
     }
 
-    /// False when it is time to stop.
+    /// False when it is time to stop. Meanwhile it keeps a duplex stream's thread from spinning real-time where it
+    /// cannot see it itself (see `kSpinShareWithoutPeriods`).
     bool WaitForFailure() {
-        events.wait(0);
+        const bool duplex = input && output;
+        const int periodFrames = format.samplesPerFrame / format.channelCount;
+        const auto look = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::duration<double>(0.5 * kSpinPeriods * periodFrames / format.clockRate));
+        SpinLook last;
+        while (events == 0) {
+            WaitWhile(events, 0, duplex ? std::optional(look) : std::nullopt);
+            if (duplex) last = LookForSpinWithoutPeriods(last);
+        }
         return !IsStopping();
+    }
+
+    /// What the watch saw of the stream's thread when it last looked.
+    struct SpinLook {
+        pid_t thread = 0;
+        unsigned periods = 0;
+        double seconds = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    SpinLook LookForSpinWithoutPeriods(const SpinLook& last) {
+        SpinLook now{threadId, periodsServed.load(std::memory_order_relaxed), 0, std::chrono::steady_clock::now()};
+        const std::optional<double> seconds = ThreadProcessorSeconds(now.thread);
+        if (!seconds) return {};  // No period yet, or the thread has ended.
+        now.seconds = *seconds;
+        const std::chrono::duration<double> since = now.at - last.at;
+        if (now.thread == last.thread && now.periods == last.periods &&
+            now.seconds - last.seconds > kSpinShareWithoutPeriods * since.count() &&
+            SetThreadTimeCriticalOutOfRealtime(now.thread)) {
+            heldOutOfRealtime = true;
+        }
+        return now;
     }
 
     bool IsStopping() const { return (events & kStopping) != 0; }
@@ -495,6 +556,9 @@ struct SoundDevice::Stream {
     PaTime capturedAt = 0;  ///< For the period under way, on its own thread.
     WaitTime wait;
     std::atomic<bool> threadPrepared = false;
+    std::atomic<pid_t> threadId = 0;              ///< Of the thread that served the last period.
+    std::atomic<unsigned> periodsServed = 0;      ///< By every thread of the stream, for its watch.
+    std::atomic<bool> heldOutOfRealtime = false;  ///< By the watch, which the thread is yet to be told.
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
     std::mutex claimMutex;                ///< Orders a late open's stream against its being given up.

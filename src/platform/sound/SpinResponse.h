@@ -36,6 +36,9 @@ public:
     /// The stream's thread has started, or started anew, at the priority it is given first.
     void NewThread() { m_OutOfRealtime = false; }
 
+    /// The thread has been taken out of real time by another, which found it spinning where it had no period.
+    void LeftRealtime() { m_OutOfRealtime = true; }
+
     bool OutOfRealtime() const { return m_OutOfRealtime; }
 
 private:

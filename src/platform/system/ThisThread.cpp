@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,10 +22,11 @@ constexpr int kRealtimePriority = 2;
 /// Threads that a thread with this flag starts run as ordinary ones, instead of inheriting its policy.
 constexpr int kResetOnFork = SCHED_RESET_ON_FORK;
 
-bool SetPolicy(int policy, int priority, int flags = kResetOnFork) {
+/// `thread` 0 is the calling thread.
+bool SetPolicy(int policy, int priority, int flags = kResetOnFork, pid_t thread = 0) {
     sched_param parameters{};
     parameters.sched_priority = priority;
-    return sched_setscheduler(0, policy | flags, &parameters) == 0;
+    return sched_setscheduler(thread, policy | flags, &parameters) == 0;
 }
 
 /// With CAP_SYS_NICE any priority is allowed; otherwise RLIMIT_RTPRIO is the highest allowed, and 0 allows none.
@@ -39,9 +41,9 @@ bool BecomeRealtime(ToNewThreads passing) {
 
 /// Leaving a real-time policy is always allowed. The flag that resets on fork stays: without CAP_SYS_NICE it cannot
 /// be cleared, and an ordinary thread's children are ordinary anyway.
-void LeaveRealtime() {
-    const int policy = sched_getscheduler(0);
-    if (policy >= 0 && (policy & ~kResetOnFork) != SCHED_OTHER) SetPolicy(SCHED_OTHER, 0);
+bool LeaveRealtime(pid_t thread = 0) {
+    const int policy = sched_getscheduler(thread);
+    return policy >= 0 && (policy & ~kResetOnFork) != SCHED_OTHER && SetPolicy(SCHED_OTHER, 0, kResetOnFork, thread);
 }
 
 void BecomeOrdinary(int niceness) {
@@ -62,6 +64,22 @@ void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing) {
 
 void SetThisThreadTimeCriticalOutOfRealtime() {
     BecomeOrdinary(kTimeCriticalNiceness);
+}
+
+std::optional<double> ThreadProcessorSeconds(int threadId) {
+    // The clock of a thread by its id, as the kernel numbers them: the id inverted, the kind of clock, per thread. It
+    // tells only the threads of the calling process.
+    constexpr clockid_t kPerThreadSchedulerClock = 6;
+    const clockid_t clock = static_cast<clockid_t>(~static_cast<unsigned>(threadId) << 3) | kPerThreadSchedulerClock;
+    timespec time{};
+    if (threadId <= 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+bool SetThreadTimeCriticalOutOfRealtime(int threadId) {
+    if (!ThreadProcessorSeconds(threadId) || !LeaveRealtime(threadId)) return false;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), kTimeCriticalNiceness);
+    return true;
 }
 
 void SetThisThreadName(std::string_view name) {

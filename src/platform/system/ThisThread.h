@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace ilumerio {
@@ -19,6 +20,13 @@ void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing = ToNew
 /// the niceness that it has where the process may not run it real-time. `SetThisThreadPriority` gives real time back.
 /// Two system calls, so for a change of mind, not for every burst.
 void SetThisThreadTimeCriticalOutOfRealtime();
+
+/// The same for another thread of this process, by its id as `gettid` gives it, for a watch that finds it spinning
+/// where the thread cannot tell itself. False when it was not real-time, or is not a thread of this process.
+bool SetThreadTimeCriticalOutOfRealtime(int threadId);
+
+/// The processor time so far of a thread of this process, by its id; empty when it is not one, as once it has ended.
+std::optional<double> ThreadProcessorSeconds(int threadId);
 
 /// The name that debuggers and `top` show, cut to 15 bytes.
 void SetThisThreadName(std::string_view name);

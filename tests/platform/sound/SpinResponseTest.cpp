@@ -53,7 +53,7 @@ TEST(SpinResponse, ASpinThatMayNotBeReopenedLeavesRealtimeUntilAWindowWithoutOne
     }
 }
 
-TEST(SpinResponse, AThreadOpenedAnewStartsRealtimeAndIsToldAsSuch) {
+TEST(SpinResponse, ANewThreadStartsRealtimeAndOneTakenOutByItsWatchIsHeldAsOut) {
     SpinResponse response;
     const auto start = SpinResponse::Clock::now();
     for (int reopen = 0; reopen < SpinReopens::kInARow; ++reopen)
@@ -64,6 +64,11 @@ TEST(SpinResponse, AThreadOpenedAnewStartsRealtimeAndIsToldAsSuch) {
     response.NewThread();
     EXPECT_EQ(response.After(0.03, At(start, 4)), Step::None);
     EXPECT_EQ(response.After(0.9, At(start, 4.5)), Step::LeaveRealtime);
+    // Taken out of real time by its watch, it is held to the lower share, and comes back once it blocks.
+    response.NewThread();
+    response.LeftRealtime();
+    EXPECT_EQ(response.After(0.03, At(start, 5)), Step::None);
+    EXPECT_EQ(response.After(0.005, At(start, 5.5)), Step::BackToRealtime);
 }
 
 }  // namespace

@@ -226,6 +226,29 @@ def test_a_spin_that_may_not_be_mended_yet_takes_the_stream_thread_out_of_real_t
     server.wait_to_hear(spoken)
 
 
+def test_a_stream_thread_that_spins_without_periods_on_a_frozen_server_leaves_real_time(server):
+    # A stream held up has its capture behind; should the server freeze then, the thread spins with no period to
+    # check it, until its watch takes it out of real time.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    watch = ThreadWatch(loop.pid)
+    held = wait_until(watch.blocking_realtime, "a real-time stream thread that blocks", interval=0)
+    loop.signal(signal.SIGSTOP)
+    time.sleep(0.25)
+    loop.signal(signal.SIGCONT)
+    # Spinning by now, and well within its first window.
+    time.sleep(0.1)
+    server.signal(signal.SIGSTOP)
+    assert watch.out_of_realtime(3) == held
+    time.sleep(0.25)
+    assert watch.sample()[held][:2] == (False, -15 if os.geteuid() == 0 else 0)
+    server.signal(signal.SIGCONT)
+    assert watch.spun_realtime.get(held, 0) < 1.5, watch.spun_realtime
+    wait_until(lambda: (task := watch.blocking_realtime()) and task, "a real-time stream thread that blocks again")
+    loop.send("")
+    loop.expect("running 1$")
+
+
 def test_a_stream_on_a_frozen_server_stops_all_the_same(server):
     loop = server.host.start(program(PROBE), "loop")
     loop.expect("started 0")
