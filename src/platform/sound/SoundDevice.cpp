@@ -205,7 +205,6 @@ struct SoundDevice::Stream {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
             stream.wait.NewThread();
-            stream.heldOutOfRealtime = false;
             stream.threadId = gettid();
         }
         stream.periodsServed.fetch_add(1, std::memory_order_relaxed);
@@ -225,7 +224,8 @@ struct SoundDevice::Stream {
         const double entered = ThreadSeconds();
         if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
         if (++wait.periods < kSpinPeriods) return false;
-        if (heldOutOfRealtime.exchange(false)) wait.response.LeftRealtime();
+        // Only for this thread: the watch may have taken out the thread before it, which then ended.
+        if (takenOutOfRealtime.exchange(0) == threadId) wait.response.LeftRealtime();
         const int periodFrames = format.samplesPerFrame / format.channelCount;
         const double period = static_cast<double>(periodFrames) / format.clockRate;
         const double share = wait.spent / (period * kSpinPeriods);
@@ -322,6 +322,7 @@ struct SoundDevice::Stream {
     PaError Start() {
         if (abandoned) return paTimedOut;
         events.fetch_and(~kFinished);
+        threadId = 0;  // Its thread is yet to come, and the last one's id may go to another thread meanwhile.
         if (const PaError error = handle ? paNoError : Open()) return error;
         const auto started = CallWithPatience(
             [this, stream = handle] {
@@ -537,7 +538,7 @@ struct SoundDevice::Stream {
         if (now.thread == last.thread && now.periods == last.periods &&
             now.seconds - last.seconds > kSpinShareWithoutPeriods * since.count() &&
             SetThreadTimeCriticalOutOfRealtime(now.thread)) {
-            heldOutOfRealtime = true;
+            takenOutOfRealtime = now.thread;
         }
         return now;
     }
@@ -556,9 +557,9 @@ struct SoundDevice::Stream {
     PaTime capturedAt = 0;  ///< For the period under way, on its own thread.
     WaitTime wait;
     std::atomic<bool> threadPrepared = false;
-    std::atomic<pid_t> threadId = 0;              ///< Of the thread that served the last period.
-    std::atomic<unsigned> periodsServed = 0;      ///< By every thread of the stream, for its watch.
-    std::atomic<bool> heldOutOfRealtime = false;  ///< By the watch, which the thread is yet to be told.
+    std::atomic<pid_t> threadId = 0;            ///< Of the thread that served the last period.
+    std::atomic<unsigned> periodsServed = 0;    ///< By every thread of the stream, for its watch.
+    std::atomic<pid_t> takenOutOfRealtime = 0;  ///< By the watch, which that thread is yet to be told.
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
     std::mutex claimMutex;                ///< Orders a late open's stream against its being given up.
