@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -132,6 +135,66 @@ TEST(ThisThread, ATimeCriticalThreadHeldOutOfRealtimeKeepsItsNicenessAndComesBac
     EXPECT_EQ(IsRealtime(seen[1]), may) << seen[1].policy << " " << seen[1].priority;
     // Its threads still start ordinary.
     EXPECT_TRUE(!may || (seen[0].resetsOnFork && seen[1].resetsOnFork));
+}
+
+/// Scheduling as another thread sees it, by thread id.
+Scheduling SchedulingOf(pid_t thread) {
+    Scheduling seen;
+    seen.policy = sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK;
+    sched_param parameters{};
+    sched_getparam(thread, &parameters);
+    seen.priority = parameters.sched_priority;
+    seen.niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+    return seen;
+}
+
+TEST(ThisThread, AWatchTellsAndTakesOutOfRealtimeOnlyAThreadOfThisProcessThatStillRuns) {
+    const bool may = MayRunRealtime();
+    std::atomic<pid_t> id = 0;
+    std::atomic<bool> done = false;
+    std::thread critical([&] {
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        id = gettid();
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (id == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t thread = id;
+    const std::optional<double> seconds = ThreadProcessorSeconds(thread);
+    ASSERT_TRUE(seconds);
+    EXPECT_GE(*seconds, 0.02);
+    EXPECT_LT(*seconds, 1);
+    // Out of real time once, at the niceness it has where the process may not run it real-time; not a second time.
+    EXPECT_EQ(SetThreadTimeCriticalOutOfRealtime(thread), may);
+    const Scheduling out = SchedulingOf(thread);
+    EXPECT_EQ(out.policy, SCHED_OTHER);
+    EXPECT_EQ(out.niceness, MayLowerNicenessTo(-15) ? -15 : 0);
+    EXPECT_FALSE(SetThreadTimeCriticalOutOfRealtime(thread));
+    done = true;
+    critical.join();
+
+    // Once it has ended, and for a thread of another process, or no thread at all, there is nothing to tell or do.
+    const pid_t other = fork();
+    if (other == 0) {
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
+        pause();
+        _exit(0);
+    }
+    for (int wait = 0; may && SchedulingOf(other).policy != SCHED_RR && wait < 2000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const pid_t none : {thread, other, getppid(), 0, -1}) {
+        EXPECT_FALSE(ThreadProcessorSeconds(none)) << none;
+        EXPECT_FALSE(SetThreadTimeCriticalOutOfRealtime(none)) << none;
+    }
+    if (may) {
+        EXPECT_EQ(SchedulingOf(other).policy, SCHED_RR);
+    }
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
 }
 
 /// In a child that has given up what lets it have a real-time priority or lower a niceness, as an ordinary user has
