@@ -186,6 +186,17 @@ class ThreadWatch:
         time.sleep(0.25)
         return next((task for task, (realtime, _, share) in self.sample().items() if realtime and share < 0.1), None)
 
+    def spinning_realtime(self, task, seconds):
+        """Whether `task` is seen to spin real-time within `seconds`."""
+        self.sample()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            realtime, _, share = self.sample().get(task, (False, 0, 0))
+            if realtime and share > 0.5:
+                return True
+        return False
+
     def out_of_realtime(self, seconds):
         """A thread that leaves real time within `seconds`, if any."""
         deadline = time.monotonic() + seconds
@@ -232,12 +243,17 @@ def test_a_stream_thread_that_spins_without_periods_on_a_frozen_server_leaves_re
     loop = server.host.start(program(PROBE), "loop")
     loop.expect("started 0")
     watch = ThreadWatch(loop.pid)
-    held = wait_until(watch.blocking_realtime, "a real-time stream thread that blocks", interval=0)
-    loop.signal(signal.SIGSTOP)
-    time.sleep(0.25)
-    loop.signal(signal.SIGCONT)
-    # Spinning by now, and well within its first window.
-    time.sleep(0.1)
+    # A hold-up leaves the capture behind now and then only: held up until the thread is seen to spin, well within
+    # its first window.
+    for _ in range(8):
+        held = wait_until(watch.blocking_realtime, "a real-time stream thread that blocks", interval=0)
+        loop.signal(signal.SIGSTOP)
+        time.sleep(0.25)
+        loop.signal(signal.SIGCONT)
+        if watch.spinning_realtime(held, 0.15):
+            break
+    else:
+        raise AssertionError("no stream thread spun once held up")
     server.signal(signal.SIGSTOP)
     assert watch.out_of_realtime(3) == held
     time.sleep(0.25)
