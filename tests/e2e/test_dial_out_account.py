@@ -1,10 +1,12 @@
 """The dial-out account at Debian's stock kamailio, plain and with Digest on SQLite: its registration is refreshed,
-regained by itself after the provider restarts, and ended at sign-out; its key presses go out as RFC 4733 events.
+kept while the provider's database is busy, regained by itself after the provider restarts, and ended at sign-out;
+its key presses go out as RFC 4733 events.
 
 What the provider holds and what the wire carries decide.
 """
 
 import re
+import sqlite3
 import time
 from collections import defaultdict
 
@@ -167,3 +169,47 @@ def test_a_far_end_that_offers_no_telephone_events_gets_none(provider, alice, fa
     window.click("Hang up")
     sipp.finish()
     assert presses() == []
+
+
+@pytest.fixture
+def database_held(provider):
+    """The provider's SQLite database, to be held in an exclusive transaction as another writer would hold it."""
+    connection = sqlite3.connect(provider.folder / "kamailio.db", isolation_level=None, timeout=10)
+
+    class Hold:
+        def take(self):
+            connection.execute("begin exclusive")
+
+        def release(self):
+            if connection.in_transaction:
+                connection.execute("rollback")
+
+    hold = Hold()
+    yield hold
+    hold.release()
+    connection.close()
+
+
+@pytest.mark.parametrize("provider", ["digest"], indirect=True)
+def test_a_refresh_refused_while_the_database_is_busy_is_tried_again_before_the_binding_ends(
+        provider, short_lived, database_held):
+    alice, registrations = short_lived
+    first = registrations.accepted()[0]
+    begun = float(first["frame.time_epoch"])
+    time.sleep(max(0.0, begun + REFRESH - 3 - time.time()))
+    database_held.take()
+
+    # The stock set-up cannot read the password, and challenges the refresh and its answer to the challenge alike.
+    def refused():
+        later = [row for row in registrations.all() if int(row["sip.CSeq.seq"]) > int(first["sip.CSeq.seq"])]
+        # A capture that lags may already hold a try that followed.
+        return [row["sip.Status-Code"] for row in later if row["sip.Status-Code"]][:2] == ["401", "401"]
+    wait_until(refused, "the refresh to be refused", timeout=10)
+    time.sleep(1)
+    database_held.release()
+    assert "database is locked" in provider.process.errors()
+
+    wait_until(lambda: len(registrations.accepted()) >= 2, "the refresh", timeout=EXPIRY)
+    assert float(registrations.accepted()[1]["frame.time_epoch"]) < begun + EXPIRY - 1
+    assert bound(provider)
+    assert len({row["sip.Call-ID"] for row in registrations.requests()}) == 1

@@ -1,4 +1,5 @@
-// SipMessage: the bindings that a registrar lists in its answer to REGISTER (RFC 3261 10.2.4, 10.3).
+// SipMessage: the bindings that a registrar lists in its answer to REGISTER (RFC 3261 10.2.4, 10.3), and when a refusal
+// lets us ask again.
 
 #include "xSip/message/HeaderLines.h"
 #include "xSip/message/SharedLines.h"
@@ -25,6 +26,15 @@ std::string SipMessage::GrantedExpiry(std::string_view ownContact) const {
         if (binding.expires && ComparableUri(binding.uri) == ours) return std::to_string(*binding.expires);
     }
     return std::string(Headers().Last(sip_header::kExpires).value);
+}
+
+std::optional<std::chrono::seconds> SipMessage::RetryAfter() const {
+    const std::string_view value = Headers().Last(sip_header::kRetryAfter).value;
+    size_t digits = 0;
+    while (digits < value.size() && digits < 9 && IsDigit(value[digits]))
+        ++digits;
+    if (digits == 0) return std::nullopt;
+    return std::chrono::seconds(ToInt(value.substr(0, digits)));
 }
 
 }  // namespace ilumerio

@@ -85,6 +85,7 @@ inline constexpr HeaderName kWwwAuthenticate{"WWW-Authenticate", "", HeaderId::W
 inline constexpr HeaderName kProxyAuthenticate{"Proxy-Authenticate", "", HeaderId::ProxyAuthenticate};
 inline constexpr HeaderName kRecordRoute{"Record-Route", "", HeaderId::RecordRoute};
 inline constexpr HeaderName kRoute{"Route", "", HeaderId::Route};
+inline constexpr HeaderName kRetryAfter{"Retry-After", ""};
 
 /// Every header that has a number, each once.
 inline constexpr std::array kNumbered = {kVia,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,10 @@ public:
     /// How long a registrar's 200 keeps the binding of `ownContact` ("sip:user@host:port"): its "expires" parameter
     /// among all the bindings listed, else the Expires header; the text as it stands, empty when neither is there.
     std::string GrantedExpiry(std::string_view ownContact) const;
+
+    /// How long a refusal asks us to wait before we try again (RFC 3261 20.33: its delta-seconds, without the
+    /// comment or the duration); none when it does not say, or says it in no number.
+    std::optional<std::chrono::seconds> RetryAfter() const;
 
     // Requests outside a call. An empty Call-ID or From tag stands for a new one.
 

@@ -36,7 +36,9 @@ inline constexpr int kBadEvent = 489;
 inline constexpr int kRequestPending = 491;
 inline constexpr int kServerInternalError = 500;
 inline constexpr int kNotImplemented = 501;
+inline constexpr int kServiceUnavailable = 503;
 inline constexpr int kVersionNotSupported = 505;
+inline constexpr int kMessageTooLarge = 513;
 
 constexpr bool IsSuccess(int code) {
     return code >= kOk && code < kMultipleChoices;

@@ -81,6 +81,7 @@ void NonInviteClientTransaction::OnFinalResponse(const SipMessage& response) {
         PostEvent(results::PublishResult{expires.entityTag, expires.minExpires, false});
         m_State = TransactionState::Terminated;
     } else {
+        if (m_Method == SipMethod::Register) m_RetryAfter = response.RetryAfter();
         PostResult(code);
     }
 }

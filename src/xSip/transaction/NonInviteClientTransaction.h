@@ -52,6 +52,8 @@ public:
     /// server added.
     const std::string& RegisterExpires() const { return m_RegisterExpires; }
     const std::optional<OcsRegistration>& GetOcsRegistration() const { return m_OcsRegistration; }
+    /// From a refusal of a REGISTER: how long the server asked us to wait before we try again.
+    std::optional<std::chrono::seconds> RetryAfter() const { return m_RetryAfter; }
 
     void OnMessage(const SipMessage& received) override;
 
@@ -76,6 +78,7 @@ private:
     bool m_Eliminate = false;
     std::string m_RegisterExpires;
     std::optional<OcsRegistration> m_OcsRegistration;
+    std::optional<std::chrono::seconds> m_RetryAfter;
 };
 
 }  // namespace ilumerio

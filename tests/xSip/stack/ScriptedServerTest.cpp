@@ -1103,6 +1103,96 @@ TEST_F(ScriptedServer, ARefusedOrUnansweredRegistrationIsTriedAgainLaterAndLater
     EXPECT_EQ(std::set({first.CallId(), unanswered.CallId(), last.CallId()}).size(), 1U);
 }
 
+// A refresh that fails for a moment, while the binding holds, is tried again in half the time that the binding has
+// left (59 s less the 53.1 s of the refresh, so 2.95 s), never sooner than the server asks; any other failure, and one
+// that asks for longer than the binding has, waits 15 to 30 s (RFC 5626 4.5), or longer when the server asks so.
+struct RefreshFailure {
+    const char* name;
+    int code;  ///< 999: the answer to a challenge is challenged again.
+    std::string lines;
+    Clock::duration earliest, latest;  ///< Of the next REGISTER, after the failure.
+};
+
+class FailedRefresh : public ScriptedServer, public testing::WithParamInterface<RefreshFailure> {
+protected:
+    /// Binds for 60 s and takes the refresh, due 53.1 s after the 200.
+    SipMessage Refresh() {
+        alice.stack.Dialout(ServerAccount(false, ""));
+        const SipMessage first = Receive("REGISTER");
+        m_Due = Clock::now() + 53'100ms;
+        Answer(first, 200, "Expires: 60\r\n");
+        alice.Take("registration 200");
+        Pass(53'100ms);
+        return Receive("REGISTER");
+    }
+
+    /// Takes the REGISTER that follows a failure the stack has told of. The clock also runs on its own, and a busy
+    /// machine sends each REGISTER late, so `earliest` counts from when the last was due: no sooner can this one be.
+    /// `latest` counts from now, when the stack has timed its try; after it the REGISTER is waited for only briefly,
+    /// less than any wrong time would be later.
+    SipMessage RegisterBetween(Clock::duration earliest, Clock::duration latest) {
+        const Clock::time_point timed = Clock::now();
+        const Clock::time_point tooEarly = (m_Due += earliest) - 250ms;
+        Pass(0s);
+        if (Clock::now() < tooEarly) {
+            alice.Pass(tooEarly - Clock::now());
+            Pass(0s);
+            EXPECT_FALSE(received.Has("REGISTER")) << "too early";
+        }
+        Pass(std::max<Clock::duration>(timed + latest + 200ms - Clock::now(), 0s));
+        SipMessage request(received.Take("REGISTER", {}, 2s));
+        request.Parse();
+        return request;
+    }
+
+private:
+    Clock::time_point m_Due;  ///< When the last REGISTER was due, or a little before.
+};
+
+TEST_P(FailedRefresh, IsTriedAgainAsTheBindingAndTheAnswerAllow) {
+    const RefreshFailure& failure = GetParam();
+    const std::string challenge = "WWW-Authenticate: Digest realm=\"peers.test\", nonce=\"n1\", qop=\"auth\"\r\n";
+    const SipMessage refresh = Refresh();
+    if (failure.code == 999) {
+        Answer(refresh, 401, challenge);
+        Answer(Receive("REGISTER", "Authorization:"), 401, challenge);
+    } else {
+        Answer(refresh, failure.code, failure.lines);
+    }
+    alice.Take(FormatString("registration %d", failure.code));
+
+    const SipMessage again = RegisterBetween(failure.earliest, failure.latest);
+    EXPECT_EQ(again.CallId(), refresh.CallId());
+    Answer(again, 200, "Expires: 60\r\n");
+    alice.Take("registration 200");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FailedRefresh,
+    testing::Values(RefreshFailure{"ServerError", 500, "", 2'950ms, 2'950ms},
+                    RefreshFailure{"TimedOutFurtherOn", 408, "", 2'950ms, 2'950ms},
+                    RefreshFailure{"Unavailable", 503, "", 2'950ms, 2'950ms},
+                    RefreshFailure{"UnavailableForAWhile", 503, "Retry-After: 4 (busy)\r\n", 4s, 4s},
+                    RefreshFailure{"UnavailableLongerThanTheBinding", 503, "Retry-After: 10\r\n", 15s, 30s},
+                    RefreshFailure{"ChallengedAgain", 999, "", 2'950ms, 2'950ms},
+                    RefreshFailure{"Forbidden", 403, "", 15s, 30s}, RefreshFailure{"NotImplemented", 501, "", 15s, 30s},
+                    RefreshFailure{"AwayForLong", 480, "Retry-After: 45;duration=60\r\n", 45s, 45s}),
+    [](const testing::TestParamInfo<RefreshFailure>& info) { return info.param.name; });
+
+// A server that keeps failing hears from us a few times while the binding holds, no closer together than 2 s, then
+// later and later.
+TEST_F(FailedRefresh, AServerThatKeepsFailingIsTriedAFewTimesThenLaterAndLater) {
+    Answer(Refresh(), 503);
+    alice.Take("registration 503");
+    Answer(RegisterBetween(2'950ms, 2'950ms), 503);
+    alice.Take("registration 503");
+    Answer(RegisterBetween(2s, 2s), 503);  // Half of what is left would be sooner.
+    alice.Take("registration 503");
+    // The binding ends before the soonest try could land.
+    Answer(RegisterBetween(15s, 30s), 200, "Expires: 60\r\n");
+    alice.Take("registration 200");
+}
+
 /// The account "line1" at a server that `server` stands for, over TCP.
 SipStackConfig StreamAccount(const TcpServer& server) {
     SipStackConfig config = Account("line1", "127.0.0.2");

@@ -15,9 +15,10 @@ public:
     void Add(std::string text) { m_Inbox.Push(std::move(text)); }
 
     /// Waits for a text that begins with `start` and holds `part`. Fails the test without one.
-    std::string Take(std::string_view start, std::string_view part = {}) {
+    std::string Take(std::string_view start, std::string_view part = {},
+                     std::chrono::milliseconds patience = kPatience) {
         std::string taken;
-        const bool found = Eventually([&] { return TryTake(start, part, taken); });
+        const bool found = Eventually([&] { return TryTake(start, part, taken); }, patience);
         EXPECT_TRUE(found) << "no \"" << start << "\" with \"" << part << "\" among:\n" << Join(m_Waiting, "\n");
         return taken;
     }

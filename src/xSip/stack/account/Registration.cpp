@@ -22,6 +22,7 @@ constexpr int kMaxDigestAttempts = 2;
 constexpr int kMaxNtlmAttempts = 3;
 constexpr auto kRetryBase = 30s;
 constexpr auto kLongestRetry = 1800s;
+constexpr auto kSoonestRetry = 2s;
 
 const std::string kConnectTimer = "TLS.CONNECT.TIMEOUT";
 const std::string kRefreshTimer = "REGISTRATION";
@@ -60,6 +61,19 @@ Clock::duration RetryDelay(int failures) {
     const std::chrono::seconds longest = std::min(kLongestRetry, kRetryBase * (1 << std::min(failures, 6)));
     const double share = RandomUInt32() / 4294967296.0;
     return std::chrono::duration_cast<Clock::duration>(longest / 2 + longest / 2 * share);
+}
+
+/// What a registrar may say of a moment and not of our account: a time-out, which RFC 3261 21.4.9 lets us repeat at
+/// any later time, and a server error, which 21.5.1 lets us try again after several seconds (a 503 without
+/// Retry-After counts as a 500, 21.5.4), but not one that says the server cannot take our request at all. So too a
+/// refused answer to a challenge while we hold a binding: the binding was made with these same credentials, and a
+/// registrar that cannot read its own table of users challenges again rather than say so. A try is what the back-off
+/// would send later, only sooner.
+bool SaysNothingOfTheAccount(int code) {
+    if (code == sip_status::kRequestTimeout || code == kRegistrationRefusedCredentials) return true;
+    if (code < sip_status::kServerInternalError || code >= 600) return false;
+    return code != sip_status::kNotImplemented && code != sip_status::kVersionNotSupported &&
+           code != sip_status::kMessageTooLarge;
 }
 
 }  // namespace
@@ -102,6 +116,7 @@ void Registration::Dialout(const SipStackConfig& config, Endpoint server) {
     m_CallId.clear();
     m_FromTag.clear();
     m_Failures = 0;
+    m_BindingEnds = {};
     m_DialoutServer = server;
     m_Core.transport.OpenDialout(account, server);
     m_DialoutConnected = account.transport == SipTransportKind::Udp;
@@ -133,6 +148,7 @@ void Registration::OnSocketError(SocketErrorCode code, SipPath path) {
     // The main stream connects again by itself; the dial-out stream has gone, and with it our binding.
     if (path != SipPath::Dialout || !m_DialoutConnected || m_Core.signingOut) return;
     m_DialoutConnected = false;
+    m_BindingEnds = {};
     m_Core.timers.Stop(kRefreshTimer);
     Fail(kRegistrationConnectFailed);
 }
@@ -208,7 +224,7 @@ void Registration::OnResult(const NonInviteClientTransaction& transaction, int c
         return m_Core.Halt();
     }
     if (!ok) {
-        if (m_Registered) Fail(code);
+        if (m_Registered) Fail(code, transaction.RetryAfter());
         return;
     }
 
@@ -224,6 +240,8 @@ void Registration::OnResult(const NonInviteClientTransaction& transaction, int c
 void Registration::ScheduleRefresh(const std::string& grantedExpiry) {
     int32_t& interval = m_Core.config.reregisterInterval;
     if (!grantedExpiry.empty() && HasNoLetters(grantedExpiry)) interval = std::max(ToInt(grantedExpiry), 2) - 1;
+    // The second less than granted is the server's clock, which began before our 200 came.
+    m_BindingEnds = Clock::now() + std::chrono::seconds(interval);
     Log(LogModule::Sip, "REGISTRATION Timer = %d", RefreshPeriod(interval).count());
     m_Core.timers.Repeat(kRefreshTimer, RefreshPeriod(interval), [this] {
         const auto isRegistering = [](const Transaction& open) {
@@ -234,13 +252,25 @@ void Registration::ScheduleRefresh(const std::string& grantedExpiry) {
 }
 
 /// Tells the engine, and tries again later while the dial-out account is in use.
-void Registration::Fail(int code) {
+void Registration::Fail(int code, std::optional<std::chrono::seconds> retryAfter) {
     m_Core.Report(&StackCallback::OnRegistrationStatus, code);
     if (!m_Core.dialoutConfig.dialoutActive || m_Core.signingOut) return;
-    const Clock::duration delay = RetryDelay(m_Failures++);
+    const Clock::duration delay = NextTry(code, retryAfter);
     Log(LogModule::Sip, "REGISTRATION Retry = %d",
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()));
     m_Core.timers.Restart(kRefreshTimer, delay, [this] { TryAgain(); });
+}
+
+/// While the binding holds, a failure that says nothing of the account is tried again in half the time that the
+/// binding has left, and no sooner than a few seconds, so that a refresh refused for a moment lands before the binding
+/// ends and a server that keeps failing hears from us a few times at most. Otherwise, and once it is too late for
+/// that, later and later. Never sooner than the server asked (RFC 3261 20.33, 21.5.4), within the longest wait.
+Clock::duration Registration::NextTry(int code, std::optional<std::chrono::seconds> retryAfter) {
+    const Clock::duration asked = std::min<Clock::duration>(retryAfter.value_or(0s), kLongestRetry);
+    const Clock::duration left = m_BindingEnds - Clock::now();
+    const Clock::duration soon = std::max<Clock::duration>({kSoonestRetry, left / 2, asked});
+    if (SaysNothingOfTheAccount(code) && soon < left) return soon;
+    return std::max(RetryDelay(m_Failures++), asked);
 }
 
 void Registration::TryAgain() {

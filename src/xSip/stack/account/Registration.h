@@ -11,7 +11,8 @@ namespace ilumerio::sip_stack {
 ///
 /// The dial-out account registers under one Call-ID and From tag for as long as its server stays the same, refreshes
 /// as the server's answer grants our own binding, and after a refusal, a time-out or a lost stream tries again later
-/// and later (RFC 5626 4.5), each time telling the engine how it went.
+/// and later (RFC 5626 4.5), each time telling the engine how it went. A refresh that fails for a moment is tried
+/// again soon, while the binding still holds.
 class Registration {
 public:
     Registration(StackCore& core, Publication& publication, Subscriptions& subscriptions, RoamingContacts& contacts)
@@ -46,7 +47,8 @@ private:
     void OnRegistered(const NonInviteClientTransaction& transaction);
     void Unregister();
     void AwaitPendingRequests();
-    void Fail(int code);
+    void Fail(int code, std::optional<std::chrono::seconds> retryAfter = std::nullopt);
+    Clock::duration NextTry(int code, std::optional<std::chrono::seconds> retryAfter);
     void TryAgain();
 
     StackCore& m_Core;
@@ -59,9 +61,10 @@ private:
     Endpoint m_DialoutServer;
     int m_RegisterAttempts = 0;
     int m_UnregisterAttempts = 0;
-    bool m_Bound = false;  ///< A REGISTER has been accepted.
-    int m_Failures = 0;    ///< In a row, since the last 200.
-    std::string m_CallId;  ///< Of every REGISTER to this server, as its From tag is.
+    bool m_Bound = false;             ///< A REGISTER has been accepted.
+    int m_Failures = 0;               ///< In a row, since the last 200, that waited longer each time.
+    Clock::time_point m_BindingEnds;  ///< Of the binding that the last 200 granted, by our clock.
+    std::string m_CallId;             ///< Of every REGISTER to this server, as its From tag is.
     std::string m_FromTag;
     DoneReason m_DoneReason = DoneReason::SignedOut;
 };
