@@ -36,9 +36,9 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// thread was held up (on a loaded machine, at the start or after an underrun) stays behind for good: the sound server
 /// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
 /// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
-/// The share of each period that the thread takes in that wait is told over this many periods (see `SpinResponse`):
-/// a stream whose thread spins is opened anew, which leaves the backlog behind, or its thread leaves real time while
-/// the reopens are rationed.
+/// The share of each period that the thread takes in that wait is told over this many periods (see `SpinResponse`): a
+/// stream whose thread keeps spinning is opened anew, which leaves the backlog behind, and its thread stays real-time
+/// meanwhile where a reopen is allowed, or leaves real time while the reopens are rationed.
 constexpr int kSpinPeriods = 25;
 
 /// A real-time stream thread can spin where no period comes to check it: when the sound server freezes under a duplex

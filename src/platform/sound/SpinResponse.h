@@ -6,10 +6,12 @@ namespace ilumerio {
 
 /// What a duplex stream's thread does after each window of its periods, told the share of those periods that it took
 /// in the wait between them. A thread that spins there takes a processor, and one that runs real-time keeps it from
-/// every ordinary thread of the machine, which need not throttle real-time threads at all. So a spin is mended by
-/// opening the stream anew where `SpinReopens` allows; where it does not yet, the thread leaves real time for the
-/// niceness it would have without it, and comes back once it has gone a window without spinning. A stream opened anew
-/// has a thread of its own, which starts real-time. So no real-time thread spins for longer than one window.
+/// every ordinary thread of the machine, which need not throttle real-time threads at all. So a spin that lasts is
+/// mended by opening the stream anew, as `SpinReopens` allows. Until it has lasted the thread stays real-time, since
+/// such a spin mostly ends by itself, and sooner for a thread that gets its processor at once; where the reopen would
+/// be refused, it leaves real time for the niceness it would have without it, and comes back once it has gone a window
+/// without spinning. A stream opened anew has a thread of its own, which starts real-time. So no real-time thread
+/// spins for longer than the `SpinReopens::kSpinningChecks` windows that a reopen waits for.
 class SpinResponse {
 public:
     using Clock = SpinReopens::Clock;
@@ -28,13 +30,18 @@ public:
     Step After(double share, Clock::time_point now) {
         const bool spins = share > (m_OutOfRealtime ? kSpinShare : kRealtimeSpinShare);
         if (m_Reopens.Reopen(spins, now)) return Step::Reopen;
-        if (spins == m_OutOfRealtime) return Step::None;
-        m_OutOfRealtime = spins;
-        return spins ? Step::LeaveRealtime : Step::BackToRealtime;
+        // Once out, out while it spins.
+        const bool out = spins && (m_OutOfRealtime || m_Reopens.Rationed(now));
+        if (out == m_OutOfRealtime) return Step::None;
+        m_OutOfRealtime = out;
+        return out ? Step::LeaveRealtime : Step::BackToRealtime;
     }
 
-    /// The stream's thread has started, or started anew, at the priority it is given first.
-    void NewThread() { m_OutOfRealtime = false; }
+    /// The stream's thread has started, or started anew, at the priority it is given first: a stream of its own.
+    void NewThread() {
+        m_OutOfRealtime = false;
+        m_Reopens.NewStream();
+    }
 
     /// The thread has been taken out of real time by another, which found it spinning where it had no period.
     void LeftRealtime() { m_OutOfRealtime = true; }

@@ -1,11 +1,14 @@
 // Puts the sound layer on a test host. Each run does one thing:
 //   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop [wait] | mixer DEVICE LEVEL | churn
-// "loop wait" starts its stream only when a line comes.
+// "loop wait" starts its stream only when a line comes. The loop answers "streams" with how many streams have served
+// it so far: a stream opened anew serves its periods on a thread of its own.
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "platform/sound/MixerControl.h"
 #include "platform/sound/QueuedOutput.h"
@@ -53,7 +56,8 @@ SoundStatus Start(SoundDevice& device) {
     return started;
 }
 
-int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false) {
+int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false,
+        const std::function<int()>& streams = nullptr) {
     std::cout << "opened " << static_cast<int>(opened) << std::endl;
     if (opened != SoundStatus::Ok) return 1;
     if (waitToStart) std::cin.get();
@@ -61,6 +65,10 @@ int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false) {
     for (std::string line; std::getline(std::cin, line);) {
         if (line == "stop") device.stop();
         if (line == "start") Start(device);
+        if (line == "streams" && streams) {
+            std::cout << "streams " << streams() << std::endl;
+            continue;
+        }
         std::cout << "running " << device.isRunning() << (ended ? " ended" : "") << std::endl;
     }
     device.close();
@@ -77,13 +85,19 @@ int Record(const std::string& name, const std::string& path) {
 
 int Loop(bool waitToStart) {
     std::vector<int16_t> last(160);
+    std::atomic<int> streams = 0;
     SoundDevice device;
     device.setEndedCallback([] { ended = true; });
-    return Run(device,
-               device.openDuplex(
-                   "", "", {}, [&](std::span<const int16_t> frame) { std::ranges::copy(frame, last.begin()); },
-                   [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); }),
-               waitToStart);
+    const SoundStatus opened = device.openDuplex(
+        "", "", {},
+        [&](std::span<const int16_t> frame) {
+            // A new thread may well get the id of one that has ended.
+            thread_local bool counted = false;
+            if (!std::exchange(counted, true)) ++streams;
+            std::ranges::copy(frame, last.begin());
+        },
+        [&](std::span<int16_t> frame) { std::ranges::copy(last, frame.begin()); });
+    return Run(device, opened, waitToStart, [&] { return streams.load(); });
 }
 
 /// Two threads open, start, let run for a few periods and stop streams over and over, as calls that come and go while

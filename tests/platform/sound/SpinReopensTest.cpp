@@ -2,49 +2,61 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 namespace ilumerio {
 namespace {
 
-struct Check {
-    double second;  ///< Since the first check.
-    bool spins;
-    bool reopen;
+/// Checks half a second apart from `from`, one a character: '.' finds the stream blocking, 's' spinning, and 'R'
+/// spinning with the stream to be opened anew. '|' is a new stream of the device, between two checks.
+struct Stretch {
+    double from;
+    std::string_view checks;
 };
 
-TEST(SpinReopens, AFewInARowThenOnceInTheSpacingUntilTheStreamStopsSpinning) {
-    const std::vector<Check> checks = {
-        {0, false, false},
-        // Held up, and each new stream starts spinning too: three at once.
-        {1, true, true},
-        {1.6, true, true},
-        {2.2, true, true},
-        {2.8, true, false},
-        {20, true, false},
-        // Then once in 30 s, however long it keeps spinning, and a quiet moment between counts for nothing.
-        {32.3, true, true},
-        {33, false, false},
-        {33.6, true, false},
-        {62, true, false},
-        {63.6, true, true},
-        {64, true, false},
-        // 30 s without spinning: a new hold-up is mended at once again.
-        {80, false, false},
-        {93.5, false, false},
-        {94, false, false},
-        {95, true, true},
-        {95.6, true, true},
-        {96.2, true, true},
-        {96.8, true, false},
-    };
+void Expect(const std::vector<Stretch>& stretches) {
     SpinReopens reopens;
     const auto start = SpinReopens::Clock::now();
-    for (const Check& check : checks) {
-        const auto at = start + std::chrono::duration_cast<SpinReopens::Clock::duration>(
-                                    std::chrono::duration<double>(check.second));
-        EXPECT_EQ(reopens.Reopen(check.spins, at), check.reopen) << "at " << check.second << " s";
+    for (const Stretch& stretch : stretches) {
+        double second = stretch.from;
+        for (const char check : stretch.checks) {
+            if (check == '|') {
+                reopens.NewStream();
+                continue;
+            }
+            const auto at =
+                start + std::chrono::duration_cast<SpinReopens::Clock::duration>(std::chrono::duration<double>(second));
+            EXPECT_EQ(reopens.Reopen(check != '.', at), check == 'R') << "at " << second << " s";
+            second += 0.5;
+        }
     }
+}
+
+TEST(SpinReopens, AFewInARowThenOnceInTheSpacingUntilTheStreamStopsSpinning) {
+    Expect({
+        {0, "."},
+        // Held up, and each new stream starts spinning too: three, each once its spin has lasted four checks.
+        {1, "sssR|sssR|sssR|ssss"},
+        {20, "s"},
+        // Then once in 30 s from the last, however long it keeps spinning, and a quiet moment between counts for
+        // nothing.
+        {36, "sR|s.ss"},
+        {65, "sssR|s"},
+        // 30 s without spinning: a new hold-up is mended as soon as it has lasted again.
+        {80, "."},
+        {97, "."},
+        {99, "sssR|sssR|sssR|ssss"},
+    });
+}
+
+TEST(SpinReopens, ASpinThatEndsByItselfLeavesTheStreamAsItWas) {
+    Expect({
+        {0, ".s.ss.sss."},
+        {10, "sss.sss.sss.s..sss."},
+        // A spin that a new stream inherits from nothing: its own begins again.
+        {20, "ss|ss|sss.sssR"},
+    });
 }
 
 }  // namespace

@@ -20,29 +20,42 @@ SpinResponse::Clock::time_point At(SpinResponse::Clock::time_point start, double
     return start + std::chrono::duration_cast<SpinResponse::Clock::duration>(std::chrono::duration<double>(second));
 }
 
-TEST(SpinResponse, ASpinThatMayNotBeReopenedLeavesRealtimeUntilAWindowWithoutOne) {
+TEST(SpinResponse, ASpinStaysRealtimeWhileItMayBeMendedAndLeavesItWhileReopensAreRationed) {
     const std::vector<Window> windows = {
         {0, 0.004, Step::None, false},
-        // Three reopens in a row, each new thread real-time from its start.
-        {1, 0.96, Step::Reopen, false},
-        {1.5, 0.96, Step::Reopen, false},
-        {2, 0.96, Step::Reopen, false},
-        // The fourth is refused: out of real time at once, and kept there while it spins, starved as it may be.
-        {2.5, 0.96, Step::LeaveRealtime, true},
-        {3, 0.03, Step::None, true},
-        {3.5, 0.02, Step::None, true},
+        // A short spin, as a hold-up of the sound server leaves, ends by itself: real-time throughout.
+        {1, 0.07, Step::None, false},
+        {1.5, 0.005, Step::None, false},
+        // A spin that lasts four windows is mended, real-time until then; three reopens in a row.
+        {2, 0.96, Step::None, false},
+        {2.5, 0.96, Step::None, false},
+        {3, 0.96, Step::None, false},
+        {3.5, 0.96, Step::Reopen, false},
+        {4, 0.96, Step::None, false},
+        {4.5, 0.96, Step::None, false},
+        {5, 0.96, Step::None, false},
+        {5.5, 0.96, Step::Reopen, false},
+        {6, 0.96, Step::None, false},
+        {6.5, 0.96, Step::None, false},
+        {7, 0.96, Step::None, false},
+        {7.5, 0.96, Step::Reopen, false},
+        // The next would be refused: out of real time at its first window, and kept there while it spins, starved as it
+        // may be.
+        {8, 0.96, Step::LeaveRealtime, true},
+        {8.5, 0.03, Step::None, true},
         // Under the share that tells a real-time thread, yet over the one asked out of real time.
-        {4, 0.016, Step::None, true},
-        // A window in which it blocked: real-time again, and out at once should it spin again.
-        {4.5, 0.006, Step::BackToRealtime, false},
-        {5, 0.96, Step::LeaveRealtime, true},
-        {5.5, 0.01, Step::BackToRealtime, false},
+        {9, 0.016, Step::None, true},
+        // A window in which it blocked: real-time again, and out at once should it spin again while rationed.
+        {9.5, 0.006, Step::BackToRealtime, false},
+        {10, 0.96, Step::LeaveRealtime, true},
+        {10.5, 0.01, Step::BackToRealtime, false},
         // Real-time, a small share is no spin.
-        {6, 0.03, Step::None, false},
-        // Held out of real time until the spacing lets the stream be opened anew.
+        {11, 0.03, Step::None, false},
+        // Held out of real time until the spacing lets the stream be opened anew, 30 s after the last.
         {20, 0.5, Step::LeaveRealtime, true},
-        {31.5, 0.2, Step::None, true},
-        {32.5, 0.2, Step::Reopen, true},
+        {36, 0.2, Step::None, true},
+        {37, 0.2, Step::None, true},
+        {38, 0.2, Step::Reopen, true},
     };
     SpinResponse response;
     const auto start = SpinResponse::Clock::now();
@@ -56,19 +69,37 @@ TEST(SpinResponse, ASpinThatMayNotBeReopenedLeavesRealtimeUntilAWindowWithoutOne
 TEST(SpinResponse, ANewThreadStartsRealtimeAndOneTakenOutByItsWatchIsHeldAsOut) {
     SpinResponse response;
     const auto start = SpinResponse::Clock::now();
-    for (int reopen = 0; reopen < SpinReopens::kInARow; ++reopen)
-        ASSERT_EQ(response.After(1, At(start, reopen)), Step::Reopen);
-    ASSERT_EQ(response.After(1, At(start, 3)), Step::LeaveRealtime);
+    double second = 0;
+    for (int reopen = 0; reopen < SpinReopens::kInARow; ++reopen) {
+        for (int check = 1; check < SpinReopens::kSpinningChecks; ++check, second += 0.5)
+            ASSERT_EQ(response.After(1, At(start, second)), Step::None);
+        ASSERT_EQ(response.After(1, At(start, second)), Step::Reopen);
+        second += 0.5;
+        response.NewThread();
+    }
+    ASSERT_EQ(response.After(1, At(start, second)), Step::LeaveRealtime);
     // An overrun's restart gives the stream a new thread while the reopens are still rationed: the thread is real-time,
     // so a share that a starved thread would take tells it nothing, and a spin puts it out of real time again.
     response.NewThread();
-    EXPECT_EQ(response.After(0.03, At(start, 4)), Step::None);
-    EXPECT_EQ(response.After(0.9, At(start, 4.5)), Step::LeaveRealtime);
+    EXPECT_EQ(response.After(0.03, At(start, second + 1)), Step::None);
+    EXPECT_EQ(response.After(0.9, At(start, second + 1.5)), Step::LeaveRealtime);
     // Taken out of real time by its watch, it is held to the lower share, and comes back once it blocks.
     response.NewThread();
     response.LeftRealtime();
-    EXPECT_EQ(response.After(0.03, At(start, 5)), Step::None);
-    EXPECT_EQ(response.After(0.005, At(start, 5.5)), Step::BackToRealtime);
+    EXPECT_EQ(response.After(0.03, At(start, second + 2)), Step::None);
+    EXPECT_EQ(response.After(0.005, At(start, second + 2.5)), Step::BackToRealtime);
+}
+
+TEST(SpinResponse, ASpinCarriedOverFromTheThreadBeforeCountsForNothing) {
+    // A new thread's spin is its own: three spinning windows of the thread before and one of the new one are no spin
+    // that has lasted.
+    SpinResponse response;
+    const auto start = SpinResponse::Clock::now();
+    for (int check = 1; check < SpinReopens::kSpinningChecks; ++check)
+        ASSERT_EQ(response.After(1, At(start, 0.5 * check)), Step::None);
+    response.NewThread();
+    EXPECT_EQ(response.After(1, At(start, 2)), Step::None);
+    EXPECT_FALSE(response.OutOfRealtime());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """The sound layer against a real PulseAudio."""
 
 import os
+import re
 import signal
 import time
 
@@ -11,6 +12,7 @@ from rig import program, wait_until
 from rig.sound import SoundServer, likeness, speech
 
 PROBE = "sound-probe"
+HOLD_UPS = 10
 
 
 @pytest.fixture
@@ -208,9 +210,10 @@ class ThreadWatch:
 
 
 def test_a_spin_that_may_not_be_mended_yet_takes_the_stream_thread_out_of_real_time(server):
-    # Held up, the stream is opened anew, a few times in a row, each new thread real-time. Held up once more within
-    # the spacing of those reopens, the thread that spins leaves real time until it may be opened anew, and no thread
-    # spins real-time for longer than the check's window of 25 periods (half a second), give or take a sample.
+    # Held up, the stream is opened anew once its spin has lasted, a few times in a row, each new thread real-time.
+    # Held up once more within the spacing of those reopens, the thread that spins leaves real time until it may be
+    # opened anew, and no thread spins real-time for longer than the four windows of 25 periods that a reopen waits for
+    # (two seconds), and the window that the spin began in, give or take a sample.
     loop = server.host.start(program(PROBE), "loop")
     loop.expect("started 0")
     watch = ThreadWatch(loop.pid)
@@ -231,7 +234,29 @@ def test_a_spin_that_may_not_be_mended_yet_takes_the_stream_thread_out_of_real_t
     # The reopens are rationed to one in 30 s; the new stream's thread is real-time and blocks.
     wait_until(lambda: (task := watch.blocking_realtime()) not in held and task, "a stream opened anew", timeout=60,
                interval=0)
-    assert all(seconds < 2 for seconds in watch.spun_realtime.values()), watch.spun_realtime
+    assert all(seconds < 3 for seconds in watch.spun_realtime.values()), watch.spun_realtime
+
+
+def test_a_duplex_stream_is_opened_anew_only_once_its_thread_has_kept_spinning(server):
+    # Each hold-up of the sound server of some 50 ms leaves the stream's thread spinning now and then: mostly for a
+    # moment, which ends by itself, at times for good. A stream opened anew for a moment's spin gains nothing, and the
+    # gap places its sound anew; so each stream opened anew must come after a spin that lasted over a second.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    wait_until(lambda: (share := busiest_share(loop.pid, "Sound")) is not None and share < 0.02,
+               "the stream's thread to block between its periods")
+    loop.send("streams")
+    opened = int(loop.expect(r"streams (\d+)")[1])
+    shares = []  # Of half seconds, None where the stream was opened anew.
+    for _ in range(HOLD_UPS):
+        server.signal(signal.SIGSTOP)
+        time.sleep(0.05)
+        server.signal(signal.SIGCONT)
+        shares += [busiest_share(loop.pid, "Sound", 0.5) for _ in range(5)]
+    loop.send("streams")
+    reopened = int(loop.expect(r"streams (\d+)")[1]) - opened
+    spinning = "".join("s" if share is not None and share > 0.02 else "." for share in shares)
+    assert reopened <= len(re.findall("s{3,}", spinning)), f"{reopened} streams opened anew, spinning: {spinning}"
     spoken = speech("Round and round the loop it goes")
     server.say(spoken, repeat=30)
     server.wait_to_hear(spoken)
