@@ -469,10 +469,13 @@ struct SoundDevice::Stream {
     }
 
     /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream. A call's sound
-    /// waits for a restart, and the end of a call for the stop: neither should wait for the processor too.
+    /// waits for a restart, and the end of a call for the stop: neither should wait for the processor too. Each of the
+    /// stop's calls wakes this thread on every answer of the sound server, and beside busy processors an ordinary
+    /// thread waits some milliseconds for one at each wake-up, whatever its niceness; so it is time-critical, as the
+    /// stream's own threads are. It blocks between its looks and in those calls.
     void Watch() {
         SetThisThreadName("Sound watch");
-        SetThisThreadPriority(ThreadPriority::Highest);
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
         bool gaveUp = false;
         for (int fruitless = 0; WaitForFailure();) {
             Close();

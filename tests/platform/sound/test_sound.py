@@ -290,6 +290,19 @@ def test_a_stream_thread_that_spins_without_periods_on_a_frozen_server_leaves_re
     loop.expect("running 1$")
 
 
+def test_the_watches_that_restart_and_stop_a_stream_run_real_time_as_its_thread_does(server):
+    # Each of the stop's calls wakes the watch on every answer of the server, and an ordinary thread woken beside busy
+    # processors waits milliseconds for one each time: ending a call beside busy loops took 15-30 ms so.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    wait_until(lambda: (threads := scheduled(loop.pid, "Sound watch")) and
+               all(policy == SCHED_RR for policy, _, _ in threads.values()), "real-time watches")
+    wait_until(lambda: (threads := scheduled(loop.pid, "Sound")) and
+               all(policy == SCHED_RR for policy, _, _ in threads.values()), "real-time stream threads")
+    loop.send("")
+    loop.expect("running 1$")
+
+
 def test_a_stream_on_a_frozen_server_stops_all_the_same(server):
     loop = server.host.start(program(PROBE), "loop")
     loop.expect("started 0")
