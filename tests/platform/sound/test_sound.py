@@ -1,7 +1,6 @@
 """The sound layer against a real PulseAudio."""
 
 import os
-import re
 import signal
 import time
 
@@ -240,23 +239,40 @@ def test_a_spin_that_may_not_be_mended_yet_takes_the_stream_thread_out_of_real_t
 def test_a_duplex_stream_is_opened_anew_only_once_its_thread_has_kept_spinning(server):
     # Each hold-up of the sound server of some 50 ms leaves the stream's thread spinning now and then: mostly for a
     # moment, which ends by itself, at times for good. A stream opened anew for a moment's spin gains nothing, and the
-    # gap places its sound anew; so each stream opened anew must come after a spin that lasted over a second.
+    # gap places its sound anew; so each stream opened anew must come after a spin that lasted a second or more. As the
+    # server comes back PortAudio also ends the stream now and then, and the watch starts it again within some 50 ms:
+    # what the first quarter of a second brings is that.
     loop = server.host.start(program(PROBE), "loop")
     loop.expect("started 0")
     wait_until(lambda: (share := busiest_share(loop.pid, "Sound")) is not None and share < 0.02,
                "the stream's thread to block between its periods")
-    loop.send("streams")
-    opened = int(loop.expect(r"streams (\d+)")[1])
-    shares = []  # Of half seconds, None where the stream was opened anew.
+
+    def streams():
+        loop.send("streams")
+        return int(loop.expect(r"streams (\d+)")[1])
+
+    seen = ""  # Of half seconds: '.' blocking, 's' spinning; 'R' a stream opened anew, 'r' one started again.
+    opened = streams()
+    spin = spun = 0  # In half seconds: the spin under way, and the longest since the stream last changed.
     for _ in range(HOLD_UPS):
         server.signal(signal.SIGSTOP)
         time.sleep(0.05)
         server.signal(signal.SIGCONT)
-        shares += [busiest_share(loop.pid, "Sound", 0.5) for _ in range(5)]
-    loop.send("streams")
-    reopened = int(loop.expect(r"streams (\d+)")[1]) - opened
-    spinning = "".join("s" if share is not None and share > 0.02 else "." for share in shares)
-    assert reopened <= len(re.findall("s{3,}", spinning)), f"{reopened} streams opened anew, spinning: {spinning}"
+        time.sleep(0.25)
+        if (now := streams()) > opened:
+            seen += "r" * (now - opened)
+            opened, spin, spun = now, 0, 0
+        for _ in range(5):
+            share = busiest_share(loop.pid, "Sound", 0.5)
+            spins = share is not None and share > 0.02
+            seen += "s" if spins else "."
+            spin = spin + 1 if spins else 0
+            spun = max(spun, spin)
+            if (now := streams()) > opened:
+                seen += "R" * (now - opened)
+                assert spun >= 2, f"a stream opened anew after a spin of {spun} half seconds: {seen}"
+                opened, spin, spun = now, 0, 0
+        seen += "|"
     spoken = speech("Round and round the loop it goes")
     server.say(spoken, repeat=30)
     server.wait_to_hear(spoken)
