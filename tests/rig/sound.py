@@ -141,8 +141,14 @@ class SoundServer:
 
     def start(self):
         """Only needed after `stop`."""
+        # The server runs real-time, as users' servers do. What departs from stock is the rig's own: its own script and
+        # socket instead of the user's (-n, -F), in the foreground for the rig to stop it, no pid file to share between
+        # hosts, no idle exit between tests, and a log of errors alone. Shared memory stays off since tests stop and
+        # freeze servers under running streams: a server that went away with shared memory on left the client library
+        # deadlocked now and then, its thread freeing the shared blocks waiting for one that the stream's callback held
+        # while the callback waited for that thread's lock, so that the stream never ended.
         self._process = self.host.start("pulseaudio", "-n", "-F", self.host.folder / "pulse/startup.pa", "--daemonize=no",
-                                        "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm", "--realtime=no", "--log-level=error")
+                                        "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm", "--log-level=error")
         wait_until(lambda: self.host.run("pactl", "info", check=False).returncode == 0, "the sound server")
 
     def stop(self):

@@ -2,11 +2,15 @@
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -15,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sound/SpinReopens.h"
+#include "platform/sound/SpinResponse.h"
 #include "platform/system/ThisThread.h"
 
 namespace ilumerio {
@@ -32,12 +36,32 @@ constexpr int kMaxFruitlessRestarts = 10;
 /// thread was held up (on a loaded machine, at the start or after an underrun) stays behind for good: the sound server
 /// keeps what the device's buffer cannot hold. With the capture's buffer full, PortAudio's wait for the playback's room
 /// finds the capture ready at once, over and over, and the thread spins between its periods for the rest of the call.
-/// A stream whose thread took more than this share of each period in that wait, over this many periods, spins; one that
-/// keeps spinning is opened anew (see `SpinReopens`), which leaves the backlog behind. A thread that blocks takes well
-/// under a hundredth; one that spins takes a whole processor on its own, and beside a machine's worth of other work as
-/// little as 3 %, which goes unseen.
+/// The share of each period that the thread takes in that wait is told over this many periods (see `SpinResponse`): a
+/// stream whose thread keeps spinning is opened anew, which leaves the backlog behind, and its thread stays real-time
+/// meanwhile where a reopen is allowed, or leaves real time while the reopens are rationed.
 constexpr int kSpinPeriods = 25;
-constexpr double kSpinShare = 0.04;
+
+/// A real-time stream thread can spin where no period comes to check it: when the sound server freezes under a duplex
+/// stream whose capture is behind, the capture stays ready and the playback gets no room. So its watch looks every
+/// half of the check's window, and takes a thread that took more than this share of a processor meanwhile, without a
+/// period, out of real time; it gets no further than a window so.
+constexpr double kSpinShareWithoutPeriods = SpinResponse::kRealtimeSpinShare;
+
+/// Waits while `word` holds `seen`, at most `timeout`, or for good without one; it may return early, and `WakeAll`
+/// ends it. `std::atomic::wait` has no time limit, so this waits on the futex itself.
+void WaitWhile(const std::atomic<unsigned>& word, unsigned seen, std::optional<std::chrono::nanoseconds> timeout) {
+    static_assert(sizeof word == sizeof(uint32_t) && std::atomic<unsigned>::is_always_lock_free);
+    timespec limit{};
+    if (timeout) {
+        limit.tv_sec = static_cast<time_t>(timeout->count() / 1'000'000'000);
+        limit.tv_nsec = static_cast<long>(timeout->count() % 1'000'000'000);
+    }
+    syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, timeout ? &limit : nullptr, nullptr, 0);
+}
+
+void WakeAll(std::atomic<unsigned>& word) {
+    syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
 
 /// The processor time of the calling thread.
 double ThreadSeconds() {
@@ -181,7 +205,9 @@ struct SoundDevice::Stream {
             SetThisThreadName("Sound");
             SetThisThreadPriority(ThreadPriority::TimeCritical);
             stream.wait.NewThread();
+            stream.threadId = gettid();
         }
+        stream.periodsServed.fetch_add(1, std::memory_order_relaxed);
         // Before the frame is asked for, so that the stream opened anew plays it.
         if (stream.WaitSpins()) return silence(paAbort);
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
@@ -192,18 +218,33 @@ struct SoundDevice::Stream {
     }
 
     /// Whether a duplex stream's thread spins in PortAudio's wait between periods, and should be opened anew (see
-    /// `kSpinPeriods`). On the stream's own thread.
+    /// `kSpinPeriods`); the thread leaves real time or comes back to it meanwhile. On the stream's own thread.
     bool WaitSpins() {
         if (!input || !output) return false;
         const double entered = ThreadSeconds();
         if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
         if (++wait.periods < kSpinPeriods) return false;
+        // Only for this thread: the watch may have taken out the thread before it, which then ended.
+        if (takenOutOfRealtime.exchange(0) == threadId) wait.response.LeftRealtime();
         const int periodFrames = format.samplesPerFrame / format.channelCount;
         const double period = static_cast<double>(periodFrames) / format.clockRate;
-        const bool spins = wait.spent > kSpinShare * period * kSpinPeriods;
+        const double share = wait.spent / (period * kSpinPeriods);
         wait.periods = 0;
         wait.spent = 0;
-        return wait.reopens.Reopen(spins, std::chrono::steady_clock::now());
+        // Only the thread itself changes its policy, and only when the verdict does.
+        switch (wait.response.After(share, SpinResponse::Clock::now())) {
+        case SpinResponse::Step::Reopen:
+            return true;
+        case SpinResponse::Step::LeaveRealtime:
+            SetThisThreadTimeCriticalOutOfRealtime();
+            break;
+        case SpinResponse::Step::BackToRealtime:
+            SetThisThreadPriority(ThreadPriority::TimeCritical);
+            break;
+        case SpinResponse::Step::None:
+            break;
+        }
+        return false;
     }
 
     /// The processor time a duplex stream's thread takes between its periods, on that thread.
@@ -211,13 +252,13 @@ struct SoundDevice::Stream {
         double leftAt = 0;  ///< When the last period returned, in the thread's time; 0 on a new thread.
         double spent = 0;
         int periods = 0;
-        SpinReopens reopens;  ///< Kept from thread to thread.
+        SpinResponse response;  ///< Kept from thread to thread.
 
         void NewThread() {
             leftAt = 0;
             spent = 0;
             periods = 0;
-            reopens.NewStream();
+            response.NewThread();
         }
     };
 
@@ -237,7 +278,7 @@ struct SoundDevice::Stream {
 
     void Signal(unsigned event) {
         events.fetch_or(event);
-        events.notify_one();
+        WakeAll(events);
     }
 
     /// An open can hang as a start can (see `CallWithPatience`), and is given up the same way. Should it end after
@@ -281,6 +322,7 @@ struct SoundDevice::Stream {
     PaError Start() {
         if (abandoned) return paTimedOut;
         events.fetch_and(~kFinished);
+        threadId = 0;  // Its thread is yet to come, and the last one's id may go to another thread meanwhile.
         if (const PaError error = handle ? paNoError : Open()) return error;
         const auto started = CallWithPatience(
             [this, stream = handle] {
@@ -336,6 +378,9 @@ struct SoundDevice::Stream {
         const auto outcome = std::make_shared<Outcome>();
         std::thread caller([outcome, call, late = std::move(late)] {
             SetThisThreadName("Sound control");
+            // The threads that PortAudio and the sound server's client library start here carry the stream's sound
+            // between the callbacks and the server, and must keep up with them on a loaded machine.
+            SetThisThreadPriority(ThreadPriority::TimeCritical, ToNewThreads::PassedOn);
             const std::optional<PaError> error = call();
             bool givenUp = false;
             {
@@ -424,10 +469,13 @@ struct SoundDevice::Stream {
     }
 
     /// On a busy machine PortAudio takes an overrun for a fatal error now and then, and ends the stream. A call's sound
-    /// waits for a restart, and the end of a call for the stop: neither should wait for the processor too.
+    /// waits for a restart, and the end of a call for the stop: neither should wait for the processor too. Each of the
+    /// stop's calls wakes this thread on every answer of the sound server, and beside busy processors an ordinary
+    /// thread waits some milliseconds for one at each wake-up, whatever its niceness; so it is time-critical, as the
+    /// stream's own threads are. It blocks between its looks and in those calls.
     void Watch() {
         SetThisThreadName("Sound watch");
-        SetThisThreadPriority(ThreadPriority::Highest);
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
         bool gaveUp = false;
         for (int fruitless = 0; WaitForFailure();) {
             Close();
@@ -439,7 +487,7 @@ struct SoundDevice::Stream {
         }
         running = false;
         for (unsigned seen = events; holdClose && (seen & kClosing) == 0; seen = events)
-            events.wait(seen);
+            WaitWhile(events, seen, std::nullopt);
         const bool open = Abort(false);
         if (gaveUp && ended && !IsStopping()) ended();
         {
@@ -461,10 +509,41 @@ struct SoundDevice::Stream {
         return (!input || input->IsIn(devices.capture)) && (!output || output->IsIn(devices.playback));
     }
 
-    /// False when it is time to stop.
+    /// False when it is time to stop. Meanwhile it keeps a duplex stream's thread from spinning real-time where it
+    /// cannot see it itself (see `kSpinShareWithoutPeriods`).
     bool WaitForFailure() {
-        events.wait(0);
+        const bool duplex = input && output;
+        const int periodFrames = format.samplesPerFrame / format.channelCount;
+        const auto look = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::duration<double>(0.5 * kSpinPeriods * periodFrames / format.clockRate));
+        SpinLook last;
+        while (events == 0) {
+            WaitWhile(events, 0, duplex ? std::optional(look) : std::nullopt);
+            if (duplex) last = LookForSpinWithoutPeriods(last);
+        }
         return !IsStopping();
+    }
+
+    /// What the watch saw of the stream's thread when it last looked.
+    struct SpinLook {
+        pid_t thread = 0;
+        unsigned periods = 0;
+        double seconds = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    SpinLook LookForSpinWithoutPeriods(const SpinLook& last) {
+        SpinLook now{threadId, periodsServed.load(std::memory_order_relaxed), 0, std::chrono::steady_clock::now()};
+        const std::optional<double> seconds = ThreadProcessorSeconds(now.thread);
+        if (!seconds) return {};  // No period yet, or the thread has ended.
+        now.seconds = *seconds;
+        const std::chrono::duration<double> since = now.at - last.at;
+        if (now.thread == last.thread && now.periods == last.periods &&
+            now.seconds - last.seconds > kSpinShareWithoutPeriods * since.count() &&
+            SetThreadTimeCriticalOutOfRealtime(now.thread)) {
+            takenOutOfRealtime = now.thread;
+        }
+        return now;
     }
 
     bool IsStopping() const { return (events & kStopping) != 0; }
@@ -481,6 +560,9 @@ struct SoundDevice::Stream {
     PaTime capturedAt = 0;  ///< For the period under way, on its own thread.
     WaitTime wait;
     std::atomic<bool> threadPrepared = false;
+    std::atomic<pid_t> threadId = 0;            ///< Of the thread that served the last period.
+    std::atomic<unsigned> periodsServed = 0;    ///< By every thread of the stream, for its watch.
+    std::atomic<pid_t> takenOutOfRealtime = 0;  ///< By the watch, which that thread is yet to be told.
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
     std::mutex claimMutex;                ///< Orders a late open's stream against its being given up.

@@ -30,12 +30,15 @@ public:
         }
         m_SpunAt = now;
         if (++m_Spinning < kSpinningChecks) return false;
-        if (m_Reopens >= kInARow && now < m_ReopenedAt + kSpacing) return false;
+        if (Rationed(now)) return false;
         ++m_Reopens;
         m_ReopenedAt = now;
         m_Spinning = 0;
         return true;
     }
+
+    /// Whether a spin that lasted would be left as it is at `now`, since the stream has been opened anew too often.
+    bool Rationed(Clock::time_point now) const { return m_Reopens >= kInARow && now < m_ReopenedAt + kSpacing; }
 
     /// A new stream of the device, whose spin, if any, is its own.
     void NewStream() { m_Spinning = 0; }

@@ -1,13 +1,32 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace ilumerio {
 
 enum class ThreadPriority { Normal, Highest, TimeCritical };
 
-/// Best effort: an ordinary user may not raise a priority, and the thread then runs as before.
-void SetThisThreadPriority(ThreadPriority priority);
+/// Whether the threads that this thread starts from then on take its priority. A time-critical thread's threads start
+/// ordinary, unless they are the ones that a library starts to serve what the thread opens.
+enum class ToNewThreads { NotPassedOn, PassedOn };
+
+/// Best effort. A time-critical thread gets a low real-time priority where the process may have one (CAP_SYS_NICE or
+/// RLIMIT_RTPRIO), else a niceness, and must block between its bursts of work; the others get a niceness. An ordinary
+/// user may not raise a niceness either, and the thread then runs as before.
+void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing = ToNewThreads::NotPassedOn);
+
+/// For a time-critical thread that must not run real-time for a while, as one found not to block between its bursts:
+/// the niceness that it has where the process may not run it real-time. `SetThisThreadPriority` gives real time back.
+/// Two system calls, so for a change of mind, not for every burst.
+void SetThisThreadTimeCriticalOutOfRealtime();
+
+/// The same for another thread of this process, by its id as `gettid` gives it, for a watch that finds it spinning
+/// where the thread cannot tell itself. False when it was not real-time, or is not a thread of this process.
+bool SetThreadTimeCriticalOutOfRealtime(int threadId);
+
+/// The processor time so far of a thread of this process, by its id; empty when it is not one, as once it has ended.
+std::optional<double> ThreadProcessorSeconds(int threadId);
 
 /// The name that debuggers and `top` show, cut to 15 bytes.
 void SetThisThreadName(std::string_view name);

@@ -32,10 +32,13 @@ void AudioCommunicator::awaitStop() const {
 }
 
 /// Stopping waits for the sound server, and on a busy machine for its turn of a processor, which neither a sign-in nor
-/// the end of a call need do: whatever wants the port next waits instead.
+/// the end of a call need do: whatever wants the port next waits instead. This thread lets the microphone's stream
+/// close once the speaker's has, so it is time-critical as the streams' watches are: woken as an ordinary thread beside
+/// busy processors, it would keep that close waiting for a processor.
 void AudioCommunicator::stopSoundMeanwhile() {
     m_Stopped = std::async(std::launch::async, [this] {
         SetThisThreadName("Sound stop");
+        SetThisThreadPriority(ThreadPriority::TimeCritical);
         m_Sound->stop();
     });
 }

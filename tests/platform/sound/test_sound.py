@@ -19,18 +19,27 @@ def server(rig):
     return SoundServer(rig.host("a"))
 
 
-def processor_seconds(pid, name):
-    """The processor time so far of each thread of `pid` called `name`, by thread id."""
-    seconds = {}
+SCHED_RR = 2
+
+
+def scheduled(pid, name):
+    """Each thread of `pid` called `name`, by thread id: its policy, its niceness and its processor time so far."""
+    threads = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             stat = open(f"/proc/{pid}/task/{task}/stat").read()
-        except FileNotFoundError:
+        except (FileNotFoundError, ProcessLookupError):
             continue  # Ended meanwhile.
         if stat[stat.index("(") + 1:stat.rindex(")")] == name:
-            fields = stat[stat.rindex(")") + 2:].split()
-            seconds[task] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    return seconds
+            fields = stat[stat.rindex(")") + 2:].split()  # From the state on, the third field of proc(5).
+            seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+            threads[task] = (int(fields[38]), int(fields[16]), seconds)
+    return threads
+
+
+def processor_seconds(pid, name):
+    """The processor time so far of each thread of `pid` called `name`, by thread id."""
+    return {task: seconds for task, (_, _, seconds) in scheduled(pid, name).items()}
 
 
 def busiest_share(pid, name, seconds=1.0):
@@ -152,6 +161,81 @@ def test_a_duplex_stream_held_up_goes_back_to_blocking_between_its_periods(serve
     loop.expect("running 1$")
 
 
+class ThreadWatch:
+    """Samples the "Sound" threads of a process. Keeps, for each thread, how long it was seen to spin while it ran
+    real-time throughout."""
+
+    def __init__(self, pid):
+        self.pid, self.spun_realtime, self._last = pid, {}, ({}, time.monotonic())
+
+    def sample(self):
+        """Each thread seen in this sample and the one before, by thread id: whether it runs real-time now, its
+        niceness, and the share of a processor it took since the sample before."""
+        now, at = scheduled(self.pid, "Sound"), time.monotonic()
+        last, last_at = self._last
+        self._last = now, at
+        seen = {}
+        for task in now.keys() & last.keys():
+            (policy, niceness, seconds), (policy_before, _, seconds_before) = now[task], last[task]
+            seen[task] = policy == SCHED_RR, niceness, (seconds - seconds_before) / (at - last_at)
+            if policy == policy_before == SCHED_RR and seen[task][2] > 0.5:
+                self.spun_realtime[task] = self.spun_realtime.get(task, 0) + at - last_at
+        return seen
+
+    def blocking_realtime(self):
+        """A thread that ran real-time and blocked between its periods over a quarter of a second, if any."""
+        time.sleep(0.25)
+        return next((task for task, (realtime, _, share) in self.sample().items() if realtime and share < 0.1), None)
+
+    def spinning_realtime(self, task, seconds):
+        """Whether `task` is seen to spin real-time within `seconds`."""
+        self.sample()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            realtime, _, share = self.sample().get(task, (False, 0, 0))
+            if realtime and share > 0.5:
+                return True
+        return False
+
+    def out_of_realtime(self, seconds):
+        """A thread that leaves real time within `seconds`, if any."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            if out := next((task for task, (realtime, _, _) in self.sample().items() if not realtime), None):
+                return out
+        return None
+
+
+def test_a_spin_that_may_not_be_mended_yet_takes_the_stream_thread_out_of_real_time(server):
+    # Held up, the stream is opened anew once its spin has lasted, a few times in a row, each new thread real-time.
+    # Held up once more within the spacing of those reopens, the thread that spins leaves real time until it may be
+    # opened anew, and no thread spins real-time for longer than the four windows of 25 periods that a reopen waits for
+    # (two seconds), and the window that the spin began in, give or take a sample.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    watch = ThreadWatch(loop.pid)
+    held, out = set(), None
+    for _ in range(8):
+        held.add(wait_until(watch.blocking_realtime, "a real-time stream thread that blocks", interval=0))
+        loop.signal(signal.SIGSTOP)
+        time.sleep(0.25)
+        loop.signal(signal.SIGCONT)
+        if out := watch.out_of_realtime(3):
+            break
+    assert out, "no stream thread left real time"
+    # It stays out, at the niceness of a time-critical thread, until the stream is opened anew.
+    niceness = -15 if os.geteuid() == 0 else 0
+    for _ in range(4):
+        time.sleep(0.25)
+        assert watch.sample()[out][:2] == (False, niceness)
+    # The reopens are rationed to one in 30 s; the new stream's thread is real-time and blocks.
+    wait_until(lambda: (task := watch.blocking_realtime()) not in held and task, "a stream opened anew", timeout=60,
+               interval=0)
+    assert all(seconds < 3 for seconds in watch.spun_realtime.values()), watch.spun_realtime
+
+
 def test_a_duplex_stream_is_opened_anew_only_once_its_thread_has_kept_spinning(server):
     # Each hold-up of the sound server of some 50 ms leaves the stream's thread spinning now and then: mostly for a
     # moment, which ends by itself, at times for good. A stream opened anew for a moment's spin gains nothing, and the
@@ -192,6 +276,47 @@ def test_a_duplex_stream_is_opened_anew_only_once_its_thread_has_kept_spinning(s
     spoken = speech("Round and round the loop it goes")
     server.say(spoken, repeat=30)
     server.wait_to_hear(spoken)
+
+
+def test_a_stream_thread_that_spins_without_periods_on_a_frozen_server_leaves_real_time(server):
+    # A stream held up has its capture behind; should the server freeze then, the thread spins with no period to
+    # check it, until its watch takes it out of real time.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    watch = ThreadWatch(loop.pid)
+    # A hold-up leaves the capture behind now and then only: held up until the thread is seen to spin, well within
+    # its first window.
+    for _ in range(8):
+        held = wait_until(watch.blocking_realtime, "a real-time stream thread that blocks", interval=0)
+        loop.signal(signal.SIGSTOP)
+        time.sleep(0.25)
+        loop.signal(signal.SIGCONT)
+        if watch.spinning_realtime(held, 0.15):
+            break
+    else:
+        raise AssertionError("no stream thread spun once held up")
+    server.signal(signal.SIGSTOP)
+    assert watch.out_of_realtime(3) == held
+    time.sleep(0.25)
+    assert watch.sample()[held][:2] == (False, -15 if os.geteuid() == 0 else 0)
+    server.signal(signal.SIGCONT)
+    assert watch.spun_realtime.get(held, 0) < 1.5, watch.spun_realtime
+    wait_until(lambda: (task := watch.blocking_realtime()) and task, "a real-time stream thread that blocks again")
+    loop.send("")
+    loop.expect("running 1$")
+
+
+def test_the_watches_that_restart_and_stop_a_stream_run_real_time_as_its_thread_does(server):
+    # Each of the stop's calls wakes the watch on every answer of the server, and an ordinary thread woken beside busy
+    # processors waits milliseconds for one each time: ending a call beside busy loops took 15-30 ms so.
+    loop = server.host.start(program(PROBE), "loop")
+    loop.expect("started 0")
+    wait_until(lambda: (threads := scheduled(loop.pid, "Sound watch")) and
+               all(policy == SCHED_RR for policy, _, _ in threads.values()), "real-time watches")
+    wait_until(lambda: (threads := scheduled(loop.pid, "Sound")) and
+               all(policy == SCHED_RR for policy, _, _ in threads.values()), "real-time stream threads")
+    loop.send("")
+    loop.expect("running 1$")
 
 
 def test_a_stream_on_a_frozen_server_stops_all_the_same(server):
