@@ -34,7 +34,13 @@ TEST(JitterBuffer, PlaysInOrder) {
         {1, "5 7 6 . . . .", "5 6 7 -"},
         {1, "65534 0 65535 1 . . . .", "65534 65535 0 1"},
         {1, "5 . 7 6 . .", "5 6 7"},
-        {1, "5 7 . . 6 . .", "5 - 7 -"},
+        // A lone frame missing in a steady flow has one turn more to come; a frame that comes after its successor
+        // still plays, a turn late, and one that never comes costs its turn alone. After a gap of more, the next plays
+        // at once.
+        {1, "5 7 . . 6 . .", "5 - 6 7"},
+        {1, "5 . 7 . 6 . .", "5 - 6 7"},
+        {1, "5 . 7 . . 6 .", "5 - 7 -"},
+        {1, "5 . 8 . . .", "5 8 - -"},
         {1, "5 5 6 . 5 . .", "5 6 -"},
         {1, "5 . . 6 . . . 9 .", "5 - 6 - - 9"},
         {3, "1 . 2 . 3 . . . . 4 .", "p p 1 2 3 - p"},
@@ -55,14 +61,28 @@ TEST(JitterBuffer, TheDelayThatABurstLeavesGoesAgain) {
     EXPECT_EQ(Play(buffer, "600 ."), "600");
 }
 
-TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSeconds) {
+// The frame that a late packet leaves stands within two seconds, for the reader to let go where it is not missed; left
+// there, it goes after some seconds all the same.
+TEST(JitterBuffer, TheFrameThatALatePacketLeavesStandsAndGoesWithinSeconds) {
     JitterBuffer buffer(160, 1, 18);
     Play(buffer, "0 . 1 .");
     ASSERT_EQ(Play(buffer, ". 2 3 . 4 ."), "- 2 3");
     int sequence = 5;
-    for (; sequence < 5 + 100; ++sequence)
-        ASSERT_NE(Play(buffer, std::to_string(sequence) + " ."), "-");
-    EXPECT_EQ(Play(buffer, std::to_string(sequence) + " ."), std::to_string(sequence));
+    const auto turn = [&] {
+        const std::string put = std::to_string(sequence++);
+        return Play(buffer, put + " .") == put;  // Caught up.
+    };
+    for (int turns = 0; !buffer.Standing(); ++turns) {
+        ASSERT_LT(turns, 100);
+        ASSERT_FALSE(turn());
+    }
+    for (int turns = 0; !turn(); ++turns) {
+        ASSERT_LT(turns, 12 * 50);
+        ASSERT_TRUE(buffer.Standing());
+    }
+    EXPECT_FALSE(buffer.Standing());
+    for (int turns = 0; turns < 100; ++turns)
+        ASSERT_TRUE(turn());
 }
 
 /// A call on a simulated clock: packet `n` leaves at 20n ms and comes `margin` ms before the turn that plays it, plus

@@ -9,6 +9,10 @@ namespace ilumerio {
 /// Watches a queue that its reader takes one frame from each turn. A frame held beyond the `kept` ones at every turn
 /// for a second is delay that the writer's pace no longer needs: one late frame leaves it behind, and kept for longer
 /// it becomes the call's delay for most of the time whenever frames come near the reader's turns.
+///
+/// Of such a surplus all frames but one go at once, since a burst leaves several. The last one stands: whoever plays
+/// the queue lets it go where it is not missed, in a pause of the far end's, and only when that has not come for
+/// `kWindowsToStand` seconds does it go here too, whatever it holds.
 class StandingDelay {
 public:
     explicit StandingDelay(size_t kept) : m_Kept(kept) {}
@@ -18,21 +22,33 @@ public:
         m_LeastHeld = std::min(m_LeastHeld, held);
         if (++m_Turns < kTurnsToWatch) return 0;
         const size_t surplus = m_LeastHeld > m_Kept ? m_LeastHeld - m_Kept : 0;
-        Restart();
-        return surplus;
+        m_Turns = 0;
+        m_LeastHeld = SIZE_MAX;
+        m_StoodFor = surplus == 0 ? 0 : m_StoodFor + 1;
+        if (m_StoodFor > kWindowsToStand) {
+            m_StoodFor = 0;
+            return surplus;
+        }
+        return surplus - std::min<size_t>(surplus, 1);
     }
+
+    /// One frame beyond the kept ones has been held at every turn of the last second, and may go.
+    bool Standing() const { return m_StoodFor > 0; }
 
     void Restart() {
         m_Turns = 0;
         m_LeastHeld = SIZE_MAX;
+        m_StoodFor = 0;
     }
 
 private:
-    static constexpr size_t kTurnsToWatch = 50;  ///< One second of 20 ms frames.
+    static constexpr size_t kTurnsToWatch = 50;    ///< One second of 20 ms frames.
+    static constexpr size_t kWindowsToStand = 10;  ///< Seconds.
 
     const size_t m_Kept;
     size_t m_Turns = 0;
     size_t m_LeastHeld = SIZE_MAX;
+    size_t m_StoodFor = 0;  ///< Watches in a row that ended with a frame beyond the kept ones.
 };
 
 }  // namespace ilumerio
