@@ -61,28 +61,32 @@ TEST(JitterBuffer, TheDelayThatABurstLeavesGoesAgain) {
     EXPECT_EQ(Play(buffer, "600 ."), "600");
 }
 
-// The frame that a late packet leaves stands within two seconds, for the reader to let go where it is not missed; left
-// there, it goes after some seconds all the same.
-TEST(JitterBuffer, TheFrameThatALatePacketLeavesStandsAndGoesWithinSeconds) {
-    JitterBuffer buffer(160, 1, 18);
-    Play(buffer, "0 . 1 .");
-    ASSERT_EQ(Play(buffer, ". 2 3 . 4 ."), "- 2 3");
-    int sequence = 5;
-    const auto turn = [&] {
-        const std::string put = std::to_string(sequence++);
-        return Play(buffer, put + " .") == put;  // Caught up.
-    };
-    for (int turns = 0; !buffer.Standing(); ++turns) {
-        ASSERT_LT(turns, 100);
-        ASSERT_FALSE(turn());
+// The frame that a late packet leaves goes within two seconds. Held for the reader, it stands within two seconds for
+// the reader to let go where it is not missed; left there, it goes after some seconds all the same.
+TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSecondsOrStandsForTheReader) {
+    for (const bool held : {false, true}) {
+        JitterBuffer buffer(160, 1, 18);
+        if (held) buffer.HoldStandingFrame();
+        Play(buffer, "0 . 1 .");
+        ASSERT_EQ(Play(buffer, ". 2 3 . 4 ."), "- 2 3");
+        int sequence = 5;
+        const auto turn = [&] {
+            const std::string put = std::to_string(sequence++);
+            return Play(buffer, put + " .") == put;  // Caught up.
+        };
+        int turns = 0;
+        for (; held && !buffer.Standing(); ++turns) {
+            ASSERT_LT(turns, 100);
+            ASSERT_FALSE(turn());
+        }
+        for (; !turn(); ++turns) {
+            ASSERT_LT(turns, held ? 12 * 50 : 100) << held;
+            ASSERT_EQ(buffer.Standing(), held);
+        }
+        EXPECT_FALSE(buffer.Standing());
+        for (turns = 0; turns < 100; ++turns)
+            ASSERT_TRUE(turn());
     }
-    for (int turns = 0; !turn(); ++turns) {
-        ASSERT_LT(turns, 12 * 50);
-        ASSERT_TRUE(buffer.Standing());
-    }
-    EXPECT_FALSE(buffer.Standing());
-    for (int turns = 0; turns < 100; ++turns)
-        ASSERT_TRUE(turn());
 }
 
 /// A call on a simulated clock: packet `n` leaves at 20n ms and comes `margin` ms before the turn that plays it, plus

@@ -10,9 +10,9 @@ namespace ilumerio {
 /// for a second is delay that the writer's pace no longer needs: one late frame leaves it behind, and kept for longer
 /// it becomes the call's delay for most of the time whenever frames come near the reader's turns.
 ///
-/// Of such a surplus all frames but one go at once, since a burst leaves several. The last one stands: whoever plays
-/// the queue lets it go where it is not missed, in a pause of the far end's, and only when that has not come for
-/// `kWindowsToStand` seconds does it go here too, whatever it holds.
+/// Such a surplus goes at once. Held for its reader, all frames of it but one go, since a burst leaves several, and the
+/// last one stands: the reader lets it go where it is not missed, in a pause of the far end's, and only when that has
+/// not come for `kWindowsToStand` seconds does it go here too, whatever it holds.
 class StandingDelay {
 public:
     explicit StandingDelay(size_t kept) : m_Kept(kept) {}
@@ -25,7 +25,7 @@ public:
         m_Turns = 0;
         m_LeastHeld = SIZE_MAX;
         m_StoodFor = surplus == 0 ? 0 : m_StoodFor + 1;
-        if (m_StoodFor > kWindowsToStand) {
+        if (!m_HeldForReader || m_StoodFor > kWindowsToStand) {
             m_StoodFor = 0;
             return surplus;
         }
@@ -34,6 +34,9 @@ public:
 
     /// One frame beyond the kept ones has been held at every turn of the last second, and may go.
     bool Standing() const { return m_StoodFor > 0; }
+
+    /// Whether the last frame of a surplus stands for the reader to let go.
+    void HoldForReader(bool held) { m_HeldForReader = held; }
 
     void Restart() {
         m_Turns = 0;
@@ -49,6 +52,7 @@ private:
     size_t m_Turns = 0;
     size_t m_LeastHeld = SIZE_MAX;
     size_t m_StoodFor = 0;  ///< Watches in a row that ended with a frame beyond the kept ones.
+    bool m_HeldForReader = false;
 };
 
 }  // namespace ilumerio

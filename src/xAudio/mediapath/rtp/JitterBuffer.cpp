@@ -69,6 +69,7 @@ void JitterBuffer::Reset() {
     m_LastGave = false;
     m_SecondTurn = false;
     m_Standing.Restart();
+    m_Standing.HoldForReader(false);
 }
 
 bool JitterBuffer::Ready() const {

@@ -30,9 +30,11 @@ public:
     bool Ready() const;
 
     /// A frame more than the prefetch has been held at every turn for a second: delay that the pace of the packets no
-    /// longer needs, such as a late packet leaves. It is left for the reader to let go where it is not missed, and goes
-    /// here only when it has stood for several seconds.
+    /// longer needs, such as a late packet leaves. Unless it is held for the reader, it goes at once.
     bool Standing() const { return m_Standing.Standing(); }
+    /// Leaves a standing frame for the reader to let go where it is not missed; it goes here only when it has stood
+    /// for several seconds. Until the next `Reset`.
+    void HoldStandingFrame() { m_Standing.HoldForReader(true); }
     /// The reader let the standing frame go.
     void OnStandingGone() { m_Standing.Restart(); }
 

@@ -48,6 +48,9 @@ void Playout::Fill(Samples frame, TurnClock::time_point turn) {
     if (!std::exchange(m_Served, false)) Serve(frame.size(), turn);
     m_Decoded.take(frame);
     m_InPause = m_Pause.detect(frame);
+    // Until the far end has paused once, there is no telling when it will, and a frame that a late packet or the
+    // start of its stream added goes as the jitter buffer sees it.
+    if (m_InPause) m_Jitter.HoldStandingFrame();
 }
 
 /// Decodes the turn's sound, and notes how long its frame had waited when it is a frame of its own.
