@@ -11,16 +11,20 @@ namespace ilumerio {
 namespace {
 
 /// A number puts that packet and "." takes a turn. Returns what the turns gave: a number, "-" missing, "p" prefetching.
+/// Before each turn, the buffer must say whether it would hand out a payload in it.
 std::string Play(JitterBuffer& buffer, const std::string& script) {
     std::istringstream steps(script);
     std::string played;
+    int turn = 0;
     for (std::string step; steps >> step;) {
         if (step != ".") {
             buffer.Put(static_cast<uint16_t>(std::stoi(step)), AsBytes(step));
             continue;
         }
         Bytes payload;
+        const bool ready = buffer.Ready();
         const JitterBuffer::State state = buffer.Get(payload);
+        EXPECT_EQ(ready, state == JitterBuffer::State::Frame) << script << ", turn " << ++turn;
         played += played.empty() ? "" : " ";
         played += state == JitterBuffer::State::Frame     ? AsText(payload)
                   : state == JitterBuffer::State::Missing ? "-"

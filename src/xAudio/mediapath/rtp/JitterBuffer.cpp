@@ -74,7 +74,9 @@ void JitterBuffer::Reset() {
 
 bool JitterBuffer::Ready() const {
     if (m_Count == 0 || (m_Prefetching && Level() < m_Prefetch)) return false;
-    return m_Refilled || m_Count >= m_Maximum || m_Packets.front().sequence == *m_Expected;
+    const uint16_t first = m_Packets.front().sequence;
+    if (m_Count >= m_Maximum || !m_Expected || first == *m_Expected || m_SecondTurn) return true;
+    return m_Refilled && !(m_LastGave && first == static_cast<uint16_t>(*m_Expected + 1));
 }
 
 size_t JitterBuffer::Level() const {
