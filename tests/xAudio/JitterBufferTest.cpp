@@ -93,6 +93,27 @@ TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSecondsOrStandsForTheR
     }
 }
 
+// Packets that come a turn later from some point on, as a longer path or a sender that lost a period of its own
+// makes them, take back the frame that stood: were it still let go, in a pause or not, the next frames would come
+// after their turns began, and one a little later than the rest would miss its turn.
+TEST(JitterBuffer, AFrameThatStoodStandsNoLongerOncePacketsComeATurnLater) {
+    JitterBuffer buffer(160, 1, 18);
+    buffer.HoldStandingFrame();
+    Play(buffer, "0 . 1 .");
+    ASSERT_EQ(Play(buffer, ". 2 3 . 4 ."), "- 2 3");
+    int sequence = 5;
+    for (int turns = 0; Play(buffer, std::to_string(sequence)), !buffer.Standing(); ++turns, ++sequence) {
+        ASSERT_LT(turns, 100);
+        ASSERT_EQ(Play(buffer, "."), std::to_string(sequence - 1));
+    }
+    ASSERT_EQ(Play(buffer, ". ."), std::to_string(sequence - 1) + " " + std::to_string(sequence));
+    for (const int turn : {0, 1, 2}) {  // Each packet now comes after the turn that would have played it.
+        Play(buffer, std::to_string(++sequence));
+        EXPECT_FALSE(buffer.Standing()) << turn;
+        ASSERT_EQ(Play(buffer, "."), std::to_string(sequence));
+    }
+}
+
 /// A call on a simulated clock: packet `n` leaves at 20n ms and comes `margin` ms before the turn that plays it, plus
 /// what `lateness` gives it; the receiver takes a turn every 20 ms.
 struct Call {

@@ -20,6 +20,9 @@ public:
     /// Called at each turn with the frames held; how many of the oldest to drop, which is 0 but at a watch's end.
     size_t Surplus(size_t held) {
         m_LeastHeld = std::min(m_LeastHeld, held);
+        // A turn that finds no frame beyond the kept ones has had the standing one back: packets came later from then
+        // on, or the reader let it go.
+        if (held <= m_Kept) m_StoodFor = 0;
         if (++m_Turns < kTurnsToWatch) return 0;
         const size_t surplus = m_LeastHeld > m_Kept ? m_LeastHeld - m_Kept : 0;
         m_Turns = 0;
