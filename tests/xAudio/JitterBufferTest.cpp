@@ -76,7 +76,9 @@ TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSecondsOrStandsForTheR
         int sequence = 5;
         const auto turn = [&] {
             const std::string put = std::to_string(sequence++);
-            return Play(buffer, put + " .") == put;  // Caught up.
+            const std::string played = Play(buffer, put + " .");
+            EXPECT_TRUE(played == put || played == std::to_string(sequence - 2)) << played;  // Nothing made up.
+            return played == put;                                                            // Caught up.
         };
         int turns = 0;
         for (; held && !buffer.Standing(); ++turns) {
