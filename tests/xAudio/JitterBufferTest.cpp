@@ -11,16 +11,20 @@ namespace ilumerio {
 namespace {
 
 /// A number puts that packet and "." takes a turn. Returns what the turns gave: a number, "-" missing, "p" prefetching.
+/// Before each turn, the buffer must say whether it would hand out a payload in it.
 std::string Play(JitterBuffer& buffer, const std::string& script) {
     std::istringstream steps(script);
     std::string played;
+    int turn = 0;
     for (std::string step; steps >> step;) {
         if (step != ".") {
             buffer.Put(static_cast<uint16_t>(std::stoi(step)), AsBytes(step));
             continue;
         }
         Bytes payload;
+        const bool ready = buffer.Ready();
         const JitterBuffer::State state = buffer.Get(payload);
+        EXPECT_EQ(ready, state == JitterBuffer::State::Frame) << script << ", turn " << ++turn;
         played += played.empty() ? "" : " ";
         played += state == JitterBuffer::State::Frame     ? AsText(payload)
                   : state == JitterBuffer::State::Missing ? "-"
@@ -34,7 +38,13 @@ TEST(JitterBuffer, PlaysInOrder) {
         {1, "5 7 6 . . . .", "5 6 7 -"},
         {1, "65534 0 65535 1 . . . .", "65534 65535 0 1"},
         {1, "5 . 7 6 . .", "5 6 7"},
-        {1, "5 7 . . 6 . .", "5 - 7 -"},
+        // A lone frame missing in a steady flow has one turn more to come; a frame that comes after its successor
+        // still plays, a turn late, and one that never comes costs its turn alone. After a gap of more, the next plays
+        // at once.
+        {1, "5 7 . . 6 . .", "5 - 6 7"},
+        {1, "5 . 7 . 6 . .", "5 - 6 7"},
+        {1, "5 . 7 . . 6 .", "5 - 7 -"},
+        {1, "5 . 8 . . .", "5 8 - -"},
         {1, "5 5 6 . 5 . .", "5 6 -"},
         {1, "5 . . 6 . . . 9 .", "5 - 6 - - 9"},
         {3, "1 . 2 . 3 . . . . 4 .", "p p 1 2 3 - p"},
@@ -55,14 +65,55 @@ TEST(JitterBuffer, TheDelayThatABurstLeavesGoesAgain) {
     EXPECT_EQ(Play(buffer, "600 ."), "600");
 }
 
-TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSeconds) {
+// The frame that a late packet leaves goes within two seconds. Held for the reader, it stands within two seconds for
+// the reader to let go where it is not missed; left there, it goes after some seconds all the same.
+TEST(JitterBuffer, TheFrameThatALatePacketLeavesGoesWithinSecondsOrStandsForTheReader) {
+    for (const bool held : {false, true}) {
+        JitterBuffer buffer(160, 1, 18);
+        if (held) buffer.HoldStandingFrame();
+        Play(buffer, "0 . 1 .");
+        ASSERT_EQ(Play(buffer, ". 2 3 . 4 ."), "- 2 3");
+        int sequence = 5;
+        const auto turn = [&] {
+            const std::string put = std::to_string(sequence++);
+            const std::string played = Play(buffer, put + " .");
+            EXPECT_TRUE(played == put || played == std::to_string(sequence - 2)) << played;  // Nothing made up.
+            return played == put;                                                            // Caught up.
+        };
+        int turns = 0;
+        for (; held && !buffer.Standing(); ++turns) {
+            ASSERT_LT(turns, 100);
+            ASSERT_FALSE(turn());
+        }
+        for (; !turn(); ++turns) {
+            ASSERT_LT(turns, held ? 12 * 50 : 100) << held;
+            ASSERT_EQ(buffer.Standing(), held);
+        }
+        EXPECT_FALSE(buffer.Standing());
+        for (turns = 0; turns < 100; ++turns)
+            ASSERT_TRUE(turn());
+    }
+}
+
+// Packets that come a turn later from some point on, as a longer path or a sender that lost a period of its own
+// makes them, take back the frame that stood: were it still let go, in a pause or not, the next frames would come
+// after their turns began, and one a little later than the rest would miss its turn.
+TEST(JitterBuffer, AFrameThatStoodStandsNoLongerOncePacketsComeATurnLater) {
     JitterBuffer buffer(160, 1, 18);
+    buffer.HoldStandingFrame();
     Play(buffer, "0 . 1 .");
     ASSERT_EQ(Play(buffer, ". 2 3 . 4 ."), "- 2 3");
     int sequence = 5;
-    for (; sequence < 5 + 100; ++sequence)
-        ASSERT_NE(Play(buffer, std::to_string(sequence) + " ."), "-");
-    EXPECT_EQ(Play(buffer, std::to_string(sequence) + " ."), std::to_string(sequence));
+    for (int turns = 0; Play(buffer, std::to_string(sequence)), !buffer.Standing(); ++turns, ++sequence) {
+        ASSERT_LT(turns, 100);
+        ASSERT_EQ(Play(buffer, "."), std::to_string(sequence - 1));
+    }
+    ASSERT_EQ(Play(buffer, ". ."), std::to_string(sequence - 1) + " " + std::to_string(sequence));
+    for (const int turn : {0, 1, 2}) {  // Each packet now comes after the turn that would have played it.
+        Play(buffer, std::to_string(++sequence));
+        EXPECT_FALSE(buffer.Standing()) << turn;
+        ASSERT_EQ(Play(buffer, "."), std::to_string(sequence));
+    }
 }
 
 /// A call on a simulated clock: packet `n` leaves at 20n ms and comes `margin` ms before the turn that plays it, plus

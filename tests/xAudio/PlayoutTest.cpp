@@ -39,6 +39,7 @@ struct Heard {
     int lagAtStart = 0, lagAtEnd = 0;
     int speechSent = 0, speechPlayed = 0;
     bool inOrder = true;
+    std::map<int, int> lagOf;  ///< Of each speech frame played.
 };
 
 TurnClock::time_point At(double ms) {
@@ -103,6 +104,7 @@ Heard Simulate(const Call& call) {
         last = n;
         ++heard.speechPlayed;
         (heard.speechPlayed == 1 ? heard.lagAtStart : heard.lagAtEnd) = turn - n;
+        heard.lagOf[n] = turn - n;
     }
     heard.speechSent -=
         static_cast<int>(std::ranges::count_if(arrivals, [&](auto& a) { return call.speech(a.second); }));
@@ -140,6 +142,37 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
         EXPECT_EQ(heard.lagAtEnd, call.lagAtEnd) << call.name;
         EXPECT_EQ(heard.speechPlayed, heard.speechSent) << call.name;
         EXPECT_TRUE(heard.inOrder) << call.name;
+    }
+}
+
+// Frames that come well before the turns, and one that comes just after the cycle stopped waiting for it. Its turn is
+// made up and it plays in the next, so that the call is a frame behind; that frame goes in the next pause, and no
+// speech is lost on the way. Had the next frame played in the turn that missed, as it came within the cycle's wait,
+// the late one would have been dropped on its way in.
+TEST(Playout, AFrameLateForItsTurnPlaysInTheNextAndTheCallCatchesUpInThePauseAfter) {
+    const auto sentences = [](int n) { return n % 500 < 200; };  // 4 s of speech every 10 s.
+    const int late = 1100;                                       // In the second sentence, which ends at 1200.
+    const auto oneLate = [late](double margin, double after, std::function<double(int)> jitter = {}) {
+        return [=](int n) { return n == late ? margin + after : jitter ? jitter(n) : 0.0; };
+    };
+    const Call calls[] = {
+        {"8 ms before the turns, one 11 ms after", -8, {}, sentences, oneLate(8, 11), 0, 0},
+        {"10 ms before the turns, one 10.5 ms after", -10, {}, sentences, oneLate(10, 10.5), 0, 0},
+        {"12 ms before the turns, one 11 ms after", -12, {}, sentences, oneLate(12, 11), 0, 0},
+        {"14 ms before the turns, one 12 ms after", -14, {}, sentences, oneLate(14, 12), 0, 0},
+        {"8-15 ms before the turns, one 11 ms after", -15, {}, sentences, oneLate(15, 11, Jitter(7)), 0, 0},
+        {"2 ms before the turns, one 11 ms after", -2, {}, sentences, oneLate(2, 11), 0, 0},
+    };
+    for (const Call& call : calls) {
+        const Heard heard = Simulate(call);
+        const auto lagOf = [&](int n) { return heard.lagOf.contains(n) ? heard.lagOf.at(n) : -99; };
+        EXPECT_EQ(heard.speechPlayed, heard.speechSent) << call.name;
+        EXPECT_TRUE(heard.inOrder) << call.name;
+        EXPECT_EQ(heard.lagAtStart, 0) << call.name;
+        EXPECT_EQ(lagOf(late), 1) << call.name;
+        EXPECT_EQ(lagOf(late + 99), 1) << call.name << ": the sentence kept its pace to its end";
+        EXPECT_EQ(lagOf(1500), 0) << call.name << ": the next sentence";
+        EXPECT_EQ(heard.lagAtEnd, 0) << call.name;
     }
 }
 

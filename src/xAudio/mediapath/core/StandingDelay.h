@@ -9,6 +9,10 @@ namespace ilumerio {
 /// Watches a queue that its reader takes one frame from each turn. A frame held beyond the `kept` ones at every turn
 /// for a second is delay that the writer's pace no longer needs: one late frame leaves it behind, and kept for longer
 /// it becomes the call's delay for most of the time whenever frames come near the reader's turns.
+///
+/// Such a surplus goes at once. Held for its reader, all frames of it but one go, since a burst leaves several, and the
+/// last one stands: the reader lets it go where it is not missed, in a pause of the far end's, and only when that has
+/// not come for `kWindowsToStand` seconds does it go here too, whatever it holds.
 class StandingDelay {
 public:
     explicit StandingDelay(size_t kept) : m_Kept(kept) {}
@@ -16,23 +20,42 @@ public:
     /// Called at each turn with the frames held; how many of the oldest to drop, which is 0 but at a watch's end.
     size_t Surplus(size_t held) {
         m_LeastHeld = std::min(m_LeastHeld, held);
+        // A turn that finds no frame beyond the kept ones has had the standing one back: packets came later from then
+        // on, or the reader let it go.
+        if (held <= m_Kept) m_StoodFor = 0;
         if (++m_Turns < kTurnsToWatch) return 0;
         const size_t surplus = m_LeastHeld > m_Kept ? m_LeastHeld - m_Kept : 0;
-        Restart();
-        return surplus;
+        m_Turns = 0;
+        m_LeastHeld = SIZE_MAX;
+        m_StoodFor = surplus == 0 ? 0 : m_StoodFor + 1;
+        if (!m_HeldForReader || m_StoodFor > kWindowsToStand) {
+            m_StoodFor = 0;
+            return surplus;
+        }
+        return surplus - std::min<size_t>(surplus, 1);
     }
+
+    /// One frame beyond the kept ones has been held at every turn of the last second, and may go.
+    bool Standing() const { return m_StoodFor > 0; }
+
+    /// Whether the last frame of a surplus stands for the reader to let go.
+    void HoldForReader(bool held) { m_HeldForReader = held; }
 
     void Restart() {
         m_Turns = 0;
         m_LeastHeld = SIZE_MAX;
+        m_StoodFor = 0;
     }
 
 private:
-    static constexpr size_t kTurnsToWatch = 50;  ///< One second of 20 ms frames.
+    static constexpr size_t kTurnsToWatch = 50;    ///< One second of 20 ms frames.
+    static constexpr size_t kWindowsToStand = 10;  ///< Seconds.
 
     const size_t m_Kept;
     size_t m_Turns = 0;
     size_t m_LeastHeld = SIZE_MAX;
+    size_t m_StoodFor = 0;  ///< Watches in a row that ended with a frame beyond the kept ones.
+    bool m_HeldForReader = false;
 };
 
 }  // namespace ilumerio

@@ -1,6 +1,7 @@
 #include "xAudio/mediapath/rtp/JitterBuffer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ilumerio {
 namespace {
@@ -31,6 +32,8 @@ void JitterBuffer::Put(uint16_t sequence, ByteView payload, TurnClock::time_poin
 JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
     // A burst leaves packets that would delay all later speech. Those that no late arrival has needed for a while go.
     if (const size_t surplus = m_Standing.Surplus(m_Count)) DropOldest(surplus);
+    const bool lastGave = std::exchange(m_LastGave, false);
+    const bool secondTurn = std::exchange(m_SecondTurn, false);
     if (m_Count == 0) {
         m_Prefetching = true;
         return State::Missing;
@@ -39,11 +42,21 @@ JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
     m_Prefetching = false;
 
     Packet& first = m_Packets.front();
-    if (!m_Refilled && m_Count < m_Maximum && first.sequence != *m_Expected) {
-        ++*m_Expected;
-        return State::Missing;
+    if (m_Expected && m_Count < m_Maximum && first.sequence != *m_Expected && !secondTurn) {
+        // One frame missing in a steady flow, the next one here, is most often only late: its turn is made up, and it
+        // has until the next turn to come, which then plays it, or else the next one. Played in the turn it missed,
+        // the next frame would leave the late one to be dropped and the turn after it to be made up.
+        if (lastGave && first.sequence == static_cast<uint16_t>(*m_Expected + 1)) {
+            m_SecondTurn = true;
+            return State::Missing;
+        }
+        if (!m_Refilled) {
+            ++*m_Expected;
+            return State::Missing;
+        }
     }
     m_Refilled = false;
+    m_LastGave = true;
     payload.swap(first.payload);
     m_LastArrival = first.arrived;
     DropOldest(1);
@@ -53,11 +66,17 @@ JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
 void JitterBuffer::Reset() {
     m_Count = 0;
     m_Expected.reset();
+    m_LastGave = false;
+    m_SecondTurn = false;
+    m_Standing.Restart();
+    m_Standing.HoldForReader(false);
 }
 
 bool JitterBuffer::Ready() const {
     if (m_Count == 0 || (m_Prefetching && Level() < m_Prefetch)) return false;
-    return m_Refilled || m_Count >= m_Maximum || m_Packets.front().sequence == *m_Expected;
+    const uint16_t first = m_Packets.front().sequence;
+    if (m_Count >= m_Maximum || !m_Expected || first == *m_Expected || m_SecondTurn) return true;
+    return m_Refilled && !(m_LastGave && first == static_cast<uint16_t>(*m_Expected + 1));
 }
 
 size_t JitterBuffer::Level() const {

@@ -29,6 +29,15 @@ public:
     /// Whether `Get` would hand out a payload now.
     bool Ready() const;
 
+    /// A frame more than the prefetch has been held at every turn for a second: delay that the pace of the packets no
+    /// longer needs, such as a late packet leaves. Unless it is held for the reader, it goes at once.
+    bool Standing() const { return m_Standing.Standing(); }
+    /// Leaves a standing frame for the reader to let go where it is not missed; it goes here only when it has stood
+    /// for several seconds. Until the next `Reset`.
+    void HoldStandingFrame() { m_Standing.HoldForReader(true); }
+    /// The reader let the standing frame go.
+    void OnStandingGone() { m_Standing.Restart(); }
+
     void Reset();
 
 private:
@@ -52,6 +61,8 @@ private:
     std::optional<uint16_t> m_Expected;
     bool m_Refilled = false;  ///< It ran empty, so the next turn is the first packet's, whatever its number.
     bool m_Prefetching = true;
+    bool m_LastGave = false;    ///< The last turn handed out a payload.
+    bool m_SecondTurn = false;  ///< The last turn was made up for a lone missing frame, which has this turn to come.
     TurnClock::time_point m_LastArrival;
 
     StandingDelay m_Standing{m_Prefetch};

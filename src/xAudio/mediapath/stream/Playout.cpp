@@ -27,16 +27,17 @@ void Playout::Put(uint16_t sequence, ByteView payload, TurnClock::time_point arr
 }
 
 bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
-    if (m_Served || !m_Waits.Surplus() || m_Decoded.size() > 0 || !m_Undecoded.empty() || !m_Jitter.Ready()) {
-        return false;
-    }
+    const auto surplus = [&] { return m_Waits.Surplus() || m_Jitter.Standing(); };
+    if (m_Served || !surplus() || m_Decoded.size() > 0 || !m_Undecoded.empty() || !m_Jitter.Ready()) return false;
     // Decoded all the same, so that a codec that remembers stays in step with the sender.
     Serve(frameSamples, turn);
     // Serving noted how long this frame had waited, which may end the surplus.
     const auto level = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(m_Decoded.content())));
-    if (m_Waits.Surplus() && m_InPause && level <= m_Pause.threshold()) {
+    if (surplus() && m_InPause && level <= m_Pause.threshold()) {
+        // Both watches saw the same frame, whichever saw it first.
         m_Decoded.clear();
         m_Waits.Restart();
+        m_Jitter.OnStandingGone();
         return !m_Jitter.Ready();
     }
     m_Served = true;
@@ -47,6 +48,9 @@ void Playout::Fill(Samples frame, TurnClock::time_point turn) {
     if (!std::exchange(m_Served, false)) Serve(frame.size(), turn);
     m_Decoded.take(frame);
     m_InPause = m_Pause.detect(frame);
+    // Until the far end has paused once, there is no telling when it will, and a frame that a late packet or the
+    // start of its stream added goes as the jitter buffer sees it.
+    if (m_InPause) m_Jitter.HoldStandingFrame();
 }
 
 /// Decodes the turn's sound, and notes how long its frame had waited when it is a frame of its own.
