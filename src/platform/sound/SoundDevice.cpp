@@ -63,13 +63,6 @@ void WakeAll(std::atomic<unsigned>& word) {
     syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
-/// The processor time of the calling thread.
-double ThreadSeconds() {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
 
@@ -213,7 +206,7 @@ struct SoundDevice::Stream {
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
-        if (stream.input && stream.output) stream.wait.leftAt = ThreadSeconds();
+        if (stream.input && stream.output) stream.wait.leftAt = ThisThreadProcessorSeconds();
         return paContinue;
     }
 
@@ -221,7 +214,7 @@ struct SoundDevice::Stream {
     /// `kSpinPeriods`); the thread leaves real time or comes back to it meanwhile. On the stream's own thread.
     bool WaitSpins() {
         if (!input || !output) return false;
-        const double entered = ThreadSeconds();
+        const double entered = ThisThreadProcessorSeconds();
         if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
         if (++wait.periods < kSpinPeriods) return false;
         // Only for this thread: the watch may have taken out the thread before it, which then ended.
