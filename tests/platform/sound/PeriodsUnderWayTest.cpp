@@ -40,9 +40,10 @@ void LetThePeriodRun(pid_t period, const cpu_set_t& allowed, const std::vector<p
 TEST(PeriodsUnderWay, WaitersSleepUntilThePeriodOnTheirProcessorEnds) {
     // As a held stop or a give-up waits for a stream's callback: the waiters time-critical, real-time where the
     // process may, and the stream's thread out of real time at a niceness, as it is once it has been found spinning,
-    // all on one processor. A waiter that keeps that processor, yielding, holds the period off: where the waiters run
-    // real-time, for as long as the kernel lets real-time threads keep a processor from ordinary ones (close to a
-    // second where it keeps ordinary threads a share, for good where it keeps them none), else for most of its time.
+    // all on one processor. A real-time waiter that yields in a loop keeps that processor, and holds the period off for
+    // as long as the kernel lets real-time threads keep a processor from ordinary ones: close to a second where it
+    // keeps ordinary threads a share, for good where it keeps them none. Where the process may not run real-time, a
+    // waiter that yields hands the processor over, and the wait must merely end.
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
     cpu_set_t one;
@@ -97,7 +98,7 @@ TEST(PeriodsUnderWay, WaitersSleepUntilThePeriodOnTheirProcessorEnds) {
 
         EXPECT_TRUE(ended) << waiterCount << " waiters held the period off";
         for (auto& wait : waited) {
-            // A waiter that sleeps takes well under a millisecond; one that yields in a loop, most of the period.
+            // A waiter that sleeps takes well under a millisecond; a real-time one that yields, all the time it waits.
             EXPECT_LT(wait.get(), kPeriodWork / 4) << waiterCount << " waiters";
         }
     }
