@@ -32,7 +32,7 @@ void JitterBuffer::Put(uint16_t sequence, ByteView payload, TurnClock::time_poin
 JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
     // A burst leaves packets that would delay all later speech. Those that no late arrival has needed for a while go.
     if (const size_t surplus = m_Standing.Surplus(m_Count)) DropOldest(surplus);
-    const Turn turn = NextTurn();
+    const Turn turn = NextTurn(0);
     m_LastGave = false;
     m_SecondTurn = false;
     if (turn == Turn::Dry) {
@@ -58,15 +58,18 @@ JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
     return State::Frame;
 }
 
-JitterBuffer::Turn JitterBuffer::NextTurn() const {
-    if (m_Count == 0) return Turn::Dry;
-    if (m_Prefetching && Level() < m_Prefetch) return Turn::Prefetching;
-    const uint16_t first = m_Packets.front().sequence;
-    if (m_Expected && m_Count < m_Maximum && first != *m_Expected && !m_SecondTurn) {
+JitterBuffer::Turn JitterBuffer::NextTurn(size_t dropped) const {
+    const std::span<const Packet> held = Held().subspan(dropped);
+    if (held.empty()) return Turn::Dry;
+    if (m_Prefetching && Level(dropped) < m_Prefetch) return Turn::Prefetching;
+    const std::optional<uint16_t> expected =
+        dropped > 0 ? std::optional(static_cast<uint16_t>(Held()[dropped - 1].sequence + 1)) : m_Expected;
+    const uint16_t first = held.front().sequence;
+    if (expected && held.size() < m_Maximum && first != *expected && !m_SecondTurn) {
         // One frame missing in a steady flow, the next one here, is most often only late: its turn is made up, and it
         // has until the next turn to come, which then plays it, or else the next one. Played in the turn it missed,
         // the next frame would leave the late one to be dropped and the turn after it to be made up.
-        if (m_LastGave && first == static_cast<uint16_t>(*m_Expected + 1)) return Turn::MadeUp;
+        if (m_LastGave && first == static_cast<uint16_t>(*expected + 1)) return Turn::MadeUp;
         if (!m_Refilled) return Turn::PassedOver;
     }
     return Turn::Frame;
@@ -82,12 +85,13 @@ void JitterBuffer::Reset() {
 }
 
 bool JitterBuffer::Ready() const {
-    return NextTurn() == Turn::Frame;
+    // The turn drops what a burst left first, at the end of a watch.
+    return NextTurn(std::min(m_Standing.Due(m_Count), m_Count)) == Turn::Frame;
 }
 
-size_t JitterBuffer::Level() const {
+size_t JitterBuffer::Level(size_t dropped) const {
     size_t frames = 0;
-    for (const Packet& packet : Held())
+    for (const Packet& packet : Held().subspan(dropped))
         frames += std::max<size_t>(packet.payload.size() / m_FrameBytes, 1);
     return frames;
 }
