@@ -22,9 +22,10 @@ std::string Play(JitterBuffer& buffer, const std::string& script) {
             continue;
         }
         Bytes payload;
+        ++turn;
         const bool ready = buffer.Ready();
         const JitterBuffer::State state = buffer.Get(payload);
-        EXPECT_EQ(ready, state == JitterBuffer::State::Frame) << script << ", turn " << ++turn;
+        EXPECT_EQ(ready, state == JitterBuffer::State::Frame) << script << ", turn " << turn;
         played += played.empty() ? "" : " ";
         played += state == JitterBuffer::State::Frame     ? AsText(payload)
                   : state == JitterBuffer::State::Missing ? "-"
@@ -63,6 +64,25 @@ TEST(JitterBuffer, TheDelayThatABurstLeavesGoesAgain) {
     for (int sequence = 6; sequence < 600; ++sequence)
         ASSERT_NE(Play(buffer, std::to_string(sequence) + " ."), "-");
     EXPECT_EQ(Play(buffer, "600 ."), "600");
+}
+
+// The turn that ends a second's watch may first drop what a burst left, and the packet after those dropped need not
+// be there: whether that turn plays a frame is told before it as it then goes, whichever packet is missing.
+TEST(JitterBuffer, ReadyTellsTheTurnThatDropsWhatABurstLeft) {
+    for (const bool held : {false, true}) {
+        for (int lost = 40; lost < 60; ++lost) {
+            JitterBuffer buffer(160, 1, 18);
+            if (held) buffer.HoldStandingFrame();
+            std::string script = "0 1 2 3 4";
+            for (int sequence = 5; sequence < 110; ++sequence)
+                script += (sequence == lost ? "" : " " + std::to_string(sequence)) + " .";
+            const std::string played = Play(buffer, script);
+            // The burst's surplus goes at the end of the first second, but for the one frame that stands for the
+            // reader; the lost packet costs its turn, or none when it went with the surplus.
+            const bool dropped = lost >= 49 && lost <= (held ? 51 : 52);
+            EXPECT_EQ(std::ranges::count(played, '-'), dropped ? 0 : 1) << held << " " << lost << ": " << played;
+        }
+    }
 }
 
 // The frame that a late packet leaves goes within two seconds. Held for the reader, it stands within two seconds for

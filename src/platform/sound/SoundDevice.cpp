@@ -2,24 +2,22 @@
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
-#include <linux/futex.h>
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <condition_variable>
-#include <ctime>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/sound/PeriodsUnderWay.h"
 #include "platform/sound/SpinResponse.h"
+#include "platform/system/Futex.h"
 #include "platform/system/ThisThread.h"
 
 namespace ilumerio {
@@ -46,29 +44,6 @@ constexpr int kSpinPeriods = 25;
 /// half of the check's window, and takes a thread that took more than this share of a processor meanwhile, without a
 /// period, out of real time; it gets no further than a window so.
 constexpr double kSpinShareWithoutPeriods = SpinResponse::kRealtimeSpinShare;
-
-/// Waits while `word` holds `seen`, at most `timeout`, or for good without one; it may return early, and `WakeAll`
-/// ends it. `std::atomic::wait` has no time limit, so this waits on the futex itself.
-void WaitWhile(const std::atomic<unsigned>& word, unsigned seen, std::optional<std::chrono::nanoseconds> timeout) {
-    static_assert(sizeof word == sizeof(uint32_t) && std::atomic<unsigned>::is_always_lock_free);
-    timespec limit{};
-    if (timeout) {
-        limit.tv_sec = static_cast<time_t>(timeout->count() / 1'000'000'000);
-        limit.tv_nsec = static_cast<long>(timeout->count() % 1'000'000'000);
-    }
-    syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, timeout ? &limit : nullptr, nullptr, 0);
-}
-
-void WakeAll(std::atomic<unsigned>& word) {
-    syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-
-/// The processor time of the calling thread.
-double ThreadSeconds() {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
 
 /// Starting or stopping a stream takes milliseconds; PortAudio itself waits a second for its stream thread to start.
 constexpr std::chrono::seconds kPatience{3};
@@ -213,7 +188,7 @@ struct SoundDevice::Stream {
         stream.capturedAt = input && times ? times->inputBufferAdcTime : 0;
         if (input) stream.capture({static_cast<const int16_t*>(input), samples});
         if (output) stream.playback({static_cast<int16_t*>(output), samples});
-        if (stream.input && stream.output) stream.wait.leftAt = ThreadSeconds();
+        if (stream.input && stream.output) stream.wait.leftAt = ThisThreadProcessorSeconds();
         return paContinue;
     }
 
@@ -221,7 +196,7 @@ struct SoundDevice::Stream {
     /// `kSpinPeriods`); the thread leaves real time or comes back to it meanwhile. On the stream's own thread.
     bool WaitSpins() {
         if (!input || !output) return false;
-        const double entered = ThreadSeconds();
+        const double entered = ThisThreadProcessorSeconds();
         if (wait.leftAt > 0) wait.spent += entered - wait.leftAt;
         if (++wait.periods < kSpinPeriods) return false;
         // Only for this thread: the watch may have taken out the thread before it, which then ended.
@@ -265,10 +240,10 @@ struct SoundDevice::Stream {
     /// Counts the callbacks under way, so that a stream can be abandoned between two of them.
     class PeriodGuard {
     public:
-        explicit PeriodGuard(Stream& stream) : m_Stream(stream) { ++m_Stream.periodsUnderWay; }
+        explicit PeriodGuard(Stream& stream) : m_Stream(stream) { m_Stream.periodsUnderWay.Enter(); }
         PeriodGuard(const PeriodGuard&) = delete;
         PeriodGuard& operator=(const PeriodGuard&) = delete;
-        ~PeriodGuard() { --m_Stream.periodsUnderWay; }
+        ~PeriodGuard() { m_Stream.periodsUnderWay.Leave(); }
 
     private:
         Stream& m_Stream;
@@ -433,8 +408,7 @@ struct SoundDevice::Stream {
             const std::lock_guard lock(claimMutex);
             abandoned = true;
         }
-        while (periodsUnderWay > 0)
-            std::this_thread::yield();
+        periodsUnderWay.AwaitNone();
     }
 
     /// The watcher stops and closes the stream on its way out, which spares a thread for the call. When that takes too
@@ -449,8 +423,7 @@ struct SoundDevice::Stream {
     void AwaitCallbacksEnded() {
         if (holdClose) {
             muted = true;
-            while (periodsUnderWay > 0)
-                std::this_thread::yield();
+            periodsUnderWay.AwaitNone();
             return;
         }
         Signal(kStopping);
@@ -566,7 +539,7 @@ struct SoundDevice::Stream {
     std::atomic<bool> running = false;
     std::atomic<bool> abandoned = false;  ///< Left to PortAudio, which may still call it.
     std::mutex claimMutex;                ///< Orders a late open's stream against its being given up.
-    std::atomic<int> periodsUnderWay = 0;
+    PeriodsUnderWay periodsUnderWay;
 
     /// What the watcher waits for. PortAudio reports the end of an aborted stream from the cancellation of its callback
     /// thread, where the thread sanitizer loses sight of the locks taken, so these are kept without one.

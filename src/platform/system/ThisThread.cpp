@@ -46,6 +46,10 @@ bool LeaveRealtime(pid_t thread = 0) {
     return policy >= 0 && (policy & ~kResetOnFork) != SCHED_OTHER && SetPolicy(SCHED_OTHER, 0, kResetOnFork, thread);
 }
 
+double Seconds(const timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
 void BecomeOrdinary(int niceness) {
     LeaveRealtime();
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
@@ -73,7 +77,13 @@ std::optional<double> ThreadProcessorSeconds(int threadId) {
     const clockid_t clock = static_cast<clockid_t>(~static_cast<unsigned>(threadId) << 3) | kPerThreadSchedulerClock;
     timespec time{};
     if (threadId <= 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    return Seconds(time);
+}
+
+double ThisThreadProcessorSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return Seconds(time);
 }
 
 bool SetThreadTimeCriticalOutOfRealtime(int threadId) {

@@ -28,6 +28,9 @@ bool SetThreadTimeCriticalOutOfRealtime(int threadId);
 /// The processor time so far of a thread of this process, by its id; empty when it is not one, as once it has ended.
 std::optional<double> ThreadProcessorSeconds(int threadId);
 
+/// The same for the calling thread, which the kernel finds without looking up an id.
+double ThisThreadProcessorSeconds();
+
 /// The name that debuggers and `top` show, cut to 15 bytes.
 void SetThisThreadName(std::string_view name);
 

@@ -19,21 +19,15 @@ public:
 
     /// Called at each turn with the frames held; how many of the oldest to drop, which is 0 but at a watch's end.
     size_t Surplus(size_t held) {
-        m_LeastHeld = std::min(m_LeastHeld, held);
-        // A turn that finds no frame beyond the kept ones has had the standing one back: packets came later from then
-        // on, or the reader let it go.
-        if (held <= m_Kept) m_StoodFor = 0;
-        if (++m_Turns < kTurnsToWatch) return 0;
-        const size_t surplus = m_LeastHeld > m_Kept ? m_LeastHeld - m_Kept : 0;
-        m_Turns = 0;
-        m_LeastHeld = SIZE_MAX;
-        m_StoodFor = surplus == 0 ? 0 : m_StoodFor + 1;
-        if (!m_HeldForReader || m_StoodFor > kWindowsToStand) {
-            m_StoodFor = 0;
-            return surplus;
-        }
-        return surplus - std::min<size_t>(surplus, 1);
+        const Watch next = After(held);
+        m_Turns = next.turns;
+        m_LeastHeld = next.leastHeld;
+        m_StoodFor = next.stoodFor;
+        return next.dropped;
     }
+
+    /// What `Surplus` would give for the next turn, without counting that turn.
+    size_t Due(size_t held) const { return After(held).dropped; }
 
     /// One frame beyond the kept ones has been held at every turn of the last second, and may go.
     bool Standing() const { return m_StoodFor > 0; }
@@ -48,6 +42,33 @@ public:
     }
 
 private:
+    struct Watch {
+        size_t turns;
+        size_t leastHeld;
+        size_t stoodFor;
+        size_t dropped;
+    };
+
+    /// The watch once a turn has found `held` frames, and what that turn drops.
+    Watch After(size_t held) const {
+        Watch next{m_Turns + 1, std::min(m_LeastHeld, held), m_StoodFor, 0};
+        // A turn that finds no frame beyond the kept ones has had the standing one back: packets came later from then
+        // on, or the reader let it go.
+        if (held <= m_Kept) next.stoodFor = 0;
+        if (next.turns < kTurnsToWatch) return next;
+        const size_t surplus = next.leastHeld > m_Kept ? next.leastHeld - m_Kept : 0;
+        next.turns = 0;
+        next.leastHeld = SIZE_MAX;
+        next.stoodFor = surplus == 0 ? 0 : next.stoodFor + 1;
+        if (!m_HeldForReader || next.stoodFor > kWindowsToStand) {
+            next.stoodFor = 0;
+            next.dropped = surplus;
+        } else {
+            next.dropped = surplus - std::min<size_t>(surplus, 1);
+        }
+        return next;
+    }
+
     static constexpr size_t kTurnsToWatch = 50;    ///< One second of 20 ms frames.
     static constexpr size_t kWindowsToStand = 10;  ///< Seconds.
 

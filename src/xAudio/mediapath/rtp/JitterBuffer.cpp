@@ -32,35 +32,47 @@ void JitterBuffer::Put(uint16_t sequence, ByteView payload, TurnClock::time_poin
 JitterBuffer::State JitterBuffer::Get(Bytes& payload) {
     // A burst leaves packets that would delay all later speech. Those that no late arrival has needed for a while go.
     if (const size_t surplus = m_Standing.Surplus(m_Count)) DropOldest(surplus);
-    const bool lastGave = std::exchange(m_LastGave, false);
-    const bool secondTurn = std::exchange(m_SecondTurn, false);
-    if (m_Count == 0) {
+    const Turn turn = NextTurn(0);
+    m_LastGave = false;
+    m_SecondTurn = false;
+    if (turn == Turn::Dry) {
         m_Prefetching = true;
         return State::Missing;
     }
-    if (m_Prefetching && Level() < m_Prefetch) return State::Prefetching;
+    if (turn == Turn::Prefetching) return State::Prefetching;
     m_Prefetching = false;
-
-    Packet& first = m_Packets.front();
-    if (m_Expected && m_Count < m_Maximum && first.sequence != *m_Expected && !secondTurn) {
-        // One frame missing in a steady flow, the next one here, is most often only late: its turn is made up, and it
-        // has until the next turn to come, which then plays it, or else the next one. Played in the turn it missed,
-        // the next frame would leave the late one to be dropped and the turn after it to be made up.
-        if (lastGave && first.sequence == static_cast<uint16_t>(*m_Expected + 1)) {
-            m_SecondTurn = true;
-            return State::Missing;
-        }
-        if (!m_Refilled) {
-            ++*m_Expected;
-            return State::Missing;
-        }
+    if (turn == Turn::MadeUp) {
+        m_SecondTurn = true;
+        return State::Missing;
     }
+    if (turn == Turn::PassedOver) {
+        ++*m_Expected;
+        return State::Missing;
+    }
+    Packet& first = m_Packets.front();
     m_Refilled = false;
     m_LastGave = true;
     payload.swap(first.payload);
     m_LastArrival = first.arrived;
     DropOldest(1);
     return State::Frame;
+}
+
+JitterBuffer::Turn JitterBuffer::NextTurn(size_t dropped) const {
+    const std::span<const Packet> held = Held().subspan(dropped);
+    if (held.empty()) return Turn::Dry;
+    if (m_Prefetching && Level(dropped) < m_Prefetch) return Turn::Prefetching;
+    const std::optional<uint16_t> expected =
+        dropped > 0 ? std::optional(static_cast<uint16_t>(Held()[dropped - 1].sequence + 1)) : m_Expected;
+    const uint16_t first = held.front().sequence;
+    if (expected && held.size() < m_Maximum && first != *expected && !m_SecondTurn) {
+        // One frame missing in a steady flow, the next one here, is most often only late: its turn is made up, and it
+        // has until the next turn to come, which then plays it, or else the next one. Played in the turn it missed,
+        // the next frame would leave the late one to be dropped and the turn after it to be made up.
+        if (m_LastGave && first == static_cast<uint16_t>(*expected + 1)) return Turn::MadeUp;
+        if (!m_Refilled) return Turn::PassedOver;
+    }
+    return Turn::Frame;
 }
 
 void JitterBuffer::Reset() {
@@ -73,15 +85,13 @@ void JitterBuffer::Reset() {
 }
 
 bool JitterBuffer::Ready() const {
-    if (m_Count == 0 || (m_Prefetching && Level() < m_Prefetch)) return false;
-    const uint16_t first = m_Packets.front().sequence;
-    if (m_Count >= m_Maximum || !m_Expected || first == *m_Expected || m_SecondTurn) return true;
-    return m_Refilled && !(m_LastGave && first == static_cast<uint16_t>(*m_Expected + 1));
+    // The turn drops what a burst left first, at the end of a watch.
+    return NextTurn(std::min(m_Standing.Due(m_Count), m_Count)) == Turn::Frame;
 }
 
-size_t JitterBuffer::Level() const {
+size_t JitterBuffer::Level(size_t dropped) const {
     size_t frames = 0;
-    for (const Packet& packet : Held())
+    for (const Packet& packet : Held().subspan(dropped))
         frames += std::max<size_t>(packet.payload.size() / m_FrameBytes, 1);
     return frames;
 }

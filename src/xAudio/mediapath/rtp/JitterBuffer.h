@@ -47,9 +47,16 @@ private:
         TurnClock::time_point arrived;
     };
 
+    /// What the next turn finds, as both `Get` and `Ready` see it, once the `dropped` oldest packets have gone: no
+    /// packet at all, too few yet after running dry, a turn made up for a lone frame that is late, a frame that never
+    /// came passed over, or the first packet's frame.
+    enum class Turn { Dry, Prefetching, MadeUp, PassedOver, Frame };
+    Turn NextTurn(size_t dropped) const;
+
     std::span<Packet> Held() { return std::span(m_Packets).first(m_Count); }
     std::span<const Packet> Held() const { return std::span(m_Packets).first(m_Count); }
-    size_t Level() const;
+    /// The frames held, less the `dropped` oldest packets.
+    size_t Level(size_t dropped = 0) const;
     void DropOldest(size_t count);
 
     const size_t m_FrameBytes;
