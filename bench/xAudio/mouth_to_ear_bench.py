@@ -18,6 +18,8 @@ MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
 ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
 STALLS = int(os.environ.get("SENDER_STALLS", 0))  # Rounds, spread over the call, of three 40 ms stops of the sender.
+# Rounds, beside the sender's, of stops of the ear's engine, which deepen its speaker's queue on the sound server.
+EAR_STALLS = int(os.environ.get("EAR_STALLS", 0))
 # A hang-up has ended once the devices are let go: the speaker's stream, and the microphone that a call holds twice,
 # in the speaker's duplex stream and in one of its own. The bare loop that it is held against holds the same streams.
 CALL_STREAMS = ("sink-input", "source-output", "source-output")
@@ -59,10 +61,10 @@ def bare_stop_ms(server):
     return streams_gone_ms(server, loop, "", "stopped", CALL_STREAMS)
 
 
-def stall(process):
-    for _ in range(3):
+def stall(process, stops=(0.04, 0.04, 0.04)):
+    for seconds in stops:
         process.signal(signal.SIGSTOP)
-        time.sleep(0.04)
+        time.sleep(seconds)
         process.signal(signal.SIGCONT)
         time.sleep(0.5)
 
@@ -87,10 +89,14 @@ with fresh_rig() as rig:
     open_call(peers, host.address)
     start = delay_ms(server, SPOKEN)
     report("mouth to ear", start, bare, "ms", "ours <= reference + 20 ms")
-    for _ in range(STALLS):
-        time.sleep(60 * MINUTES / (STALLS + 1))
-        stall(peers[0])
-    time.sleep(60 * MINUTES / (STALLS + 1))
+    rounds = max(STALLS, EAR_STALLS)
+    for count in range(rounds):
+        time.sleep(60 * MINUTES / (rounds + 1))
+        if count < STALLS:
+            stall(peers[0])
+        if count < EAR_STALLS:
+            stall(peers[1], (0.06, 0.06, 0.1))
+    time.sleep(60 * MINUTES / (rounds + 1))
     after = delay_ms(server, SPOKEN)
     report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20 ms")
     # A delay that shrinks has moved as much as one that grows.
