@@ -1,12 +1,20 @@
 #include "xAudio/mediapath/bridge/ConferenceBridge.h"
 
+#include <utility>
+
 #include "xAudio/mediapath/dsp/G711.h"
 #include "xAudio/mediapath/dsp/SilenceDetector.h"
 
 namespace ilumerio {
 
-ConferenceBridge::ConferenceBridge(const PortFormat& format, ResamplerQuality quality)
-    : MediaPort({format, "Conf"}), m_Quality(quality), m_Sent(format.samplesPerFrame) {
+ConferenceBridge::ConferenceBridge(const PortFormat& format, ResamplerQuality quality, Clock clock)
+    : MediaPort({format, "Conf"}),
+      m_Quality(quality),
+      m_Clock(std::move(clock)),
+      m_CaptureGraceTime(std::chrono::duration_cast<TurnClock::duration>(std::chrono::duration<double>(
+          static_cast<double>(kCaptureGrace * format.samplesPerFrame) / (format.clockRate * format.channelCount)))),
+      m_CapturedAt(m_Clock()),
+      m_Sent(format.samplesPerFrame) {
     m_Ports[kMasterSlot] = newPort(nullptr);
 }
 
@@ -61,6 +69,7 @@ ConferenceBridge::Slots ConferenceBridge::microphoneListeners() const {
 AudioStatus ConferenceBridge::putFrame(const AudioFrame& frame) {
     const std::lock_guard lock(m_Mutex);
     m_CyclesSinceCapture = 0;
+    m_CapturedAt = m_Clock();
     const Slots listeners = microphoneListeners();
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
         if (!listeners[slot]) continue;
@@ -103,8 +112,7 @@ bool ConferenceBridge::shedSurplusFrames() {
 AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     awaitDueFrame();
     const std::lock_guard lock(m_Mutex);
-    m_CyclesSinceCapture = std::min(m_CyclesSinceCapture + 1, kCaptureGrace + 1);
-    const Slots capturedFor = m_CyclesSinceCapture <= kCaptureGrace ? microphoneListeners() : Slots();
+    const Slots capturedFor = microphoneStopped() ? Slots() : microphoneListeners();
     Slots connected;
     for (auto& entry : m_Ports) {
         if (!entry) continue;
@@ -129,6 +137,12 @@ AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     frame.type = speaker.empty() ? FrameType::None : FrameType::Audio;
     std::ranges::copy(speaker.result(), frame.samples.begin());
     return AudioStatus::Ok;
+}
+
+/// Counts the cycle: the microphone has stopped once it brought nothing for that many cycles and that long.
+bool ConferenceBridge::microphoneStopped() {
+    m_CyclesSinceCapture = std::min(m_CyclesSinceCapture + 1, kCaptureGrace + 1);
+    return m_CyclesSinceCapture > kCaptureGrace && m_Clock() - m_CapturedAt >= m_CaptureGraceTime;
 }
 
 /// The microphone is mixed as its frames come, in `putFrame`.
