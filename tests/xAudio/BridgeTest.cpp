@@ -248,6 +248,52 @@ TEST(ConferenceBridge, ACallGetsNoFrameOfSilenceBesideTheMicrophonesWhenTheSpeak
     }
 }
 
+/// A port whose frames come from afar, each counted as it comes.
+struct FarPort : MediaPort {
+    FarPort() : MediaPort({PortFormat{}}) {}
+    void setArrivals(FrameArrivals* counted) override { arrivals = counted; }
+    AudioStatus getFrame(AudioFrame& frame) override {
+        if (held > 0) {
+            --held;
+            frame.type = FrameType::Audio;
+            std::ranges::fill(frame.samples, 1000);
+        }
+        // One that reaches the port just after the cycle stopped waiting for it is played all the same.
+        if (std::exchange(comesAsRead, false)) {
+            arrivals->notify();
+            frame.type = FrameType::Audio;
+            std::ranges::fill(frame.samples, 1000);
+        }
+        return AudioStatus::Ok;
+    }
+    void Arrive() {
+        ++held;
+        arrivals->notify();
+    }
+    FrameArrivals* arrivals = nullptr;
+    int held = 0;
+    bool comesAsRead = false;
+};
+
+/// A frame from afar that comes just after the mixing cycle stopped waiting for it, though in time to be played, is
+/// no frame of the next cycle's: that one waits for its own again. Had it taken the frame for its own, it would have
+/// found none, made the turn up, and played every later frame a turn late, with too little of the turn left for a
+/// frame to go in a pause.
+TEST(ConferenceBridge, AFrameThatCameAsTheWaitEndedLeavesTheNextCycleWaitingForItsOwn) {
+    constexpr auto kPatience = std::chrono::milliseconds(10);  // The cycle's wait for a frame that is due.
+    ConferenceBridge bridge;
+    FarPort far;
+    bridge.connectPort(Add(bridge, far), kMasterSlot);
+    far.Arrive();
+    EXPECT_THAT(Cycle(bridge), Each(1000));
+    far.comesAsRead = true;
+    EXPECT_THAT(Cycle(bridge), Each(1000));
+
+    const auto begun = TurnClock::now();
+    Cycle(bridge);
+    EXPECT_GE(TurnClock::now() - begun, kPatience) << "the next cycle did not wait for its frame";
+}
+
 /// The mixing cycle's wait for a frame from afar: the stop of the sound would wait for it, so stopping ends it.
 TEST(FrameArrivals, AWaitEndsWhenWaitsAreRefusedAndNoneBeginsUntilTheyAreAllowed) {
     constexpr std::chrono::hours kForever{1};

@@ -87,11 +87,17 @@ AudioStatus ConferenceBridge::putFrame(const AudioFrame& frame) {
 }
 
 void ConferenceBridge::awaitDueFrame() {
-    uint64_t arrivals = m_Arrivals.count();
+    const uint64_t arrivals = m_Arrivals.count();
     const bool shed = shedSurplusFrames();
     if (shed || (arrivals == m_ArrivalsSeen && m_CyclesWithoutArrival < kCyclesToExpectFrames)) {
-        arrivals = m_Arrivals.awaitChange(arrivals, kDueFramePatience);
+        m_Arrivals.awaitChange(arrivals, kDueFramePatience);
     }
+}
+
+/// Once the ports are read: a frame that came just after the wait gave up, in time to be played all the same, is no
+/// frame of the next cycle's, which would otherwise not wait for its own and find none.
+void ConferenceBridge::noteArrivals() {
+    const uint64_t arrivals = m_Arrivals.count();
     m_CyclesWithoutArrival =
         arrivals == m_ArrivalsSeen ? std::min(m_CyclesWithoutArrival + 1, kCyclesToExpectFrames) : 0;
     m_ArrivalsSeen = arrivals;
@@ -122,6 +128,7 @@ AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     for (auto& entry : m_Ports) {
         if (entry && readPort(*entry, frame.samples)) mixInto(entry->listeners, frame.samples);
     }
+    noteArrivals();
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
         auto& entry = m_Ports[slot];
         if (!entry) continue;

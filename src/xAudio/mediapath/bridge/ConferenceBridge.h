@@ -93,6 +93,7 @@ private:
     void setConnection(BridgeSlot source, BridgeSlot sink, bool connected);
     Slots microphoneListeners() const;
     void awaitDueFrame();
+    void noteArrivals();
     bool shedSurplusFrames();
     ConferencePort newPort(MediaPort* port) const;
     bool readPort(ConferencePort& source, Samples frame);
