@@ -18,8 +18,8 @@ Playout::Playout(AudioCodec& codec, const StreamInfo& info)
     : m_Codec(codec),
       m_FrameSamples(info.codec.samplesPerFrame()),
       m_Conceals(info.codec.conceal),
-      m_LongestFirstWait(std::chrono::milliseconds(info.codec.frameMs) *
-                         (static_cast<int>(std::max<size_t>(info.jitterPrefetch, 1)) * 4 - 1) / 4),
+      m_BehindAfterWaiting(std::chrono::milliseconds(info.codec.frameMs) *
+                           (static_cast<int>(std::max<size_t>(info.jitterPrefetch, 1)) * 4 - 1) / 4),
       m_Jitter(codec.frameBytes(), info.jitterPrefetch, static_cast<size_t>(info.jitterMaximumMs / info.codec.frameMs)),
       m_Decoded((kMaxFramesPerPayload + 1) * m_FrameSamples),
       m_Waits(std::chrono::milliseconds(info.codec.frameMs)),
@@ -54,7 +54,7 @@ bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
 /// the turn and is waited for. A frame of speech stays, for the rules that let a frame go in a pause.
 bool Playout::StartsATurnBehind(TurnClock::time_point turn) const {
     if (!m_Jitter.EndsPrefetch() || m_Jitter.NextArrival() == TurnClock::time_point()) return false;
-    return turn - m_Jitter.NextArrival() >= m_LongestFirstWait;
+    return turn - m_Jitter.NextArrival() >= m_BehindAfterWaiting;
 }
 
 void Playout::Fill(Samples frame, TurnClock::time_point turn) {

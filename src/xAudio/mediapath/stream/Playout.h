@@ -37,9 +37,9 @@ private:
     AudioCodec& m_Codec;
     const size_t m_FrameSamples;
     const bool m_Conceals;
-    /// A first frame of a flow that waited this long for its turn came just after the turn before: the prefetch, less a
-    /// quarter of a period.
-    const TurnClock::duration m_LongestFirstWait;
+    /// A first frame of a flow that has waited this long or longer at a turn came just after the turn before: the
+    /// prefetch, less a quarter of a period.
+    const TurnClock::duration m_BehindAfterWaiting;
     JitterBuffer m_Jitter;
     JitterBuffer::State m_LastState = JitterBuffer::State::Missing;
     Bytes m_Payload;
