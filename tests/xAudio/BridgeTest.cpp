@@ -53,6 +53,20 @@ Signal Cycle(ConferenceBridge& bridge) {
     return samples;
 }
 
+/// When a bridge's periods come, moved on by the test.
+struct PeriodClock {
+    TurnClock::time_point now;
+
+    ConferenceBridge::Clock Clock() {
+        return [this] { return now; };
+    }
+    /// A mixing cycle a period after the last.
+    Signal Cycle(ConferenceBridge& bridge) {
+        now += std::chrono::milliseconds(20);
+        return test::Cycle(bridge);
+    }
+};
+
 TEST(ConferenceBridge, WeighsSourcesByLevelAndLeavesSilenceOut) {
     ConferenceBridge bridge;
     ConstantPort loud(10000), soft(-1000), silent(3), sink;
@@ -115,7 +129,9 @@ TEST(ConferenceBridge, AFrameOfTheMicrophoneReachesACallInThePeriodThatCapturedI
 /// A call of a conference hears the microphone and another party, whose frame of each mixing cycle waits for a
 /// captured frame to go with.
 TEST(ConferenceBridge, TheOtherPartiesWaitForTheMicrophoneAndGoWithoutItWhenItStops) {
-    ConferenceBridge bridge;
+    PeriodClock periods;
+    ConferenceBridge bridge({}, ResamplerQuality::LargeFilter, periods.Clock());
+    const auto Cycle = [&](ConferenceBridge& bridge) { return periods.Cycle(bridge); };
     ConstantPort call, party(2000);
     const BridgeSlot callSlot = Add(bridge, call);
     bridge.connectPort(kMasterSlot, callSlot);
@@ -180,20 +196,102 @@ TEST(ConferenceBridge, ACallOfAConferenceGetsOneFrameACapturePeriodAndEveryFrame
         {"ppcppcppc", {1001, 1002, 1003, 1004}},  // The speaker runs ahead: the oldest of four goes alone.
     };
     for (const auto& [periods, heard] : cases) {
-        ConferenceBridge bridge;
+        PeriodClock clock;
+        ConferenceBridge bridge({}, ResamplerQuality::LargeFilter, clock.Clock());
         CountingPort call, party;
         const BridgeSlot callSlot = Add(bridge, call);
         bridge.connectPort(kMasterSlot, callSlot);
         bridge.connectPort(Add(bridge, party), callSlot);
         for (const char period : periods) {
             if (period == 'p') {
-                Cycle(bridge);
+                clock.Cycle(bridge);
             } else {
                 Capture(bridge, 0);  // A silent microphone is left out of the mix.
             }
         }
         EXPECT_EQ(call.heard, heard) << periods;
     }
+}
+
+/// A speaker's stream that was held up catches up by playing several periods at once, and the microphone's frame
+/// that comes with the last of them may reach the bridge just after it. A call gets each captured frame once and
+/// nothing beside it; only a microphone that has brought nothing for two periods' time is stood in for.
+TEST(ConferenceBridge, ACallGetsNoFrameOfSilenceBesideTheMicrophonesWhenTheSpeakerCatchesUp) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<char, double>> periods;  ///< p: the speaker's, c: the microphone's; when, in ms.
+        std::vector<int> heard;                        ///< 0 is a frame of silence.
+    } cases[] = {
+        {"in turn", {{'c', 0}, {'p', 1}, {'c', 20}, {'p', 21}, {'c', 40}}, {1001, 1002, 1003}},
+        {"caught up",
+         {{'c', 0}, {'p', 1}, {'p', 1.1}, {'p', 20}, {'c', 20.1}, {'p', 40}, {'c', 40.1}},
+         {1001, 1002, 1003}},
+        {"stopped", {{'c', 0}, {'p', 20}, {'p', 40}, {'p', 60}, {'p', 80}, {'c', 81}}, {1001, 0, 0, 1002}},
+    };
+    for (const auto& [name, periods, heard] : cases) {
+        PeriodClock clock;
+        const TurnClock::time_point start = clock.now;
+        ConferenceBridge bridge({}, ResamplerQuality::LargeFilter, clock.Clock());
+        CountingPort call;
+        bridge.connectPort(kMasterSlot, Add(bridge, call));
+        int16_t captured = 1000;
+        for (const auto& [period, ms] : periods) {
+            clock.now =
+                start + std::chrono::duration_cast<TurnClock::duration>(std::chrono::duration<double, std::milli>(ms));
+            if (period == 'p') {
+                Cycle(bridge);
+            } else {
+                Capture(bridge, ++captured);
+            }
+        }
+        EXPECT_EQ(call.heard, heard) << name;
+    }
+}
+
+/// A port whose frames come from afar, each counted as it comes.
+struct FarPort : MediaPort {
+    FarPort() : MediaPort({PortFormat{}}) {}
+    void setArrivals(FrameArrivals* counted) override { arrivals = counted; }
+    AudioStatus getFrame(AudioFrame& frame) override {
+        if (held > 0) {
+            --held;
+            frame.type = FrameType::Audio;
+            std::ranges::fill(frame.samples, 1000);
+        }
+        // One that reaches the port just after the cycle stopped waiting for it is played all the same.
+        if (std::exchange(comesAsRead, false)) {
+            arrivals->notify();
+            frame.type = FrameType::Audio;
+            std::ranges::fill(frame.samples, 1000);
+        }
+        return AudioStatus::Ok;
+    }
+    void Arrive() {
+        ++held;
+        arrivals->notify();
+    }
+    FrameArrivals* arrivals = nullptr;
+    int held = 0;
+    bool comesAsRead = false;
+};
+
+/// A frame from afar that comes just after the mixing cycle stopped waiting for it, though in time to be played, is
+/// no frame of the next cycle's: that one waits for its own again. Had it taken the frame for its own, it would have
+/// found none, made the turn up, and played every later frame a turn late, with too little of the turn left for a
+/// frame to go in a pause.
+TEST(ConferenceBridge, AFrameThatCameAsTheWaitEndedLeavesTheNextCycleWaitingForItsOwn) {
+    constexpr auto kPatience = std::chrono::milliseconds(10);  // The cycle's wait for a frame that is due.
+    ConferenceBridge bridge;
+    FarPort far;
+    bridge.connectPort(Add(bridge, far), kMasterSlot);
+    far.Arrive();
+    EXPECT_THAT(Cycle(bridge), Each(1000));
+    far.comesAsRead = true;
+    EXPECT_THAT(Cycle(bridge), Each(1000));
+
+    const auto begun = TurnClock::now();
+    Cycle(bridge);
+    EXPECT_GE(TurnClock::now() - begun, kPatience) << "the next cycle did not wait for its frame";
 }
 
 /// The mixing cycle's wait for a frame from afar: the stop of the sound would wait for it, so stopping ends it.

@@ -117,6 +117,8 @@ Heard Simulate(const Call& call) {
 TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
     const auto sentences = [](int n) { return n % 250 < 60; };  // 1.2 s of speech every 5 s.
     const auto steady = [](int) { return 0.0; };
+    const auto silentFirst = [](int n) { return n % 250 >= 25 && n % 250 < 85; };  // Half a second before each.
+    const auto talkingLater = [](int n) { return n >= 25; };
     const Call calls[] = {
         {"just after the turns", 0.1, {}, sentences, steady, 1, 0},
         {"just after the turns, two stalls", 0.1, {620, 1120}, sentences, steady, 1, 0},
@@ -135,6 +137,14 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
         {"just after the turns, a stall, jitter", 0.1, {620}, sentences, Jitter(4), 1, 0},
         {"just after the turns, noise between sentences", 0.1, {}, sentences, steady, 1, 0, Pause::Noise},
         {"just after the turns, nothing sent between sentences", 0.1, {}, sentences, steady, 1, 1, Pause::Nothing},
+        // A call that opens before anyone speaks, its first frame just after a turn: that silent frame goes, and the
+        // call is in step from then on, with no pause needed. Speech from the start stays, as above; so does hiss,
+        // which the silence detector has not learnt yet, and a first frame that leaves less than the margin kept for
+        // a frame waited for.
+        {"just after the turns, silent at first", 0.1, {}, silentFirst, steady, 0, 0},
+        {"just after the turns, silent, then talking throughout", 0.1, {}, talkingLater, steady, 0, 0},
+        {"just after the turns, hiss, then talking throughout", 0.1, {}, talkingLater, steady, 1, 1, Pause::Noise},
+        {"8 ms after the turns, silent, then talking throughout", 8, {}, talkingLater, steady, 1, 1},
     };
     for (const Call& call : calls) {
         const Heard heard = Simulate(call);

@@ -1,12 +1,20 @@
 #include "xAudio/mediapath/bridge/ConferenceBridge.h"
 
+#include <utility>
+
 #include "xAudio/mediapath/dsp/G711.h"
 #include "xAudio/mediapath/dsp/SilenceDetector.h"
 
 namespace ilumerio {
 
-ConferenceBridge::ConferenceBridge(const PortFormat& format, ResamplerQuality quality)
-    : MediaPort({format, "Conf"}), m_Quality(quality), m_Sent(format.samplesPerFrame) {
+ConferenceBridge::ConferenceBridge(const PortFormat& format, ResamplerQuality quality, Clock clock)
+    : MediaPort({format, "Conf"}),
+      m_Quality(quality),
+      m_Clock(std::move(clock)),
+      m_CaptureGraceTime(std::chrono::duration_cast<TurnClock::duration>(std::chrono::duration<double>(
+          static_cast<double>(kCaptureGrace * format.samplesPerFrame) / (format.clockRate * format.channelCount)))),
+      m_CapturedAt(m_Clock()),
+      m_Sent(format.samplesPerFrame) {
     m_Ports[kMasterSlot] = newPort(nullptr);
 }
 
@@ -61,6 +69,7 @@ ConferenceBridge::Slots ConferenceBridge::microphoneListeners() const {
 AudioStatus ConferenceBridge::putFrame(const AudioFrame& frame) {
     const std::lock_guard lock(m_Mutex);
     m_CyclesSinceCapture = 0;
+    m_CapturedAt = m_Clock();
     const Slots listeners = microphoneListeners();
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
         if (!listeners[slot]) continue;
@@ -78,11 +87,17 @@ AudioStatus ConferenceBridge::putFrame(const AudioFrame& frame) {
 }
 
 void ConferenceBridge::awaitDueFrame() {
-    uint64_t arrivals = m_Arrivals.count();
+    const uint64_t arrivals = m_Arrivals.count();
     const bool shed = shedSurplusFrames();
     if (shed || (arrivals == m_ArrivalsSeen && m_CyclesWithoutArrival < kCyclesToExpectFrames)) {
-        arrivals = m_Arrivals.awaitChange(arrivals, kDueFramePatience);
+        m_Arrivals.awaitChange(arrivals, kDueFramePatience);
     }
+}
+
+/// Once the ports are read: a frame that came just after the wait gave up, in time to be played all the same, is no
+/// frame of the next cycle's, which would otherwise not wait for its own and find none.
+void ConferenceBridge::noteArrivals() {
+    const uint64_t arrivals = m_Arrivals.count();
     m_CyclesWithoutArrival =
         arrivals == m_ArrivalsSeen ? std::min(m_CyclesWithoutArrival + 1, kCyclesToExpectFrames) : 0;
     m_ArrivalsSeen = arrivals;
@@ -103,8 +118,7 @@ bool ConferenceBridge::shedSurplusFrames() {
 AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     awaitDueFrame();
     const std::lock_guard lock(m_Mutex);
-    m_CyclesSinceCapture = std::min(m_CyclesSinceCapture + 1, kCaptureGrace + 1);
-    const Slots capturedFor = m_CyclesSinceCapture <= kCaptureGrace ? microphoneListeners() : Slots();
+    const Slots capturedFor = microphoneStopped() ? Slots() : microphoneListeners();
     Slots connected;
     for (auto& entry : m_Ports) {
         if (!entry) continue;
@@ -114,6 +128,7 @@ AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     for (auto& entry : m_Ports) {
         if (entry && readPort(*entry, frame.samples)) mixInto(entry->listeners, frame.samples);
     }
+    noteArrivals();
     for (BridgeSlot slot = kMasterSlot + 1; slot < kMaxPorts; ++slot) {
         auto& entry = m_Ports[slot];
         if (!entry) continue;
@@ -129,6 +144,12 @@ AudioStatus ConferenceBridge::getFrame(AudioFrame& frame) {
     frame.type = speaker.empty() ? FrameType::None : FrameType::Audio;
     std::ranges::copy(speaker.result(), frame.samples.begin());
     return AudioStatus::Ok;
+}
+
+/// Counts the cycle: the microphone has stopped once it brought nothing for that many cycles and that long.
+bool ConferenceBridge::microphoneStopped() {
+    m_CyclesSinceCapture = std::min(m_CyclesSinceCapture + 1, kCaptureGrace + 1);
+    return m_CyclesSinceCapture > kCaptureGrace && m_Clock() - m_CapturedAt >= m_CaptureGraceTime;
 }
 
 /// The microphone is mixed as its frames come, in `putFrame`.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "xAudio/mediapath/bridge/Mix.h"
 #include "xAudio/mediapath/bridge/PortAdapter.h"
+#include "xAudio/mediapath/core/FrameWaits.h"
 
 namespace ilumerio {
 
@@ -41,7 +43,11 @@ class ConferenceBridge final : public MediaPort {
 public:
     static constexpr size_t kMaxPorts = 16;
 
-    explicit ConferenceBridge(const PortFormat& format = {}, ResamplerQuality quality = ResamplerQuality::LargeFilter);
+    using Clock = std::function<TurnClock::time_point()>;
+
+    /// `clock` tells when each period comes.
+    explicit ConferenceBridge(const PortFormat& format = {}, ResamplerQuality quality = ResamplerQuality::LargeFilter,
+                              Clock clock = TurnClock::now);
 
     /// Takes the lowest free slot. `port` must live until it is removed.
     AudioStatus addPort(MediaPort& port, BridgeSlot& slot);
@@ -75,7 +81,10 @@ private:
     static constexpr int kCyclesToExpectFrames = 2;
 
     /// Playback periods that may pass without a captured frame before the mixing cycle serves the microphone's
-    /// listeners itself: more than one, since two devices' periods do not alternate strictly.
+    /// listeners itself: more than one, since two devices' periods do not alternate strictly. They must also have
+    /// taken that long: a speaker's stream that catches up plays several periods at once, and the capture that comes
+    /// with the last of them may reach the bridge just after it, so that counted alone they would send a frame of
+    /// silence beside it.
     static constexpr int kCaptureGrace = 2;
     /// Mixes that may wait for captured frames. More come when the speaker's periods run that far ahead of the
     /// microphone's, with what already waits, or when the playback device runs faster; the oldest then goes alone.
@@ -84,6 +93,7 @@ private:
     void setConnection(BridgeSlot source, BridgeSlot sink, bool connected);
     Slots microphoneListeners() const;
     void awaitDueFrame();
+    void noteArrivals();
     bool shedSurplusFrames();
     ConferencePort newPort(MediaPort* port) const;
     bool readPort(ConferencePort& source, Samples frame);
@@ -92,10 +102,15 @@ private:
     void sendWaiting(ConferencePort& sink, uint64_t timestamp);
     static void writePort(MediaPort& sink, Mix& mix, bool connected, uint64_t timestamp);
 
+    bool microphoneStopped();
+
     const ResamplerQuality m_Quality;
+    const Clock m_Clock;
+    const TurnClock::duration m_CaptureGraceTime;
     std::mutex m_Mutex;
     std::array<std::optional<ConferencePort>, kMaxPorts> m_Ports;
     int m_CyclesSinceCapture = 0;
+    TurnClock::time_point m_CapturedAt;
     FrameArrivals m_Arrivals;
     // Of the mixing cycle's thread.
     uint64_t m_ArrivalsSeen = 0;

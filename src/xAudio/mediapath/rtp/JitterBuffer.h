@@ -28,6 +28,10 @@ public:
 
     /// Whether `Get` would hand out a payload now.
     bool Ready() const;
+    /// Whether the payload that `Get` would hand out now is the first after the start or after running dry.
+    bool EndsPrefetch() const { return m_Prefetching && Ready(); }
+    /// When the payload that `Get` would hand out now was put. Only when `Ready`.
+    TurnClock::time_point NextArrival() const { return m_Packets.front().arrived; }
 
     /// A frame more than the prefetch has been held at every turn for a second: delay that the pace of the packets no
     /// longer needs, such as a late packet leaves. Unless it is held for the reader, it goes at once.

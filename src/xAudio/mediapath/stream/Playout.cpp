@@ -1,5 +1,6 @@
 #include "xAudio/mediapath/stream/Playout.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "xAudio/mediapath/dsp/G711.h"
@@ -17,6 +18,8 @@ Playout::Playout(AudioCodec& codec, const StreamInfo& info)
     : m_Codec(codec),
       m_FrameSamples(info.codec.samplesPerFrame()),
       m_Conceals(info.codec.conceal),
+      m_BehindAfterWaiting(std::chrono::milliseconds(info.codec.frameMs) *
+                           (static_cast<int>(std::max<size_t>(info.jitterPrefetch, 1)) * 4 - 1) / 4),
       m_Jitter(codec.frameBytes(), info.jitterPrefetch, static_cast<size_t>(info.jitterMaximumMs / info.codec.frameMs)),
       m_Decoded((kMaxFramesPerPayload + 1) * m_FrameSamples),
       m_Waits(std::chrono::milliseconds(info.codec.frameMs)),
@@ -27,13 +30,14 @@ void Playout::Put(uint16_t sequence, ByteView payload, TurnClock::time_point arr
 }
 
 bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
-    const auto surplus = [&] { return m_Waits.Surplus() || m_Jitter.Standing(); };
+    const bool behind = StartsATurnBehind(turn);
+    const auto surplus = [&] { return behind || m_Waits.Surplus() || m_Jitter.Standing(); };
     if (m_Served || !surplus() || m_Decoded.size() > 0 || !m_Undecoded.empty() || !m_Jitter.Ready()) return false;
     // Decoded all the same, so that a codec that remembers stays in step with the sender.
     Serve(frameSamples, turn);
     // Serving noted how long this frame had waited, which may end the surplus.
     const auto level = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(m_Decoded.content())));
-    if (surplus() && m_InPause && level <= m_Pause.threshold()) {
+    if (surplus() && (m_InPause || behind) && level <= m_Pause.threshold()) {
         // Both watches saw the same frame, whichever saw it first.
         m_Decoded.clear();
         m_Waits.Restart();
@@ -42,6 +46,15 @@ bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
     }
     m_Served = true;
     return false;
+}
+
+/// The first frame of a flow that came just after the last turn began: the cycle did not wait for it, since no frame
+/// was due, and each later frame, coming as early in its turn, would be there a turn before it is played. Letting this
+/// one go, while it is silent, such as the sender's frames before anyone speaks, costs nothing: the next is due within
+/// the turn and is waited for. A frame of speech stays, for the rules that let a frame go in a pause.
+bool Playout::StartsATurnBehind(TurnClock::time_point turn) const {
+    if (!m_Jitter.EndsPrefetch() || m_Jitter.NextArrival() == TurnClock::time_point()) return false;
+    return turn - m_Jitter.NextArrival() >= m_BehindAfterWaiting;
 }
 
 void Playout::Fill(Samples frame, TurnClock::time_point turn) {

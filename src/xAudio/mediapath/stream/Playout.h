@@ -15,8 +15,8 @@ public:
     void Put(uint16_t sequence, ByteView payload, TurnClock::time_point arrived = {});
 
     /// Before the turn that begins at `turn`: when a frame more is held than the frames' pace needs, and the next is
-    /// silent in a pause of the far end's, lets it go. True when the turn's frame has then still to come, and is worth
-    /// a moment's wait.
+    /// silent in a pause of the far end's, lets it go. So does the first frame of a flow that came just after the last
+    /// turn began, if it is silent. True when the turn's frame has then still to come, and is worth a moment's wait.
     bool ShedSurplus(size_t frameSamples, TurnClock::time_point turn);
 
     void Fill(Samples frame, TurnClock::time_point turn = {});
@@ -29,6 +29,7 @@ public:
     void Forget();
 
 private:
+    bool StartsATurnBehind(TurnClock::time_point turn) const;
     void Serve(size_t samples, TurnClock::time_point turn);
     void DecodeNext();
     void Conceal(JitterBuffer::State state);
@@ -36,6 +37,9 @@ private:
     AudioCodec& m_Codec;
     const size_t m_FrameSamples;
     const bool m_Conceals;
+    /// A first frame of a flow that has waited this long or longer at a turn came just after the turn before: the
+    /// prefetch, less a quarter of a period.
+    const TurnClock::duration m_BehindAfterWaiting;
     JitterBuffer m_Jitter;
     JitterBuffer::State m_LastState = JitterBuffer::State::Missing;
     Bytes m_Payload;
