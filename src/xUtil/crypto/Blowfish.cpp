@@ -75,8 +75,8 @@ void Blowfish::SetScheduled(size_t word, uint64_t block) {
 }
 
 /// Room for every key's cipher, taken in one allocation on the constructing thread and written by the threads that
-/// schedule them. Each of a thousand ciphers allocated on its own scheduling thread cost that thread's new memory
-/// arena a call to the kernel to widen it, a quarter of the schedules' time.
+/// schedule them. Allocated one at a time on the scheduling threads, new to the process, each cipher cost that
+/// thread's memory arena a call to the kernel to widen it.
 class Blowfish::Schedules::Storage {
 public:
     static_assert(std::is_trivially_destructible_v<Blowfish>, "the storage destroys none of the ciphers in it");
