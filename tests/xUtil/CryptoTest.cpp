@@ -202,6 +202,8 @@ TEST(Blowfish, SchedulesAreTakenInAnyOrderByAnyThreadOnce) {
         EXPECT_EQ(schedules.Take(keys.size()), nullptr);
     }
     // The ciphers outlive what made them, and each of them the others.
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_TRUE(matches(ciphers[i], i)) << i;
     ciphers.erase(ciphers.begin() + 1, ciphers.begin() + 100);
     for (size_t i = 0; i < ciphers.size(); ++i)
         ASSERT_TRUE(matches(ciphers[i], i == 0 ? 0 : i + 99)) << i;
