@@ -25,7 +25,9 @@ int g_LibraryUsers = 0;
 /// Debian's libsrtp ciphers through NSS: each cipher it makes sets NSS up, and each it frees tears NSS down with the
 /// last, so NSS's modules were loaded and unloaded for every self-test of its start and again for a call's first
 /// session. In a process with as many libraries as ours each load is milliseconds of symbol look-ups, and the start
-/// took 80-100 ms. While the library has a user we hold NSS up, and its ciphers share it. Null when NSS failed.
+/// took 80-100 ms. From the library's first user on we hold NSS up, and its ciphers share it; it stays up when the
+/// library is shut down, so that the next start, such as the next sign-in's, does not load its modules again (some
+/// 5 ms of the engine thread). Null until then, and while NSS fails; the process's end lets it go.
 NSSInitContext* g_Nss = nullptr;
 
 constexpr uint32_t kNssFlags = NSS_INIT_READONLY | NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB | NSS_INIT_FORCEOPEN |
@@ -50,7 +52,7 @@ SrtpProfile SrtpProfileOfSuite(std::string_view suite) {
 void SrtpGlobalInit() {
     const std::lock_guard lock(g_LibraryMutex);
     if (g_LibraryUsers++ > 0) return;
-    g_Nss = NSS_InitContext("", "", "", "", nullptr, kNssFlags);
+    if (!g_Nss) g_Nss = NSS_InitContext("", "", "", "", nullptr, kNssFlags);
     srtp_init();
 }
 
@@ -58,7 +60,6 @@ void SrtpGlobalRelease() {
     const std::lock_guard lock(g_LibraryMutex);
     if (g_LibraryUsers == 0 || --g_LibraryUsers > 0) return;
     srtp_shutdown();
-    if (g_Nss) NSS_ShutdownContext(std::exchange(g_Nss, nullptr));
 }
 
 SrtpSession::SrtpSession(SrtpProfile profile) : m_Profile(profile) {

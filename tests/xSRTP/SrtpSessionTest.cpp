@@ -49,7 +49,7 @@ TEST(SrtpSession, StraySourcesDoNotCostTheTrueOneItsRollOver) {
 }
 
 TEST(SrtpSession, TheLibraryStartsAgainAfterItsLastUserLeft) {
-    // Each round starts the library, with what it holds up beneath it, and shuts both down with its last session.
+    // Each round starts the library and shuts it down with its last session; what it holds up beneath it stays up.
     for (int round = 0; round < 2; ++round) {
         const auto sender = SrtpSession::CreateOutbound(kKey, SrtpProfile::Sha1_80, 5);
         const auto receiver = SrtpSession::CreateInbound(kKey, SrtpProfile::Sha1_80);

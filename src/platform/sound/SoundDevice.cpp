@@ -560,12 +560,15 @@ SoundDevice::~SoundDevice() {
 }
 
 SoundStatus SoundDevice::openDuplex(std::string_view captureName, std::string_view playbackName, SoundFormat format,
-                                    CaptureCallback capture, PlaybackCallback playback) {
-    return open(captureName, playbackName, std::make_unique<Stream>(format, std::move(capture), std::move(playback)));
+                                    CaptureCallback capture, PlaybackCallback playback,
+                                    const SoundDeviceLists* listed) {
+    return open(captureName, playbackName, std::make_unique<Stream>(format, std::move(capture), std::move(playback)),
+                listed);
 }
 
-SoundStatus SoundDevice::openInput(std::string_view name, SoundFormat format, CaptureCallback capture) {
-    return open(name, {}, std::make_unique<Stream>(format, std::move(capture), nullptr));
+SoundStatus SoundDevice::openInput(std::string_view name, SoundFormat format, CaptureCallback capture,
+                                   const SoundDeviceLists* listed) {
+    return open(name, {}, std::make_unique<Stream>(format, std::move(capture), nullptr), listed);
 }
 
 SoundStatus SoundDevice::openOutput(std::string_view name, SoundFormat format, PlaybackCallback playback) {
@@ -573,7 +576,7 @@ SoundStatus SoundDevice::openOutput(std::string_view name, SoundFormat format, P
 }
 
 SoundStatus SoundDevice::open(std::string_view captureName, std::string_view playbackName,
-                              std::unique_ptr<Stream> stream) {
+                              std::unique_ptr<Stream> stream, const SoundDeviceLists* listed) {
     close();
     const SoundFormat format = stream->format;
     if (format.clockRate <= 0 || format.channelCount <= 0 || format.samplesPerFrame < format.channelCount) {
@@ -586,7 +589,8 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
 
     SoundStreamInfo info;
     // Each connection to the sound server waits for its process, so both lists come over one.
-    const SoundDeviceLists devices = SoundApi::ListAllDevices();
+    const SoundDeviceLists asked = listed ? SoundDeviceLists() : SoundApi::ListAllDevices();
+    const SoundDeviceLists& devices = listed ? *listed : asked;
     if (stream->capture) {
         const auto device = SoundApi::ChooseDevice(devices.capture, captureName, m_PrefixMatch);
         if (!device) return SoundStatus::NoCaptureDevice;

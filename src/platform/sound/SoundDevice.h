@@ -49,10 +49,14 @@ public:
     SoundDevice();
     ~SoundDevice();
 
-    /// In each period the captured frame is handed over first, and then the next one to play is asked for.
+    /// In each period the captured frame is handed over first, and then the next one to play is asked for. The devices
+    /// are chosen from `listed` where the caller has just asked the sound server for them, as it does for several
+    /// streams opened together; each asking is a connection and its round trips. Otherwise the device asks itself.
     SoundStatus openDuplex(std::string_view captureName, std::string_view playbackName, SoundFormat format,
-                           CaptureCallback capture, PlaybackCallback playback);
-    SoundStatus openInput(std::string_view name, SoundFormat format, CaptureCallback capture);
+                           CaptureCallback capture, PlaybackCallback playback,
+                           const SoundDeviceLists* listed = nullptr);
+    SoundStatus openInput(std::string_view name, SoundFormat format, CaptureCallback capture,
+                          const SoundDeviceLists* listed = nullptr);
     SoundStatus openOutput(std::string_view name, SoundFormat format, PlaybackCallback playback);
 
     /// A stream that the system has not started, or stopped, within seconds is given up: the start fails, and so
@@ -96,7 +100,8 @@ public:
 private:
     struct Stream;
 
-    SoundStatus open(std::string_view captureName, std::string_view playbackName, std::unique_ptr<Stream> stream);
+    SoundStatus open(std::string_view captureName, std::string_view playbackName, std::unique_ptr<Stream> stream,
+                     const SoundDeviceLists* listed = nullptr);
 
     std::unique_ptr<Stream> m_Stream;
     SoundStreamInfo m_Info;

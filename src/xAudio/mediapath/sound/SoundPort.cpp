@@ -40,9 +40,11 @@ SoundStatus SoundPort::open() {
     if (m_Params.playOnly) {
         status = m_Speaker.openOutput(m_Names.playback, format, playback);
     } else {
+        // Both streams choose from one list of the devices: each list is a connection to the sound server.
+        const SoundDeviceLists devices = SoundApi::ListAllDevices();
         status = m_Speaker.openDuplex(
-            m_Names.capture, m_Names.playback, format, [](SampleView) {}, playback);
-        if (status == SoundStatus::Ok) status = m_Microphone.openInput(m_Names.capture, format, capture);
+            m_Names.capture, m_Names.playback, format, [](SampleView) {}, playback, &devices);
+        if (status == SoundStatus::Ok) status = m_Microphone.openInput(m_Names.capture, format, capture, &devices);
     }
     if (status != SoundStatus::Ok) return status;
 
