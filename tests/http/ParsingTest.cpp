@@ -62,20 +62,64 @@ size_t PresentPages(const std::string& body) {
 }
 
 // The pages of a large body that has failed, or whose parser has gone, stop coming in: from then on its memory is
-// its owner's alone, to free or to reuse.
+// its owner's alone, to free or to reuse. Its pages may all have come in before the stop, where the memory comes fast,
+// which proves nothing, so it is tried again until one stop comes first.
 TEST(ResponseParser, StopsBringingInABodysPagesOnceItFailsOrGoes) {
     using namespace std::chrono_literals;
     constexpr size_t kMiB = 1 << 20;
     for (const bool fails : {true, false}) {
+        bool stoppedShort = false;
+        for (int attempt = 0; attempt < 20 && !stoppedShort; ++attempt) {
+            std::string body;
+            std::optional<ResponseParser> parser(std::in_place);
+            parser->Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(60 * kMiB) + "\r\n\r\nfirst", body);
+            fails ? parser->Finish() : parser.reset();
+            EXPECT_TRUE(!parser || parser->HasFailed());
+            const size_t present = PresentPages(body);
+            std::this_thread::sleep_for(100ms);  // Long enough to bring in the whole length many times over.
+            ASSERT_EQ(PresentPages(body), present) << fails;
+            stoppedShort = present * sysconf(_SC_PAGESIZE) < 60 * kMiB;
+        }
+        EXPECT_TRUE(stoppedShort) << fails;
+    }
+}
+
+// A kept body comes whole and in order at sizes on both sides of where its pages start to come in beside the reading
+// and where more threads bring them in, up to the limit, with and without a declared length, read as a local link
+// gives it: in pieces that end anywhere within a page or a step.
+TEST(ResponseParser, KeepsEveryByteOfABodyAcrossItsGrowthSteps) {
+    constexpr size_t kMiB = 1 << 20;
+    constexpr size_t kPiece = 131072 - 4093;
+    const struct {
+        size_t size;
+        bool declared;
+    } cases[] = {
+        {3 * kMiB + 1, true},
+        {8 * kMiB, true},
+        {8 * kMiB + 4097, true},
+        {24 * kMiB + 5, true},
+        {ResponseParser::kMaxBodySize, true},
+        {5 * kMiB + 3, false},
+        {ResponseParser::kMaxBodySize, false},
+    };
+    std::string expected(ResponseParser::kMaxBodySize, '\0');
+    for (size_t at = 0; at < expected.size(); ++at)
+        expected[at] = static_cast<char>((at * 131) ^ (at >> 12));
+    for (const auto& [size, declared] : cases) {
+        const std::string head =
+            "HTTP/1.1 200 OK\r\n" + (declared ? "Content-Length: " + std::to_string(size) + "\r\n" : "") + "\r\n";
+        const std::string_view bytes = std::string_view(expected).substr(0, size);
         std::string body;
-        std::optional<ResponseParser> parser(std::in_place);
-        parser->Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(60 * kMiB) + "\r\n\r\nfirst", body);
-        fails ? parser->Finish() : parser.reset();
-        EXPECT_TRUE(!parser || parser->HasFailed());
-        const size_t present = PresentPages(body);
-        std::this_thread::sleep_for(100ms);  // Long enough to bring in the whole length many times over.
-        EXPECT_EQ(PresentPages(body), present) << fails;
-        EXPECT_LT(present * sysconf(_SC_PAGESIZE), 40 * kMiB) << fails;
+        {
+            ResponseParser parser;
+            parser.Feed(head + std::string(bytes.substr(0, 7)), body);
+            for (size_t at = 7; at < size; at += kPiece)
+                parser.Feed(bytes.substr(at, kPiece), body);
+            if (!declared) parser.Finish();
+            ASSERT_TRUE(parser.IsComplete()) << size << " " << declared;
+        }
+        ASSERT_EQ(body.size(), size) << declared;
+        EXPECT_TRUE(body == bytes) << size << " " << declared;
     }
 }
 

@@ -34,25 +34,28 @@ struct Mapping {
     size_t size;
 };
 
-// The whole pages that hold the range come in, those beside it do not, and what was written there stays.
+// The whole pages that hold the range come in, those beside it do not, and what was written there stays, with one
+// thread, with several, and with more threads than steps.
 TEST(PageFiller, BringsInTheRangesPagesAndLeavesTheirContents) {
     constexpr size_t kMiB = 1 << 20;
-    Mapping memory(8 * kMiB);
-    ASSERT_NE(memory.start, MAP_FAILED);
-    madvise(memory.start, memory.size, MADV_NOHUGEPAGE);  // So that a page beside the range stays out.
-    const char text[] = "written before";
-    std::memcpy(memory.start + kPage + 10, text, sizeof text);  // In the range's first page.
+    for (const unsigned threads : {1U, 3U, 8U}) {
+        Mapping memory(8 * kMiB);
+        ASSERT_NE(memory.start, MAP_FAILED);
+        madvise(memory.start, memory.size, MADV_NOHUGEPAGE);  // So that a page beside the range stays out.
+        const char text[] = "written before";
+        std::memcpy(memory.start + kPage + 10, text, sizeof text);  // In the range's first page.
 
-    const size_t from = kPage + 10, to = 6 * kMiB + 100;  // Neither end on a page, steps across both.
-    PageFiller filler(memory.start + from, to - from, 3 * kMiB);
-    std::vector<bool> expected(memory.size / kPage);
-    for (size_t page = from / kPage; page <= to / kPage; ++page)
-        expected[page] = true;
-    EXPECT_TRUE(test::Eventually([&] { return filler.Covers(memory.start + to); }));
-    EXPECT_EQ(memory.Present(), expected);
-    EXPECT_FALSE(PageFiller().Covers(memory.start));
-    EXPECT_STREQ(memory.start + kPage + 10, text);
-    EXPECT_EQ(memory.start[to - 1], 0);
+        const size_t from = kPage + 10, to = 6 * kMiB + 100;  // Neither end on a page, steps across both.
+        PageFiller filler(memory.start + from, to - from, kMiB + kPage, threads);
+        std::vector<bool> expected(memory.size / kPage);
+        for (size_t page = from / kPage; page <= to / kPage; ++page)
+            expected[page] = true;
+        EXPECT_TRUE(test::Eventually([&] { return filler.Covers(memory.start + to); })) << threads;
+        EXPECT_EQ(memory.Present(), expected) << threads;
+        EXPECT_STREQ(memory.start + kPage + 10, text);
+        EXPECT_EQ(memory.start[to - 1], 0);
+    }
+    EXPECT_FALSE(PageFiller().Covers(nullptr));
 }
 
 }  // namespace
