@@ -62,25 +62,20 @@ size_t PresentPages(const std::string& body) {
 }
 
 // The pages of a large body that has failed, or whose parser has gone, stop coming in: from then on its memory is
-// its owner's alone, to free or to reuse. Its pages may all have come in before the stop, where the memory comes fast,
-// which proves nothing, so it is tried again until one stop comes first.
+// its owner's alone, to free or to reuse. Where memory comes fast, they may all have come in before the stop; that a
+// filler stops in the middle of its range is the filler's own test.
 TEST(ResponseParser, StopsBringingInABodysPagesOnceItFailsOrGoes) {
     using namespace std::chrono_literals;
     constexpr size_t kMiB = 1 << 20;
     for (const bool fails : {true, false}) {
-        bool stoppedShort = false;
-        for (int attempt = 0; attempt < 20 && !stoppedShort; ++attempt) {
-            std::string body;
-            std::optional<ResponseParser> parser(std::in_place);
-            parser->Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(60 * kMiB) + "\r\n\r\nfirst", body);
-            fails ? parser->Finish() : parser.reset();
-            EXPECT_TRUE(!parser || parser->HasFailed());
-            const size_t present = PresentPages(body);
-            std::this_thread::sleep_for(100ms);  // Long enough to bring in the whole length many times over.
-            ASSERT_EQ(PresentPages(body), present) << fails;
-            stoppedShort = present * sysconf(_SC_PAGESIZE) < 60 * kMiB;
-        }
-        EXPECT_TRUE(stoppedShort) << fails;
+        std::string body;
+        std::optional<ResponseParser> parser(std::in_place);
+        parser->Feed("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(60 * kMiB) + "\r\n\r\nfirst", body);
+        fails ? parser->Finish() : parser.reset();
+        EXPECT_TRUE(!parser || parser->HasFailed());
+        const size_t present = PresentPages(body);
+        std::this_thread::sleep_for(100ms);  // Long enough to bring in the whole length many times over.
+        EXPECT_EQ(PresentPages(body), present) << fails;
     }
 }
 

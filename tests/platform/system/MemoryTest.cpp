@@ -4,7 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "tests/support/Waiting.h"
@@ -56,6 +60,22 @@ TEST(PageFiller, BringsInTheRangesPagesAndLeavesTheirContents) {
         EXPECT_EQ(memory.start[to - 1], 0);
     }
     EXPECT_FALSE(PageFiller().Covers(nullptr));
+}
+
+// A filler that goes stops where its threads are, whatever is left of its range, and nothing more comes in after:
+// the range is far larger than its threads could bring in before the stop.
+TEST(PageFiller, StopsWhereItIsWhenItGoes) {
+    using namespace std::chrono_literals;
+    constexpr size_t kMiB = 1 << 20;
+    Mapping memory(1024 * kMiB);
+    ASSERT_NE(memory.start, MAP_FAILED);
+    madvise(memory.start, memory.size, MADV_NOHUGEPAGE);  // Page by page, so that the whole range takes a while.
+    std::optional<PageFiller> filler(std::in_place, memory.start, memory.size, 2 * kMiB, 4);
+    filler.reset();
+    const auto present = std::ranges::count(memory.Present(), true);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(std::ranges::count(memory.Present(), true), present);
+    EXPECT_LT(present * kPage, memory.size / 2);
 }
 
 }  // namespace
