@@ -23,12 +23,6 @@ constexpr size_t kFaultStep = 2 << 20;
 /// its pages are brought in beside the reading instead of in its way.
 constexpr size_t kFilledBeside = 8 << 20;
 
-/// A thread for each so many bytes, up to `kMostFillers`. Memory that the virtual machine's host has taken back takes
-/// 2-3.7 ms a step to come in, where a local link brings a step's bytes in some 1.4 ms: one thread falls behind the
-/// reading, and the reader, overtaking it, waits for each step itself. Four keep ahead of it.
-constexpr size_t kFilledPerThread = 8 << 20;
-constexpr unsigned kMostFillers = 4;
-
 size_t StepsUpTo(size_t size) {
     return (size + kFaultStep - 1) / kFaultStep * kFaultStep;
 }
@@ -96,10 +90,7 @@ void ResponseParser::Reserve(std::string& body) {
     body.reserve(std::min<uint64_t>(m_Remaining, kMaxBodySize));
     // A large body takes fresh memory each time, whose faults would otherwise cost more than its bytes' copying.
     AdviseLargePages(body.data(), body.capacity());
-    if (body.capacity() >= kFilledBeside) {
-        const auto threads = static_cast<unsigned>(std::min<size_t>(kMostFillers, body.capacity() / kFilledPerThread));
-        m_Filler = PageFiller(body.data(), body.capacity(), kFaultStep, threads);
-    }
+    if (body.capacity() >= kFilledBeside) m_Filler = PageFiller(body.data(), body.capacity(), kFaultStep);
 }
 
 void ResponseParser::Settle() {

@@ -62,8 +62,7 @@ size_t PresentPages(const std::string& body) {
 }
 
 // The pages of a large body that has failed, or whose parser has gone, stop coming in: from then on its memory is
-// its owner's alone, to free or to reuse. Where memory comes fast, they may all have come in before the stop; that a
-// filler stops in the middle of its range is the filler's own test.
+// its owner's alone, to free or to reuse.
 TEST(ResponseParser, StopsBringingInABodysPagesOnceItFailsOrGoes) {
     using namespace std::chrono_literals;
     constexpr size_t kMiB = 1 << 20;
@@ -76,12 +75,13 @@ TEST(ResponseParser, StopsBringingInABodysPagesOnceItFailsOrGoes) {
         const size_t present = PresentPages(body);
         std::this_thread::sleep_for(100ms);  // Long enough to bring in the whole length many times over.
         EXPECT_EQ(PresentPages(body), present) << fails;
+        EXPECT_LT(present * sysconf(_SC_PAGESIZE), 40 * kMiB) << fails;
     }
 }
 
-// A kept body comes whole and in order at sizes on both sides of where its pages start to come in beside the reading
-// and where more threads bring them in, up to the limit, with and without a declared length, read as a local link
-// gives it: in pieces that end anywhere within a page or a step.
+// A kept body comes whole and in order at sizes on both sides of where its pages start to come in beside the reading,
+// up to the limit, with and without a declared length, read as a local link gives it: in pieces that end anywhere
+// within a page or a step.
 TEST(ResponseParser, KeepsEveryByteOfABodyAcrossItsGrowthSteps) {
     constexpr size_t kMiB = 1 << 20;
     constexpr size_t kPiece = 131072 - 4093;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 namespace ilumerio {
@@ -25,67 +24,28 @@ void FaultInPages(void* start, size_t size) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
-struct PageFiller::Range {
-    Range(uintptr_t from, uintptr_t to, size_t step)
-        : from(from), to(to), step(step), count((to - from / step * step + step - 1) / step), done(count) {}
-
-    /// Step `index` ends on a multiple of `step`, and the first and last keep within the range.
-    uintptr_t Start(size_t index) const { return std::max(from, (from / step + index) * step); }
-    uintptr_t End(size_t index) const { return std::min(to, (from / step + index + 1) * step); }
-
-    const uintptr_t from, to;
-    const size_t step, count;
-    std::atomic<size_t> next = 0;  ///< The first step that no thread has taken.
-    std::vector<std::atomic<bool>> done;
-    size_t covered = 0;  ///< The writer's: the steps before it are all done.
-};
-
-PageFiller::PageFiller(void* start, size_t size, size_t step, unsigned threads) {
+PageFiller::PageFiller(void* start, size_t size, size_t step) {
     static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     // Whole pages, in steps that end on multiples of `step`, so that a step of a large page's size is one such page.
     const auto from = reinterpret_cast<uintptr_t>(start) & ~(kPage - 1);
     const auto to = (reinterpret_cast<uintptr_t>(start) + size + kPage - 1) & ~(kPage - 1);
     if (to <= from || step == 0) return;
-    m_Range = std::make_unique<Range>(from, to, step);
-    for (size_t thread = 0; thread < std::clamp<size_t>(threads, 1, m_Range->count); ++thread) {
-        m_Threads.emplace_back([range = m_Range.get()](const std::stop_token& stop) {
-            for (size_t index; !stop.stop_requested() && (index = range->next++) < range->count;) {
-                const uintptr_t at = range->Start(index);
-                madvise(reinterpret_cast<void*>(at), range->End(index) - at, MADV_POPULATE_WRITE);
-                range->done[index].store(true, std::memory_order_relaxed);
-            }
-        });
-    }
+    m_Reached = std::make_unique<std::atomic<uintptr_t>>(from);
+    m_Thread = std::jthread([from, to, step, reached = m_Reached.get()](const std::stop_token& stop) {
+        for (uintptr_t at = from; at < to && !stop.stop_requested();) {
+            const uintptr_t next = std::min(to, (at / step + 1) * step);
+            madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE);
+            reached->store(at = next, std::memory_order_relaxed);
+        }
+    });
 }
-
-PageFiller::PageFiller() = default;
-PageFiller::PageFiller(PageFiller&& other) noexcept = default;
 
 PageFiller::~PageFiller() {
-    Stop();
-}
-
-PageFiller& PageFiller::operator=(PageFiller&& other) noexcept {
-    Stop();
-    m_Threads = std::move(other.m_Threads);
-    m_Range = std::move(other.m_Range);
-    return *this;
-}
-
-bool PageFiller::Covers(const void* end) {
-    if (!m_Range) return false;
-    Range& range = *m_Range;
-    while (range.covered < range.count && range.done[range.covered].load(std::memory_order_relaxed))
-        ++range.covered;
-    const uintptr_t reached = range.covered == range.count ? range.to : range.Start(range.covered);
-    return reinterpret_cast<uintptr_t>(end) <= reached;
-}
-
-void PageFiller::Stop() {
-    // All asked first, so that none waits for another's step to end before it hears.
-    for (std::jthread& thread : m_Threads)
-        thread.request_stop();
-    m_Threads.clear();
+    // Before the count it writes goes.
+    if (m_Thread.joinable()) {
+        m_Thread.request_stop();
+        m_Thread.join();
+    }
 }
 
 }  // namespace ilumerio

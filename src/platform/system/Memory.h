@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
-#include <vector>
 
 namespace ilumerio {
 
@@ -18,32 +17,27 @@ void AdviseLargePages(void* start, size_t size);
 /// each page as they are first written. Contents stay as they are.
 void FaultInPages(void* start, size_t size);
 
-/// Brings in the pages of a range on threads of its own, `step` bytes at a time from its start, so that whoever writes
-/// there after them finds them present and the kernel's zeroing of fresh memory runs beside the writing. Each thread
-/// takes the next step that none has taken: where the system must first fetch the memory from elsewhere, as a virtual
-/// machine's host that has taken back freed memory, a step takes many times as long, and several threads keep ahead
-/// of a writer that one would not. It ends at the end of the range, or when it is destroyed or replaced, which waits
-/// for the steps in hand: the memory must outlive it.
+/// Brings in the pages of a range on a thread of its own, `step` bytes at a time from its start, so that whoever writes
+/// there after it finds them present and the kernel's zeroing of fresh memory runs beside the writing. It ends at the
+/// end of the range, or when it is destroyed or replaced, which waits for the step in hand: the memory must outlive it.
 class PageFiller {
 public:
-    PageFiller();
-    PageFiller(void* start, size_t size, size_t step, unsigned threads = 1);
+    PageFiller() = default;
+    PageFiller(void* start, size_t size, size_t step);
     ~PageFiller();
-    PageFiller(PageFiller&& other) noexcept;
-    PageFiller& operator=(PageFiller&& other) noexcept;
+    PageFiller(PageFiller&&) noexcept = default;
+    PageFiller& operator=(PageFiller&&) noexcept = default;
 
     /// Whether the pages up to `end` have come in: a writer that has overtaken the filler, as on a busy machine, is
-    /// better off bringing in its own. For the writer alone, whose `end` only grows.
-    bool Covers(const void* end);
+    /// better off bringing in its own.
+    bool Covers(const void* end) const {
+        return m_Reached && reinterpret_cast<uintptr_t>(end) <= m_Reached->load(std::memory_order_relaxed);
+    }
 
 private:
-    struct Range;
-
-    void Stop();
-
-    // In this order: a replaced filler's threads have ended before their range goes.
-    std::vector<std::jthread> m_Threads;
-    std::unique_ptr<Range> m_Range;
+    // In this order: a replaced filler's thread has ended before its count goes.
+    std::jthread m_Thread;
+    std::unique_ptr<std::atomic<uintptr_t>> m_Reached;
 };
 
 }  // namespace ilumerio
