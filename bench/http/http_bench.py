@@ -7,7 +7,9 @@ from rig.nginx import Nginx
 SIZE = 10 << 20
 # Up to the most that the client holds in memory.
 DOWNLOAD_MEBIBYTES = (1, 4, 16, 32, 64)
-TURNS = 15
+# Even, so that each side of a pair goes first in as many rounds as the other. A round of every size takes under half a
+# second on a quiet machine; with fifteen, the ratios at 32 and 64 MiB spread about twice as far from run to run.
+TURNS = 32
 
 # Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the
 # call to the listener's report, and curl by itself, from the start of its transfer. Neither program's start-up
