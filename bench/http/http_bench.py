@@ -8,7 +8,8 @@ SIZE = 10 << 20
 # Up to the most that the client holds in memory.
 DOWNLOAD_MEBIBYTES = (1, 4, 16, 32, 64)
 # Even, so that each side of a pair goes first in as many rounds as the other. A round of every size takes under half a
-# second on a quiet machine; with fifteen, the ratios at 32 and 64 MiB spread about twice as far from run to run.
+# second on a quiet machine; with fifteen, the ratios at 32 and 64 MiB spread further from run to run (32 MiB 0.74-1.05x
+# in fourteen runs, against 0.76-0.90x with 32).
 TURNS = 32
 
 # Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the
