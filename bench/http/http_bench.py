@@ -7,7 +7,10 @@ from rig.nginx import Nginx
 SIZE = 10 << 20
 # Up to the most that the client holds in memory.
 DOWNLOAD_MEBIBYTES = (1, 4, 16, 32, 64)
-TURNS = 15
+# Even, so that each side of a pair goes first in as many rounds as the other. A round of every size takes under half a
+# second on a quiet machine; with fifteen, the ratios at 32 and 64 MiB spread further from run to run (32 MiB 0.74-1.05x
+# in fourteen runs, against 0.76-0.90x with 32).
+TURNS = 32
 
 # Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the
 # call to the listener's report, and curl by itself, from the start of its transfer. Neither program's start-up
@@ -33,21 +36,32 @@ with fresh_rig() as rig:
         return float(probe.expect(r"^id 200 \w+ (\S+)$")[1]) / 1000
 
     def curl(*words):
-        host.run("rm", "-f", answer)  # On the host: its memory disk is mounted for it alone.
-        return float(host.run("curl", "-sf", "-o", answer, "-w", "%{time_total}", "-H", "Expect:", *words).stdout) * 1000
+        took = float(host.run("curl", "-sf", "-o", answer, "-w", "%{time_total}", "-H", "Expect:", *words).stdout) * 1000
+        # Freed at once, as ours frees a body once it has reported it; on the host, whose memory disk it is.
+        host.run("rm", answer)
+        return took
 
-    def by_turns(*sides):
-        """The milliseconds of each side in each round, the rounds running every side once, so that a change in load
-        touches them all alike."""
-        return list(zip(*[[side() for side in sides] for _ in range(TURNS)]))
+    def by_turns(*pairs):
+        """The milliseconds of each side in each round, every pair of ours and its reference once a round, so that a
+        change in load touches them all alike. Which of a pair goes first changes from round to round: the second finds
+        ready the memory that the first has just freed, while memory left free for a while may first have to be
+        fetched back from the virtual machine's host, a few milliseconds for each 2 MiB."""
+        rounds = []
+        for turn in range(TURNS):
+            times = []
+            for pair in pairs:
+                first_ours = turn % 2 == 0
+                taken = [side() for side in (pair if first_ours else pair[::-1])]
+                times += taken if first_ours else taken[::-1]
+            rounds.append(times)
+        return list(zip(*rounds))
 
     def compare(name, goal, first, second):
-        report(f"{name}, against curl", *map(statistics.median, by_turns(first, second)), "ms", goal)
+        report(f"{name}, against curl", *map(statistics.median, by_turns((first, second))), "ms", goal)
 
     # Every size in each round, so that the time a MiB takes in the largest and in a small one are taken by turns too.
-    times = by_turns(*[side for mebibytes in DOWNLOAD_MEBIBYTES
-                       for side in (lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
-                                    lambda url=nginx.url(f"{mebibytes}m"): curl(url))])
+    times = by_turns(*[(lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
+                        lambda url=nginx.url(f"{mebibytes}m"): curl(url)) for mebibytes in DOWNLOAD_MEBIBYTES])
     downloads = {mebibytes: times[2 * i:2 * i + 2] for i, mebibytes in enumerate(DOWNLOAD_MEBIBYTES)}
     for mebibytes, sides in downloads.items():
         report(f"HTTP download of {mebibytes} MiB, against curl", *map(statistics.median, sides), "ms", "ratio <= 1.2")

@@ -79,6 +79,45 @@ TEST(ResponseParser, StopsBringingInABodysPagesOnceItFailsOrGoes) {
     }
 }
 
+// A kept body comes whole and in order at sizes on both sides of where its pages start to come in beside the reading,
+// up to the limit, with and without a declared length, read as a local link gives it: in pieces that end anywhere
+// within a page or a step.
+TEST(ResponseParser, KeepsEveryByteOfABodyAcrossItsGrowthSteps) {
+    constexpr size_t kMiB = 1 << 20;
+    constexpr size_t kPiece = 131072 - 4093;
+    const struct {
+        size_t size;
+        bool declared;
+    } cases[] = {
+        {3 * kMiB + 1, true},
+        {8 * kMiB, true},
+        {8 * kMiB + 4097, true},
+        {24 * kMiB + 5, true},
+        {ResponseParser::kMaxBodySize, true},
+        {5 * kMiB + 3, false},
+        {ResponseParser::kMaxBodySize, false},
+    };
+    std::string expected(ResponseParser::kMaxBodySize, '\0');
+    for (size_t at = 0; at < expected.size(); ++at)
+        expected[at] = static_cast<char>((at * 131) ^ (at >> 12));
+    for (const auto& [size, declared] : cases) {
+        const std::string head =
+            "HTTP/1.1 200 OK\r\n" + (declared ? "Content-Length: " + std::to_string(size) + "\r\n" : "") + "\r\n";
+        const std::string_view bytes = std::string_view(expected).substr(0, size);
+        std::string body;
+        {
+            ResponseParser parser;
+            parser.Feed(head + std::string(bytes.substr(0, 7)), body);
+            for (size_t at = 7; at < size; at += kPiece)
+                parser.Feed(bytes.substr(at, kPiece), body);
+            if (!declared) parser.Finish();
+            ASSERT_TRUE(parser.IsComplete()) << size << " " << declared;
+        }
+        ASSERT_EQ(body.size(), size) << declared;
+        EXPECT_TRUE(body == bytes) << size << " " << declared;
+    }
+}
+
 // A body kept in memory has room for its declared length, up to the most that is kept; one that goes on to a file
 // has none beyond what arrives.
 TEST(ResponseParser, MakesRoomForADeclaredBodyOnlyWhenItIsKept) {
