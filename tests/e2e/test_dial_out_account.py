@@ -92,7 +92,13 @@ def test_the_client_registers_again_by_itself_after_the_provider_restarts(provid
     alice.main.see_no(UNREACHABLE)
     alice.main.screenshot().save(alice.host.folder / "registered.png")
     assert len(registrations.requests()) > asked and registrations.accepted()[-1]["sip.CSeq.method"] == "REGISTER"
-    assert len({row["sip.Call-ID"] for row in registrations.requests()}) == 1
+
+    # Quitting ends the new binding too, while the provider is there to answer.
+    alice.stop()
+    wait_until(lambda: not bound(provider), "the binding to end")
+    last = registrations.requests()[-1]
+    assert last["sip.Expires"] == "0" and registrations.accepted()[-1]["sip.CSeq.seq"] == last["sip.CSeq.seq"]
+    assert {row["sip.Call-ID"] for row in registrations.requests()} == {last["sip.Call-ID"]}
 
 
 def bound(provider):
