@@ -1,6 +1,6 @@
 """The dial-out account at Debian's stock kamailio, plain and with Digest on SQLite: its registration is refreshed,
-kept while the provider's database is busy, regained by itself after the provider restarts, and ended at sign-out;
-its key presses go out as RFC 4733 events.
+kept while the provider's database is busy, regained by itself after the provider restarts, and ended at sign-out and
+on quitting; its key presses go out as RFC 4733 events.
 
 What the provider holds and what the wire carries decide.
 """
