@@ -7,11 +7,13 @@ set(ILUMERIO_ISOLATE ${PROJECT_SOURCE_DIR}/tests/rig/isolate)
 
 # Registers the tests under the current folder, with the folder's name as their label:
 #  - every *Test.cpp goes into one program, <label>-tests, with the extra SOURCES;
-#  - every test_*.py is one test, run by pytest with the rig.
+#  - every test_*.py is one test, run by pytest with the rig;
+#  - a test_*.py named in EACH_TEST is one test for each of its test functions, "<label>/<script>::<function>", so
+#    that tests which wait out a protocol's timers run side by side, each with a rig of its own.
 # With NETWORK each C++ test runs in a network namespace of its own, as the Python ones always do.
-#   ilumerio_tests([NETWORK] [SOURCES file...] [USES library...] [PACKAGES package...])
+#   ilumerio_tests([NETWORK] [SOURCES file...] [USES library...] [PACKAGES package...] [EACH_TEST script...])
 function(ilumerio_tests)
-    cmake_parse_arguments(ARG "NETWORK" "" "SOURCES;USES;PACKAGES" ${ARGN})
+    cmake_parse_arguments(ARG "NETWORK" "" "SOURCES;USES;PACKAGES;EACH_TEST" ${ARGN})
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME label)
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *Test.cpp)
@@ -28,10 +30,33 @@ function(ilumerio_tests)
     endif()
 
     file(GLOB_RECURSE scripts CONFIGURE_DEPENDS test_*.py)
+    foreach(each IN LISTS ARG_EACH_TEST)
+        if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${each} IN_LIST scripts)
+            message(FATAL_ERROR "EACH_TEST names ${each}, which is not a test script of ${CMAKE_CURRENT_SOURCE_DIR}")
+        endif()
+    endforeach()
     foreach(script IN LISTS scripts)
         cmake_path(GET script STEM name)
-        add_test(NAME ${label}/${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/pytest ${script})
-        set_tests_properties(${label}/${name} PROPERTIES LABELS ${label} TIMEOUT 900 PROCESSORS 2
-                                                         ENVIRONMENT ILUMERIO_BUILD=${PROJECT_BINARY_DIR})
+        cmake_path(RELATIVE_PATH script BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+        if(NOT relative IN_LIST ARG_EACH_TEST)
+            _ilumerio_pytest(${label}/${name} ${script} ${label})
+            continue()
+        endif()
+        # A function added to the script registers itself at the next build.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+        file(STRINGS ${script} definitions REGEX "^def test_[A-Za-z0-9_]+\\(")
+        if(NOT definitions)
+            message(FATAL_ERROR "${script} defines no test function")
+        endif()
+        foreach(definition IN LISTS definitions)
+            string(REGEX MATCH "test_[A-Za-z0-9_]+" function "${definition}")
+            _ilumerio_pytest(${label}/${name}::${function} ${script}::${function} ${label})
+        endforeach()
     endforeach()
+endfunction()
+
+function(_ilumerio_pytest test what label)
+    add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/tests/pytest ${what})
+    set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 900 PROCESSORS 2
+                                            ENVIRONMENT ILUMERIO_BUILD=${PROJECT_BINARY_DIR})
 endfunction()

@@ -1,6 +1,6 @@
 """The dial-out account at Debian's stock kamailio, plain and with Digest on SQLite: its registration is refreshed,
-kept while the provider's database is busy, regained by itself after the provider restarts, and ended at sign-out;
-its key presses go out as RFC 4733 events.
+kept while the provider's database is busy, regained by itself after the provider restarts, and ended at sign-out and
+on quitting; its key presses go out as RFC 4733 events.
 
 What the provider holds and what the wire carries decide.
 """
@@ -14,9 +14,12 @@ import pytest
 
 from rig import wait_until
 from rig.capture import Capture
+from rig.desktop import Desktop
 from rig.kamailio import rows_of
+from rig.service import Service
 from rig.sipp import EVENTS, SDP, SDP_WITH_EVENTS, Sipp, receive, reply
-from test_dial_out import OURS, RTP_PORT, THEIRS, alice, far_end, provider  # noqa: F401 (fixtures)
+from rig.web import WebUser
+from test_dial_out import OURS, PASSWORDS, RTP_PORT, THEIRS, alice, far_end, provider  # noqa: F401 (fixtures)
 
 EXPIRY = 60  # The shortest that the stock registrar grants.
 REFRESH = (EXPIRY - 1) * 0.9
@@ -45,19 +48,15 @@ class Registrations:
 
 
 @pytest.fixture
-def short_lived(rig, provider, alice):
-    """The client of `alice`, signed in again with a registration of EXPIRY seconds, and the wire that it began on."""
-    alice.go("Menu", "Preferences")
-    window = alice.window("PREFS")
-    window.click("Dial-out")
-    window.fill("Registration lasts (seconds)", str(EXPIRY))
-    window.click("Save")
-    window.wait_closed()
-    alice.stop()
-    wait_until(lambda: not bound(provider), "the first session's binding to end")
-
+def short_lived(rig, provider):
+    """A signed-in client whose dial-out account asked for a registration of EXPIRY seconds in the session that it
+    began, and the provider's wire from before that session."""
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    alice = Desktop(rig.host("alice"), service).start_signed_in()
+    # Without an account the client sends no REGISTER: all that the wire holds is of the session with one.
     registrations = Registrations(provider, alice.host.address)
-    alice.start_signed_in()
+    alice.register_dial_out(provider, OURS, PASSWORDS[OURS], lasts=EXPIRY)
     wait_until(lambda: registrations.accepted(), "the registration")
     return alice, registrations
 
@@ -93,7 +92,13 @@ def test_the_client_registers_again_by_itself_after_the_provider_restarts(provid
     alice.main.see_no(UNREACHABLE)
     alice.main.screenshot().save(alice.host.folder / "registered.png")
     assert len(registrations.requests()) > asked and registrations.accepted()[-1]["sip.CSeq.method"] == "REGISTER"
-    assert len({row["sip.Call-ID"] for row in registrations.requests()}) == 1
+
+    # Quitting ends the new binding too, while the provider is there to answer.
+    alice.stop()
+    wait_until(lambda: not bound(provider), "the binding to end")
+    last = registrations.requests()[-1]
+    assert last["sip.Expires"] == "0" and registrations.accepted()[-1]["sip.CSeq.seq"] == last["sip.CSeq.seq"]
+    assert {row["sip.Call-ID"] for row in registrations.requests()} == {last["sip.Call-ID"]}
 
 
 def bound(provider):

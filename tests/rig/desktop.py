@@ -216,14 +216,16 @@ class Desktop:
         for control in controls:
             self.main.click(control)
 
-    def register_dial_out(self, provider, user, password):
-        """Enters the dial-out account `user` at `provider` in the preferences and signs in again, until the provider
-        has registered it."""
+    def register_dial_out(self, provider, user, password, lasts=None):
+        """Enters the dial-out account `user` at `provider` in the preferences, asking for a registration of `lasts`
+        seconds when given, and signs in again, until the provider has registered it."""
         self.go("Menu", "Preferences")
         window = self.window("PREFS")
         window.click("Dial-out")
-        for field, text in [("User name", user), ("Password", password), ("Domain", provider.domain),
-                            ("Proxy", provider.address)]:
+        fields = [("User name", user), ("Password", password), ("Domain", provider.domain), ("Proxy", provider.address)]
+        if lasts is not None:
+            fields.append(("Registration lasts (seconds)", str(lasts)))
+        for field, text in fields:
             window.fill(field, text)
         window.click("Save")
         window.wait_closed()
