@@ -24,7 +24,7 @@ struct SBC::Record : SbcPeer {
     const Blowfish& Cipher() {
         if (!m_Cipher && m_Scheduled.schedules) m_Cipher = m_Scheduled.schedules->Take(m_Scheduled.index);
         m_Scheduled = {};
-        if (!m_Cipher) m_Cipher = std::make_shared<const Blowfish>(SbcCipher(key));
+        if (!m_Cipher) m_Cipher = std::make_unique<Blowfish>(SbcCipher(key));
         return *m_Cipher;
     }
 
@@ -34,7 +34,7 @@ private:
         size_t index = 0;
     };
 
-    std::shared_ptr<const Blowfish> m_Cipher;
+    std::unique_ptr<Blowfish> m_Cipher;
     Scheduled m_Scheduled;
 };
 

@@ -166,7 +166,7 @@ TEST(Blowfish, SchedulesMakeEachKeyAsAlone) {
             keys.push_back("key " + std::to_string(keys.size()));
         Blowfish::Schedules schedules(keys, 7);
         for (size_t i = 0; i < keys.size(); ++i) {
-            const std::shared_ptr<const Blowfish> cipher = schedules.Take(i);
+            const std::unique_ptr<Blowfish> cipher = schedules.Take(i);
             ASSERT_TRUE(cipher) << keys[i];
             const Blowfish alone(keys[i], 7);
             Bytes made = Counting(40, 1), expected = made;
@@ -183,14 +183,14 @@ TEST(Blowfish, SchedulesAreTakenInAnyOrderByAnyThreadOnce) {
     std::vector<std::string> keys;
     for (size_t i = 0; i < 300; ++i)
         keys.push_back("key " + std::to_string(i));
-    const auto matches = [&](const std::shared_ptr<const Blowfish>& cipher, size_t i) {
+    const auto matches = [&](const std::unique_ptr<Blowfish>& cipher, size_t i) {
         return cipher && cipher->EncryptBlock(i) == Blowfish(keys[i]).EncryptBlock(i);
     };
-    std::vector<std::shared_ptr<const Blowfish>> ciphers(keys.size());
     {
         Blowfish::Schedules schedules(keys);
         ASSERT_EQ(schedules.size(), keys.size());
         // From the end while another thread takes from the start: each waits for or does the few of its key.
+        std::vector<std::unique_ptr<Blowfish>> ciphers(keys.size());
         std::thread forwards([&] {
             for (size_t i = 0; i < keys.size(); i += 2)
                 ciphers[i] = schedules.Take(i);
@@ -198,15 +198,11 @@ TEST(Blowfish, SchedulesAreTakenInAnyOrderByAnyThreadOnce) {
         for (size_t i = keys.size() - 1; i < keys.size(); i -= 2)
             ciphers[i] = schedules.Take(i);
         forwards.join();
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_TRUE(matches(ciphers[i], i)) << i;
         EXPECT_EQ(schedules.Take(5), nullptr);
         EXPECT_EQ(schedules.Take(keys.size()), nullptr);
     }
-    // The ciphers outlive what made them, and each of them the others.
-    for (size_t i = 0; i < keys.size(); ++i)
-        ASSERT_TRUE(matches(ciphers[i], i)) << i;
-    ciphers.erase(ciphers.begin() + 1, ciphers.begin() + 100);
-    for (size_t i = 0; i < ciphers.size(); ++i)
-        ASSERT_TRUE(matches(ciphers[i], i == 0 ? 0 : i + 99)) << i;
     {
         // Left before most are taken, it stops its threads without finishing the rest.
         Blowfish::Schedules schedules(keys);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -74,28 +73,8 @@ void Blowfish::SetScheduled(size_t word, uint64_t block) {
     words[1] = static_cast<uint32_t>(block);
 }
 
-/// Room for every key's cipher, taken in one allocation on the constructing thread and written by the threads that
-/// schedule them. Allocated one at a time on the scheduling threads, new to the process, each cipher cost that
-/// thread's memory arena a call to the kernel to widen it.
-class Blowfish::Schedules::Storage {
-public:
-    static_assert(std::is_trivially_destructible_v<Blowfish>, "the storage destroys none of the ciphers in it");
-
-    explicit Storage(size_t count) : m_Bytes(std::make_unique_for_overwrite<std::byte[]>(count * sizeof(Blowfish))) {}
-
-    /// The room of cipher `index`, constructed or not.
-    void* Room(size_t index) const { return m_Bytes.get() + index * sizeof(Blowfish); }
-    /// Cipher `index`, once it has been constructed in its room.
-    Blowfish* At(size_t index) const { return std::launder(static_cast<Blowfish*>(Room(index))); }
-
-private:
-    const std::unique_ptr<std::byte[]> m_Bytes;
-};
-
 Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initialChain)
-    : m_Keys(keys.begin(), keys.end()),
-      m_InitialChain(initialChain),
-      m_Storage(std::make_shared<Storage>(keys.size())) {
+    : m_Keys(keys.begin(), keys.end()), m_InitialChain(initialChain), m_Ciphers(keys.size()) {
     if (std::ranges::any_of(keys, &std::string::empty)) throw std::invalid_argument("Blowfish key size");
     const size_t groups = (keys.size() + kKeysATurn - 1) / kKeysATurn;
     m_Ready = std::make_unique<std::atomic<bool>[]>(groups);
@@ -126,35 +105,34 @@ Blowfish::Schedules::~Schedules() {
 
 bool Blowfish::Schedules::ScheduleNext() {
     const size_t first = m_Next.fetch_add(kKeysATurn, std::memory_order_relaxed);
-    if (first >= m_Keys.size()) return false;
+    if (first >= m_Ciphers.size()) return false;
     // Each is made by the thread that schedules it: its 4 KB are written once, there.
-    const size_t count = std::min(kKeysATurn, m_Keys.size() - first);
-    std::array<Blowfish*, kKeysATurn> few;
-    for (size_t i = 0; i < count; ++i)
-        few[i] = ::new (m_Storage->Room(first + i)) Blowfish(m_Keys[first + i], m_InitialChain, Unscheduled());
-    Schedule(std::span(few).first(count));
+    const std::span few = std::span(m_Ciphers).subspan(first, std::min(kKeysATurn, m_Ciphers.size() - first));
+    for (size_t i = 0; i < few.size(); ++i)
+        few[i].reset(new Blowfish(m_Keys[first + i], m_InitialChain, Unscheduled()));
+    Schedule(few);
     std::atomic<bool>& ready = m_Ready[first / kKeysATurn];
     ready.store(true, std::memory_order_release);
     ready.notify_all();
     return true;
 }
 
-std::shared_ptr<const Blowfish> Blowfish::Schedules::Take(size_t index) {
-    if (index >= m_Keys.size() || m_Given[index].exchange(true, std::memory_order_relaxed)) return nullptr;
+std::unique_ptr<Blowfish> Blowfish::Schedules::Take(size_t index) {
+    if (index >= m_Ciphers.size() || m_Given[index].exchange(true, std::memory_order_relaxed)) return nullptr;
     const std::atomic<bool>& ready = m_Ready[index / kKeysATurn];
     // Another thread has its few in hand; meanwhile this one does the next, and waits only when none are left.
     while (!ready.load(std::memory_order_acquire)) {
         if (!ScheduleNext()) ready.wait(false, std::memory_order_acquire);
     }
-    return {m_Storage, m_Storage->At(index)};
+    return std::move(m_Ciphers[index]);
 }
 
-void Blowfish::Schedule(std::span<Blowfish* const> ciphers) {
+void Blowfish::Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers) {
     size_t next = 0;
     for (; next + kLanes <= ciphers.size(); next += kLanes) {
         std::array<Blowfish*, kLanes> lanes;
         for (size_t i = 0; i < kLanes; ++i)
-            lanes[i] = ciphers[next + i];
+            lanes[i] = ciphers[next + i].get();
         std::array<uint64_t, kLanes> blocks{};
         for (size_t word = 0; word < kScheduledWords; word += 2) {
             blocks = EncryptEachOwn(lanes, blocks);
@@ -164,7 +142,7 @@ void Blowfish::Schedule(std::span<Blowfish* const> ciphers) {
     }
     for (; next < ciphers.size(); ++next)
         ciphers[next]->Schedule();
-    for (Blowfish* const cipher : ciphers)
+    for (const std::unique_ptr<Blowfish>& cipher : ciphers)
         std::reverse_copy(cipher->m_Tables.p.begin(), cipher->m_Tables.p.end(), cipher->m_ReversedP.begin());
 }
 

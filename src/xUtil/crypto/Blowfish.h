@@ -65,7 +65,7 @@ private:
     Blowfish(std::string_view key, uint64_t initialChain, Unscheduled);
     void SetScheduled(size_t word, uint64_t block);
     /// Completes each one's key schedule, as the public constructor does.
-    static void Schedule(std::span<Blowfish* const> ciphers);
+    static void Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers);
     /// Enciphers the tables into place; the reversed P-array is left to the caller.
     void Schedule();
 
@@ -106,22 +106,19 @@ public:
     Schedules(const Schedules&) = delete;
     Schedules& operator=(const Schedules&) = delete;
 
-    size_t size() const { return m_Keys.size(); }
+    size_t size() const { return m_Ciphers.size(); }
 
     /// The cipher of `keys[index]`, as the constructor of `Blowfish` makes it. Each is given once; null after that.
-    /// Threads may take different ones at the same time. The ciphers share one block of memory, which lives on after
-    /// this object for as long as any of them does.
-    std::shared_ptr<const Blowfish> Take(size_t index);
+    /// Threads may take different ones at the same time.
+    std::unique_ptr<Blowfish> Take(size_t index);
 
 private:
-    class Storage;
-
     /// Schedules the next few not yet taken; false when none were left.
     bool ScheduleNext();
 
     const std::vector<std::string> m_Keys;
     const uint64_t m_InitialChain;
-    const std::shared_ptr<Storage> m_Storage;
+    std::vector<std::unique_ptr<Blowfish>> m_Ciphers;
     /// One for each few, true once they are scheduled.
     std::unique_ptr<std::atomic<bool>[]> m_Ready;
     std::unique_ptr<std::atomic<bool>[]> m_Given;
