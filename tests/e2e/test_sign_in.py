@@ -2,7 +2,6 @@
 
 import socket
 import time
-from pathlib import Path
 
 import pytest
 
@@ -64,18 +63,6 @@ def test_the_home_screen_is_shown_whole_so_that_a_click_at_once_reaches_its_cont
     alice.main.click("Preferences")
     alice.window("PREFS")
     assert alice.main.find("Menu")["box"] == menu["box"]
-
-
-def test_signed_in_the_window_and_the_display_reader_have_their_turn_before_qt_s_workers(rig, service):
-    """On a busy machine every thread of ours that can run takes from the share that the window would have."""
-    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
-    niceness = {}
-    for task in Path(f"/proc/{alice.process.pid}/task").iterdir():
-        name = (task / "comm").read_text().strip()
-        niceness.setdefault(name, set()).add(int((task / "stat").read_text().rpartition(")")[2].split()[16]))
-    assert niceness["QNetworkAccessM"] == niceness["QQmlThread"] == {10}, niceness
-    assert 0 in niceness["ilumerio-driver"] and niceness["QXcbEventQueue"] == {0}, niceness
-    assert int(Path(f"/proc/{alice.process.pid}/stat").read_text().rpartition(")")[2].split()[16]) == 0
 
 
 @pytest.mark.parametrize("page", ["DialPage", "InboxPage", "ExplorePage"])

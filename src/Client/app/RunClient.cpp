@@ -14,7 +14,6 @@
 #include "Client/app/TrayIcon.h"
 #include "Client/screens/QmlFrontend.h"
 #include "Client/web/WebAccess.h"
-#include "Client/web/WorkerThreads.h"
 #include "Client/windows/Look.h"
 #include "platform/system/Folders.h"
 
@@ -82,7 +81,6 @@ int RunFirstInstance(SingleInstance& instance, const Login& login, const ClientV
         app.GetWindowManager().HideWindow("MAIN");
         return Fail("The main screen cannot be loaded. Install iLumerio again.\n\n" + failure, frontend.get());
     }
-    LowerQtWorkerThreads();
     return RunEventLoop(app, instance);
 }
 

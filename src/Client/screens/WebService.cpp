@@ -3,11 +3,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlEngine>
-#include <utility>
 
 #include "Client/screens/ScriptValues.h"
 #include "Client/web/WebAccess.h"
-#include "Client/web/WorkerThreads.h"
 
 namespace ilumerio {
 namespace {
@@ -94,9 +92,6 @@ void WebService::forgetConnections() {
 }
 
 void WebService::Answered(QNetworkReply* reply) {
-    // The manager's thread starts with its first request and takes its name a moment later, on its own: by its first
-    // answer it has. The sign-in's other handshakes then leave the window its turn first.
-    if (!std::exchange(m_WorkersLowered, true)) LowerQtWorkerThreads();
     reply->deleteLater();
     const auto found = m_Calls.find(reply);
     if (found == m_Calls.end()) return;

@@ -68,7 +68,6 @@ private:
     QQmlEngine& m_Engine;
     const WebAccess& m_Web;
     QNetworkAccessManager* m_Network = nullptr;           ///< A child, made at the first call.
-    bool m_WorkersLowered = false;                        ///< Once the manager's thread is at the background priority.
     std::map<const QNetworkReply*, PendingCall> m_Calls;  ///< Until the manager tells of their answers.
     std::vector<Post> m_Waiting;                          ///< For the trusted roots and the proxies.
     QString m_Url;

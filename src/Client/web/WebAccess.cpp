@@ -21,7 +21,6 @@
 
 #include "Client/web/WebNotice.h"
 #include "platform/system/Folders.h"
-#include "platform/system/ThisThread.h"
 
 namespace ilumerio {
 namespace {
@@ -110,8 +109,6 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
             if (!std::exchange(looking, true)) {
                 ++g_LookingUp;
                 std::thread([self = shared_from_this()]() mutable {
-                    SetThisThreadName("Proxy lookup");
-                    SetThisThreadPriority(ThreadPriority::Background);
                     self->LookUp();
                     self.reset();  // Before the count: once it is zero, nothing of ours is left on this thread.
                     --g_LookingUp;
@@ -187,8 +184,6 @@ void WebAccess::State::LookUp() {
 
 WebAccess::WebAccess(const std::string& trustedCertificate) : m_State(std::make_shared<State>()) {
     m_State->reader = std::async(std::launch::async, [state = m_State.get(), trustedCertificate] {
-        SetThisThreadName("Trusted roots");
-        SetThisThreadPriority(ThreadPriority::Background);
         QSslConfiguration tls = Trusting(trustedCertificate);
         const std::scoped_lock hold(state->lock);
         state->tls = std::move(tls);

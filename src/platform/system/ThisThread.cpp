@@ -1,6 +1,5 @@
 #include "platform/system/ThisThread.h"
 
-#include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -8,19 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <string>
-
-#include "platform/system/Files.h"
 
 namespace ilumerio {
 namespace {
 
 constexpr int kTimeCriticalNiceness = -15;
 constexpr int kHighestNiceness = -5;
-constexpr int kBackgroundNiceness = 10;
 
 /// A time-critical thread runs ahead of every ordinary thread of the machine, yet behind a sound server's own
 /// real-time threads (5 by default), since it waits for what they render and capture.
@@ -70,7 +63,6 @@ void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing) {
     if (priority == ThreadPriority::TimeCritical && BecomeRealtime(passing)) return;
     BecomeOrdinary(priority == ThreadPriority::TimeCritical ? kTimeCriticalNiceness
                    : priority == ThreadPriority::Highest    ? kHighestNiceness
-                   : priority == ThreadPriority::Background ? kBackgroundNiceness
                                                             : 0);
 }
 
@@ -98,24 +90,6 @@ bool SetThreadTimeCriticalOutOfRealtime(int threadId) {
     if (!ThreadProcessorSeconds(threadId) || !LeaveRealtime(threadId)) return false;
     setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), kTimeCriticalNiceness);
     return true;
-}
-
-void SetBackgroundPriority(std::initializer_list<std::string_view> names) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> threads(opendir("/proc/self/task"), closedir);
-    if (!threads) return;
-    while (const dirent* entry = readdir(threads.get())) {
-        const auto threadId = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (threadId <= 0) continue;
-        // A thread that has ended since the list was read fails each step below, and one that the kernel has given
-        // its number since is new, and named as the library names it.
-        const std::string name = ReadFile("/proc/self/task/" + std::to_string(threadId) + "/comm").value_or("");
-        if (std::none_of(names.begin(), names.end(), [&](std::string_view wanted) { return name.starts_with(wanted); }))
-            continue;
-        errno = 0;
-        const int niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId));
-        if (errno != 0 || niceness != 0 || (sched_getscheduler(threadId) & ~kResetOnFork) != SCHED_OTHER) continue;
-        setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), kBackgroundNiceness);
-    }
 }
 
 void SetThisThreadName(std::string_view name) {

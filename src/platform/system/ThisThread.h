@@ -1,16 +1,11 @@
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 
 namespace ilumerio {
 
-/// `Background` is for work that nobody waits for in the moment it runs, such as a connection's handshakes while the
-/// window builds a screen: within the share of the processors that the machine leaves a process, the threads at a
-/// higher priority get their turn first. Any user may take it, and without privilege a thread cannot come back from
-/// it, nor can the threads it starts.
-enum class ThreadPriority { Background, Normal, Highest, TimeCritical };
+enum class ThreadPriority { Normal, Highest, TimeCritical };
 
 /// Whether the threads that this thread starts from then on take its priority. A time-critical thread's threads start
 /// ordinary, unless they are the ones that a library starts to serve what the thread opens.
@@ -35,12 +30,6 @@ std::optional<double> ThreadProcessorSeconds(int threadId);
 
 /// The same for the calling thread, which the kernel finds without looking up an id.
 double ThisThreadProcessorSeconds();
-
-/// The background priority for each thread of this process whose name begins with one of `names` and that runs at the
-/// ordinary priority: a library's workers, which start at the priority of the thread that asks for them, and which
-/// the library does not let us reach. It reads the process's list of threads, so it is for the moments when a library
-/// may have started one, not for every turn.
-void SetBackgroundPriority(std::initializer_list<std::string_view> names);
 
 /// The name that debuggers and `top` show, cut to 15 bytes.
 void SetThisThreadName(std::string_view name);

@@ -12,8 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <latch>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -231,48 +229,6 @@ std::pair<Scheduling, Scheduling> AsAnOrdinaryUser() {
     waitpid(child, &status, 0);
     EXPECT_EQ(status, 0);
     return {seen[0], seen[1]};
-}
-
-TEST(ThisThread, LibraryWorkersTakeTheBackgroundPriorityByNameUnlessTheySetTheirOwn) {
-    const bool realtime = MayRunRealtime();
-    const int highest = MayLowerNicenessTo(-5) ? -5 : 10;
-    const int critical = realtime ? 0 : MayLowerNicenessTo(-15) ? -15 : 10;
-    const struct {
-        const char* name;
-        ThreadPriority own;
-        int niceness;  // After the call.
-        bool realtime;
-    } cases[] = {
-        {"Loader", ThreadPriority::Normal, 10, false},
-        {"Loader thread 2", ThreadPriority::Normal, 10, false},  // The name begins with one asked for.
-        {"Reader", ThreadPriority::Normal, 0, false},
-        {"Lo", ThreadPriority::Normal, 0, false},  // A name cut shorter than the one asked for.
-        {"Loader high", ThreadPriority::Highest, highest, false},
-        {"Loader sound", ThreadPriority::TimeCritical, critical, realtime},
-    };
-    constexpr int kCases = std::size(cases);
-    std::latch ready(kCases), done(1);
-    std::vector<Scheduling> seen(kCases);
-    std::vector<std::thread> threads;
-    for (int index = 0; index < kCases; ++index) {
-        threads.emplace_back([&, index] {
-            SetThisThreadName(cases[index].name);
-            SetThisThreadPriority(cases[index].own);
-            ready.count_down();
-            done.wait();
-            seen[index] = ThisThreadsScheduling();
-        });
-    }
-    ready.wait();
-    SetBackgroundPriority({"Loader", "Writer"});
-    done.count_down();
-    for (std::thread& thread : threads)
-        thread.join();
-    for (int index = 0; index < kCases; ++index) {
-        EXPECT_EQ(seen[index].niceness, cases[index].niceness) << cases[index].name;
-        EXPECT_EQ(IsRealtime(seen[index]), cases[index].realtime) << cases[index].name;
-    }
-    EXPECT_EQ(ThisThreadsScheduling().niceness, 0);
 }
 
 TEST(ThisThread, WithoutThePrivilegeATimeCriticalThreadStaysOrdinary) {

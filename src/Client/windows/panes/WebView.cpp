@@ -6,7 +6,6 @@
 #include <QNetworkRequest>
 
 #include "Client/web/WebAccess.h"
-#include "Client/web/WorkerThreads.h"
 
 namespace ilumerio {
 namespace {
@@ -43,7 +42,6 @@ void WebView::Navigate(const std::string& url) {
     m_Pictures.clear();
     clear();
     Fetch(QUrl(QString::fromStdString(url)), [this](const QUrl& finalUrl, const QByteArray& body) {
-        LowerQtWorkerThreads();  // The page's manager has its thread by now; its pictures come at the background one.
         m_Page = finalUrl;
         setHtml(QString::fromUtf8(body));
     });
