@@ -1,9 +1,12 @@
 """The delay from one client's microphone to another's speaker, against a bare PortAudio loop on the same server.
 
-The loop opens the same two devices in the same way as the engine's sound device does, and plays the mouth on the
-ear. Beyond what the loop has, the call path holds each frame once more, in the receiving engine from its arrival
-to that engine's next period: so the goal is at most one frame (20 ms) more. A measurement that does not find the
-mouth in the ear fails the benchmark.
+The loop opens the streams that the two engines' call opens, on the same devices and in the same way as the engine's
+sound device does, and plays the mouth on the ear as the call does: the mouth's own capture stream hands each period to
+the ear's duplex stream, which plays it in its next period, waiting for it up to half a period as the mixing cycle
+does. Where the sound server places those streams as they start sets its delay, which differs by a whole period from
+start to start; so the loop is started `REFERENCE_STARTS` times and its shortest delay, the least that the streams
+allow, is the reference. The call adds coding, the network and the jitter buffer, and the goal leaves it one frame
+(20 ms) beyond that floor. A measurement that does not find the mouth in the ear fails the benchmark.
 """
 
 import os
@@ -17,6 +20,9 @@ from rig.sound import SoundServer, speech
 MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
 ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
+REFERENCE_STARTS = int(os.environ.get("REFERENCE_STARTS", 3))
+# The loop's streams as the two engines hold them: the mouth's end, then the ear's (see bare-sound-loop).
+AS_CALL = ("--as-call", "mouth", "speaker", "microphone", "ear")
 STALLS = int(os.environ.get("SENDER_STALLS", 0))  # Rounds, spread over the call, of three 40 ms stops of the sender.
 # Rounds, beside the sender's, of stops of the ear's engine, which deepen its speaker's queue on the sound server.
 EAR_STALLS = int(os.environ.get("EAR_STALLS", 0))
@@ -78,10 +84,14 @@ with fresh_rig() as rig:
     host = rig.host("desk")
     server = SoundServer(host)
     add_meter(server)
-    loop = host.start(program("bare-sound-loop"), "mouth", "ear")
-    loop.expect("playing")
-    bare = delay_ms(server, SPOKEN)
-    answer_ms(loop, "", "stopped")
+    starts = []
+    for _ in range(REFERENCE_STARTS):
+        loop = host.start(program("bare-sound-loop"), *AS_CALL)
+        loop.expect("playing")
+        starts.append(delay_ms(server, SPOKEN))
+        answer_ms(loop, "", "stopped")
+    print("bare loop's starts:", *starts, "ms", flush=True)
+    bare = min(starts)
     bare_stop = bare_stop_ms(server)
 
     peers = [host.start(program("audio-peer"), host.address, "0123456789abcdef", *devices)
