@@ -84,13 +84,18 @@ with fresh_rig() as rig:
     host = rig.host("desk")
     server = SoundServer(host)
     add_meter(server)
-    starts = []
-    for _ in range(REFERENCE_STARTS):
+    # A start whose ear did not hear the mouth gives no figure of the floor; it is told, and another start is made.
+    starts, unheard = [], []
+    while len(starts) < REFERENCE_STARTS:
         loop = host.start(program("bare-sound-loop"), *AS_CALL)
         loop.expect("playing")
-        starts.append(delay_ms(server, SPOKEN))
+        try:
+            starts.append(delay_ms(server, SPOKEN))
+        except AssertionError as failure:
+            unheard.append(str(failure))
+            assert len(unheard) < REFERENCE_STARTS, f"the bare loop's ear did not hear its mouth: {unheard}"
         answer_ms(loop, "", "stopped")
-    print("bare loop's starts:", *starts, "ms", flush=True)
+    print("bare loop's starts:", *starts, "ms;", len(unheard), "not heard", flush=True)
     bare = min(starts)
     bare_stop = bare_stop_ms(server)
 
