@@ -6,7 +6,7 @@ the ear's duplex stream, which plays it in its next period, waiting for it up to
 does. Where the sound server places those streams as they start sets its delay, which differs by a whole period from
 start to start; so the loop is started `REFERENCE_STARTS` times and its shortest delay, the least that the streams
 allow, is the reference. The call adds coding, the network and the jitter buffer, and the goal leaves it one frame
-(20 ms) beyond that floor. A measurement that does not find the mouth in the ear fails the benchmark.
+(20 ms) beyond that floor. A measurement of the call that does not find the mouth in the ear fails the benchmark.
 """
 
 import os
