@@ -10,6 +10,10 @@
 // duplex stream of MICROPHONE and SINK, the duplex streams started first. Each capture stream hands its periods to the
 // other end's duplex stream, whose every period plays the newest period handed over, waiting for it up to half a
 // period if none has come, as the mixing cycle does; a period missed is never played late. So SOURCE plays on SINK.
+// The streams' threads run time-critical, as the sound device's do: it opens and starts its streams from a thread that
+// passes its real-time policy on to the threads that PortAudio and the server's client library start. With ordinary
+// threads, beside busy processors PortAudio now and then ends a duplex stream as it starts, before its first period,
+// and the sink hears nothing.
 
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "platform/system/Futex.h"
+#include "platform/system/ThisThread.h"
 
 namespace {
 
@@ -122,6 +127,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<PaStream*> streams;  // In the order in which a call ends them.
+    if (asCall) {
+        ilumerio::SetThisThreadPriority(ilumerio::ThreadPriority::TimeCritical, ilumerio::ToNewThreads::PassedOn);
+    }
     bool started = Pa_Initialize() == paNoError;
     End mouth, ear;
     if (asCall) {
