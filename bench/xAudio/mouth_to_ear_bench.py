@@ -118,12 +118,14 @@ with fresh_rig() as rig:
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
            "ours <= reference + 5 ms and ours >= reference - 5 ms")
     # The engine's streams end alone on the sound server, as the bare loop's did.
-    ours_stops, bare_stops = [], [bare_stop]
+    # Each call opened anew carries speech, as the first did; its delay is told beside the bare loop's starts.
+    ours_stops, bare_stops, call_starts = [], [bare_stop], [start]
     for turn in range(ENDINGS):
         if turn:
             bare_stops.append(bare_stop_ms(server))
             open_call(peers, host.address)
-            delay_ms(server, SPOKEN)  # A call that carried speech, as the first did.
+            call_starts.append(delay_ms(server, SPOKEN))
         streams_gone_ms(server, peers[1], "close call", "done -1", CALL_STREAMS)
         ours_stops.append(streams_gone_ms(server, peers[0], "close call", "done -1", CALL_STREAMS))
+    print("call's starts:", *call_starts, "ms", flush=True)
     report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")
