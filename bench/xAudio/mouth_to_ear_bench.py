@@ -11,6 +11,7 @@ allow, is the reference. The call adds coding, the network and the jitter buffer
 
 import os
 import signal
+import sys
 import time
 
 from compare import add_meter, delay_ms, fresh_rig, report
@@ -95,7 +96,7 @@ with fresh_rig() as rig:
             unheard.append(str(failure))
             assert len(unheard) < REFERENCE_STARTS, f"the bare loop's ear did not hear its mouth: {unheard}"
         answer_ms(loop, "", "stopped")
-    print("bare loop's starts:", *starts, "ms;", len(unheard), "not heard", flush=True)
+    print("bare loop's starts:", *starts, "ms;", len(unheard), "not heard", file=sys.stderr, flush=True)
     bare = min(starts)
     bare_stop = bare_stop_ms(server)
 
@@ -127,5 +128,5 @@ with fresh_rig() as rig:
             call_starts.append(delay_ms(server, SPOKEN))
         streams_gone_ms(server, peers[1], "close call", "done -1", CALL_STREAMS)
         ours_stops.append(streams_gone_ms(server, peers[0], "close call", "done -1", CALL_STREAMS))
-    print("call's starts:", *call_starts, "ms", flush=True)
+    print("call's starts:", *call_starts, "ms", file=sys.stderr, flush=True)
     report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")
