@@ -6,7 +6,9 @@ the ear's duplex stream, which plays it in its next period, waiting for it up to
 does. Where the sound server places those streams as they start sets its delay, which differs by a whole period from
 start to start; so the loop is started `REFERENCE_STARTS` times and its shortest delay, the least that the streams
 allow, is the reference. The call adds coding, the network and the jitter buffer, and the goal leaves it one frame
-(20 ms) beyond that floor. A measurement of the call that does not find the mouth in the ear fails the benchmark.
+(20 ms) beyond that floor: at its start the call's shortest of its `ENDINGS` starts counts, as the loop's shortest
+does; later on, the one call against the floor. A measurement of the call that does not find the mouth in the ear
+fails the benchmark.
 """
 
 import os
@@ -104,7 +106,6 @@ with fresh_rig() as rig:
              for devices in [("Mouth", "Speaker"), ("Microphone", "Ear")]]
     open_call(peers, host.address)
     start = delay_ms(server, SPOKEN)
-    report("mouth to ear", start, bare, "ms", "ours <= reference + 20 ms")
     rounds = max(STALLS, EAR_STALLS)
     for count in range(rounds):
         time.sleep(60 * MINUTES / (rounds + 1))
@@ -129,4 +130,6 @@ with fresh_rig() as rig:
         streams_gone_ms(server, peers[1], "close call", "done -1", CALL_STREAMS)
         ours_stops.append(streams_gone_ms(server, peers[0], "close call", "done -1", CALL_STREAMS))
     print("call's starts:", *call_starts, "ms", file=sys.stderr, flush=True)
+    # Each start of the call, like each of the loop's, is placed by the sound server: shortest against shortest.
+    report("mouth to ear", min(call_starts), bare, "ms", "ours <= reference + 20 ms")
     report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")
