@@ -1,13 +1,19 @@
 """The delay from one client's microphone to another's speaker, against a bare PortAudio loop on the same server.
 
-The loop opens the same two devices in the same way as the engine's sound device does, and plays the mouth on the
-ear. Beyond what the loop has, the call path holds each frame once more, in the receiving engine from its arrival
-to that engine's next period: so the goal is at most one frame (20 ms) more. A measurement that does not find the
-mouth in the ear fails the benchmark.
+The loop opens the streams that the two engines' call opens, on the same devices and in the same way as the engine's
+sound device does, and plays the mouth on the ear as the call does: the mouth's own capture stream hands each period to
+the ear's duplex stream, which plays it in its next period, waiting for it up to half a period as the mixing cycle
+does. Where the sound server places those streams as they start sets its delay, which differs by a whole period from
+start to start; so the loop is started `REFERENCE_STARTS` times and its shortest delay, the least that the streams
+allow, is the reference. The call adds coding, the network and the jitter buffer, and the goal leaves it one frame
+(20 ms) beyond that floor: at its start the call's shortest of its `ENDINGS` starts counts, as the loop's shortest
+does; later on, the one call against the floor. A measurement of the call that does not find the mouth in the ear
+fails the benchmark.
 """
 
 import os
 import signal
+import sys
 import time
 
 from compare import add_meter, delay_ms, fresh_rig, report
@@ -17,6 +23,9 @@ from rig.sound import SoundServer, speech
 MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
 ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
+REFERENCE_STARTS = int(os.environ.get("REFERENCE_STARTS", 3))
+# The loop's streams as the two engines hold them: the mouth's end, then the ear's (see bare-sound-loop).
+AS_CALL = ("--as-call", "mouth", "speaker", "microphone", "ear")
 STALLS = int(os.environ.get("SENDER_STALLS", 0))  # Rounds, spread over the call, of three 40 ms stops of the sender.
 # Rounds, beside the sender's, of stops of the ear's engine, which deepen its speaker's queue on the sound server.
 EAR_STALLS = int(os.environ.get("EAR_STALLS", 0))
@@ -78,17 +87,25 @@ with fresh_rig() as rig:
     host = rig.host("desk")
     server = SoundServer(host)
     add_meter(server)
-    loop = host.start(program("bare-sound-loop"), "mouth", "ear")
-    loop.expect("playing")
-    bare = delay_ms(server, SPOKEN)
-    answer_ms(loop, "", "stopped")
+    # A start whose ear did not hear the mouth gives no figure of the floor; it is told, and another start is made.
+    starts, unheard = [], []
+    while len(starts) < REFERENCE_STARTS:
+        loop = host.start(program("bare-sound-loop"), *AS_CALL)
+        loop.expect("playing")
+        try:
+            starts.append(delay_ms(server, SPOKEN))
+        except AssertionError as failure:
+            unheard.append(str(failure))
+            assert len(unheard) < REFERENCE_STARTS, f"the bare loop's ear did not hear its mouth: {unheard}"
+        answer_ms(loop, "", "stopped")
+    print("bare loop's starts:", *starts, "ms;", len(unheard), "not heard", file=sys.stderr, flush=True)
+    bare = min(starts)
     bare_stop = bare_stop_ms(server)
 
     peers = [host.start(program("audio-peer"), host.address, "0123456789abcdef", *devices)
              for devices in [("Mouth", "Speaker"), ("Microphone", "Ear")]]
     open_call(peers, host.address)
     start = delay_ms(server, SPOKEN)
-    report("mouth to ear", start, bare, "ms", "ours <= reference + 20 ms")
     rounds = max(STALLS, EAR_STALLS)
     for count in range(rounds):
         time.sleep(60 * MINUTES / (rounds + 1))
@@ -103,12 +120,16 @@ with fresh_rig() as rig:
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
            "ours <= reference + 5 ms and ours >= reference - 5 ms")
     # The engine's streams end alone on the sound server, as the bare loop's did.
-    ours_stops, bare_stops = [], [bare_stop]
+    # Each call opened anew carries speech, as the first did; its delay is told beside the bare loop's starts.
+    ours_stops, bare_stops, call_starts = [], [bare_stop], [start]
     for turn in range(ENDINGS):
         if turn:
             bare_stops.append(bare_stop_ms(server))
             open_call(peers, host.address)
-            delay_ms(server, SPOKEN)  # A call that carried speech, as the first did.
+            call_starts.append(delay_ms(server, SPOKEN))
         streams_gone_ms(server, peers[1], "close call", "done -1", CALL_STREAMS)
         ours_stops.append(streams_gone_ms(server, peers[0], "close call", "done -1", CALL_STREAMS))
+    print("call's starts:", *call_starts, "ms", file=sys.stderr, flush=True)
+    # Each start of the call, like each of the loop's, is placed by the sound server: shortest against shortest.
+    report("mouth to ear", min(call_starts), bare, "ms", "ours <= reference + 20 ms")
     report("ending the last call", min(ours_stops), min(bare_stops), "ms", "ratio <= 1.5")
