@@ -25,7 +25,6 @@ void InviteServerTransaction::ReceiveInvite(SipMessage&& invite) {
     m_Answer.emplace(request.SharedConfig()).BuildTrying(request, m_Parties);
     Send(*m_Answer);
     PostEvent(results::IncomingInvite{.transactionId = Id(),
-                                      .body = request.Body(),
                                       .fromUser = m_Parties.fromUser,
                                       .toTag = request.ToTag(),
                                       .fromTag = request.FromTag(),

@@ -142,6 +142,28 @@ bool CallRegistry::ParseSDP(std::string_view sdp, SipCall& call) const {
     return sip_stack::ParseSDP(sdp, AccountOf(call), m_Core.videoFormats, call);
 }
 
+bool CallRegistry::ScreenOffer(std::string_view sdp) {
+    ScreenedOffer& screened = m_Screened;
+    screened.held = true;
+    screened.sdp.assign(sdp);
+    screened.call = NewSipCall({}, false);
+    screened.call.useDialoutConfig = true;
+    screened.usable = ParseSDP(sdp, screened.call);
+    return screened.usable;
+}
+
+bool CallRegistry::NewCallWithOffer(const std::string& remoteParty, bool dialout, std::string_view sdp, Call& call) {
+    if (m_Screened.held && dialout && m_Screened.sdp == sdp) {
+        m_Screened.held = false;
+        static_cast<SipCall&>(call) = std::move(m_Screened.call);
+        call.remoteParty = remoteParty;
+        return m_Screened.usable;
+    }
+    static_cast<SipCall&>(call) = NewSipCall(remoteParty, false);
+    call.useDialoutConfig = dialout;
+    return ParseSDP(sdp, call);
+}
+
 void CallRegistry::Enable(SdpMedia& medium, const LocalStream& stream) const {
     medium.MediaValid = true;
     medium.LocalAddress = stream.address.empty() ? m_Core.config.localAddress : stream.address;

@@ -17,12 +17,13 @@ void IncomingCalls::OnOffer(results::IncomingInvite&& invite) {
     auto* transaction = m_Core.transactions.Find<InviteServerTransaction>(invite.transactionId);
     if (!transaction) return;
 
-    Call call = m_Calls.NewSipCall(invite.fromUser, false);
+    Call call;
+    const SipMessage& request = transaction->Message();
+    const bool usable = m_Calls.NewCallWithOffer(invite.fromUser, request.Config().dialoutActive, request.Body(), call);
     call.callId = invite.callId;
     call.transactionId = std::move(invite.transactionId);
-    call.useDialoutConfig = transaction->Message().Config().dialoutActive;
     const SipStackConfig& account = m_Calls.AccountOf(call);
-    if (!m_Calls.ParseSDP(invite.body, call)) return transaction->SendUnsupportedMediaType(account);
+    if (!usable) return transaction->SendUnsupportedMediaType(account);
 
     // The engine may want to answer a plain call with a tone of its own.
     const bool plainAudio = !call.video.MediaValid && !call.IsSession() && !call.audioConference;
