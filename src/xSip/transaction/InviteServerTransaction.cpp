@@ -35,8 +35,8 @@ void InviteServerTransaction::ReceiveInvite(SipMessage&& invite) {
                                       .toUser = request.ToUser()});
 }
 
-void InviteServerTransaction::SendRinging(const SipStackConfig& config) {
-    SipMessage answer(config);
+void InviteServerTransaction::SendRinging() {
+    SipMessage answer(Message().SharedConfig());
     answer.BuildRinging(Message(), m_Parties);
     Send(answer);
 }

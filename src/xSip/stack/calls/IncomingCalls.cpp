@@ -27,7 +27,8 @@ void IncomingCalls::OnOffer(results::IncomingInvite&& invite) {
 
     // The engine may want to answer a plain call with a tone of its own.
     const bool plainAudio = !call.video.MediaValid && !call.IsSession() && !call.audioConference;
-    if (!plainAudio || !account.suppressRinging) transaction->SendRinging(account);
+    // In the INVITE's turn, which its result ends: the INVITE's settings are those of `account`.
+    if (!plainAudio || !account.suppressRinging) transaction->SendRinging();
 
     // The result is ours to take apart: its texts move into the dialog and the offer.
     call.dialog = {.callId = invite.callId,
