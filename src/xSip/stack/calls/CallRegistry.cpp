@@ -152,16 +152,21 @@ bool CallRegistry::ScreenOffer(std::string_view sdp) {
     return screened.usable;
 }
 
-bool CallRegistry::NewCallWithOffer(const std::string& remoteParty, bool dialout, std::string_view sdp, Call& call) {
-    if (m_Screened.held && dialout && m_Screened.sdp == sdp) {
+Call CallRegistry::NewIncomingCall(const std::string& remoteParty, bool dialout, std::string_view sdp, bool& usable) {
+    const bool screened = m_Screened.held && dialout && m_Screened.sdp == sdp;
+    // A call is large: one that is read afresh is made in place, and the screen's is moved into an empty one, which
+    // costs the least of the ways tried.
+    Call call = screened ? Call{} : NewSipCall(remoteParty, false);
+    if (screened) {
         m_Screened.held = false;
         static_cast<SipCall&>(call) = std::move(m_Screened.call);
         call.remoteParty = remoteParty;
-        return m_Screened.usable;
+        usable = m_Screened.usable;
+    } else {
+        call.useDialoutConfig = dialout;
+        usable = ParseSDP(sdp, call);
     }
-    static_cast<SipCall&>(call) = NewSipCall(remoteParty, false);
-    call.useDialoutConfig = dialout;
-    return ParseSDP(sdp, call);
+    return call;
 }
 
 void CallRegistry::Enable(SdpMedia& medium, const LocalStream& stream) const {

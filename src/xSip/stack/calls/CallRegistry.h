@@ -66,9 +66,10 @@ public:
     /// call for `NewCallWithOffer`, which takes it instead of reading the same text again. False when no medium of the
     /// offer can be taken.
     bool ScreenOffer(std::string_view sdp);
-    /// Makes `call` a new incoming call from `remoteParty` on that account, as `NewSipCall` does, and reads its offer
-    /// into it; what `ScreenOffer` read of the same text for the dial-out account is taken, once. `ParseSDP`'s result.
-    bool NewCallWithOffer(const std::string& remoteParty, bool dialout, std::string_view sdp, Call& call);
+    /// A new incoming call from `remoteParty` on that account, as `NewSipCall` makes it, with its offer read into it;
+    /// what `ScreenOffer` read of the same text for the dial-out account is taken, once. `usable` is `ParseSDP`'s
+    /// result.
+    Call NewIncomingCall(const std::string& remoteParty, bool dialout, std::string_view sdp, bool& usable);
 
     /// Makes the medium present at that address, or at our own.
     void Enable(SdpMedia& medium, const LocalStream& stream) const;

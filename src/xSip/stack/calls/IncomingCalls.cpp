@@ -17,9 +17,9 @@ void IncomingCalls::OnOffer(results::IncomingInvite&& invite) {
     auto* transaction = m_Core.transactions.Find<InviteServerTransaction>(invite.transactionId);
     if (!transaction) return;
 
-    Call call;
     const SipMessage& request = transaction->Message();
-    const bool usable = m_Calls.NewCallWithOffer(invite.fromUser, request.Config().dialoutActive, request.Body(), call);
+    bool usable = false;
+    Call call = m_Calls.NewIncomingCall(invite.fromUser, request.Config().dialoutActive, request.Body(), usable);
     call.callId = invite.callId;
     call.transactionId = std::move(invite.transactionId);
     const SipStackConfig& account = m_Calls.AccountOf(call);
