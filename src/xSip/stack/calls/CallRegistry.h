@@ -63,12 +63,12 @@ public:
     bool ParseSDP(std::string_view sdp, SipCall& call) const;
 
     /// Reads the offer of an INVITE on the dial-out account into a call of its own, made by `NewSipCall`, and keeps the
-    /// call for `NewCallWithOffer`, which takes it instead of reading the same text again. False when no medium of the
+    /// call for `NewIncomingCall`, which takes it instead of reading the same text again. False when no medium of the
     /// offer can be taken.
     bool ScreenOffer(std::string_view sdp);
-    /// A new incoming call from `remoteParty` on that account, as `NewSipCall` makes it, with its offer read into it;
-    /// what `ScreenOffer` read of the same text for the dial-out account is taken, once. `usable` is `ParseSDP`'s
-    /// result.
+    /// A new incoming call from `remoteParty`, on the dial-out account or the main one, as `NewSipCall` makes it, with
+    /// its offer read into it; for the dial-out account, what `ScreenOffer` read of the same text is taken, once.
+    /// `usable` is `ParseSDP`'s result.
     Call NewIncomingCall(const std::string& remoteParty, bool dialout, std::string_view sdp, bool& usable);
 
     /// Makes the medium present at that address, or at our own.
