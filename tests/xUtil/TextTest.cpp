@@ -62,6 +62,33 @@ TEST(Text, SplittingAndExtractionAtTheEdges) {
     EXPECT_EQ(ToInt("-99999999999999999999999"), INT32_MIN);
 }
 
+// Plain digits are read apart from the rest; at the edges of that, and past them, the same numbers come out.
+TEST(Text, NumbersReadLikeAtoiAndSaturate) {
+    const std::pair<std::string_view, int64_t> cases[] = {
+        {"", 0},
+        {"0", 0},
+        {"007", 7},
+        {"5060 ", 5060},
+        {"70\r\n", 70},
+        {"12abc", 12},
+        {"1.5", 1},
+        {" \t42", 42},
+        {"+8", 8},
+        {"+-8", 0},
+        {"-8", -8},
+        {"x1", 0},
+        {"999999999999999999", 999'999'999'999'999'999},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"99999999999999999999;x", INT64_MAX},
+        {"-9223372036854775809", INT64_MIN},
+    };
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(ToInt64(text), number) << text;
+    EXPECT_EQ(ToInt("2147483648"), INT32_MAX);
+    EXPECT_EQ(ToInt("4294967295"), INT32_MAX);
+}
+
 TEST(Text, Urls) {
     const UrlParts full = ParseUrl("http://h:8080/a/b", 80);
     EXPECT_EQ(std::tie(full.host, full.port, full.path), std::make_tuple("h", 8080, "/a/b"));

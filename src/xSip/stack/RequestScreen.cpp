@@ -49,8 +49,8 @@ std::optional<Refusal> RequestScreen::CheckOffer(const SipMessage& invite) const
     if (!accepted.empty() && std::ranges::none_of(accepted, Admits)) {
         return Refusal{kNotAcceptable, "Accept: application/sdp\r\n"};
     }
-    SipCall offer{.useDialoutConfig = true};
-    if (!m_Calls.ParseSDP(invite.Body(), offer)) return Refusal{kNotAcceptableHere};
+    // The call that this INVITE starts takes the reading.
+    if (!m_Calls.ScreenOffer(invite.Body())) return Refusal{kNotAcceptableHere};
     return std::nullopt;
 }
 

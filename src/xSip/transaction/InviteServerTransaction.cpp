@@ -25,7 +25,6 @@ void InviteServerTransaction::ReceiveInvite(SipMessage&& invite) {
     m_Answer.emplace(request.SharedConfig()).BuildTrying(request, m_Parties);
     Send(*m_Answer);
     PostEvent(results::IncomingInvite{.transactionId = Id(),
-                                      .body = request.Body(),
                                       .fromUser = m_Parties.fromUser,
                                       .toTag = request.ToTag(),
                                       .fromTag = request.FromTag(),
@@ -36,8 +35,8 @@ void InviteServerTransaction::ReceiveInvite(SipMessage&& invite) {
                                       .toUser = request.ToUser()});
 }
 
-void InviteServerTransaction::SendRinging(const SipStackConfig& config) {
-    SipMessage answer(config);
+void InviteServerTransaction::SendRinging() {
+    SipMessage answer(Message().SharedConfig());
     answer.BuildRinging(Message(), m_Parties);
     Send(answer);
 }

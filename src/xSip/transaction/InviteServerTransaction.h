@@ -18,7 +18,8 @@ public:
     /// INVITE, taken over without a copy.
     void ReceiveInvite(SipMessage&& invite);
 
-    void SendRinging(const SipStackConfig& config);
+    /// With the INVITE's own settings, as the 100: in the INVITE's turn they are those of its account as it stands.
+    void SendRinging();
     void SendSessionProgress(const SipStackConfig& config, const SipCall& call, const VideoFormats& formats);
     void SendOk(const SipStackConfig& config, const SipCall& call, std::string_view routeSet,
                 MediaDirection direction = MediaDirection::SendReceive);

@@ -57,8 +57,9 @@ struct InviteProgress {
     std::string text;  ///< For `kAnswerUnconfirmed`, the Call-ID.
 };
 
+/// The offer is the body of the transaction's INVITE, which it keeps.
 struct IncomingInvite {
-    std::string transactionId, body, fromUser;
+    std::string transactionId, fromUser;
     std::string toTag;  ///< Our tag of the dialog, which the answers carry.
     std::string fromTag, callId, contact, routeSet, encryptionKey, toUser;
 };

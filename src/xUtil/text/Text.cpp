@@ -230,6 +230,16 @@ int32_t ToInt(std::string_view text) {
 
 int64_t ToInt64(std::string_view text) {
     using Limits = std::numeric_limits<int64_t>;
+    // Most numbers read are a few digits with nothing before them, which cannot overflow: read here, they spare the
+    // trimming below, which costs far more than the digits.
+    constexpr size_t kSafeDigits = std::numeric_limits<int64_t>::digits10;
+    if (!text.empty() && IsDigit(text[0])) {
+        int64_t value = 0;
+        size_t i = 0;
+        for (; i < text.size() && i < kSafeDigits && IsDigit(text[i]); ++i)
+            value = value * 10 + (text[i] - '0');
+        if (i == text.size() || !IsDigit(text[i])) return value;
+    }
     text = Trimmed(text, " \t\r\n\v\f");
     if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
     int64_t value = 0;

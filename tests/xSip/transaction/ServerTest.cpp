@@ -30,7 +30,7 @@ protected:
 
 TEST_F(InviteServer, AnswersUnderTheTagThatItReportedUntilItGivesUp) {
     InviteServerTransaction& transaction = Begin();
-    transaction.SendRinging(m_Config);
+    transaction.SendRinging();
     Receive(Invite());
     transaction.SendOk(m_Config, AudioCall(), "");
     Receive(Invite());
@@ -72,7 +72,7 @@ TEST_F(InviteServer, EveryServerKindAnswersUnderTheReportedTag) {
     for (const char* kind : {"", "OCS", "IMS", "VCS"}) {
         m_Config = Account("ann", kind);
         InviteServerTransaction& transaction = Begin();
-        transaction.SendRinging(m_Config);
+        transaction.SendRinging();
         transaction.SendOk(m_Config, AudioCall(), "");
         EXPECT_EQ(Happened(), (Story{"180", "200"})) << kind;
 

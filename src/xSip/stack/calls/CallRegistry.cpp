@@ -142,6 +142,33 @@ bool CallRegistry::ParseSDP(std::string_view sdp, SipCall& call) const {
     return sip_stack::ParseSDP(sdp, AccountOf(call), m_Core.videoFormats, call);
 }
 
+bool CallRegistry::ScreenOffer(std::string_view sdp) {
+    ScreenedOffer& screened = m_Screened;
+    screened.held = true;
+    screened.sdp.assign(sdp);
+    screened.call = NewSipCall({}, false);
+    screened.call.useDialoutConfig = true;
+    screened.usable = ParseSDP(sdp, screened.call);
+    return screened.usable;
+}
+
+Call CallRegistry::NewIncomingCall(const std::string& remoteParty, bool dialout, std::string_view sdp, bool& usable) {
+    const bool screened = m_Screened.held && dialout && m_Screened.sdp == sdp;
+    // A call is large: one that is read afresh is made in place, and the screen's is moved into an empty one, which
+    // costs the least of the ways tried.
+    Call call = screened ? Call{} : NewSipCall(remoteParty, false);
+    if (screened) {
+        m_Screened.held = false;
+        static_cast<SipCall&>(call) = std::move(m_Screened.call);
+        call.remoteParty = remoteParty;
+        usable = m_Screened.usable;
+    } else {
+        call.useDialoutConfig = dialout;
+        usable = ParseSDP(sdp, call);
+    }
+    return call;
+}
+
 void CallRegistry::Enable(SdpMedia& medium, const LocalStream& stream) const {
     medium.MediaValid = true;
     medium.LocalAddress = stream.address.empty() ? m_Core.config.localAddress : stream.address;

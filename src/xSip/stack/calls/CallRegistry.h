@@ -62,6 +62,15 @@ public:
 
     bool ParseSDP(std::string_view sdp, SipCall& call) const;
 
+    /// Reads the offer of an INVITE on the dial-out account into a call of its own, made by `NewSipCall`, and keeps the
+    /// call for `NewIncomingCall`, which takes it instead of reading the same text again. False when no medium of the
+    /// offer can be taken.
+    bool ScreenOffer(std::string_view sdp);
+    /// A new incoming call from `remoteParty`, on the dial-out account or the main one, as `NewSipCall` makes it, with
+    /// its offer read into it; for the dial-out account, what `ScreenOffer` read of the same text is taken, once.
+    /// `usable` is `ParseSDP`'s result.
+    Call NewIncomingCall(const std::string& remoteParty, bool dialout, std::string_view sdp, bool& usable);
+
     /// Makes the medium present at that address, or at our own.
     void Enable(SdpMedia& medium, const LocalStream& stream) const;
     void ResetVideo(SipCall& call) const;
@@ -75,10 +84,22 @@ public:
     bool MakeKeys(SipCall& call) const;
 
 private:
+    /// An offer read by the screen, with what the reading gave a call just made.
+    struct ScreenedOffer {
+        bool held = false;
+        std::string sdp;  ///< Kept with its room, which the next offer mostly fits.
+        SipCall call;
+        bool usable = false;
+    };
+
     SdpMedia NewMedium(CodecId codec) const;
 
     StackCore& m_Core;
     std::map<std::string, Call> m_Calls;
+    /// Read by the screen of an INVITE and taken by the call that the INVITE starts, in the same turn, so neither the
+    /// account nor the video formats can change between the two. One that no call took, such as a repeated INVITE's,
+    /// is read again for the next INVITE before its call can take it.
+    ScreenedOffer m_Screened;
 };
 
 }  // namespace ilumerio::sip_stack

@@ -17,16 +17,18 @@ void IncomingCalls::OnOffer(results::IncomingInvite&& invite) {
     auto* transaction = m_Core.transactions.Find<InviteServerTransaction>(invite.transactionId);
     if (!transaction) return;
 
-    Call call = m_Calls.NewSipCall(invite.fromUser, false);
+    const SipMessage& request = transaction->Message();
+    bool usable = false;
+    Call call = m_Calls.NewIncomingCall(invite.fromUser, request.Config().dialoutActive, request.Body(), usable);
     call.callId = invite.callId;
     call.transactionId = std::move(invite.transactionId);
-    call.useDialoutConfig = transaction->Message().Config().dialoutActive;
     const SipStackConfig& account = m_Calls.AccountOf(call);
-    if (!m_Calls.ParseSDP(invite.body, call)) return transaction->SendUnsupportedMediaType(account);
+    if (!usable) return transaction->SendUnsupportedMediaType(account);
 
     // The engine may want to answer a plain call with a tone of its own.
     const bool plainAudio = !call.video.MediaValid && !call.IsSession() && !call.audioConference;
-    if (!plainAudio || !account.suppressRinging) transaction->SendRinging(account);
+    // In the INVITE's turn, which its result ends: the INVITE's settings are those of `account`.
+    if (!plainAudio || !account.suppressRinging) transaction->SendRinging();
 
     // The result is ours to take apart: its texts move into the dialog and the offer.
     call.dialog = {.callId = invite.callId,
