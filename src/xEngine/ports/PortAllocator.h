@@ -57,7 +57,8 @@ struct PortWait {
 
 /// Binds a call's media ports and asks the reflector about them, which can take seconds. Nothing here blocks: one
 /// thread, which has other work as well (the engine's), waits for the answers by turns of `Prepare`, a sleep on
-/// `PortWait` and `Resume`, and is woken through the poller for each new request. Any thread may call the rest.
+/// `PortWait` and `Resume`, and is woken through the poller for each new request. Any thread may call the rest. While
+/// that thread handles its other work, an answer waits in its socket and a request due again waits for the next turn.
 class PortAllocator {
 public:
     PortAllocator(std::string reflectorHost, std::string relayKey, PortAllocatorListener& listener,
