@@ -27,6 +27,7 @@ xEngine::xEngine(std::string installFolder, ServiceConfig service, const std::st
       m_Presence([this](const std::string& presence, bool byCall) { PublishPresence(presence, byCall); }),
       m_StackAdapter(std::make_unique<StackAdapter>(*this)),
       m_NetworkAdapter(std::make_unique<NetworkAdapter>(*this)) {
+    m_Fifo.SetIdleWait([this] { WaitIdle(); }, [this] { m_Idle.Wake(); });
     m_Config.Load();
 }
 
@@ -56,6 +57,14 @@ StackCallback& xEngine::GetStackCallback() {
 
 void xEngine::OnChannelEvent(const std::string& channel, ChannelEventCode code) {
     Post<ChannelEventMessage>(channel, code);
+}
+
+void xEngine::WaitIdle() {
+    // The allocator is not borrowed while the thread sleeps, so that a sign-out taking it need not wake the thread.
+    PortWait wait;
+    if (const auto allocator = m_Components.portAllocator.Get()) wait = allocator->Prepare();
+    m_Idle.WaitUntil(wait.sockets, wait.deadline);
+    if (const auto allocator = m_Components.portAllocator.Get()) allocator->Resume(wait);
 }
 
 void xEngine::OnPortsAllocated(const PortRequest& request, const AllocatedPair& first, const AllocatedPair& second) {

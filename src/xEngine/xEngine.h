@@ -307,6 +307,9 @@ private:
     }
 
     void HandleEvent(std::unique_ptr<EngineEvent> event) override;
+    /// The engine's thread with an empty queue: it waits for the reflector's answers to the port allocator, so that an
+    /// answer is handled where it arrives.
+    void WaitIdle();
     void OnPortsAllocated(const PortRequest& request, const AllocatedPair& first, const AllocatedPair& second) override;
     void OnPortsFailed(const std::string& callId, PortKind kind) override;
     void OnSend(const GroupChatMessage& message) override { Post<GroupChatMessage>(message); }
@@ -451,6 +454,7 @@ private:
     const CallContext m_CallContext{*this, m_Calls, m_Ports, m_Components, m_Buddies, m_Service, m_Config, m_UserData};
     Guarded<std::string> m_DtmfTone;  ///< The sound player's handle.
     std::atomic<bool> m_Initialized = false;
+    Poller m_Idle;  ///< Where the engine's thread sleeps while its queue is empty.
     FifoThread m_Fifo;
 };
 

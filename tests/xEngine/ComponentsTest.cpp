@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "network/nat/Ports.h"
+#include "tests/support/Sockets.h"
 #include "tests/support/Waiting.h"
 #include "xEngine/calls/CallTable.h"
 #include "xEngine/components/ComponentSlot.h"
@@ -50,16 +51,46 @@ struct PortReports final : PortAllocatorListener {
                           const AllocatedPair& second) override {
         requests.Push(request);
         ports.Push({first.localPort, second.localPort});
+        pairs.Push({first, second});
     }
     void OnPortsFailed(const std::string&, PortKind) override { ADD_FAILURE(); }
 
     test::Inbox<PortRequest> requests;
     test::Inbox<std::pair<int, int>> ports;
+    test::Inbox<std::pair<AllocatedPair, AllocatedPair>> pairs;
+};
+
+/// An allocator, and a thread that waits for it as the engine's does, once `Wait` has started it.
+struct WaitedAllocator {
+    explicit WaitedAllocator(std::string reflector = "") : allocator(std::move(reflector), kKey, reports, poller) {}
+    ~WaitedAllocator() {
+        stopping = true;
+        poller.Wake();
+    }
+
+    void Wait() {
+        waiter = std::jthread([this] {
+            while (!stopping) {
+                PortWait wait = allocator.Prepare();
+                poller.WaitUntil(wait.sockets, wait.deadline);
+                allocator.Resume(wait);
+            }
+        });
+    }
+
+    static constexpr char kKey[] = "0123456789abcdef";
+    PortReports reports;
+    Poller poller;
+    PortAllocator allocator;
+    std::atomic<bool> stopping = false;
+    std::jthread waiter;
 };
 
 TEST(PortAllocator, KeepsThePortsUntilTheRequestIsRemoved) {
-    PortReports reports;
-    PortAllocator allocator("", "0123456789abcdef", reports);
+    WaitedAllocator waited;
+    waited.Wait();
+    PortAllocator& allocator = waited.allocator;
+    PortReports& reports = waited.reports;
     ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::VideoCall, "call", "127.0.0.1"}));
     const auto [audio, video] = reports.ports.Next().value();
     EXPECT_FALSE(Ports().Rebind("127.0.0.1", audio, -1));
@@ -77,8 +108,10 @@ TEST(PortAllocator, KeepsThePortsUntilTheRequestIsRemoved) {
 }
 
 TEST(PortAllocator, TheReportOfAReplacedRequestFreesNothing) {
-    PortReports reports;
-    PortAllocator allocator("", "0123456789abcdef", reports);
+    WaitedAllocator waited;
+    waited.Wait();
+    PortAllocator& allocator = waited.allocator;
+    PortReports& reports = waited.reports;
     ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::AudioCall, "call", "127.0.0.1"}));
     const PortRequest replaced = reports.requests.Next().value();
     ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::VideoCall, "call", "127.0.0.1"}));
@@ -91,6 +124,57 @@ TEST(PortAllocator, TheReportOfAReplacedRequestFreesNothing) {
     EXPECT_TRUE(allocator.Remove(current));
     EXPECT_TRUE(Ports().Rebind("127.0.0.1", audio, video));
     EXPECT_TRUE(allocator.Remove(current));
+}
+
+// The first request leaves with `Allocate`, on the caller's thread; one waiting thread then serves every exchange.
+TEST(PortAllocator, OneThreadWaitsForEveryExchangeAndASilentReflectorHoldsBackNoOther) {
+    const Endpoint reflector{kLoopbackAddress + 3, kRelayPort};
+    test::UdpPeer server(reflector);
+    const auto answer = [&](uint16_t port) {
+        const Endpoint source{0xC0A80102, port};
+        server.Send(AsText(ReflectorReply::Encode(source, SbcCipher(WaitedAllocator::kKey))), server.LastSender());
+    };
+    WaitedAllocator waited(reflector.AddressText());
+    PortAllocator& allocator = waited.allocator;
+    ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::AudioCall, "silent", "127.0.0.1"}));
+    ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::AudioCall, "removed", "127.0.0.1"}));
+    ASSERT_TRUE(allocator.Allocate({PortDirection::Offer, PortKind::VideoCall, "video", "127.0.0.1"}));
+    std::map<std::string, Endpoint> senders;
+    for (const char* call : {"silent", "removed", "video"}) {
+        ASSERT_TRUE(server.Next(std::chrono::milliseconds(0))) << call;
+        senders[call] = server.LastSender();
+    }
+    waited.Wait();
+
+    answer(15000);  // The video call's first pair: its second pair is asked for next.
+    ASSERT_TRUE(server.Next());
+    EXPECT_NE(server.LastSender(), senders["video"]);
+    answer(15002);
+    const auto [first, second] = waited.reports.pairs.Next().value();
+    EXPECT_EQ(std::tuple(first.publicAddress, first.localPort, first.publicPort),
+              std::tuple("192.168.1.2", senders["video"].port, 15000));
+    EXPECT_EQ(std::tuple(second.publicAddress, second.publicPort), std::tuple("192.168.1.2", 15002));
+
+    EXPECT_TRUE(allocator.Remove({.callId = "removed"}));
+    server.Send(AsText(ReflectorReply::Encode({1, 1}, SbcCipher(WaitedAllocator::kKey))), senders["removed"]);
+    int silentRequests = 1;
+    std::optional<std::pair<AllocatedPair, AllocatedPair>> silent;
+    for (int turn = 0;
+         turn <= ReflectorClient::kAttempts && !(silent = waited.reports.pairs.Next(std::chrono::milliseconds(0)));
+         ++turn) {
+        Clock::Advance(ReflectorClient::kAttemptTime);
+        while (server.Next(std::chrono::milliseconds(20)))
+            silentRequests += server.LastSender() == senders["silent"];
+        ASSERT_LE(silentRequests, ReflectorClient::kAttempts);
+    }
+    while (server.Next(std::chrono::milliseconds(0)))
+        silentRequests += server.LastSender() == senders["silent"];
+    EXPECT_EQ(silentRequests, ReflectorClient::kAttempts);
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(std::tuple(silent->first.publicAddress, silent->first.localPort, silent->first.publicPort),
+              std::tuple("0.0.0.0", senders["silent"].port, 65535));
+    // Nor is the removed call reported, answered as it was.
+    EXPECT_FALSE(waited.reports.pairs.Next(std::chrono::milliseconds(50)));
 }
 
 TEST(Accounts, TheDialoutAccountFollowsItsServerKind) {

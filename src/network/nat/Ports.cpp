@@ -38,17 +38,30 @@ UdpSocket BindFreePort(Endpoint first, int step) {
 }
 
 int Ports::Get(const std::string& localAddress, bool discover) {
+    const int port = Bind(localAddress);
+    if (port != -1 && discover) Discovered(ReflectorClient(m_Reflector).Query(LatestSocket()));
+    return port;
+}
+
+int Ports::Bind(const std::string& localAddress) {
     UdpSocket socket = BindRandomPort(localAddress);
     if (!socket) return -1;
     const int port = socket.LocalEndpoint().port;
     Log(LogModule::Udp, "Ports::Get: %p portA: %d, FD.Fd1:%d", this, port, socket.Descriptor());
-    if (discover) {
-        m_Mapping = ReflectorClient(m_Reflector).Query(socket);
-        Log(LogModule::Udp, "Ports: Did Stun to get private addr %s:%d and public %s:%d and NAT type %d.\n",
-            localAddress, port, m_Mapping.address, m_Mapping.port, m_Mapping.natType);
-    }
     m_Pairs.push_back({std::move(socket)});
+    m_BoundAddress = localAddress;
     return port;
+}
+
+void Ports::Discovered(PublicMapping mapping) {
+    m_Mapping = std::move(mapping);
+    Log(LogModule::Udp, "Ports: Did Stun to get private addr %s:%d and public %s:%d and NAT type %d.\n", m_BoundAddress,
+        LatestSocket().LocalEndpoint().port, m_Mapping.address, m_Mapping.port, m_Mapping.natType);
+}
+
+const UdpSocket& Ports::LatestSocket() const {
+    static const UdpSocket kNone;
+    return m_Pairs.empty() ? kNone : m_Pairs.back().first;
 }
 
 bool Ports::Get(const std::string& localAddress, int* portA, int* portB) {

@@ -25,6 +25,13 @@ public:
     /// public address, which takes 4 s when no answer comes. Having none is no failure.
     int Get(const std::string& localAddress, bool discover);
 
+    /// A discovering `Get` in two steps, for a thread that waits for many reflector answers at once: `Bind` binds a
+    /// random even port and returns it, or -1, and `Discovered` keeps what the reflector said of `LatestSocket`.
+    int Bind(const std::string& localAddress);
+    void Discovered(PublicMapping mapping);
+    /// Of the latest allocation; a closed socket when there is none.
+    const UdpSocket& LatestSocket() const;
+
     /// Binds two unrelated even ports, or one when `portB` is null.
     bool Get(const std::string& localAddress, int* portA, int* portB);
 
@@ -49,6 +56,7 @@ private:
 
     Reflector m_Reflector;
     std::vector<PortSocketPair> m_Pairs;
+    std::string m_BoundAddress;  ///< Of the latest `Bind`, for its log line.
     PublicMapping m_Mapping;
 };
 

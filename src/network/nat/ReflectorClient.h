@@ -4,6 +4,7 @@
 
 #include "network/nat/RelayHeader.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/system/Clock.h"
 
 namespace ilumerio {
 
@@ -36,8 +37,42 @@ public:
     Bytes BuildRequest() const;
 
 private:
+    friend class ReflectorQuery;
+
     Endpoint m_Server;
     Blowfish m_Cipher;
+};
+
+/// One socket's exchange with the reflector, for a thread that waits on many sockets at once: the requests and the
+/// patience of `ReflectorClient::Query`, without blocking. The client and the socket must outlive it, and nobody else
+/// may read the socket meanwhile.
+class ReflectorQuery {
+public:
+    /// Sends the first request, unless there is nobody to ask.
+    ReflectorQuery(const ReflectorClient& client, const UdpSocket& socket);
+
+    /// For when the socket was found readable, or `Deadline` has come: reads what came and, when that was no answer,
+    /// asks again. True once the answer is in or the attempts are spent.
+    bool Step(bool readable);
+
+    bool Done() const { return m_Done; }
+    int Descriptor() const { return m_Socket.Descriptor(); }
+    /// Of the attempt under way.
+    Clock::time_point Deadline() const { return m_Deadline; }
+    /// The defaults until the answer is in.
+    const PublicMapping& Mapping() const { return m_Mapping; }
+
+private:
+    /// The next attempt, or done when none is left.
+    bool Ask();
+
+    const ReflectorClient& m_Client;
+    const UdpSocket& m_Socket;
+    const Bytes m_Request;
+    int m_Attempts = 0;
+    Clock::time_point m_Deadline;
+    PublicMapping m_Mapping;
+    bool m_Done = false;
 };
 
 }  // namespace ilumerio

@@ -63,7 +63,7 @@ void xEngine::StartP2P(const NameValues& data) {
     m_Components.sbc.Set(sbc);
 
     PortAllocatorListener& listener = *this;
-    m_Components.portAllocator.Set(std::make_shared<PortAllocator>(p2p.Stun, m_Service.relayKey, listener));
+    m_Components.portAllocator.Set(std::make_shared<PortAllocator>(p2p.Stun, m_Service.relayKey, listener, m_Idle));
     StartSipStack();
 }
 
