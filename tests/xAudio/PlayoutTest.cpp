@@ -119,6 +119,8 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
     const auto steady = [](int) { return 0.0; };
     const auto silentFirst = [](int n) { return n % 250 >= 25 && n % 250 < 85; };  // Half a second before each.
     const auto talkingLater = [](int n) { return n >= 25; };
+    const auto firstLater = [](int n) { return n == 0 ? 11.0 : 0.0; };
+    const auto firstLaterJitter = [](int n) { return n == 0 ? 11.0 : Jitter(8)(n); };
     const Call calls[] = {
         {"just after the turns", 0.1, {}, sentences, steady, 1, 0},
         {"just after the turns, two stalls", 0.1, {620, 1120}, sentences, steady, 1, 0},
@@ -145,6 +147,11 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
         {"just after the turns, silent, then talking throughout", 0.1, {}, talkingLater, steady, 0, 0},
         {"just after the turns, hiss, then talking throughout", 0.1, {}, talkingLater, steady, 1, 1, Pause::Noise},
         {"8 ms after the turns, silent, then talking throughout", 8, {}, talkingLater, steady, 1, 1},
+        // Nor need the first frame come just after a turn: one that comes after the cycle gave up waiting for it, the
+        // next ones just after their turns, leaves each of them waiting for most of a period, and one silent frame
+        // goes within the first half second. Jitter that really is there keeps the frame as before.
+        {"the first 11 ms later, silent, then talking throughout", 0.1, {}, talkingLater, firstLater, 0, 0},
+        {"the first 11 ms later, silent, then talking, jitter", 0.1, {}, talkingLater, firstLaterJitter, 1, 1},
     };
     for (const Call& call : calls) {
         const Heard heard = Simulate(call);
