@@ -26,6 +26,7 @@ public:
     /// `waited` is how long the turn's frame had been held, or none when the turn had no frame of its own to play: one
     /// made up or missing, or the rest of a packet of several frames.
     void OnTurn(std::optional<TurnClock::duration> waited) {
+        m_TurnsOfFlow = std::min(m_TurnsOfFlow + 1, kStartingFrames);
         if (waited) m_FramesOfFlow = std::min(m_FramesOfFlow + 1, kStartingFrames);
         if (!waited || *waited < m_Least) {
             Restart();
@@ -41,6 +42,8 @@ public:
 
     /// The flow has played few frames of its own yet.
     bool Starting() const { return m_FramesOfFlow < kStartingFrames; }
+    /// The flow has just begun, and its first frame has yet to come.
+    bool AwaitingFirst() const { return m_FramesOfFlow == 0 && m_TurnsOfFlow < kStartingFrames; }
 
     void Restart() { m_Turns = 0; }
 
@@ -48,6 +51,7 @@ public:
     void NewFlow() {
         Restart();
         m_FramesOfFlow = 0;
+        m_TurnsOfFlow = 0;
     }
 
 private:
@@ -58,6 +62,7 @@ private:
     const TurnClock::duration m_Least;
     int m_Turns = 0;
     int m_FramesOfFlow = 0;
+    int m_TurnsOfFlow = 0;
 };
 
 }  // namespace ilumerio

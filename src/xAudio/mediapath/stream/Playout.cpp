@@ -30,6 +30,9 @@ void Playout::Put(uint16_t sequence, ByteView payload, TurnClock::time_point arr
 }
 
 bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
+    // The turn that a flow's first frame comes in sets the place of all that follow it: one that came just after a
+    // turn that did not wait for it would leave each of them a turn late. So it is waited for.
+    if (m_Waits.AwaitingFirst() && !m_Jitter.Ready()) return true;
     const bool behind = StartsATurnBehind(turn);
     // Before the far end has spoken, a flow's first frames need no pause for one of them to go.
     const auto unspoken = [&] { return !m_Spoken && m_Waits.Starting(); };
