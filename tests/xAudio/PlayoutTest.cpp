@@ -111,40 +111,71 @@ Heard Simulate(const Call& call) {
     return heard;
 }
 
-// A sender that stalls once puts the receiver a turn behind its frames. Where they come just after the receiver's
-// turns begin, each frame is then there at its turn, 20 ms old, and would stay so for the rest of the call. Only a
-// silent frame goes, only when every turn of some seconds had one waiting with room to spare, and no speech is lost.
+// A sender that stalls once puts the receiver a turn behind its frames, and so does a first frame that comes just after
+// the cycle gave up waiting for it. Where the frames come just after the receiver's turns begin, each frame is then
+// there at its turn, 20 ms old, and would stay so for the rest of the call. Only a silent frame goes, only when every
+// turn of some seconds had one waiting with room to spare, and no speech is lost.
 TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
     const auto sentences = [](int n) { return n % 250 < 60; };  // 1.2 s of speech every 5 s.
+    const auto always = [](int) { return true; };
     const auto steady = [](int) { return 0.0; };
     const auto silentFirst = [](int n) { return n % 250 >= 25 && n % 250 < 85; };  // Half a second before each.
     const auto talkingLater = [](int n) { return n >= 25; };
+    // The first frame 11 ms later than the rest: the cycle that waited for it gave up, and the call starts behind.
+    const auto firstLate = [](std::function<double(int)> jitter) {
+        return [=](int n) { return n == 0 ? 11.0 : jitter(n); };
+    };
     const Call calls[] = {
-        {"just after the turns", 0.1, {}, sentences, steady, 1, 0},
-        {"just after the turns, two stalls", 0.1, {620, 1120}, sentences, steady, 1, 0},
+        {"just after the turns", 0.1, {}, sentences, firstLate(steady), 1, 0},
+        {"just after the turns, two stalls", 0.1, {620, 1120}, sentences, firstLate(steady), 1, 0},
         {"just before the turns, a stall", -1, {620}, sentences, steady, 0, 0},
         // Frames that wait most of a period from the start need not: one goes and each is then waited for.
         {"16 ms before the turns", -16, {}, sentences, steady, 0, -1},
-        // A call whose first frame came just after the turn starts a frame behind. With no pause, no frame may go.
-        {"just after the turns, talking throughout", 0.1, {}, [](int) { return true; }, steady, 1, 1},
+        // A call a frame behind from the start, with no pause: no frame may go.
+        {"just after the turns, talking throughout", 0.1, {}, always, firstLate(steady), 1, 1},
         // Nor from the short gaps between words.
-        {"just after the turns, gaps of 300 ms", 0.1, {}, [](int n) { return n % 50 < 35; }, steady, 1, 1},
+        {"just after the turns, gaps of 300 ms", 0.1, {}, [](int n) { return n % 50 < 35; }, firstLate(steady), 1, 1},
         // A frame 8 ms late now and then would miss its turn once the held one went.
-        {"just after the turns, some late", 0.1, {}, sentences, [](int n) { return n % 50 == 25 ? 8.0 : 0.0; }, 1, 1},
+        {"just after the turns, some late",
+         0.1,
+         {},
+         sentences,
+         firstLate([](int n) { return n % 50 == 25 ? 8.0 : 0.0; }),
+         1,
+         1},
         // Jitter of a few ms keeps every frame of speech; hiss between sentences is a pause all the same; a sender
         // that sends nothing there leaves no turn of three seconds with its frame waiting.
-        {"just after the turns, talking throughout, jitter", 0.1, {}, [](int) { return true; }, Jitter(6), 1, 1},
-        {"just after the turns, a stall, jitter", 0.1, {620}, sentences, Jitter(4), 1, 0},
-        {"just after the turns, noise between sentences", 0.1, {}, sentences, steady, 1, 0, Pause::Noise},
-        {"just after the turns, nothing sent between sentences", 0.1, {}, sentences, steady, 1, 1, Pause::Nothing},
-        // A call that opens before anyone speaks, its first frame just after a turn: that silent frame goes, and the
-        // call is in step from then on, with no pause needed. Speech from the start stays, as above; so does hiss,
-        // which the silence detector has not learnt yet, and a first frame that leaves less than the margin kept for
-        // a frame waited for.
-        {"just after the turns, silent at first", 0.1, {}, silentFirst, steady, 0, 0},
-        {"just after the turns, silent, then talking throughout", 0.1, {}, talkingLater, steady, 0, 0},
-        {"just after the turns, hiss, then talking throughout", 0.1, {}, talkingLater, steady, 1, 1, Pause::Noise},
-        {"8 ms after the turns, silent, then talking throughout", 8, {}, talkingLater, steady, 1, 1},
+        {"just after the turns, talking throughout, jitter", 0.1, {}, always, firstLate(Jitter(6)), 1, 1},
+        {"just after the turns, a stall, jitter", 0.1, {620}, sentences, firstLate(Jitter(4)), 1, 0},
+        {"just after the turns, noise between sentences", 0.1, {}, sentences, firstLate(steady), 1, 0, Pause::Noise},
+        {"just after the turns, nothing sent between sentences",
+         0.1,
+         {},
+         sentences,
+         firstLate(steady),
+         1,
+         1,
+         Pause::Nothing},
+        // The first frame of a call is waited for at every turn until it comes, and the call is in step from then on,
+        // speech from the start and all, where its frames come within the cycle's wait.
+        {"just after the turns, talking throughout, the first waited for", 0.1, {}, always, steady, 0, 0},
+        {"8 ms after the turns, talking throughout, the first waited for", 8, {}, always, steady, 0, 0},
+        // A call that opens before anyone speaks and starts behind lets one silent frame go within its first half
+        // second, and is in step from then on, with no pause needed. Speech from the start stays, as above; so does
+        // hiss, which the silence detector has not learnt yet, and frames that leave less than the margin kept for a
+        // frame waited for, or jitter that really is there.
+        {"just after the turns, silent at first", 0.1, {}, silentFirst, firstLate(steady), 0, 0},
+        {"just after the turns, silent, then talking throughout", 0.1, {}, talkingLater, firstLate(steady), 0, 0},
+        {"just after the turns, hiss, then talking throughout",
+         0.1,
+         {},
+         talkingLater,
+         firstLate(steady),
+         1,
+         1,
+         Pause::Noise},
+        {"8 ms after the turns, silent, then talking throughout", 8, {}, talkingLater, firstLate(steady), 1, 1},
+        {"just after the turns, silent, then talking, jitter", 0.1, {}, talkingLater, firstLate(Jitter(8)), 1, 1},
     };
     for (const Call& call : calls) {
         const Heard heard = Simulate(call);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -13,6 +14,11 @@ using TurnClock = std::chrono::steady_clock;
 /// tell that from frames that come just before. When every turn of a few seconds had its frame waiting for most of a
 /// period, one frame more is held than the pace of the frames needs; once it goes, each frame is due within the turn
 /// and is waited for there.
+///
+/// A flow that has just begun needs no stall to be a turn behind: the first frame may come in the middle of a period,
+/// after the cycle gave up waiting for it, and those after it just after each turn begins. So for its first frames the
+/// watch is short, and what it finds may go at once, before anyone speaks (the reader's rule); the margin asked of
+/// every turn is the same, and once the flow is under way only the long watch counts.
 class FrameWaits {
 public:
     explicit FrameWaits(TurnClock::duration period) : m_Least(period * 3 / 4) {}
@@ -20,27 +26,43 @@ public:
     /// `waited` is how long the turn's frame had been held, or none when the turn had no frame of its own to play: one
     /// made up or missing, or the rest of a packet of several frames.
     void OnTurn(std::optional<TurnClock::duration> waited) {
+        m_TurnsOfFlow = std::min(m_TurnsOfFlow + 1, kStartingFrames);
+        if (waited) m_FramesOfFlow = std::min(m_FramesOfFlow + 1, kStartingFrames);
         if (!waited || *waited < m_Least) {
             Restart();
-        } else if (++m_Turns >= kTurnsToWatch) {
-            m_Surplus = true;
+        } else {
+            m_Turns = std::min(m_Turns + 1, kTurnsToWatch);
         }
     }
 
     /// One frame can go. It stays so until a turn's frame waits less, or the frame has gone.
-    bool Surplus() const { return m_Surplus; }
+    bool Surplus() const { return m_Turns >= kTurnsToWatch; }
+    /// The same, by the short watch of a flow's first frames.
+    bool SurplusAtStart() const { return Starting() && m_Turns >= kTurnsToWatchAtStart; }
 
-    void Restart() {
-        m_Turns = 0;
-        m_Surplus = false;
+    /// The flow has played few frames of its own yet.
+    bool Starting() const { return m_FramesOfFlow < kStartingFrames; }
+    /// The flow has just begun, and its first frame has yet to come.
+    bool AwaitingFirst() const { return m_FramesOfFlow == 0 && m_TurnsOfFlow < kStartingFrames; }
+
+    void Restart() { m_Turns = 0; }
+
+    /// Frames come anew, from a new start of the sender's or after a pause of ours.
+    void NewFlow() {
+        Restart();
+        m_FramesOfFlow = 0;
+        m_TurnsOfFlow = 0;
     }
 
 private:
-    static constexpr int kTurnsToWatch = 150;  ///< Three seconds of 20 ms frames.
+    static constexpr int kTurnsToWatch = 150;        ///< Three seconds of 20 ms frames.
+    static constexpr int kTurnsToWatchAtStart = 10;  ///< A fifth of a second.
+    static constexpr int kStartingFrames = 100;      ///< Two seconds.
 
     const TurnClock::duration m_Least;
     int m_Turns = 0;
-    bool m_Surplus = false;
+    int m_FramesOfFlow = 0;
+    int m_TurnsOfFlow = 0;
 };
 
 }  // namespace ilumerio

@@ -30,14 +30,21 @@ void Playout::Put(uint16_t sequence, ByteView payload, TurnClock::time_point arr
 }
 
 bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
+    // The turn that a flow's first frame comes in sets the place of all that follow it: one that came just after a
+    // turn that did not wait for it would leave each of them a turn late. So it is waited for.
+    if (m_Waits.AwaitingFirst() && !m_Jitter.Ready()) return true;
     const bool behind = StartsATurnBehind(turn);
-    const auto surplus = [&] { return behind || m_Waits.Surplus() || m_Jitter.Standing(); };
+    // Before the far end has spoken, a flow's first frames need no pause for one of them to go.
+    const auto unspoken = [&] { return !m_Spoken && m_Waits.Starting(); };
+    const auto surplus = [&] {
+        return behind || m_Waits.Surplus() || m_Jitter.Standing() || (unspoken() && m_Waits.SurplusAtStart());
+    };
     if (m_Served || !surplus() || m_Decoded.size() > 0 || !m_Undecoded.empty() || !m_Jitter.Ready()) return false;
     // Decoded all the same, so that a codec that remembers stays in step with the sender.
     Serve(frameSamples, turn);
     // Serving noted how long this frame had waited, which may end the surplus.
     const auto level = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(m_Decoded.content())));
-    if (surplus() && (m_InPause || behind) && level <= m_Pause.threshold()) {
+    if (surplus() && (m_InPause || behind || unspoken()) && level <= m_Pause.threshold()) {
         // Both watches saw the same frame, whichever saw it first.
         m_Decoded.clear();
         m_Waits.Restart();
@@ -61,6 +68,8 @@ void Playout::Fill(Samples frame, TurnClock::time_point turn) {
     if (!std::exchange(m_Served, false)) Serve(frame.size(), turn);
     m_Decoded.take(frame);
     m_InPause = m_Pause.detect(frame);
+    if (!m_Spoken)
+        m_Spoken = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(frame))) > m_Pause.threshold();
     // Until the far end has paused once, there is no telling when it will, and a frame that a late packet or the
     // start of its stream added goes as the jitter buffer sees it.
     if (m_InPause) m_Jitter.HoldStandingFrame();
@@ -93,8 +102,9 @@ void Playout::Reset() {
     m_Jitter.Reset();
     m_Undecoded = {};
     m_Decoded.clear();
-    m_Waits.Restart();
+    m_Waits.NewFlow();
     m_Served = false;
+    m_Spoken = false;
 }
 
 void Playout::Forget() {

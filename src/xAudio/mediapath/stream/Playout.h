@@ -15,8 +15,9 @@ public:
     void Put(uint16_t sequence, ByteView payload, TurnClock::time_point arrived = {});
 
     /// Before the turn that begins at `turn`: when a frame more is held than the frames' pace needs, and the next is
-    /// silent in a pause of the far end's, lets it go. So does the first frame of a flow that came just after the last
-    /// turn began, if it is silent. True when the turn's frame has then still to come, and is worth a moment's wait.
+    /// silent in a pause of the far end's, lets it go; so it does early in a flow, before the far end has spoken. So
+    /// does the first frame of a flow that came just after the last turn began, if it is silent. True when the turn's
+    /// frame has then still to come, and is worth a moment's wait.
     bool ShedSurplus(size_t frameSamples, TurnClock::time_point turn);
 
     void Fill(Samples frame, TurnClock::time_point turn = {});
@@ -50,6 +51,7 @@ private:
     bool m_InPause = false;
     bool m_Served = false;  ///< The turn's frame was decoded before it, and kept.
     bool m_Heard = false;   ///< Sound was decoded since the last pause, so that a missing frame may be made up from it.
+    bool m_Spoken = false;  ///< A frame louder than silence has been played since the flow began.
 };
 
 }  // namespace ilumerio
