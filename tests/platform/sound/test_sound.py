@@ -207,6 +207,17 @@ class ThreadWatch:
                 return out
         return None
 
+    def stays_out(self, task, niceness, seconds=1.0):
+        """Whether `task` stays out of real time throughout `seconds`, at `niceness`. False once it has ended, or come
+        back to real time, as a thread does after a window without a spin."""
+        for _ in range(round(seconds / 0.25)):
+            time.sleep(0.25)
+            realtime, nice, _ = self.sample().get(task, (True, niceness, 0))
+            if realtime:
+                return False
+            assert nice == niceness, f"a thread out of real time at niceness {nice}"
+        return True
+
 
 def test_a_spin_that_may_not_be_mended_yet_takes_the_stream_thread_out_of_real_time(server):
     # Held up, the stream is opened anew once its spin has lasted, a few times in a row, each new thread real-time.
@@ -216,20 +227,21 @@ def test_a_spin_that_may_not_be_mended_yet_takes_the_stream_thread_out_of_real_t
     loop = server.host.start(program(PROBE), "loop")
     loop.expect("started 0")
     watch = ThreadWatch(loop.pid)
-    held, out = set(), None
+    niceness = -15 if os.geteuid() == 0 else 0
+    held = set()
+    # One thread is seen to stay out, at the niceness of a time-critical thread. Out of real time beside busy
+    # processors a thread falls behind the device now and then: its spin may end by itself, and it comes back to real
+    # time a window later, or PortAudio ends the stream, which the watch starts again on a new thread. Either way the
+    # stream is held up again, until a thread stays out.
     for _ in range(8):
         held.add(wait_until(watch.blocking_realtime, "a real-time stream thread that blocks", interval=0))
         loop.signal(signal.SIGSTOP)
         time.sleep(0.25)
         loop.signal(signal.SIGCONT)
-        if out := watch.out_of_realtime(3):
+        if (out := watch.out_of_realtime(3)) and watch.stays_out(out, niceness):
             break
-    assert out, "no stream thread left real time"
-    # It stays out, at the niceness of a time-critical thread, until the stream is opened anew.
-    niceness = -15 if os.geteuid() == 0 else 0
-    for _ in range(4):
-        time.sleep(0.25)
-        assert watch.sample()[out][:2] == (False, niceness)
+    else:
+        raise AssertionError("no stream thread left real time and stayed out")
     # The reopens are rationed to one in 30 s; the new stream's thread is real-time and blocks.
     wait_until(lambda: (task := watch.blocking_realtime()) not in held and task, "a stream opened anew", timeout=60,
                interval=0)
