@@ -158,10 +158,19 @@ TEST(Blowfish, EncryptEachUnderItsOwnKeyAsEncryptOfEach) {
 }
 
 TEST(Blowfish, SchedulesMakeEachKeyAsAlone) {
-    // Six keys are scheduled on this thread alone; 301 are shared out between up to four threads 16 at a time, the
-    // last 13 no multiple of the four scheduled side by side.
-    for (const size_t count : {6, 301}) {
-        std::vector<std::string> keys{"first key", "k", std::string(60, 'x')};
+    // Keys of the length that the wire uses (the peers' and the relay's are 16 bytes), the shortest, the longest, one
+    // cut to it, and bytes above 127; then more, so that each count of keys scheduled side by side is met.
+    const std::vector<std::string> table{"0123456789abcdef",
+                                         "k",
+                                         std::string(56, '\x9c'),
+                                         "relay key of 16.",
+                                         std::string(60, 'x') + "cut",
+                                         "\xff\x80\x01 above 127",
+                                         "d41d8cd98f00b204"};
+    // Six and seven keys are scheduled on this thread alone, four side by side and then two or three; 301 are shared
+    // out between up to four threads 16 at a time, the last 13 no multiple of four, so that one is left alone.
+    for (const size_t count : {6, 7, 301}) {
+        std::vector<std::string> keys(table.begin(), table.begin() + std::min(count, table.size()));
         while (keys.size() < count)
             keys.push_back("key " + std::to_string(keys.size()));
         Blowfish::Schedules schedules(keys, 7);
@@ -169,12 +178,13 @@ TEST(Blowfish, SchedulesMakeEachKeyAsAlone) {
             const std::unique_ptr<Blowfish> cipher = schedules.Take(i);
             ASSERT_TRUE(cipher) << keys[i];
             const Blowfish alone(keys[i], 7);
-            Bytes made = Counting(40, 1), expected = made;
+            // 4 KiB look each S-box up some 8,000 times, so that a word of the tables that differs shows.
+            Bytes made = Counting(4096, static_cast<int>(i)), expected = made;
             cipher->Encrypt(made, BlowfishMode::Cbc);
             alone.Encrypt(expected, BlowfishMode::Cbc);
-            ASSERT_EQ(made, expected) << keys[i];
+            ASSERT_EQ(made, expected) << count << " keys, " << i;
             cipher->Decrypt(made, BlowfishMode::Cbc);
-            ASSERT_EQ(made, Counting(40, 1)) << keys[i];
+            ASSERT_EQ(made, Counting(4096, static_cast<int>(i))) << count << " keys, " << i;
         }
     }
 }
