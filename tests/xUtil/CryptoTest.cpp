@@ -135,19 +135,22 @@ TEST(Blowfish, EncryptEachUnderItsOwnKeyAsEncryptOfEach) {
     std::vector<const Blowfish*> ciphers;
     for (int i = 0; i < 9; ++i)
         ciphers.push_back(owned.emplace_back(std::make_unique<Blowfish>("key " + std::to_string(i), i * 0x0101)).get());
-    // Up to two groups of four side by side, with one to three left over, and chains of unequal lengths; each key
-    // its own, and one key for all, as a message's copies are.
+    // Up to two groups of four side by side, with one to three left over, and chains of unequal lengths, short ones
+    // and ones long enough that the keys' tables are copied next to each other; each key its own, and one key for
+    // all, as a message's copies are.
     std::vector<const Blowfish*> oneKey(ciphers.size(), ciphers[3]);
     for (const std::vector<const Blowfish*>* keys : {&ciphers, &oneKey}) {
-        for (size_t count = 1; count <= keys->size(); ++count) {
-            std::vector<Bytes> buffers, expected;
-            for (size_t i = 0; i < count; ++i) {
-                buffers.push_back(Counting(8 * (1 + (i * 7) % 12), static_cast<int>(i)));
-                (*keys)[i]->Encrypt(expected.emplace_back(buffers.back()), BlowfishMode::Cbc);
+        for (const size_t longer : {0, 64 * 8}) {
+            for (size_t count = 1; count <= keys->size(); ++count) {
+                std::vector<Bytes> buffers, expected;
+                for (size_t i = 0; i < count; ++i) {
+                    buffers.push_back(Counting(longer + 8 * (1 + (i * 7) % 12), static_cast<int>(i)));
+                    (*keys)[i]->Encrypt(expected.emplace_back(buffers.back()), BlowfishMode::Cbc);
+                }
+                const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+                Blowfish::EncryptEach(std::span(*keys).first(count), spans);
+                EXPECT_EQ(buffers, expected) << count << ", " << longer << (keys == &oneKey ? " under one key" : "");
             }
-            const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
-            Blowfish::EncryptEach(std::span(*keys).first(count), spans);
-            EXPECT_EQ(buffers, expected) << count << (keys == &oneKey ? " under one key" : "");
         }
     }
     std::vector<Bytes> buffers{Bytes(16, 1), Bytes(12)};

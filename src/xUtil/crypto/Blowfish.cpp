@@ -23,6 +23,8 @@ constexpr size_t kScheduleLanes = 4;
 /// Key schedules are shared out between at most this many threads, and a thread is worth starting for this many.
 constexpr size_t kMaxScheduleThreads = 4;
 constexpr size_t kMinKeysPerThread = 64;
+/// Chains under different keys shorter than this go side by side with each lane's tables where they are.
+constexpr size_t kBlocksWorthCopyingTables = 48;
 /// What a thread takes at a time: whole groups of lanes, and few enough that no thread is left long with its last.
 constexpr size_t kKeysATurn = 4 * kLanes;
 
@@ -205,31 +207,31 @@ inline std::array<uint64_t, kCount> Blowfish::Crypt(const PArray& p, std::array<
 }
 
 /// As `Crypt` forwards, with each block's own tables.
-template <size_t kCount>
-inline void Blowfish::EncryptSideBySide(const std::array<Tables, kCount>& tables, std::array<uint32_t, kCount>& left,
+template <size_t kCount, typename Lane>
+inline void Blowfish::EncryptSideBySide(const std::array<Lane, kCount>& tables, std::array<uint32_t, kCount>& left,
                                         std::array<uint32_t, kCount>& right) {
 #pragma GCC unroll 8
     for (size_t i = 0; i < kCount; ++i)
-        left[i] ^= tables[i].p[0];
+        left[i] ^= Of(tables[i]).p[0];
 #pragma GCC unroll 8
     for (size_t round = 1; round < kRounds; round += 2) {
 #pragma GCC unroll 8
         for (size_t i = 0; i < kCount; ++i)
-            right[i] ^= tables[i].p[round] ^ F(tables[i].s, left[i]);
+            right[i] ^= Of(tables[i]).p[round] ^ F(Of(tables[i]).s, left[i]);
 #pragma GCC unroll 8
         for (size_t i = 0; i < kCount; ++i)
-            left[i] ^= tables[i].p[round + 1] ^ F(tables[i].s, right[i]);
+            left[i] ^= Of(tables[i]).p[round + 1] ^ F(Of(tables[i]).s, right[i]);
     }
 #pragma GCC unroll 8
     for (size_t i = 0; i < kCount; ++i) {
-        const uint32_t high = right[i] ^ tables[i].p[kRounds + 1];
+        const uint32_t high = right[i] ^ Of(tables[i]).p[kRounds + 1];
         right[i] = left[i];
         left[i] = high;
     }
 }
 
-template <size_t kCount>
-inline std::array<uint64_t, kCount> Blowfish::EncryptSideBySide(const std::array<Tables, kCount>& tables,
+template <size_t kCount, typename Lane>
+inline std::array<uint64_t, kCount> Blowfish::EncryptSideBySide(const std::array<Lane, kCount>& tables,
                                                                 std::array<uint64_t, kCount> blocks) {
     std::array<uint32_t, kCount> left, right;
 #pragma GCC unroll 8
@@ -349,8 +351,17 @@ void Blowfish::EncryptOwnChains(const Blowfish* const* ciphers, const std::span<
     if (std::all_of(lanes.begin() + 1, lanes.end(), [&](const Blowfish* cipher) { return cipher == lanes[0]; })) {
         ciphers[0]->EncryptChainsUnderOwnKey<kCount>(buffers);
     } else {
-        // Copied next to each other, as a key schedule makes them: some 4 KB each, against 23 instructions a block
-        // more for a pointer to each lane's own.
+        // Copied next to each other, as a key schedule makes them, the tables are reached from one pointer; the copy
+        // of some 4 KB each pays only on chains of about 48 blocks or more, and costs three times the work on one.
+        size_t common = buffers[0].size();
+        for (size_t i = 1; i < kCount; ++i)
+            common = std::min(common, buffers[i].size());
+        if (common < kBlocksWorthCopyingTables * kBlockSize) {
+            std::array<const Tables*, kCount> own;
+            for (size_t i = 0; i < kCount; ++i)
+                own[i] = &lanes[i]->m_Tables;
+            return EncryptChains(lanes, buffers, [&](const auto& blocks) { return EncryptSideBySide(own, blocks); });
+        }
         std::array<Tables, kCount> tables;
         for (size_t i = 0; i < kCount; ++i)
             tables[i] = lanes[i]->m_Tables;

@@ -67,15 +67,17 @@ private:
     /// Completes the key schedule of each of `tables`, side by side.
     template <size_t kCount>
     static void ScheduleSideBySide(std::array<Tables, kCount>& tables);
-    /// Enciphers each block under its own tables. Next to each other, the tables of every lane are reached from one
-    /// pointer, which leaves the registers to the blocks' halves.
-    template <size_t kCount>
-    static std::array<uint64_t, kCount> EncryptSideBySide(const std::array<Tables, kCount>& tables,
+    /// Enciphers each block under its own tables, held by value or by pointer. Next to each other, the tables of
+    /// every lane are reached from one pointer, which leaves the registers to the blocks' halves.
+    template <size_t kCount, typename Lane>
+    static std::array<uint64_t, kCount> EncryptSideBySide(const std::array<Lane, kCount>& tables,
                                                           std::array<uint64_t, kCount> blocks);
     /// The same on blocks held as their halves, in place.
-    template <size_t kCount>
-    static void EncryptSideBySide(const std::array<Tables, kCount>& tables, std::array<uint32_t, kCount>& left,
+    template <size_t kCount, typename Lane>
+    static void EncryptSideBySide(const std::array<Lane, kCount>& tables, std::array<uint32_t, kCount>& left,
                                   std::array<uint32_t, kCount>& right);
+    static const Tables& Of(const Tables& tables) { return tables; }
+    static const Tables& Of(const Tables* tables) { return *tables; }
     /// The ciphers of `keys`, each as the public constructor makes it.
     static void Schedule(std::span<const std::string> keys, uint64_t initialChain,
                          std::span<std::unique_ptr<Blowfish>> ciphers);
