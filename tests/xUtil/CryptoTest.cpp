@@ -135,19 +135,22 @@ TEST(Blowfish, EncryptEachUnderItsOwnKeyAsEncryptOfEach) {
     std::vector<const Blowfish*> ciphers;
     for (int i = 0; i < 9; ++i)
         ciphers.push_back(owned.emplace_back(std::make_unique<Blowfish>("key " + std::to_string(i), i * 0x0101)).get());
-    // Up to two groups of four side by side, with one to three left over, and chains of unequal lengths; each key
-    // its own, and one key for all, as a message's copies are.
+    // Up to two groups of four side by side, with one to three left over, and chains of unequal lengths, short ones
+    // and ones long enough that the keys' tables are copied next to each other; each key its own, and one key for
+    // all, as a message's copies are.
     std::vector<const Blowfish*> oneKey(ciphers.size(), ciphers[3]);
     for (const std::vector<const Blowfish*>* keys : {&ciphers, &oneKey}) {
-        for (size_t count = 1; count <= keys->size(); ++count) {
-            std::vector<Bytes> buffers, expected;
-            for (size_t i = 0; i < count; ++i) {
-                buffers.push_back(Counting(8 * (1 + (i * 7) % 12), static_cast<int>(i)));
-                (*keys)[i]->Encrypt(expected.emplace_back(buffers.back()), BlowfishMode::Cbc);
+        for (const size_t longer : {0, 64 * 8}) {
+            for (size_t count = 1; count <= keys->size(); ++count) {
+                std::vector<Bytes> buffers, expected;
+                for (size_t i = 0; i < count; ++i) {
+                    buffers.push_back(Counting(longer + 8 * (1 + (i * 7) % 12), static_cast<int>(i)));
+                    (*keys)[i]->Encrypt(expected.emplace_back(buffers.back()), BlowfishMode::Cbc);
+                }
+                const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
+                Blowfish::EncryptEach(std::span(*keys).first(count), spans);
+                EXPECT_EQ(buffers, expected) << count << ", " << longer << (keys == &oneKey ? " under one key" : "");
             }
-            const std::vector<std::span<uint8_t>> spans(buffers.begin(), buffers.end());
-            Blowfish::EncryptEach(std::span(*keys).first(count), spans);
-            EXPECT_EQ(buffers, expected) << count << (keys == &oneKey ? " under one key" : "");
         }
     }
     std::vector<Bytes> buffers{Bytes(16, 1), Bytes(12)};
@@ -158,10 +161,19 @@ TEST(Blowfish, EncryptEachUnderItsOwnKeyAsEncryptOfEach) {
 }
 
 TEST(Blowfish, SchedulesMakeEachKeyAsAlone) {
-    // Six keys are scheduled on this thread alone; 301 are shared out between up to four threads 16 at a time, the
-    // last 13 no multiple of the four scheduled side by side.
-    for (const size_t count : {6, 301}) {
-        std::vector<std::string> keys{"first key", "k", std::string(60, 'x')};
+    // Keys of the length that the wire uses (the peers' and the relay's are 16 bytes), the shortest, the longest, one
+    // cut to it, and bytes above 127; then more, so that each count of keys scheduled side by side is met.
+    const std::vector<std::string> table{"0123456789abcdef",
+                                         "k",
+                                         std::string(56, '\x9c'),
+                                         "relay key of 16.",
+                                         std::string(60, 'x') + "cut",
+                                         "\xff\x80\x01 above 127",
+                                         "d41d8cd98f00b204"};
+    // Six and seven keys are scheduled on this thread alone, four side by side and then two or three; 301 are shared
+    // out between up to four threads 16 at a time, the last 13 no multiple of four, so that one is left alone.
+    for (const size_t count : {6, 7, 301}) {
+        std::vector<std::string> keys(table.begin(), table.begin() + std::min(count, table.size()));
         while (keys.size() < count)
             keys.push_back("key " + std::to_string(keys.size()));
         Blowfish::Schedules schedules(keys, 7);
@@ -169,12 +181,13 @@ TEST(Blowfish, SchedulesMakeEachKeyAsAlone) {
             const std::unique_ptr<Blowfish> cipher = schedules.Take(i);
             ASSERT_TRUE(cipher) << keys[i];
             const Blowfish alone(keys[i], 7);
-            Bytes made = Counting(40, 1), expected = made;
+            // 4 KiB look each S-box up some 8,000 times, so that a word of the tables that differs shows.
+            Bytes made = Counting(4096, static_cast<int>(i)), expected = made;
             cipher->Encrypt(made, BlowfishMode::Cbc);
             alone.Encrypt(expected, BlowfishMode::Cbc);
-            ASSERT_EQ(made, expected) << keys[i];
+            ASSERT_EQ(made, expected) << count << " keys, " << i;
             cipher->Decrypt(made, BlowfishMode::Cbc);
-            ASSERT_EQ(made, Counting(40, 1)) << keys[i];
+            ASSERT_EQ(made, Counting(4096, static_cast<int>(i))) << count << " keys, " << i;
         }
     }
 }

@@ -18,9 +18,13 @@ namespace {
 /// Blocks that do not depend on each other are worked on this many at a time, so that the processor overlaps
 /// their table look-ups, which one block's rounds must wait for one after the other.
 constexpr size_t kLanes = 4;
+/// Key schedules side by side: each has its own tables, which are also written as the schedule goes.
+constexpr size_t kScheduleLanes = 4;
 /// Key schedules are shared out between at most this many threads, and a thread is worth starting for this many.
 constexpr size_t kMaxScheduleThreads = 4;
 constexpr size_t kMinKeysPerThread = 64;
+/// Chains under different keys shorter than this go side by side with each lane's tables where they are.
+constexpr size_t kBlocksWorthCopyingTables = 48;
 /// What a thread takes at a time: whole groups of lanes, and few enough that no thread is left long with its last.
 constexpr size_t kKeysATurn = 4 * kLanes;
 
@@ -49,17 +53,22 @@ void TransformBlocks(std::span<uint8_t> data, Transform transform) {
 
 }  // namespace
 
-Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : Blowfish(key, initialChain, Unscheduled()) {
+Blowfish::Blowfish(std::string_view key, uint64_t initialChain) : m_InitialChain(initialChain) {
+    StartSchedule(m_Tables, key);
     Schedule();
     std::reverse_copy(m_Tables.p.begin(), m_Tables.p.end(), m_ReversedP.begin());
 }
 
-Blowfish::Blowfish(std::string_view key, uint64_t initialChain, Unscheduled)
-    : m_Tables(kDigitsOfPi), m_InitialChain(initialChain) {
+Blowfish::Blowfish(const Tables& scheduled, uint64_t initialChain) : m_Tables(scheduled), m_InitialChain(initialChain) {
+    std::reverse_copy(m_Tables.p.begin(), m_Tables.p.end(), m_ReversedP.begin());
+}
+
+void Blowfish::StartSchedule(Tables& tables, std::string_view key) {
     if (key.empty()) throw std::invalid_argument("Blowfish key size");
+    tables = kDigitsOfPi;
     const ByteView bytes = AsBytes(key.substr(0, kMaxKeySize));
     size_t next = 0;
-    for (uint32_t& word : m_Tables.p) {
+    for (uint32_t& word : tables.p) {
         for (int shift = 24; shift >= 0; shift -= 8)
             word ^= uint32_t{bytes[next++ % bytes.size()]} << shift;
     }
@@ -67,10 +76,10 @@ Blowfish::Blowfish(std::string_view key, uint64_t initialChain, Unscheduled)
 
 /// The key schedule enciphers a block again and again and writes each result over the next two words of the P-array
 /// and then of the S-boxes.
-void Blowfish::SetScheduled(size_t word, uint64_t block) {
-    uint32_t* const words = word < m_Tables.p.size() ? &m_Tables.p[word] : &m_Tables.s[word - m_Tables.p.size()];
-    words[0] = static_cast<uint32_t>(block >> 32);
-    words[1] = static_cast<uint32_t>(block);
+void Blowfish::SetScheduled(Tables& tables, size_t word, uint32_t left, uint32_t right) {
+    uint32_t* const words = word < tables.p.size() ? &tables.p[word] : &tables.s[word - tables.p.size()];
+    words[0] = left;
+    words[1] = right;
 }
 
 Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initialChain)
@@ -106,11 +115,9 @@ Blowfish::Schedules::~Schedules() {
 bool Blowfish::Schedules::ScheduleNext() {
     const size_t first = m_Next.fetch_add(kKeysATurn, std::memory_order_relaxed);
     if (first >= m_Ciphers.size()) return false;
-    // Each is made by the thread that schedules it: its 4 KB are written once, there.
-    const std::span few = std::span(m_Ciphers).subspan(first, std::min(kKeysATurn, m_Ciphers.size() - first));
-    for (size_t i = 0; i < few.size(); ++i)
-        few[i].reset(new Blowfish(m_Keys[first + i], m_InitialChain, Unscheduled()));
-    Schedule(few);
+    // Each is made by the thread that schedules it: its 4 KB are written there.
+    const size_t count = std::min(kKeysATurn, m_Ciphers.size() - first);
+    Schedule(std::span(m_Keys).subspan(first, count), m_InitialChain, std::span(m_Ciphers).subspan(first, count));
     std::atomic<bool>& ready = m_Ready[first / kKeysATurn];
     ready.store(true, std::memory_order_release);
     ready.notify_all();
@@ -127,35 +134,50 @@ std::unique_ptr<Blowfish> Blowfish::Schedules::Take(size_t index) {
     return std::move(m_Ciphers[index]);
 }
 
-void Blowfish::Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers) {
-    size_t next = 0;
-    for (; next + kLanes <= ciphers.size(); next += kLanes) {
-        std::array<Blowfish*, kLanes> lanes;
-        for (size_t i = 0; i < kLanes; ++i)
-            lanes[i] = ciphers[next + i].get();
-        std::array<uint64_t, kLanes> blocks{};
-        for (size_t word = 0; word < kScheduledWords; word += 2) {
-            blocks = EncryptEachOwn(lanes, blocks);
-            for (size_t i = 0; i < kLanes; ++i)
-                lanes[i]->SetScheduled(word, blocks[i]);
-        }
+void Blowfish::Schedule(std::span<const std::string> keys, uint64_t initialChain,
+                        std::span<std::unique_ptr<Blowfish>> ciphers) {
+    const auto run = [&]<size_t kCount>(std::integral_constant<size_t, kCount>) {
+        // On the stack, next to each other, the lanes' tables are reached from one pointer.
+        std::array<Tables, kCount> tables;
+        for (size_t i = 0; i < kCount; ++i)
+            StartSchedule(tables[i], keys[i]);
+        ScheduleSideBySide(tables);
+        for (size_t i = 0; i < kCount; ++i)
+            ciphers[i].reset(new Blowfish(tables[i], initialChain));
+        keys = keys.subspan(kCount);
+        ciphers = ciphers.subspan(kCount);
+    };
+    while (keys.size() >= kScheduleLanes)
+        run(std::integral_constant<size_t, kScheduleLanes>());
+    // Fewer still go faster side by side, but one goes alone.
+    [&]<size_t... kFewer>(std::index_sequence<kFewer...>) {
+        ((keys.size() == kFewer + 2 ? run(std::integral_constant<size_t, kFewer + 2>()) : void()), ...);
+    }(std::make_index_sequence<kScheduleLanes - 2>());
+    if (keys.size() == 1) ciphers[0] = std::make_unique<Blowfish>(keys[0], initialChain);
+}
+
+template <size_t kCount>
+void Blowfish::ScheduleSideBySide(std::array<Tables, kCount>& tables) {
+    std::array<uint32_t, kCount> left{}, right{};
+    for (size_t word = 0; word < kScheduledWords; word += 2) {
+        EncryptSideBySide(tables, left, right);
+        for (size_t i = 0; i < kCount; ++i)
+            SetScheduled(tables[i], word, left[i], right[i]);
     }
-    for (; next < ciphers.size(); ++next)
-        ciphers[next]->Schedule();
-    for (const std::unique_ptr<Blowfish>& cipher : ciphers)
-        std::reverse_copy(cipher->m_Tables.p.begin(), cipher->m_Tables.p.end(), cipher->m_ReversedP.begin());
 }
 
 void Blowfish::Schedule() {
     uint64_t block = 0;
-    for (size_t word = 0; word < kScheduledWords; word += 2)
-        SetScheduled(word, block = EncryptBlock(block));
+    for (size_t word = 0; word < kScheduledWords; word += 2) {
+        block = EncryptBlock(block);
+        SetScheduled(m_Tables, word, static_cast<uint32_t>(block >> 32), static_cast<uint32_t>(block));
+    }
 }
 
 /// The half is widened once, so that its bytes index the S-boxes as they stand and each look-up folds into the add or
 /// xor that takes it; indexed in 32 bits, the third box's offset was added to its byte apart.
-inline uint32_t Blowfish::F(uint32_t half) const {
-    const uint32_t* s = m_Tables.s.data();
+inline uint32_t Blowfish::F(const std::array<uint32_t, 4 * 256>& boxes, uint32_t half) {
+    const uint32_t* s = boxes.data();
     const uint64_t x = half;
     return ((s[x >> 24] + s[256 + (x >> 16 & 0xFF)]) ^ s[512 + (x >> 8 & 0xFF)]) + s[768 + (x & 0xFF)];
 }
@@ -173,10 +195,10 @@ inline std::array<uint64_t, kCount> Blowfish::Crypt(const PArray& p, std::array<
     for (size_t round = 1; round < kRounds; round += 2) {
 #pragma GCC unroll 4
         for (size_t i = 0; i < kCount; ++i)
-            right[i] = (right[i] ^ p[round]) ^ F(left[i]);
+            right[i] = (right[i] ^ p[round]) ^ F(m_Tables.s, left[i]);
 #pragma GCC unroll 4
         for (size_t i = 0; i < kCount; ++i)
-            left[i] = (left[i] ^ p[round + 1]) ^ F(right[i]);
+            left[i] = (left[i] ^ p[round + 1]) ^ F(m_Tables.s, right[i]);
     }
 #pragma GCC unroll 4
     for (size_t i = 0; i < kCount; ++i)
@@ -185,27 +207,42 @@ inline std::array<uint64_t, kCount> Blowfish::Crypt(const PArray& p, std::array<
 }
 
 /// As `Crypt` forwards, with each block's own tables.
-template <size_t kCount, typename Cipher>
-std::array<uint64_t, kCount> Blowfish::EncryptEachOwn(const std::array<Cipher*, kCount>& ciphers,
-                                                      std::array<uint64_t, kCount> blocks) {
-    std::array<uint32_t, kCount> left, right;
-#pragma GCC unroll 4
-    for (size_t i = 0; i < kCount; ++i) {
-        left[i] = static_cast<uint32_t>(blocks[i] >> 32) ^ ciphers[i]->m_Tables.p[0];
-        right[i] = static_cast<uint32_t>(blocks[i]);
-    }
+template <size_t kCount, typename Lane>
+inline void Blowfish::EncryptSideBySide(const std::array<Lane, kCount>& tables, std::array<uint32_t, kCount>& left,
+                                        std::array<uint32_t, kCount>& right) {
+#pragma GCC unroll 8
+    for (size_t i = 0; i < kCount; ++i)
+        left[i] ^= Of(tables[i]).p[0];
 #pragma GCC unroll 8
     for (size_t round = 1; round < kRounds; round += 2) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (size_t i = 0; i < kCount; ++i)
-            right[i] = (right[i] ^ ciphers[i]->m_Tables.p[round]) ^ ciphers[i]->F(left[i]);
-#pragma GCC unroll 4
+            right[i] ^= Of(tables[i]).p[round] ^ F(Of(tables[i]).s, left[i]);
+#pragma GCC unroll 8
         for (size_t i = 0; i < kCount; ++i)
-            left[i] = (left[i] ^ ciphers[i]->m_Tables.p[round + 1]) ^ ciphers[i]->F(right[i]);
+            left[i] ^= Of(tables[i]).p[round + 1] ^ F(Of(tables[i]).s, right[i]);
     }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
+    for (size_t i = 0; i < kCount; ++i) {
+        const uint32_t high = right[i] ^ Of(tables[i]).p[kRounds + 1];
+        right[i] = left[i];
+        left[i] = high;
+    }
+}
+
+template <size_t kCount, typename Lane>
+inline std::array<uint64_t, kCount> Blowfish::EncryptSideBySide(const std::array<Lane, kCount>& tables,
+                                                                std::array<uint64_t, kCount> blocks) {
+    std::array<uint32_t, kCount> left, right;
+#pragma GCC unroll 8
+    for (size_t i = 0; i < kCount; ++i) {
+        left[i] = static_cast<uint32_t>(blocks[i] >> 32);
+        right[i] = static_cast<uint32_t>(blocks[i]);
+    }
+    EncryptSideBySide(tables, left, right);
+#pragma GCC unroll 8
     for (size_t i = 0; i < kCount; ++i)
-        blocks[i] = uint64_t{right[i] ^ ciphers[i]->m_Tables.p[kRounds + 1]} << 32 | left[i];
+        blocks[i] = uint64_t{left[i]} << 32 | right[i];
     return blocks;
 }
 
@@ -259,8 +296,8 @@ void Blowfish::Encrypt(std::span<uint8_t> data, BlowfishMode mode) const {
             right ^= static_cast<uint32_t>(plain);
 #pragma GCC unroll 8
             for (size_t round = 1; round < kRounds; round += 2) {
-                right ^= p[round] ^ F(left);
-                left ^= p[round + 1] ^ F(right);
+                right ^= p[round] ^ F(m_Tables.s, left);
+                left ^= p[round + 1] ^ F(m_Tables.s, right);
             }
             std::swap(left, right);
             left ^= p[kRounds + 1];
@@ -314,7 +351,21 @@ void Blowfish::EncryptOwnChains(const Blowfish* const* ciphers, const std::span<
     if (std::all_of(lanes.begin() + 1, lanes.end(), [&](const Blowfish* cipher) { return cipher == lanes[0]; })) {
         ciphers[0]->EncryptChainsUnderOwnKey<kCount>(buffers);
     } else {
-        EncryptChains(lanes, buffers, [&](const auto& blocks) { return EncryptEachOwn(lanes, blocks); });
+        // Copied next to each other, as a key schedule makes them, the tables are reached from one pointer; the copy
+        // of some 4 KB each pays only on chains of about 48 blocks or more, and costs three times the work on one.
+        size_t common = buffers[0].size();
+        for (size_t i = 1; i < kCount; ++i)
+            common = std::min(common, buffers[i].size());
+        if (common < kBlocksWorthCopyingTables * kBlockSize) {
+            std::array<const Tables*, kCount> own;
+            for (size_t i = 0; i < kCount; ++i)
+                own[i] = &lanes[i]->m_Tables;
+            return EncryptChains(lanes, buffers, [&](const auto& blocks) { return EncryptSideBySide(own, blocks); });
+        }
+        std::array<Tables, kCount> tables;
+        for (size_t i = 0; i < kCount; ++i)
+            tables[i] = lanes[i]->m_Tables;
+        EncryptChains(lanes, buffers, [&](const auto& blocks) { return EncryptSideBySide(tables, blocks); });
     }
 }
 

@@ -60,19 +60,32 @@ private:
     static std::span<uint8_t> Writable(std::string& text) {
         return {reinterpret_cast<uint8_t*>(text.data()), text.size()};
     }
-    struct Unscheduled {};
-    /// With the key mixed into the P-array only.
-    Blowfish(std::string_view key, uint64_t initialChain, Unscheduled);
-    void SetScheduled(size_t word, uint64_t block);
-    /// Completes each one's key schedule, as the public constructor does.
-    static void Schedule(std::span<const std::unique_ptr<Blowfish>> ciphers);
-    /// Enciphers the tables into place; the reversed P-array is left to the caller.
+    /// Sets `tables` to where the key schedule of `key` starts: the digits of pi with the key mixed into the P-array.
+    static void StartSchedule(Tables& tables, std::string_view key);
+    /// With tables whose key schedule is complete.
+    Blowfish(const Tables& scheduled, uint64_t initialChain);
+    /// Completes the key schedule of each of `tables`, side by side.
+    template <size_t kCount>
+    static void ScheduleSideBySide(std::array<Tables, kCount>& tables);
+    /// Enciphers each block under its own tables, held by value or by pointer. Next to each other, the tables of
+    /// every lane are reached from one pointer, which leaves the registers to the blocks' halves.
+    template <size_t kCount, typename Lane>
+    static std::array<uint64_t, kCount> EncryptSideBySide(const std::array<Lane, kCount>& tables,
+                                                          std::array<uint64_t, kCount> blocks);
+    /// The same on blocks held as their halves, in place.
+    template <size_t kCount, typename Lane>
+    static void EncryptSideBySide(const std::array<Lane, kCount>& tables, std::array<uint32_t, kCount>& left,
+                                  std::array<uint32_t, kCount>& right);
+    static const Tables& Of(const Tables& tables) { return tables; }
+    static const Tables& Of(const Tables* tables) { return *tables; }
+    /// The ciphers of `keys`, each as the public constructor makes it.
+    static void Schedule(std::span<const std::string> keys, uint64_t initialChain,
+                         std::span<std::unique_ptr<Blowfish>> ciphers);
+    static void SetScheduled(Tables& tables, size_t word, uint32_t left, uint32_t right);
+    /// Completes the key schedule of this one alone.
     void Schedule();
 
-    uint32_t F(uint32_t half) const;
-    template <size_t kCount, typename Cipher>
-    static std::array<uint64_t, kCount> EncryptEachOwn(const std::array<Cipher*, kCount>& ciphers,
-                                                       std::array<uint64_t, kCount> blocks);
+    static uint32_t F(const std::array<uint32_t, 4 * 256>& s, uint32_t half);
     /// Enciphers `kCount` buffers in CBC, side by side, each under its own cipher.
     template <size_t kCount>
     static void EncryptOwnChains(const Blowfish* const* ciphers, const std::span<uint8_t>* buffers);
