@@ -12,6 +12,11 @@ namespace {
 /// The most sound that is taken from a payload which is decoded whole.
 constexpr size_t kMaxFramesPerPayload = 20;
 
+/// A frame's level on the silence detector's scale.
+int LevelOf(SampleView frame) {
+    return static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(frame)));
+}
+
 }  // namespace
 
 Playout::Playout(AudioCodec& codec, const StreamInfo& info)
@@ -43,7 +48,7 @@ bool Playout::ShedSurplus(size_t frameSamples, TurnClock::time_point turn) {
     // Decoded all the same, so that a codec that remembers stays in step with the sender.
     Serve(frameSamples, turn);
     // Serving noted how long this frame had waited, which may end the surplus.
-    const auto level = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(m_Decoded.content())));
+    const int level = LevelOf(m_Decoded.content());
     if (surplus() && (m_InPause || behind || unspoken()) && level <= m_Pause.threshold()) {
         // Both watches saw the same frame, whichever saw it first.
         m_Decoded.clear();
@@ -68,8 +73,7 @@ void Playout::Fill(Samples frame, TurnClock::time_point turn) {
     if (!std::exchange(m_Served, false)) Serve(frame.size(), turn);
     m_Decoded.take(frame);
     m_InPause = m_Pause.detect(frame);
-    if (!m_Spoken)
-        m_Spoken = static_cast<int>(g711::LogLevel(SilenceDetector::averageLevel(frame))) > m_Pause.threshold();
+    if (!m_Spoken) m_Spoken = LevelOf(frame) > m_Pause.threshold();
     // Until the far end has paused once, there is no telling when it will, and a frame that a late packet or the
     // start of its stream added goes as the jitter buffer sees it.
     if (m_InPause) m_Jitter.HoldStandingFrame();
