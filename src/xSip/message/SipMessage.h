@@ -258,9 +258,19 @@ private:
     /// The status line in front of `rest`, which is what is echoed of this request.
     std::string Echo(int code, std::string_view rest) const;
 
+    /// What `GetDialogInfo` gives, as `Parse` found it on its way: views into the header lines, the last of each.
+    struct PartyViews {
+        bool parsed = false;
+        std::string_view from;  ///< Up to the tag.
+        std::string_view to;
+        std::string_view contact;
+        std::string_view fromUser;
+    };
+
     std::string m_Text;
     std::shared_ptr<const SipStackConfig> m_Config;        ///< Never null, never changed in place.
     mutable std::shared_ptr<const HeaderLines> m_Headers;  ///< Made on first use; copies of the message share it.
+    PartyViews m_Parties;                                  ///< Into `m_Headers`, which holds what they view.
 
     bool m_IsRequest = true;
     SipMethod m_Method = SipMethod::None;
