@@ -169,6 +169,11 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
 }
 
 void SipMessage::ParseVia(const HeaderLine& line) {
+    // The first value as it stands, which an answer repeats in its top Via, up to any comma.
+    if (m_ViaLines.empty()) {
+        m_TopViaOffset = static_cast<size_t>(line.value.data() - line.text.data());
+        m_TopViaSize = std::min(line.value.find(','), line.value.size());
+    }
     AppendLine(m_ViaLines, line.text);
     std::string room;
     ForEachItem(line.value, ',', [&](std::string_view via) {
