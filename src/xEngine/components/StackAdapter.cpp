@@ -38,7 +38,7 @@ void xEngine::StackAdapter::OnSweeping() {
     m_Engine.Post(EngineEventType::Sweeping);
 }
 
-void xEngine::StackAdapter::OnCallArrived(const std::string& callId, SessionDescription offer) {
+void xEngine::StackAdapter::OnCallArrived(const std::string& callId, SessionDescription&& offer) {
     if (!offer.Audio.MediaValid && !offer.Video.MediaValid && !offer.Collab.MediaValid) return;
     m_Engine.Post<CallArrivedMessage>(callId, std::move(offer));
 }

@@ -20,7 +20,7 @@ public:
     void OnSignOutRequired() override;
     bool AllowLogoutInstance() override;
     void OnSweeping() override;
-    void OnCallArrived(const std::string& callId, SessionDescription offer) override;
+    void OnCallArrived(const std::string& callId, SessionDescription&& offer) override;
     void OnCallStatus(const std::string& callId, CallStatusCode status,
                       std::optional<SessionDescription> description) override;
     void OnCallBusy(const std::string& callId, int) override;

@@ -10,7 +10,7 @@ namespace ilumerio {
 
 /// For the engine: a peer offers a call or a session.
 struct CallArrivedMessage final : EngineEvent {
-    CallArrivedMessage(std::string callId, SessionDescription offer)
+    CallArrivedMessage(std::string callId, SessionDescription&& offer)
         : EngineEvent(EngineEventType::Session), CallId(std::move(callId)), Offer(std::move(offer)) {}
 
     std::string CallId;

@@ -19,6 +19,12 @@ std::string BeforeTag(const HeaderLine& line) {
 }  // namespace
 
 DialogInfo SipMessage::GetDialogInfo() const {
+    if (m_Parties.parsed) {
+        return {.from = std::string(m_Parties.from),
+                .to = std::string(m_Parties.to),
+                .contact = std::string(m_Parties.contact),
+                .fromUser = std::string(m_Parties.fromUser)};
+    }
     const HeaderLine from = Headers().Last(kFrom);
     return {.from = BeforeTag(from),
             .to = BeforeTag(Headers().Last(kTo)),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "xSip/message/Fields.h"
+
 namespace ilumerio {
 namespace {
 
@@ -162,6 +164,31 @@ std::string_view SentProtocolAndBy(std::string_view via, std::string& room) {
     if (sentBy.empty()) return tight;
     std::string joined = std::string(tight.substr(0, space)).append(" ").append(sentBy);
     return room = std::move(joined);
+}
+
+std::optional<std::string_view> ViaParameter(std::string_view via, std::string_view name) {
+    std::optional<std::string_view> found;
+    ForEachField(via, ';', [&](std::string_view parameter) {
+        if (found) return;
+        const size_t equals = parameter.find('=');
+        if (!EqualsIgnoreCase(TrimmedLws(parameter.substr(0, equals)), name)) return;
+        found = equals == kNone ? "" : TrimmedLws(parameter.substr(equals + 1));
+    });
+    return found;
+}
+
+uint16_t AnswerPortOfVia(std::string_view via) {
+    constexpr uint16_t kDefaultPort = 5060;
+    if (const auto rport = ViaParameter(via, "rport"); rport && !rport->empty()) {
+        return static_cast<uint16_t>(ToInt(*rport));
+    }
+    // "SIP/2.0/UDP host:port;parameters"
+    const std::string_view protocolAndSentBy = via.substr(0, via.find(';'));
+    const size_t space = protocolAndSentBy.find(' ');
+    const std::string_view sentBy = space == kNone ? "" : protocolAndSentBy.substr(space + 1);
+    const size_t colon = sentBy.rfind(':');
+    const int port = colon == kNone ? 0 : ToInt(TrimmedLws(sentBy.substr(colon + 1)));
+    return port > 0 && port <= UINT16_MAX ? static_cast<uint16_t>(port) : kDefaultPort;
 }
 
 }  // namespace ilumerio

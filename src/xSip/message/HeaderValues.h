@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,14 @@ std::string MediaType(std::string_view value);
 /// "SIP/2.0/UDP host:port" of a Via value, without the white space that may stand around "/" and ":". A view of `via`
 /// where it stands so already, as it usually does, else of `room`, which holds it until `room` changes.
 std::string_view SentProtocolAndBy(std::string_view via, std::string& room);
+
+/// The value of a Via parameter as written, without the blanks around it: empty when it has none, and no value at all
+/// when it is absent. The first of its name counts.
+std::optional<std::string_view> ViaParameter(std::string_view via, std::string_view name);
+
+/// The port of RFC 3261 18.2.2 and RFC 3581 for an answer to a request whose top Via value is `via`: its "rport"
+/// value, else its sent-by port, else 5060.
+uint16_t AnswerPortOfVia(std::string_view via);
 
 namespace header_values {
 

@@ -10,23 +10,27 @@ namespace {
 
 using namespace sip_header;
 
-/// A From or To value: its address, its tag, and whether a request may have it, with an address and every parameter
-/// named; in one pass over its parameters.
+/// A From or To value: its address, its tag, the value up to the tag, and whether a request may have it, with an
+/// address and every parameter named; in one pass over its parameters.
 struct Party {
     NameAddress address;
     std::string tag;
+    std::string_view beforeTag;  ///< As `BeforeParameter` gives it.
     bool wellFormed = false;
 
     static Party Of(std::string_view value) {
         Party party{NameAddress::Of(value)};
         std::optional<std::string_view> tag;  // The first one counts, as `ParameterOf` would find it.
         ParameterNames names;
+        size_t beforeTag = static_cast<size_t>(party.address.parameters.data() - value.data());
         ForEachItem(party.address.parameters, ';', [&](std::string_view parameter) {
             const std::string_view name = ParameterName(parameter);
             names.See(name);
             if (!tag && EqualsIgnoreCase(name, "tag")) tag = parameter;
+            if (!tag) beforeTag = static_cast<size_t>(parameter.data() + parameter.size() - value.data());
         });
         if (tag) party.tag = ParameterValue(*tag);
+        party.beforeTag = Trimmed(tag ? value.substr(0, beforeTag) : value, kLinearWhiteSpace);
         party.wellFormed = !party.address.uri.empty() && names.AllNamed();
         return party;
     }
@@ -70,6 +74,7 @@ std::string WithLineFeeds(std::string_view body) {
 
 void SipMessage::Parse() {
     const HeaderLines& headers = Headers();
+    m_Parties.parsed = true;
     ParseStartLine(headers.StartLine());
     std::optional<int32_t> contentLength;
     for (const HeaderLine& line : headers) {
@@ -116,12 +121,15 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
     case HeaderId::From: {
         Party from = Party::Of(line.value);
         m_FromTag = std::move(from.tag);
+        m_Parties.from = from.beforeTag;
+        m_Parties.fromUser = ViewBetween(from.address.uri, "sip:", "@");
         m_HasMalformedAddress |= !from.wellFormed;
         break;
     }
     case HeaderId::To: {
         Party to = Party::Of(line.value);
         m_ToTag = std::move(to.tag);
+        m_Parties.to = to.beforeTag;
         m_ToUser = TextBetween(to.address.uri, ":", "@");
         m_HasMalformedAddress |= !to.wellFormed;
         break;
@@ -149,6 +157,7 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
         ParseRoute(line);
         break;
     case HeaderId::Contact:
+        m_Parties.contact = line.value;
         ParseContact(line);
         break;
     case HeaderId::ContentType:
@@ -160,6 +169,11 @@ void SipMessage::ParseHeader(const HeaderLine& line) {
 }
 
 void SipMessage::ParseVia(const HeaderLine& line) {
+    // The first value as it stands, which an answer repeats in its top Via, up to any comma.
+    if (m_ViaLines.empty()) {
+        m_TopViaOffset = static_cast<size_t>(line.value.data() - line.text.data());
+        m_TopViaSize = std::min(line.value.find(','), line.value.size());
+    }
     AppendLine(m_ViaLines, line.text);
     std::string room;
     ForEachItem(line.value, ',', [&](std::string_view via) {

@@ -93,6 +93,7 @@ const HeaderLines& SipMessage::Headers() const {
 void SipMessage::SetText(std::string text) {
     m_Text = std::move(text);
     m_Headers.reset();
+    m_Parties = {};
 }
 
 std::string SipMessage::NewBranch() {

@@ -86,6 +86,9 @@ public:
     const std::string& ContentType() const { return m_ContentType; }
     const std::string& Body() const { return m_Body; }  ///< Without CR, and with one more LF at its end.
     const std::string& SourceAddress() const { return m_SourceAddress; }
+    /// Of an answer built from a parsed request on the dial-out account: the port that the request's top Via asks
+    /// answers over UDP to go to (RFC 3261 18.2.2, RFC 3581). Zero for other messages, and for a request without a Via.
+    uint16_t AnswerPort() const { return m_AnswerPort; }
     int32_t SourcePort() const { return m_SourcePort; }
 
     /// For the messages that are built from this one; the text stays as it is.
@@ -258,9 +261,19 @@ private:
     /// The status line in front of `rest`, which is what is echoed of this request.
     std::string Echo(int code, std::string_view rest) const;
 
+    /// What `GetDialogInfo` gives, as `Parse` found it on its way: views into the header lines, the last of each.
+    struct PartyViews {
+        bool parsed = false;
+        std::string_view from;  ///< Up to the tag.
+        std::string_view to;
+        std::string_view contact;
+        std::string_view fromUser;
+    };
+
     std::string m_Text;
     std::shared_ptr<const SipStackConfig> m_Config;        ///< Never null, never changed in place.
     mutable std::shared_ptr<const HeaderLines> m_Headers;  ///< Made on first use; copies of the message share it.
+    PartyViews m_Parties;                                  ///< Into `m_Headers`, which holds what they view.
 
     bool m_IsRequest = true;
     SipMethod m_Method = SipMethod::None;
@@ -280,6 +293,10 @@ private:
     std::string m_ViaLines;          ///< As received.
     std::string m_ViaReceived;
     int32_t m_ViaRport = 0;
+    /// Where the first value of the first Via line lies in `m_ViaLines`, up to any comma.
+    size_t m_TopViaOffset = 0;
+    size_t m_TopViaSize = 0;
+    mutable uint16_t m_AnswerPort = 0;  ///< Of a request, read from its top Via for its first answer.
     /// A value of Via, From, To or Contact is no address that can be answered, as the parse found it.
     bool m_HasMalformedAddress = false;
     SipChallenge m_Challenge;

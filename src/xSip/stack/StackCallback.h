@@ -80,7 +80,8 @@ public:
 
     // Calls and collaboration sessions.
 
-    virtual void OnCallArrived(const std::string& callId, SessionDescription offer) = 0;
+    /// The offer is the callee's to take over.
+    virtual void OnCallArrived(const std::string& callId, SessionDescription&& offer) = 0;
     virtual void OnCallStatus(const std::string& callId, CallStatusCode status,
                               std::optional<SessionDescription> description) = 0;
 

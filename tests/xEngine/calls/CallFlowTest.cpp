@@ -46,7 +46,7 @@ protected:
     }
 
     void Ring(const std::string& callId, const SessionDescription& offer = AudioOffer()) {
-        Stack().OnCallArrived(callId, offer);
+        Stack().OnCallArrived(callId, SessionDescription(offer));
         Shown();
     }
 

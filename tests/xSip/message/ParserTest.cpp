@@ -94,6 +94,28 @@ Contact: "A, B" <sip:eve@10.0.0.9>;expires=30
     EXPECT_EQ(std::tuple(request.Contact(), request.ContactExpires()), std::tuple("sip:eve@10.0.0.9", "30"));
 }
 
+TEST(SipParser, FindsTheDialogsPartiesAsTheHeadersReadThem) {
+    const auto fields = [](const DialogInfo& parties) {
+        return std::tuple(parties.from, parties.to, parties.contact, parties.fromUser);
+    };
+    const std::string headers[] = {
+        "From: Bob <sip:bob@y.org>;tag=1\nTo: <sip:ann@x.org>\nContact: <sip:bob@h>",
+        "f: sip:bob@y.org ;epid=2 ; tag = 1;x\nt: \"A;tag=\" <sip:ann@x.org> ;tag=9\nm: *",
+        "From: <sip:old@y.org>;tag=1\nFrom: <sips:new@y.org>;a;b=c\nTo: ann\nContact: <sip:1@h>\nContact: <sip:2@h>",
+        "From:\n <sip:folded@y.org>\n\t;tag=1\nTo: ;tag=2",
+        "To: <sip:ann@x.org>;TAG=3;tag=4",
+        "",
+    };
+    for (const std::string& lines : headers) {
+        const std::string text = Crlf("INVITE sip:ann@x.org SIP/2.0\n" + lines + "\n\n");
+        SipMessage parsed = Parsed(text);
+        const SipMessage moved(std::move(parsed));
+        const SipMessage copied = moved;  // NOLINT(performance-unnecessary-copy-initialization): a copy reads the same.
+        EXPECT_EQ(fields(copied.GetDialogInfo()), fields(SipMessage(text).GetDialogInfo())) << lines;
+        EXPECT_EQ(fields(moved.GetDialogInfo()), fields(SipMessage(text).GetDialogInfo())) << lines;
+    }
+}
+
 TEST(SipAccessors, ListEveryBindingOfARegistrarsAnswer) {
     const SipMessage answer = WithHeaders(R"(Contact: <sip:ann@192.0.2.8:5060>;expires=20, "Ann, at home"
  <sip:ann@10.0.0.5:5062;transport=udp>;q=0.5;EXPIRES=3600

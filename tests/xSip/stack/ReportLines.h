@@ -47,7 +47,7 @@ private:
     }
     void OnSweeping() override { Say({"sweeping"}); }
 
-    void OnCallArrived(Text callId, SessionDescription offer) override {
+    void OnCallArrived(Text callId, SessionDescription&& offer) override {
         Say({"arrived", callId, offer.RemoteSipId + Media(offer)});
     }
     void OnCallStatus(Text callId, CallStatusCode status, std::optional<SessionDescription> description) override {

@@ -89,5 +89,42 @@ TEST(ResponseRoute, AnAnswerGoesToTheRportThenTheSentByPort) {
     EXPECT_EQ(AnswerPort(Crlf("BYE sip:a SIP/2.0\nVia: SIP/2.0/UDP p:5999\n\n")), 0);
 }
 
+// The stack sends an answer that it built to the port that its request's parse found, without reading the answer
+// again: the two must agree for every form of the top Via, and whatever lines the answer puts before it. Without a Via
+// the answer's text is read, as before.
+TEST(ResponseRoute, AnAnswerKnowsItsPortFromItsRequest) {
+    const std::string vias[] = {
+        "Via: SIP/2.0/UDP p:5999;branch=b;rport=5070;received=192.0.2.7\nVia: SIP/2.0/UDP c:7",
+        "Via: SIP/2.0/UDP p:5999 ;branch=b\nVia: SIP/2.0/UDP c:7",
+        "v: SIP/2.0/UDP p;branch=b, SIP/2.0/UDP c:7;rport=9",
+        "Via: SIP/2.0/UDP [::1]:5080;branch=b",
+        "VIA :\tSIP/2.0/UDP p:5999 ; rport = 6000 ,\n SIP/2.0/UDP c:7",
+        "Via: SIP/2.0/UDP p:5999;x=\"a,b\";rport=6000",
+        "Via: SIP/2.0/UDP p:5999;rport;branch=b",
+        "Via: SIP/2.0/UDP p:99999",
+        "Via:",
+        "",
+    };
+    SipStackConfig provider = sample::Account();
+    provider.dialoutActive = true;
+    for (const std::string& via : vias) {
+        const SipMessage request = sample::Parsed(
+            Crlf("INVITE sip:a SIP/2.0\nRecord-Route: <sip:p;lr>\n" + via + "\nCSeq: 1 INVITE\n\n"), provider);
+        const DialogInfo parties = request.GetDialogInfo();
+        SipMessage trying(provider), ok(provider), refusal(provider);
+        trying.BuildTrying(request, parties);
+        ok.BuildOkWithOffer(request, parties, sample::AudioCall(), {}, 200);
+        refusal.BuildTemporarilyUnavailable(request, parties, "P-Collaboration: yes\r\n");
+        for (const SipMessage* answer : {&trying, &ok, &refusal})
+            EXPECT_EQ(answer->AnswerPort(), via.empty() ? 0 : AnswerPort(answer->Text())) << via << "\n"
+                                                                                          << answer->Text();
+    }
+    // An answer to a peer goes by the peer's route instead.
+    const SipMessage request = sample::Parsed(Crlf("BYE sip:a SIP/2.0\nVia: SIP/2.0/UDP p:5999\n\n"));
+    SipMessage trying(sample::Account());
+    trying.BuildTrying(request, request.GetDialogInfo());
+    EXPECT_EQ(trying.AnswerPort(), 0);
+}
+
 }  // namespace
 }  // namespace ilumerio::sip_stack

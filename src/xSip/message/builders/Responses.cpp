@@ -1,3 +1,4 @@
+#include "xSip/message/HeaderValues.h"
 #include "xSip/message/SharedLines.h"
 #include "xSip/message/auth/OcsSigning.h"
 #include "xSip/message/builders/MessageWriter.h"
@@ -36,6 +37,14 @@ void SipMessage::BeginResponse(const SipMessage& request, int code) {
     m_IsRequest = false;
     m_StatusCode = code;
     m_Method = request.m_Method;
+    // Only the dial-out account's answers go by their Via; the request's answers share the reading.
+    if (Config().dialoutActive && request.m_IsRequest && !request.m_ViaLines.empty()) {
+        if (request.m_AnswerPort == 0) {
+            const std::string_view via(request.m_ViaLines);
+            request.m_AnswerPort = AnswerPortOfVia(via.substr(request.m_TopViaOffset, request.m_TopViaSize));
+        }
+        m_AnswerPort = request.m_AnswerPort;
+    }
     CopyTransactionKey(request);
 }
 

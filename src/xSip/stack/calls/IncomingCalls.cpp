@@ -6,6 +6,17 @@
 #include "xUtil/Log.h"
 
 namespace ilumerio::sip_stack {
+namespace {
+
+/// What the engine is told of a new call.
+SessionDescription OfferOf(const Call& call, std::string mediaKey) {
+    SessionDescription offer = Describe(call);
+    offer.MediaKey = std::move(mediaKey);
+    offer.FromServer = call.useDialoutConfig;
+    return offer;
+}
+
+}  // namespace
 
 void IncomingCalls::OnInvite(SipMessage&& invite) {
     // A re-INVITE that crossed our BYE must not ring as a new call.
@@ -38,18 +49,19 @@ void IncomingCalls::OnOffer(results::IncomingInvite&& invite) {
                    .remoteName = transaction->Parties().from,
                    .remoteTarget = std::move(invite.contact),
                    .routeSet = std::move(invite.routeSet)};
-    SessionDescription offer = Describe(call);
-    offer.MediaKey = std::move(invite.encryptionKey);
-    offer.FromServer = call.useDialoutConfig;
+    // Made where the report keeps it, which hands it over whole: a description is large, and each move of it costs
+    // about as much as reading a header.
+    auto report = [callId = invite.callId, offer = OfferOf(call, std::move(invite.encryptionKey))](
+                      StackCallback& callback) mutable { callback.OnCallArrived(callId, std::move(offer)); };
     if (Call* added = m_Calls.Add(std::move(call))) {
-        added->noAnswer =
-            m_Core.timers.Start(std::chrono::seconds(m_Core.config.noAnswerTimeout), [this, callId = invite.callId] {
-                Log(LogModule::Sip, "Timer Fired [TMRNA.%s]", callId);
-                EndCall(callId);
-                m_Calls.ReportStatus(callId, CallStatusCode::NoAnswer);
-            });
+        added->noAnswer = m_Core.timers.Start(std::chrono::seconds(m_Core.config.noAnswerTimeout),
+                                              [this, callId = std::move(invite.callId)] {
+                                                  Log(LogModule::Sip, "Timer Fired [TMRNA.%s]", callId);
+                                                  EndCall(callId);
+                                                  m_Calls.ReportStatus(callId, CallStatusCode::NoAnswer);
+                                              });
     }
-    m_Core.Report(&StackCallback::OnCallArrived, std::move(invite.callId), std::move(offer));
+    m_Core.Report(std::move(report));
 }
 
 void IncomingCalls::Ok(const std::string& callId, const LocalMedia& media) {

@@ -12,8 +12,6 @@
 namespace ilumerio::sip_stack {
 namespace {
 
-constexpr uint16_t kDefaultPort = 5060;
-
 /// Where the first Via value lies in the text, and that value; an empty value when there is none.
 struct TopVia {
     size_t offset = std::string_view::npos;
@@ -91,29 +89,12 @@ TopVia FindTopVia(std::string_view text) {
     return {};
 }
 
-/// A Via value or a part of one without the blanks around it; it holds no line break.
-std::string_view WithoutBlanks(std::string_view text) {
-    return Trimmed(text, kLinearWhiteSpace);
-}
-
-/// The value of a Via parameter: empty when it has none, and no value at all when it is absent.
-std::optional<std::string_view> Parameter(std::string_view via, std::string_view name) {
-    std::optional<std::string_view> found;
-    ForEachField(via, ';', [&](std::string_view parameter) {
-        if (found) return;
-        const size_t equals = parameter.find('=');
-        if (!EqualsIgnoreCase(WithoutBlanks(parameter.substr(0, equals)), name)) return;
-        found = equals == std::string_view::npos ? "" : WithoutBlanks(parameter.substr(equals + 1));
-    });
-    return found;
-}
-
 }  // namespace
 
 std::string WithReturnAddress(std::string text, Endpoint source) {
     if (text.starts_with("SIP/2.0 ")) return text;
     const TopVia via = FindTopVia(text);
-    const std::optional<std::string_view> rport = via.value.empty() ? std::nullopt : Parameter(via.value, "rport");
+    const std::optional<std::string_view> rport = via.value.empty() ? std::nullopt : ViaParameter(via.value, "rport");
     if (!rport || !rport->empty()) return text;
 
     std::string stamped;
@@ -121,23 +102,12 @@ std::string WithReturnAddress(std::string text, Endpoint source) {
         const bool asks = EqualsIgnoreCase(Trimmed(parameter), "rport");
         stamped.append(stamped.empty() ? "" : ";").append(asks ? FormatString("rport=%d", source.port) : parameter);
     });
-    if (!Parameter(via.value, "received")) stamped += ";received=" + source.AddressText();
+    if (!ViaParameter(via.value, "received")) stamped += ";received=" + source.AddressText();
     return text.replace(via.offset, via.value.size(), stamped);
 }
 
 uint16_t AnswerPort(std::string_view answer) {
-    if (!answer.starts_with("SIP/2.0 ")) return 0;
-    const std::string_view via = FindTopVia(answer).value;
-    if (const auto rport = Parameter(via, "rport"); rport && !rport->empty()) {
-        return static_cast<uint16_t>(ToInt(*rport));
-    }
-    // "SIP/2.0/UDP host:port;parameters"
-    const std::string_view protocolAndSentBy = via.substr(0, via.find(';'));
-    const size_t space = protocolAndSentBy.find(' ');
-    const std::string_view sentBy = space == std::string_view::npos ? "" : protocolAndSentBy.substr(space + 1);
-    const size_t colon = sentBy.rfind(':');
-    const int port = colon == std::string_view::npos ? 0 : ToInt(WithoutBlanks(sentBy.substr(colon + 1)));
-    return port > 0 && port <= UINT16_MAX ? static_cast<uint16_t>(port) : kDefaultPort;
+    return answer.starts_with("SIP/2.0 ") ? AnswerPortOfVia(FindTopVia(answer).value) : 0;
 }
 
 }  // namespace ilumerio::sip_stack

@@ -126,7 +126,7 @@ void SipTransport::Close() {
     m_OwnSocket.reset();
 }
 
-void SipTransport::Send(SipPath path, const std::string& text, bool directOnly) {
+void SipTransport::Send(SipPath path, const std::string& text, bool directOnly, uint16_t answerPort) {
     if (!m_Main) return;
     if (path == SipPath::Main && m_Udp && Sbc()) return Sbc()->SendMessage(directOnly, text, m_Udp);
 
@@ -136,7 +136,7 @@ void SipTransport::Send(SipPath path, const std::string& text, bool directOnly) 
     } else if (path == SipPath::Dialout && m_Udp) {
         // Requests go to the server; answers to the port that its request asked for, at the server's address.
         Endpoint to = m_DialoutServer;
-        if (const uint16_t port = AnswerPort(text)) to.port = port;
+        if (const uint16_t port = answerPort != 0 ? answerPort : AnswerPort(text)) to.port = port;
         m_Udp->SendToAddress(to, AsBytes(text));
     } else {
         m_Main->Send(text);

@@ -54,7 +54,8 @@ public:
     void Close();
 
     /// The main path leads through the SBC when there is one. With `directOnly` no copy goes through the relay.
-    void Send(SipPath path, const std::string& text, bool directOnly = false);
+    /// `answerPort`, where the sender knows it, is that of `AnswerPort` for the text, which is otherwise read from it.
+    void Send(SipPath path, const std::string& text, bool directOnly = false, uint16_t answerPort = 0);
     void SetAlarm(Clock::duration delay);
 
     /// For the stack's queue thread while its queue is empty, with no lock held: sleeps until a datagram comes on the

@@ -69,7 +69,8 @@ void StackCore::Finish(DoneReason reason) {
 }
 
 void StackCore::Send(const SipMessage& message, bool directOnly) {
-    transport.Send(PathOf(message.Config()), message.Text(), directOnly);
+    // An answer knows its port from its request's parse, which spares reading its text again.
+    transport.Send(PathOf(message.Config()), message.Text(), directOnly, message.AnswerPort());
 }
 
 void StackCore::HandleEvent(std::unique_ptr<EngineEvent> event) {
