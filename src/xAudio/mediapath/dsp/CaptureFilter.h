@@ -8,6 +8,7 @@
 namespace ilumerio {
 
 /// The microphone's voice band-pass, for 8000 Hz: it removes hum and offset, and lifts 300 to 1000 Hz a little.
+/// Its phase holds speech back by some half a millisecond (4 to 5 samples).
 class CaptureFilter {
 public:
     void process(Samples samples);

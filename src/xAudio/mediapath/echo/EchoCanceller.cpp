@@ -39,6 +39,8 @@ public:
     void capture(Samples frame) override {
         if (!m_LatencyReady) return;
         speex_echo_cancellation(m_Echo.get(), frame.data(), m_LatencyFrames.content().data(), m_Work.data());
+        // The preprocessor's windows overlap by a frame, so what it gives back is the frame before this one: the voice
+        // leaves one frame after it was captured. Its first frame out is silence, and no frame is lost.
         speex_preprocess_run(m_Preprocessor.get(), m_Work.data());
         std::ranges::copy(m_Work, frame.begin());
         m_LatencyFrames.dropFront(frame.size());
