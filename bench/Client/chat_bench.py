@@ -15,7 +15,11 @@ LINES = 10_000
 
 
 def answer_milliseconds(peer):
-    """The peer answers on its UI thread, which also draws: no frame takes longer than the slowest answer."""
+    """The peer answers on its UI thread, which also draws: no frame takes longer than the slowest answer.
+
+    What the peer printed before is passed over first: each wait for an answer looks through every line not yet
+    forgotten, and the answers' own lines pile up, so the search alone would grow by milliseconds in a run."""
+    peer.process.forget()
     start = time.perf_counter()
     peer.do("KINDS")
     return (time.perf_counter() - start) * 1000
