@@ -33,8 +33,9 @@ MessageWriter& MessageWriter::To(std::string_view displayName, std::string_view 
 }
 
 MessageWriter& MessageWriter::From(std::string_view parameters) {
-    return Header("From: ", m_Config.displayName, " <sip:", OwnAddress(m_Config), ">;tag=", m_Message.FromTag(),
-                  parameters);
+    // Our address in its pieces, as `OwnAddress` joins them, without a text of its own for each message.
+    return Header("From: ", m_Config.displayName, " <sip:", m_Config.userName, "@", m_Config.domain,
+                  ">;tag=", m_Message.FromTag(), parameters);
 }
 
 MessageWriter& MessageWriter::Via(bool rport, std::string_view branch) {
