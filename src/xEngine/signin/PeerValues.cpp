@@ -100,9 +100,8 @@ std::vector<ListedContact> ReadContactList(const NameValues& data) {
     std::vector<ListedContact> contacts;
     for (const Group& group : kGroups) {
         // A group's names stand together in the map, though not in the order of their numbers ("CT1_", "CT10_",
-        // "CT2_"): one pass takes each value to its contact, where a search for each name of each contact of a list
-        // of thousands cost several times as much. No contact numbered beyond the count of names can come before the
-        // first gap.
+        // "CT2_"): one pass takes each value to its contact, where three searches for each contact of a list of
+        // thousands cost twice as much. No contact numbered beyond the count of names can come before the first gap.
         const std::string prefix = group.prefix;
         std::vector<PeerFields> numbered;
         for (auto entry = data.lower_bound(prefix); entry != data.end() && entry->first.starts_with(prefix); ++entry) {
