@@ -14,13 +14,12 @@ struct PeerFields {
     std::string_view sipId, aid, privateAddress, privatePort, publicAddress, publicPort, natType, status;
     bool listed = false;  ///< It has a SIP id, even an empty one.
 
-    /// Takes the value if the name is one of a user's; false for any other name.
-    bool Take(std::string_view name, std::string_view value) {
+    /// Takes the value if the name is one of a user's, and leaves any other name.
+    void Take(std::string_view name, std::string_view value) {
         std::string_view* const place = Place(name);
-        if (!place) return false;
+        if (!place) return;
         *place = value;
         listed = listed || place == &sipId;
-        return true;
     }
 
     /// Where the value of that name goes; null for any other name. Chosen by length first, as it is asked for every
@@ -85,7 +84,7 @@ PeerValues PeerValues::Read(const NameValues& data, const std::string& prefix) {
     PeerFields fields;
     for (auto entry = data.lower_bound(prefix); entry != data.end() && entry->first.starts_with(prefix); ++entry) {
         const std::string_view name = std::string_view(entry->first).substr(prefix.size());
-        if (name != "STATUS") fields.Take(name, entry->second);
+        fields.Take(name, entry->second);
     }
     return fields.Values();
 }
