@@ -3,6 +3,7 @@
 #include "xSBC/SbcRecord.h"
 #include "xUtil/Log.h"
 #include "xUtil/crypto/Digests.h"
+#include "xUtil/text/Coding.h"
 
 namespace ilumerio {
 
@@ -18,8 +19,10 @@ SBC::~SBC() {
 }
 
 std::string SBC::DeriveKey(std::string_view material) {
+    // The hex digits of the digest's first half alone: a list of thousands derives each contact's key.
     constexpr size_t kKeyLength = 16;
-    return Md5Hex(material.empty() ? "0" : material).substr(0, kKeyLength);
+    const MD5::Result digest = MD5::Digest(AsBytes(material.empty() ? "0" : material));
+    return HexEncode(ByteView(digest).first(kKeyLength / 2));
 }
 
 void SBC::SetParams(std::string_view keyMaterial, std::string identity, bool desktop) {

@@ -17,8 +17,10 @@ void LogDetails(const SbcPeer& peer) {
 
 void SBC::AddPeer(const std::string& buddy, std::string_view keyMaterial, const PeerNetwork& network) {
     const std::lock_guard lock(m_Mutex);
-    if (buddy.empty() || Find(buddy)) return;
-    Record& peer = *(m_Peers[buddy] = std::make_unique<Record>());
+    // One search finds the peer or its place: a list of thousands adds each of them.
+    const auto place = m_Peers.lower_bound(buddy);
+    if (buddy.empty() || (place != m_Peers.end() && place->first == buddy)) return;
+    Record& peer = *m_Peers.emplace_hint(place, buddy, std::make_unique<Record>())->second;
     peer.buddy = buddy;
     peer.SetKey(DeriveKey(keyMaterial));
     peer.network = network;

@@ -77,6 +77,8 @@ TEST(ContactList, EachGroupEndsAtItsFirstGap) {
                                            {"CT0_STATUS", "blocked"},
                                            {"CT0_NATPORT", "15000"},
                                            {"CT2_SIPID", "skipped"},
+                                           {"CT01_SIPID", "not the second"},
+                                           {"CT1X_SIPID", "nor this"},
                                            {"IR0_SIPID", "b"},
                                            {"RR0_SIPID", "c"},
                                            {"RR0_STATUS", "Active"}});

@@ -1,7 +1,6 @@
 #include "xEngine/contacts/BuddyList.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "xUtil/text/Text.h"
@@ -51,7 +50,8 @@ std::vector<Buddy> BuddyList::All() const {
 }
 
 void BuddyList::NoteFirstState(const Buddy& buddy) {
-    if (buddy.state != Unset) m_PresenceSeen.emplace(buddy.sipId, buddy.state != Active);
+    // Without a node made and dropped for a contact that has its flag: a check of the list meets each contact.
+    if (buddy.state != Unset) m_PresenceSeen.try_emplace(buddy.sipId, buddy.state != Active);
 }
 
 bool BuddyList::Set(const Buddy& buddy) {
@@ -129,9 +129,10 @@ bool BuddyList::OnPresenceLost(const std::string& sipId) {
 BuddyList::Differences BuddyList::Reconcile(const std::vector<Buddy>& listed) {
     const std::lock_guard lock(m_Mutex);
     Differences differences;
-    std::set<std::string_view> listedIds;
+    std::vector<std::string_view> listedIds;
+    listedIds.reserve(listed.size());
     for (const Buddy& buddy : listed) {
-        listedIds.insert(buddy.sipId);
+        listedIds.push_back(buddy.sipId);
         const auto found = m_States.find(buddy.sipId);
         if (found == m_States.end() || !IsTakenFromList(found->second, buddy.state)) continue;
         const bool unblockedUs = std::exchange(found->second, buddy.state) == IAmBlocked;
@@ -140,8 +141,14 @@ BuddyList::Differences BuddyList::Reconcile(const std::vector<Buddy>& listed) {
         differences.changes.push_back({buddy, unblockedUs && seen != m_PresenceSeen.end() && seen->second});
     }
 
-    const auto unlisted =
-        std::ranges::find_if(m_States, [&](const auto& entry) { return !listedIds.contains(entry.first); });
+    // Both in order, one walk finds the first buddy that the list lacks, with no tree of the list's thousands made.
+    std::ranges::sort(listedIds);
+    auto next = listedIds.begin();
+    const auto unlisted = std::ranges::find_if(m_States, [&](const auto& entry) {
+        const std::string_view sipId = entry.first;
+        next = std::find_if(next, listedIds.end(), [&](std::string_view id) { return id >= sipId; });
+        return next == listedIds.end() || *next != sipId;
+    });
     if (unlisted != m_States.end()) differences.firstUnlisted = Buddy{unlisted->first, unlisted->second};
     return differences;
 }

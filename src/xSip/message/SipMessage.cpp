@@ -23,6 +23,9 @@ const std::string& AddressDigest(const std::string& address) {
     return digest;
 }
 
+/// The id and "_" before the digest in a Call-ID of ours, at the longest.
+constexpr size_t kLongestCallIdStart = 32;
+
 /// Settings equal to `config`, shared with the messages made before that are still alive. A stack makes its messages
 /// from its two accounts, whose settings seldom change, on its queue thread and on the threads that call it, so the
 /// last few made on each thread are nearly always found, at the cost of a comparison; changed settings take the place
@@ -98,14 +101,25 @@ void SipMessage::SetText(std::string text) {
 
 std::string SipMessage::NewBranch() {
     // The magic cookie of RFC 3261, by which a proxy knows that the branch alone tells the transaction.
-    return "z9hG4bK_" + MakeUniqueId();
+    std::string branch = "z9hG4bK_";
+    AppendUniqueId(branch);
+    return branch;
 }
 
 void SipMessage::BeginRequest(SipMethod method, std::string_view callId, std::string_view fromTag) {
     m_Method = method;
     m_FromTag = fromTag.empty() ? MakeUniqueId() : std::string(fromTag);
     m_Branch = NewBranch();
-    m_CallId = callId.empty() ? MakeUniqueId() + "_" + AddressDigest(Config().localAddress) : std::string(callId);
+    if (callId.empty()) {
+        // Written in place: every request outside a dialog makes one, and a list's announcements are a thousand.
+        const std::string& digest = AddressDigest(Config().localAddress);
+        m_CallId.clear();
+        m_CallId.reserve(kLongestCallIdStart + digest.size());
+        AppendUniqueId(m_CallId);
+        m_CallId.append(1, '_').append(digest);
+    } else {
+        m_CallId = callId;
+    }
     m_CSeq = SequenceCounter::Next();
 }
 

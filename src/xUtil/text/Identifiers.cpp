@@ -38,28 +38,45 @@ void FillIdBytes(std::span<uint8_t> bytes) {
     left -= bytes.size();
 }
 
-}  // namespace
+/// The longest id: up to 8 digits for the first four bytes, 4 for each of the next two pairs, 2 for each byte left, two
+/// "_".
+constexpr size_t kLongestId = 8 + 1 + 4 + 1 + 4 + 2 * (14 - 8);
 
-std::string MakeUniqueId() {
-    std::array<uint8_t, 14> guid;
-    FillIdBytes(guid);
-    guid[6] = (guid[6] & 0x0F) | 0x40;  // Version 4
-    guid[8] = (guid[8] & 0x3F) | 0x80;  // and variant 1 of RFC 4122.
-    return UniqueIdOf(guid);
-}
-
-std::string UniqueIdOf(const std::array<uint8_t, 14>& guid) {
-    // Up to 8 digits for the first four bytes, 4 for each of the next two pairs, 2 for each byte left, two "_".
-    std::array<char, 8 + 1 + 4 + 1 + 4 + 2 * (14 - 8)> text;
+/// Writes the id of the bytes at `text`, and returns where it ends.
+char* PutUniqueId(char* text, const std::array<uint8_t, 14>& guid) {
     ByteReader reader(guid);
-    char* end = PutHex(text.data(), reader.U32(), 4);
+    char* end = PutHex(text, reader.U32(), 4);
     *end++ = '_';
     end = PutHex(end, reader.U16(), 3);
     *end++ = '_';
     end = PutHex(end, reader.U16(), 3);
     for (const uint8_t byte : reader.Rest())
         end = PutHex(end, byte, 1);
-    return {text.data(), end};
+    return end;
+}
+
+std::array<uint8_t, 14> NewGuid() {
+    std::array<uint8_t, 14> guid;
+    FillIdBytes(guid);
+    guid[6] = (guid[6] & 0x0F) | 0x40;  // Version 4
+    guid[8] = (guid[8] & 0x3F) | 0x80;  // and variant 1 of RFC 4122.
+    return guid;
+}
+
+}  // namespace
+
+std::string MakeUniqueId() {
+    return UniqueIdOf(NewGuid());
+}
+
+void AppendUniqueId(std::string& text) {
+    std::array<char, kLongestId> id;
+    text.append(id.data(), PutUniqueId(id.data(), NewGuid()));
+}
+
+std::string UniqueIdOf(const std::array<uint8_t, 14>& guid) {
+    std::array<char, kLongestId> text;
+    return {text.data(), PutUniqueId(text.data(), guid)};
 }
 
 std::string MakeSrtpInlineKey() {

@@ -9,6 +9,9 @@ namespace ilumerio {
 /// 18 to 30 upper-case hex digits and underscores from a random GUID: Call-IDs, tags, branches, activity ids.
 std::string MakeUniqueId();
 
+/// Appends a new id of `MakeUniqueId`'s kind, for a text that holds more than the id, without a copy of it.
+void AppendUniqueId(std::string& text);
+
 /// The id that `MakeUniqueId` makes of these random bytes, whose version and variant are already set.
 std::string UniqueIdOf(const std::array<uint8_t, 14>& guid);
 

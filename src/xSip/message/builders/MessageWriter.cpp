@@ -1,5 +1,7 @@
 #include "xSip/message/builders/MessageWriter.h"
 
+#include <cstring>
+
 #include "xSip/message/SharedLines.h"
 
 namespace ilumerio {
@@ -12,6 +14,22 @@ MessageWriter::MessageWriter(const SipMessage& message) : m_Message(message), m_
 MessageWriter& MessageWriter::EndLine(size_t start) {
     DropLineBreaks(m_Text, start);
     return Lines("\r\n");
+}
+
+MessageWriter& MessageWriter::PutLine(std::span<const std::string_view> pieces) {
+    // Sized once and copied into, where an append of each piece tested the room and the length again: a request has
+    // some thirty pieces, and a list's announcements are a thousand requests.
+    const size_t start = m_Text.size();
+    size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    m_Text.resize(start + size);
+    char* next = m_Text.data() + start;
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) std::memcpy(next, piece.data(), piece.size());
+        next += piece.size();
+    }
+    return EndLine(start);
 }
 
 MessageWriter& MessageWriter::Lines(std::string_view lines) {
@@ -33,8 +51,9 @@ MessageWriter& MessageWriter::To(std::string_view displayName, std::string_view 
 }
 
 MessageWriter& MessageWriter::From(std::string_view parameters) {
-    return Header("From: ", m_Config.displayName, " <sip:", OwnAddress(m_Config), ">;tag=", m_Message.FromTag(),
-                  parameters);
+    // Our address in its pieces, as `OwnAddress` joins them, without a text of its own for each message.
+    return Header("From: ", m_Config.displayName, " <sip:", m_Config.userName, "@", m_Config.domain,
+                  ">;tag=", m_Message.FromTag(), parameters);
 }
 
 MessageWriter& MessageWriter::Via(bool rport, std::string_view branch) {

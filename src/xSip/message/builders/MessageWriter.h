@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,9 +27,8 @@ public:
     /// A line of the pieces one after another, with line breaks dropped as by `Line`, and without a format to read.
     template <typename... Pieces>
     MessageWriter& Header(const Pieces&... pieces) {
-        const size_t start = m_Text.size();
-        (m_Text.append(std::string_view(pieces)), ...);
-        return EndLine(start);
+        const std::array<std::string_view, sizeof...(Pieces)> line{std::string_view(pieces)...};
+        return PutLine(line);
     }
 
     /// Whole lines, as they are.
@@ -60,6 +61,8 @@ public:
 private:
     /// Drops the line breaks from `start` on, and ends the line.
     MessageWriter& EndLine(size_t start);
+    /// The pieces of a line one after another, then `EndLine`. None may lie in the text being written.
+    MessageWriter& PutLine(std::span<const std::string_view> pieces);
 
     const SipMessage& m_Message;
     const SipStackConfig& m_Config;

@@ -24,6 +24,8 @@ struct P2PHeader {
 
     /// `via` as it stands in the header.
     std::string ViaValue() const;
+
+    bool operator==(const P2PHeader&) const = default;
 };
 
 /// What a notice says of its sender. Numbers stay text until the SBC reads them.

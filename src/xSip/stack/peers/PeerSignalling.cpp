@@ -202,8 +202,11 @@ const Transaction& PeerSignalling::Send(const std::string& buddy, const P2PHeade
                                         int replyRounds) {
     if (header.action != m_LastBody.action || body != m_LastBody.body)
         m_LastBody = {.action = header.action, .body = body, .xml = body.Xml(header.action)};
-    return m_Core.Open<NonInviteClientTransaction>(
-        [&](auto& request) { request.SendP2PInfo(m_Core.config, buddy, header.Line(), m_LastBody.xml, replyRounds); });
+    if (m_LastHeader.line.empty() || header != m_LastHeader.header)
+        m_LastHeader = {.header = header, .line = header.Line()};
+    return m_Core.Open<NonInviteClientTransaction>([&](auto& request) {
+        request.SendP2PInfo(m_Core.config, buddy, m_LastHeader.line, m_LastBody.xml, replyRounds);
+    });
 }
 
 void PeerSignalling::CancelElimination(const std::string& buddy) {

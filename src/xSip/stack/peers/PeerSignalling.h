@@ -56,6 +56,12 @@ private:
         std::string xml;
     };
     SentBody m_LastBody;
+    /// Likewise the header last sent, and its line.
+    struct SentHeader {
+        P2PHeader header;
+        std::string line;
+    };
+    SentHeader m_LastHeader;
 };
 
 }  // namespace ilumerio::sip_stack
