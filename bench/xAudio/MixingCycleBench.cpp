@@ -76,7 +76,7 @@ int main() {
     test::Signal cleaned(160);
     const auto bare = [&] {
         speex_echo_cancellation(echo.get(), microphone().data(), speaker.data(), cleaned.data());
-        speex_preprocess_run(denoiser.get(), cleaned.data());
+        speex_preprocess_estimate_update(denoiser.get(), cleaned.data());  // As the canceller: estimates, no output.
         for (size_t i = 0; i < cleaned.size(); ++i)
             speaker[i] = g711::kMuLaw.decode(g711::kMuLaw.encode(cleaned[i]));
     };

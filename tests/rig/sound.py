@@ -10,7 +10,7 @@ RATE = 8000
 
 
 def speech(text, voice="en"):
-    """Spoken text as 16-bit samples at `RATE`. The call path's denoiser removes steady tones, so tests speak."""
+    """Spoken text as 16-bit samples at `RATE`, as a call carries a voice: its echo canceller learns from speech."""
     wav = subprocess.run(["espeak-ng", "-v", voice, "--stdout", text], capture_output=True, check=True).stdout
     return decode("-", input=wav)
 

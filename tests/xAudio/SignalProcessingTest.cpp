@@ -121,7 +121,7 @@ TEST(DelayBuffer, StretchesAndShrinksWithoutBreakingTheWave) {
 
 TEST(EchoCanceller, RemovesADelayedEchoWhateverLatencyItIsTold) {
     constexpr size_t kEchoDelay = 70 * 8;
-    const Signal far = Voice(8000 * 4);
+    const Signal far = Voice(8000 * 8);
     for (const int latencyMs : {0, 10, 40}) {
         const auto canceller = EchoCanceller::create({}, {EchoMode::Cancel, 220, latencyMs});
         Signal echo(far.size());
@@ -134,6 +134,27 @@ TEST(EchoCanceller, RemovesADelayedEchoWhateverLatencyItIsTold) {
         }
         EXPECT_LT(Decibels(SampleView(sent).last(8000), SampleView(echo).last(8000)), -30) << latencyMs;
     }
+}
+
+// What is sent of a period is that period's own voice: nothing in the canceller holds a frame back.
+TEST(EchoCanceller, SendsEachCapturedFrameInItsOwnPeriod) {
+    const Signal voice = Voice(8000 * 2), silence(160);
+    const auto canceller = EchoCanceller::create({}, {EchoMode::Cancel, 220, 0});
+    Signal sent = voice;
+    for (size_t at = 0; at < voice.size(); at += 160) {
+        canceller->playback(silence);
+        canceller->capture(Samples(sent).subspan(at, 160));
+    }
+    const SampleView wanted = SampleView(voice).subspan(8000, 4000);
+    size_t bestLag = 0;
+    double best = 0;
+    for (size_t lag = 0; lag <= 320; ++lag) {
+        const SampleView stretch = SampleView(sent).subspan(8000 + lag, wanted.size());
+        const double likeness = Dot(stretch, wanted) / (1 + Rms(stretch) * Rms(wanted) * wanted.size());
+        if (likeness > best) std::tie(best, bestLag) = std::pair{likeness, lag};
+    }
+    EXPECT_EQ(bestLag, 0u);
+    EXPECT_GT(best, 0.7);
 }
 
 TEST(EchoSuppressor, HoldsTheMicrophoneDownForTheTailAfterTheFarEndSpoke) {
