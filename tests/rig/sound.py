@@ -10,7 +10,7 @@ RATE = 8000
 
 
 def speech(text, voice="en"):
-    """Spoken text as 16-bit samples at `RATE`, as a call carries a voice: its echo canceller learns from speech."""
+    """Spoken text as 16-bit samples at `RATE`: what a call carries, which the bench and the tests play."""
     wav = subprocess.run(["espeak-ng", "-v", voice, "--stdout", text], capture_output=True, check=True).stdout
     return decode("-", input=wav)
 
