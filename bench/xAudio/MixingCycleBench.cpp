@@ -1,7 +1,6 @@
 // One period of the sound callback in a PCMU call, against the SpeexDSP and G.711 calls alone.
 
 #include <speex/speex_echo.h>
-#include <speex/speex_preprocess.h>
 
 #include "bench/Compare.h"
 #include "platform/system/Handle.h"
@@ -71,12 +70,9 @@ int main() {
     };
 
     const Handle<SpeexEchoState, speex_echo_state_destroy> echo(speex_echo_state_init(160, 1760));
-    const Handle<SpeexPreprocessState, speex_preprocess_state_destroy> denoiser(speex_preprocess_state_init(160, 8000));
-    speex_preprocess_ctl(denoiser.get(), SPEEX_PREPROCESS_SET_ECHO_STATE, echo.get());
     test::Signal cleaned(160);
     const auto bare = [&] {
         speex_echo_cancellation(echo.get(), microphone().data(), speaker.data(), cleaned.data());
-        speex_preprocess_estimate_update(denoiser.get(), cleaned.data());  // As the canceller: estimates, no output.
         for (size_t i = 0; i < cleaned.size(); ++i)
             speaker[i] = g711::kMuLaw.decode(g711::kMuLaw.encode(cleaned[i]));
     };

@@ -145,16 +145,10 @@ TEST(EchoCanceller, SendsEachCapturedFrameInItsOwnPeriod) {
         canceller->playback(silence);
         canceller->capture(Samples(sent).subspan(at, 160));
     }
-    const SampleView wanted = SampleView(voice).subspan(8000, 4000);
-    size_t bestLag = 0;
-    double best = 0;
-    for (size_t lag = 0; lag <= 320; ++lag) {
-        const SampleView stretch = SampleView(sent).subspan(8000 + lag, wanted.size());
-        const double likeness = Dot(stretch, wanted) / (1 + Rms(stretch) * Rms(wanted) * wanted.size());
-        if (likeness > best) std::tie(best, bestLag) = std::pair{likeness, lag};
-    }
-    EXPECT_EQ(bestLag, 0u);
-    EXPECT_GT(best, 0.7);
+    // Up to two frames later, where a held-back frame would be found.
+    const Match match = BestMatch(SampleView(sent).subspan(8000, 4000 + 320), SampleView(voice).subspan(8000, 4000));
+    EXPECT_EQ(match.lag, 0u);
+    EXPECT_GT(match.likeness, 0.7);
 }
 
 TEST(EchoSuppressor, HoldsTheMicrophoneDownForTheTailAfterTheFarEndSpoke) {

@@ -45,14 +45,24 @@ inline double Rms(SampleView signal) {
     return std::sqrt(Dot(signal, signal) / signal.size());
 }
 
-/// The best normalised correlation of `wanted` with any stretch of `heard`.
-inline double Likeness(SampleView heard, SampleView wanted) {
-    double best = 0;
+struct Match {
+    double likeness = 0;  ///< Normalised correlation, 1 for the same shape.
+    size_t lag = 0;       ///< Where in `heard` the stretch starts.
+};
+
+/// The stretch of `heard` that correlates best with `wanted`, the earliest of equals.
+inline Match BestMatch(SampleView heard, SampleView wanted) {
+    Match best;
     for (size_t lag = 0; lag + wanted.size() <= heard.size(); ++lag) {
         const SampleView stretch = heard.subspan(lag, wanted.size());
-        best = std::max(best, Dot(stretch, wanted) / (1 + Rms(stretch) * Rms(wanted) * wanted.size()));
+        const double likeness = Dot(stretch, wanted) / (1 + Rms(stretch) * Rms(wanted) * wanted.size());
+        if (likeness > best.likeness) best = {likeness, lag};
     }
     return best;
+}
+
+inline double Likeness(SampleView heard, SampleView wanted) {
+    return BestMatch(heard, wanted).likeness;
 }
 
 }  // namespace ilumerio::test

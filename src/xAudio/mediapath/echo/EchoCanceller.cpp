@@ -38,11 +38,10 @@ public:
 
     void capture(Samples frame) override {
         if (!m_LatencyReady) return;
+        // What is sent is the echo-cancelled frame of this very period. The preprocessor sees no frame: its windows
+        // overlap by one, so its output would leave a frame late, and nothing reads the estimates it would keep (nor
+        // does keeping them change the canceller's output by a sample).
         speex_echo_cancellation(m_Echo.get(), frame.data(), m_LatencyFrames.content().data(), m_Work.data());
-        // The preprocessor follows the cancelled signal and keeps its estimates, but its own output is not sent:
-        // its analysis windows overlap by a frame, so a denoised frame would come out one frame late, and the
-        // echo-cancelled frame of this very period is what the call sends.
-        speex_preprocess_estimate_update(m_Preprocessor.get(), m_Work.data());
         std::ranges::copy(m_Work, frame.begin());
         m_LatencyFrames.dropFront(frame.size());
         m_DelayBuffer.get(m_LatencyFrames.grow(frame.size()));

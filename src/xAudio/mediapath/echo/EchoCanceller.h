@@ -9,7 +9,7 @@ namespace ilumerio {
 enum class EchoMode {
     Off = 0,
     Suppress = 1,  ///< Turns the microphone down while the far end talks.
-    Cancel = 2,    ///< Learns the echo and subtracts it; also removes noise.
+    Cancel = 2,    ///< Learns the echo and subtracts it.
 };
 
 struct EchoParams {
