@@ -70,11 +70,8 @@ with fresh_rig() as rig:
     start_activity(sender, "send", VIDEO, (host.address, PORT), "film.avi")
     sender.wait_for_port(PORT, "udp")
     ours = seconds(lambda: (probe.send(f"receive {host.address}:{PORT} {sender.address}:{PORT}"), probe.expect("^picture")))
-    # Its start-up takes most of its time. By the clock, beside busy loops the start-up alone at its best could take
-    # longer than the best decoding, and the reference came to less than nothing.
-    reference, start_up = best(
-        lambda: processor_time(lambda: sender.run("ffmpeg", "-v", "error", "-threads", 1, "-i", "film.avi",
-                                                  "-frames:v", 1, "-f", "null", "-"), children_seconds),
-        lambda: processor_time(lambda: sender.run("ffmpeg", "-v", "error", "-version"), children_seconds), runs=9)
-    report("First picture of a peer's film, against ffmpeg on the file without its start-up", ours * 1000,
-           (reference - start_up) * 1000, "ms", "ours <= 300 ms")
+    # Decoding alone, in process: ffmpeg's run on the file less `ffmpeg -version` was mostly ffmpeg's own start-up
+    # beyond that, and beside busy loops came to less than nothing.
+    reference = float(sender.run(program("bare-first-picture"), "film.avi").stdout)
+    report("First picture of a peer's film, against bare libavcodec on the file", ours * 1000, reference, "ms",
+           "ours <= 300 ms")
