@@ -1,6 +1,6 @@
+import ctypes
 import resource
 import time
-from pathlib import Path
 
 import numpy as np
 
@@ -10,6 +10,8 @@ from rig.activity import PORT, VIDEO, start_activity
 from rig.films import make_film, make_recording
 from rig.sound import RATE
 
+_libc = ctypes.CDLL(None)
+
 
 def seconds(action):
     start = time.perf_counter()
@@ -18,8 +20,12 @@ def seconds(action):
 
 
 def processor_seconds(pid):
-    """What the threads of a process have run so far, by the scheduler's count: a wait for a processor adds nothing."""
-    return sum(int((task / "schedstat").read_text().split()[0]) for task in Path(f"/proc/{pid}/task").iterdir()) / 1e9
+    """What the threads of a process have run so far, also those that have ended, by its processor-time clock: a wait
+    for a processor adds nothing. The threads' own counts under /proc would lose what a thread that ended had run."""
+    clock = ctypes.c_int()
+    if error := _libc.clock_getcpuclockid(pid, ctypes.byref(clock)):
+        raise OSError(error, f"no processor-time clock of process {pid}")
+    return time.clock_gettime(clock.value)
 
 
 def children_seconds():
