@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace ilumerio::bench {
@@ -72,47 +73,48 @@ void Compare(const std::string& name, const char* goal, Ours&& ours, Reference&&
            goal);
 }
 
-/// Times `ours` by turns with a program that `run(times)` has do the same work that many times over, and prints their
-/// row. The program's work without its start-up is what `run(2)` takes beyond `run(1)`, each at its best. The two
-/// take turns run by run, since a program's start-up varies by more than its work.
-template <typename Ours, typename Run>
-void CompareWithoutStartUp(const std::string& name, const char* goal, Ours&& ours, Run&& run) {
-    using namespace std::chrono;
-    const auto timed = [&run](int times) {
-        const auto start = steady_clock::now();
-        run(times);
-        return duration<double, std::micro>(steady_clock::now() - start).count();
-    };
-    double oursBest = INFINITY, onceBest = INFINITY, twiceBest = INFINITY;
-    for (int turn = 0; turn < 3; ++turn) {
-        oursBest = std::min(oursBest, Microseconds(ours));
-        for (int runs = 0; runs < 5; ++runs) {
-            onceBest = std::min(onceBest, timed(1));
-            twiceBest = std::min(twiceBest, timed(2));
-        }
-    }
-    Report(name, oursBest, twiceBest - onceBest, "us", goal);
+/// Microseconds of processor time that the threads of this process have run.
+inline double ProcessorMicroseconds() {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e6 + static_cast<double>(time.tv_nsec) / 1e3;
 }
 
-/// Times `ours` by turns with a program that `work` runs on the same data and `idle` runs on none, and prints their
-/// row. The program's work is the best run of `work` less the best of `idle`, its start-up alone. A load spike only
-/// lengthens a run, and a start-up varies by far less than a run that also works, so neither best is thrown off by
-/// what else the machine does unless every run of its kind was.
+/// Microseconds of processor time that one call of `work` takes, in whichever threads of this process it runs.
+template <typename Work>
+double ProcessorTime(Work& work) {
+    const double start = ProcessorMicroseconds();
+    work();
+    benchmark::ClobberMemory();
+    return ProcessorMicroseconds() - start;
+}
+
+/// Times both by turns by the processor time of a call, for work of tens of milliseconds or more, and prints their
+/// row: each side's best call. A call that long is cut into by other processes on a loaded machine whatever its
+/// batch, so that its time by the clock is the share that the machine leaves it; its processor time is its work.
+template <typename Ours, typename Reference>
+void CompareProcessorTime(const std::string& name, const char* goal, Ours&& ours, Reference&& reference) {
+    double oursBest = INFINITY, referenceBest = INFINITY;
+    for (int turn = 0; turn < kBatches; ++turn) {
+        if (turn % 2 == 0) oursBest = std::min(oursBest, ProcessorTime(ours));
+        referenceBest = std::min(referenceBest, ProcessorTime(reference));
+        if (turn % 2 == 1) oursBest = std::min(oursBest, ProcessorTime(ours));
+    }
+    Report(name, oursBest, referenceBest, "us", goal);
+}
+
+/// Times `ours` by turns with a program that `work` runs on the same data and `idle` runs on none, each returning the
+/// processor time that the program took, and prints their row. The program's work is the best of `work` less the best
+/// of `idle`, its start-up alone; ours is the best processor time of a call, five calls a turn. By the clock, beside
+/// busy loops the run on the data grew by far more than the start-up, and the row read better than quiet.
 template <typename Ours, typename Work, typename Idle>
 void CompareLessStartUp(const std::string& name, const char* goal, Ours&& ours, Work&& work, Idle&& idle) {
-    using namespace std::chrono;
-    const auto timed = [](auto&& run) {
-        const auto start = steady_clock::now();
-        run();
-        return duration<double, std::micro>(steady_clock::now() - start).count();
-    };
     double oursBest = INFINITY, workBest = INFINITY, idleBest = INFINITY;
-    for (int turn = 0; turn < 5; ++turn) {
-        oursBest = std::min(oursBest, Microseconds(ours));
-        for (int runs = 0; runs < 5; ++runs) {
-            idleBest = std::min(idleBest, timed(idle));
-            workBest = std::min(workBest, timed(work));
-        }
+    for (int turn = 0; turn < 25; ++turn) {
+        for (int call = 0; call < 5; ++call)
+            oursBest = std::min(oursBest, ProcessorTime(ours));
+        idleBest = std::min(idleBest, idle());
+        workBest = std::min(workBest, work());
     }
     Report(name, oursBest, workBest - idleBest, "us", goal);
 }

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QTemporaryDir>
@@ -21,8 +22,9 @@ using namespace ilumerio;
 
 namespace {
 
-/// Runs coreutils' base64 with no shell between, its output into a file.
-void Base64(const std::vector<std::string>& arguments, const char* output = "/dev/null") {
+/// Runs coreutils' base64 with no shell between, its output into a file, and returns the microseconds of processor time
+/// that it took.
+double Base64(const std::vector<std::string>& arguments, const char* output = "/dev/null") {
     std::vector<char*> argv{const_cast<char*>("base64")};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -34,7 +36,10 @@ void Base64(const std::vector<std::string>& arguments, const char* output = "/de
     if (posix_spawnp(&child, "base64", &actions, nullptr, argv.data(), environ) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    const auto microseconds = [](const timeval& time) { return time.tv_sec * 1e6 + static_cast<double>(time.tv_usec); };
+    return microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
 }
 
 }  // namespace
@@ -51,7 +56,8 @@ int main() {
 
     bench::CompareLessStartUp(
         "10 MiB into the transport form, against base64 without its start-up", "ratio <= 2",
-        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); }, [&] { Base64({file}); }, [&] { Base64({empty}); });
+        [&] { bench::DoNotOptimize(EncodeFileBase64(file)); }, [&] { return Base64({file}); },
+        [&] { return Base64({empty}); });
 
     const std::string transportText = UrlDecode(EncodeFileBase64(file).value());
     Base64({file}, text.c_str());
@@ -59,10 +65,10 @@ int main() {
         "10 MiB out of it, against base64 -d without its start-up", "ratio <= 2",
         [&] { bench::DoNotOptimize(DecodeTransportText(transportText)); },
         [&] {
-            Base64({"-d", text});
+            return Base64({"-d", text});
         },
         [&] {
-            Base64({"-d", empty});
+            return Base64({"-d", empty});
         });
 
     // The UI thread queues and parses the command, and copies its text for the decoder's thread.
