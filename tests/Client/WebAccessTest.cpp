@@ -6,6 +6,9 @@
 #include <QSslConfiguration>
 #include <QThread>
 #include <QUrl>
+#include <stop_token>
+#include <thread>
+#include <vector>
 
 #include "Client/web/WebAccess.h"
 #include "tests/support/EventLoop.h"
@@ -51,6 +54,32 @@ TEST(WebAccess, TrustsTheDeploymentsCertificateAndEachSystemRootOnce) {
     EXPECT_EQ(trusted.size(), unique.size());
     EXPECT_EQ(QSet<QSslCertificate>(trusted.begin(), trusted.end()), unique);
     EXPECT_EQ(trusted.front(), system.front());
+}
+
+// The roots are read when first asked for: by the window once it is seen, or by a request on any thread before it, so
+// that both may come at once. One that goes while they are being read waits for the reading.
+TEST(WebAccess, TheRootsMayBeAskedForOnSeveralThreadsAtOnce) {
+    const QUrl url("https://service.invalid/");
+    {
+        const WebAccess going(test::kOwnCertificate);
+        going.ReadRoots();
+    }
+
+    const WebAccess web(test::kOwnCertificate);
+    std::vector<QList<QSslCertificate>> trusted(4);
+    bool awaited = false;
+    {
+        std::vector<std::jthread> askers;
+        for (QList<QSslCertificate>& roots : trusted)
+            askers.emplace_back([&] { roots = web.Request(url).sslConfiguration().caCertificates(); });
+        askers.emplace_back([&] { awaited = web.AwaitTrusted(std::stop_token()); });
+        web.ReadRoots();
+        web.ReadRoots();
+    }
+    EXPECT_TRUE(awaited);
+    EXPECT_FALSE(trusted.front().isEmpty());
+    for (const QList<QSslCertificate>& roots : trusted)
+        EXPECT_EQ(roots, trusted.front());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Client/app/RunClient.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "Client/app/TrayIcon.h"
 #include "Client/screens/QmlFrontend.h"
 #include "Client/web/WebAccess.h"
+#include "Client/windows/BaseFrame.h"
 #include "Client/windows/Look.h"
 #include "platform/system/Folders.h"
 
@@ -43,6 +45,28 @@ std::string MissingServiceAdvice() {
            GetUserFolder() + " and start again.";
 }
 
+/// Runs a task on the event loop once a widget of a window has painted for the first time, so that work which the
+/// window does not need waits until it is seen, rather than sharing the processor with its start.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> task) : m_Window(&window), m_Task(std::move(task)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_Window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_Task);
+        }
+        return false;
+    }
+
+    const QPointer<QWidget> m_Window;
+    const std::function<void()> m_Task;
+};
+
 void TakeHandOver(SingleInstance& instance, ClientApp& app) {
     const auto handOver = instance.Receive();
     if (!handOver) return;
@@ -51,7 +75,11 @@ void TakeHandOver(SingleInstance& instance, ClientApp& app) {
     app.GetWindowManager().NotifyWindow(Attention::Raise, "MAIN");
 }
 
-int RunEventLoop(ClientApp& app, SingleInstance& instance) {
+int RunEventLoop(ClientApp& app, SingleInstance& instance, const WebAccess& web) {
+    // The roots are first needed by the sign-in, which is seldom asked for before the window is seen.
+    std::optional<AfterFirstPaint> readRoots;
+    if (BaseFrame* main = app.GetWindowManager().FindWindowByName("MAIN"))
+        readRoots.emplace(*main, [&web] { web.ReadRoots(); });
     TrayIcon tray(app.GetWindowManager(), app);
     QSocketNotifier handOvers(instance.Descriptor(), QSocketNotifier::Read);
     QObject::connect(&handOvers, &QSocketNotifier::activated, [&] { TakeHandOver(instance, app); });
@@ -81,7 +109,7 @@ int RunFirstInstance(SingleInstance& instance, const Login& login, const ClientV
         app.GetWindowManager().HideWindow("MAIN");
         return Fail("The main screen cannot be loaded. Install iLumerio again.\n\n" + failure, frontend.get());
     }
-    return RunEventLoop(app, instance);
+    return RunEventLoop(app, instance, web);
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ WebService::~WebService() {
 void WebService::call(QObject* owner, const QString& method, const QJSValue& body, const QJSValue& done) {
     Post post{method, body.isObject() ? Json(m_Engine, "stringify", body).toString().toUtf8() : "{}", m_Token,
               PendingCall{owner ? owner : this, done}};
-    // Asked before each post: the roots are read as the client starts, and a sign-in with a saved password would
-    // otherwise hold the window still until they are; the proxies may need a script from a server that is slow.
+    // Asked before each post: the roots are read once the main window is seen or at the first post, and a sign-in with
+    // a saved password would otherwise hold the window still until they are; the proxies may need a script from a
+    // server that is slow.
     if (m_Waiting.empty() && m_Web.WhenReady(*this, QUrl(m_Url + post.method), [this] { SendWaiting(); })) {
         Send(post);
     } else {

@@ -91,7 +91,8 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
     std::deque<QUrl> lookups;
     bool looking = false;  ///< A thread looks up `lookups`.
     WebNotice notice;      ///< Connected to those that wait, each told once.
-    std::future<void> reader;
+    std::string certificate;
+    std::future<void> reader;  ///< Valid once the roots are being read.
 
     /// Under `lock`, as every function here. Told under it, so that one who asks is either connected by now or finds
     /// what was learnt.
@@ -124,8 +125,24 @@ struct WebAccess::State : std::enable_shared_from_this<State> {
         return route.proxies.has_value();
     }
 
+    /// Begins to read the roots, unless that has begun.
+    void Read() {
+        if (reader.valid()) return;
+        reader = std::async(std::launch::async, [this] {
+            QSslConfiguration read = Trusting(certificate);
+            const std::scoped_lock hold(lock);
+            tls = std::move(read);
+            Tell();
+        });
+    }
+
+    bool Trusted() {
+        Read();
+        return tls.has_value();
+    }
+
     /// Asks for the proxies at once, so that they are looked up while the roots are read.
-    bool Ready(const QUrl& url) { return Known(RouteTo(url)) && tls; }
+    bool Ready(const QUrl& url) { return Known(RouteTo(url)) && Trusted(); }
 
     /// Until `ready` or `stop`, and at least until the patience of `url`'s lookup is over.
     template <typename Condition>
@@ -183,23 +200,26 @@ void WebAccess::State::LookUp() {
 }
 
 WebAccess::WebAccess(const std::string& trustedCertificate) : m_State(std::make_shared<State>()) {
-    m_State->reader = std::async(std::launch::async, [state = m_State.get(), trustedCertificate] {
-        QSslConfiguration tls = Trusting(trustedCertificate);
-        const std::scoped_lock hold(state->lock);
-        state->tls = std::move(tls);
-        state->Tell();
-    });
+    m_State->certificate = trustedCertificate;
 }
 
 WebAccess::~WebAccess() {
+    std::unique_lock hold(m_State->lock);
+    if (!m_State->reader.valid()) return;
+    hold.unlock();
     m_State->reader.wait();
+}
+
+void WebAccess::ReadRoots() const {
+    const std::scoped_lock hold(m_State->lock);
+    m_State->Read();
 }
 
 QNetworkRequest WebAccess::Request(const QUrl& url) const {
     QNetworkRequest request(url);
     {
         std::unique_lock hold(m_State->lock);
-        m_State->changed.wait(hold, [this] { return m_State->tls.has_value(); });
+        m_State->changed.wait(hold, [this] { return m_State->Trusted(); });
         request.setSslConfiguration(*m_State->tls);
     }
     request.setHeader(QNetworkRequest::UserAgentHeader, kApplicationName);
@@ -244,7 +264,7 @@ bool WebAccess::AwaitReady(const QUrl& url, const std::stop_token& stop) const {
 
 bool WebAccess::AwaitTrusted(const std::stop_token& stop) const {
     std::unique_lock hold(m_State->lock);
-    return m_State->changed.wait(hold, stop, [this] { return m_State->tls.has_value(); });
+    return m_State->changed.wait(hold, stop, [this] { return m_State->Trusted(); });
 }
 
 bool WebAccess::LookingUp() {

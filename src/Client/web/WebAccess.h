@@ -19,9 +19,13 @@ namespace ilumerio {
 /// wait need not. Any thread may call.
 class WebAccess {
 public:
-    /// PEM, or empty.
+    /// PEM, or empty. The roots are read from `ReadRoots` or the first request on, whichever comes first.
     explicit WebAccess(const std::string& trustedCertificate);
     ~WebAccess();
+
+    /// Begins to read the roots, unless that has begun: a whole processor's tenth of a second or more, which the start
+    /// of the windows need not share.
+    void ReadRoots() const;
 
     /// Waits for the roots, if they are still being read.
     QNetworkRequest Request(const QUrl& url) const;
