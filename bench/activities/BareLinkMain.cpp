@@ -5,13 +5,14 @@
 // datagram (its 16-byte header and payload), enciphers it with OpenSSL's Blowfish-CBC from the IV and writes it to the
 // pipe; the receiving end's socket thread reads up to 32 datagrams at a time, deciphers and checks each and takes out
 // its payload, and its file thread writes and syncs the file. It fails, and prints nothing, if a datagram comes out
-// other than it went in.
+// other than it went in, the source cannot be read or the target is not as long as the source.
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -143,6 +144,8 @@ bool Send(int source, int to, Moment& start) {
         for (;;) {
             Piece piece(kPieceSegments * kPayload);
             const ssize_t got = ::read(source, piece.data(), piece.size());
+            // A failed read ends the stream as the file's end does, and fails the run.
+            if (got < 0) good = false;
             piece.resize(got > 0 ? got : 0);
             const bool last = piece.empty();
             read.Push(std::move(piece));
@@ -252,6 +255,9 @@ int main(int count, char** words) {
         good =
             child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && good;
     }
+    // The datagrams come in order, so a stream cut short would leave a target shorter than its source.
+    struct stat from, to;
+    good = good && fstat(source, &from) == 0 && fstat(target, &to) == 0 && from.st_size == to.st_size;
     if (!good) return 1;
     std::printf("%.6f\n", std::chrono::duration<double>(moments[1] - moments[0]).count());
 }
