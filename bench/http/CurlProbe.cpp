@@ -4,12 +4,14 @@
 //   get ID URL | post ID URL SIZE   ->   ID STATUS authenticated MICROSECONDS
 // Each request is an easy handle of its own on a new connection, which it closes, reading as much at a time as the curl
 // program does, and is timed by libcurl's own total, from the start of its transfer. A body is copied once into memory
-// reserved for its declared length and advised to take 2 MiB pages, as ours is, and freed before the answer is printed;
-// a form's value is made before the request.
+// reserved for its declared length, advised to take 2 MiB pages where whole ones fit, as ours is, and freed before the
+// answer is printed; a form's value is made before the request.
 
 #include <curl/curl.h>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <span>
@@ -21,45 +23,36 @@ using namespace ilumerio;
 
 namespace {
 
-constexpr std::size_t kLargePage = 2 << 20;
+constexpr std::uintptr_t kLargePage = 2 << 20;
 // What the curl program reads at a time, which it sets where no rate is limited.
 constexpr long kReadSize = 100 << 10;
 
-/// Room for a body: mapped for its declared length, or grown by doubling where none was declared.
+/// Room for a body, as ours takes it: the declared length reserved from the heap, or grown by doubling where none was
+/// declared, with large pages asked for where whole ones fit. A short body then takes no fresh 2 MiB page of its own.
 class Body {
 public:
-    ~Body() { Free(); }
-
     bool Append(std::span<const char> bytes) {
-        if (size_ + bytes.size() > room_ && !Grow(std::max(size_ + bytes.size(), 2 * room_))) return false;
-        std::copy(bytes.begin(), bytes.end(), base_ + size_);
-        size_ += bytes.size();
+        if (bytes_.size() + bytes.size() > bytes_.capacity())
+            Reserve(std::max(bytes_.size() + bytes.size(), 2 * bytes_.capacity()));
+        bytes_.append(bytes.data(), bytes.size());
         return true;
     }
 
-    bool Grow(std::size_t wanted) {
-        const std::size_t room = (wanted + kLargePage - 1) / kLargePage * kLargePage;
-        void* mapped = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) return false;
-        madvise(mapped, room, MADV_HUGEPAGE);
-        auto* base = static_cast<char*>(mapped);
-        std::copy(base_, base_ + size_, base);
-        Free();
-        base_ = base;
-        room_ = room;
-        return true;
+    void Reserve(std::size_t wanted) {
+        std::string room;
+        room.reserve(wanted);
+        const auto start = reinterpret_cast<std::uintptr_t>(room.data());
+        const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t to = (start + room.capacity()) & ~(kLargePage - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        room += bytes_;
+        bytes_.swap(room);
     }
 
-    void Free() {
-        if (base_) munmap(base_, room_);
-        base_ = nullptr;
-        room_ = size_ = 0;
-    }
+    void Free() { std::string().swap(bytes_); }
 
 private:
-    char* base_ = nullptr;
-    std::size_t room_ = 0;
-    std::size_t size_ = 0;
+    std::string bytes_;
 };
 
 struct Transfer {
@@ -74,7 +67,7 @@ std::size_t Write(char* bytes, std::size_t, std::size_t count, void* user) {
         transfer.reserved = true;
         curl_off_t length = -1;
         curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length > 0 && !transfer.body.Grow(static_cast<std::size_t>(length))) return 0;
+        if (length > 0) transfer.body.Reserve(static_cast<std::size_t>(length));
     }
     return transfer.body.Append({bytes, count}) ? count : 0;
 }

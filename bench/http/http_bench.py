@@ -12,12 +12,13 @@ DOWNLOAD_MEBIBYTES = (1, 4, 16, 32, 64)
 # in fourteen runs, against 0.76-0.90x with 32).
 TURNS = 32
 
-# Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the
-# call to the listener's report, and libcurl by itself, from the start of its transfer, in a process of its own that
-# stays as the probe does. Neither program's start-up counts, nor either's talk with this script. Both copy what they
-# read once more, into memory reserved for the body's length that asks for 2 MiB pages. The curl program, started anew
-# for each request in this script's session, was held off the processor for milliseconds at a time inside its own timer
-# beside busy loops, and wrote even a small answer into a fresh 2 MiB page of its memory disk (bench/README.md).
+# Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the call
+# to the listener's report, and libcurl by itself, from the start of its transfer, in a process of its own that stays as
+# the probe does. Neither program's start-up counts, nor either's talk with this script. Both copy what they read once
+# more, into memory reserved for the body's length that asks for 2 MiB pages where whole ones fit. The curl program,
+# started anew for each request in this script's session, was held off the processor for milliseconds at a time inside
+# its own timer beside busy loops, and wrote even a small answer into a fresh 2 MiB page of its memory disk
+# (bench/README.md).
 with fresh_rig() as rig:
     host = rig.host("client")
     nginx = Nginx(rig.host("web"), "location /post { proxy_pass http://127.0.0.1/ok; } location /ok { return 200 ok; }")
