@@ -11,6 +11,7 @@ import time
 from pathlib import Path
 
 from compare import fresh_rig, report
+from rig import program
 from rig.activity import FILE, PORT, start_activity
 from rig.processes import PATIENCE
 from rig.proxy import ImpairingProxy
@@ -39,20 +40,15 @@ def tcp_seconds(sender, receiver, size):
     return time.perf_counter() - start
 
 
-def blowfish_seconds(sender, size):
-    """The cipher alone on the file: enciphered by one process and deciphered by another at the same time, as the
-    two ends do. The programs' start, timed on an empty file, is taken off."""
-    cipher = f"openssl enc -bf-cbc -nopad -K {KEY.encode().hex()} -iv {bytes(8).hex()} -provider legacy -provider default"
-
-    (sender.folder / "empty").write_bytes(b"")
-
-    def seconds(name, count):
-        start = time.perf_counter()
-        sender.run("sh", "-c", f"{cipher} -in {name} | {cipher} -d | cmp -n {count} - source")
-        return time.perf_counter() - start
-
-    return (statistics.median(seconds("source", size) for _ in range(3))
-            - statistics.median(seconds("empty", 0) for _ in range(5)))
+def blowfish_seconds(sender):
+    """The bare cipher on the same bytes in the ends' pipeline of threads, timed by itself: two processes, each in a
+    session of its own as our ends are, with a pipe of a window's room for the network. One reads the file and
+    enciphers each segment's datagram as our sender does, the other deciphers each and writes and syncs the file as our
+    receiver does. The openssl pipeline that stood here before handed 8 KiB at a time between three processes that
+    shared this script's session, and beside busy loops waited for processors far longer than it worked."""
+    seconds = float(sender.run(program("bare-link"), "source", "bare-target").stdout)
+    (sender.folder / "bare-target").unlink()
+    return seconds
 
 
 def datagram_size(payload):
@@ -227,7 +223,7 @@ def by_turns(measure, turns=3):
 
 
 seconds, memory, tcp, blowfish = by_turns(lambda: transfer(SIZE, references=lambda sender, receiver: (
-    tcp_seconds(sender, receiver, SIZE), blowfish_seconds(sender, SIZE))))
+    tcp_seconds(sender, receiver, SIZE), blowfish_seconds(sender))))
 report("50 MiB on a local link, against TCP", seconds, tcp, "s", "ours <= 10 s")
 report("50 MiB on a local link, against bare Blowfish-CBC", seconds, blowfish, "s", "ratio <= 1.5")
 _, small_memory = transfer(SMALL_SIZE)

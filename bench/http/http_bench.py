@@ -12,34 +12,30 @@ DOWNLOAD_MEBIBYTES = (1, 4, 16, 32, 64)
 # in fourteen runs, against 0.76-0.90x with 32).
 TURNS = 32
 
-# Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the
-# call to the listener's report, and curl by itself, from the start of its transfer. Neither program's start-up
-# counts, nor the probe's talk with this script. Both copy what they read once more, into memory that is theirs: ours
-# into the body, which asks for 2 MiB pages, and curl into a file made anew each time on a memory disk of 2 MiB pages.
-# On a disk of 4 KiB pages, taken one by one, curl's 64 MiB took it about half as long again, and into /dev/null it
-# holds nothing, which is less than the work.
+# Each side is timed from its request to the whole body in memory, on a new connection: ours by the probe, from the call
+# to the listener's report, and libcurl by itself, from the start of its transfer, in a process of its own that stays as
+# the probe does. Neither program's start-up counts, nor either's talk with this script. Both copy what they read once
+# more, into memory reserved for the body's length that asks for 2 MiB pages where whole ones fit. The curl program,
+# started anew for each request in this script's session, was held off the processor for milliseconds at a time inside
+# its own timer beside busy loops, and wrote even a small answer into a fresh 2 MiB page of its memory disk
+# (bench/README.md).
 with fresh_rig() as rig:
     host = rig.host("client")
     nginx = Nginx(rig.host("web"), "location /post { proxy_pass http://127.0.0.1/ok; } location /ok { return 200 ok; }")
     for mebibytes in DOWNLOAD_MEBIBYTES:
         (nginx.root / f"{mebibytes}m").write_bytes(bytes(mebibytes << 20))
-    (host.folder / "form").write_bytes(b"a=" + b"x" * SIZE)
-    memory = host.folder / "memory"
-    memory.mkdir()
-    host.run("mount", "-t", "tmpfs", "-o", f"huge=always,size={2 * DOWNLOAD_MEBIBYTES[-1]}m", "tmpfs", memory)
-    answer = memory / "answer"
-    probe = host.start(program("http-probe"))
+    probe, reference = host.start(program("http-probe")), host.start(program("curl-probe"))
     probe.send("timed")
 
-    def ours(command, url, size=""):
-        probe.send(f"{command} id {url} {size}")
-        return float(probe.expect(r"^id 200 \w+ (\S+)$")[1]) / 1000
+    def timed(side, command, url, size=""):
+        side.send(f"{command} id {url} {size}")
+        return float(side.expect(r"^id 200 \w+ (\S+)$")[1]) / 1000
+
+    def ours(*words):
+        return timed(probe, *words)
 
     def curl(*words):
-        took = float(host.run("curl", "-sf", "-o", answer, "-w", "%{time_total}", "-H", "Expect:", *words).stdout) * 1000
-        # Freed at once, as ours frees a body once it has reported it; on the host, whose memory disk it is.
-        host.run("rm", answer)
-        return took
+        return timed(reference, *words)
 
     def by_turns(*pairs):
         """The milliseconds of each side in each round, every pair of ours and its reference once a round, so that a
@@ -61,7 +57,7 @@ with fresh_rig() as rig:
 
     # Every size in each round, so that the time a MiB takes in the largest and in a small one are taken by turns too.
     times = by_turns(*[(lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
-                        lambda url=nginx.url(f"{mebibytes}m"): curl(url)) for mebibytes in DOWNLOAD_MEBIBYTES])
+                        lambda url=nginx.url(f"{mebibytes}m"): curl("get", url)) for mebibytes in DOWNLOAD_MEBIBYTES])
     downloads = {mebibytes: times[2 * i:2 * i + 2] for i, mebibytes in enumerate(DOWNLOAD_MEBIBYTES)}
     for mebibytes, sides in downloads.items():
         report(f"HTTP download of {mebibytes} MiB, against curl", *map(statistics.median, sides), "ms", "ratio <= 1.2")
@@ -70,5 +66,5 @@ with fresh_rig() as rig:
     report("HTTP download: a MiB of 64 MiB, against one of 4 MiB", statistics.mean(downloads[64][0]) / 64,
            statistics.mean(downloads[4][0]) / 4, "ms", "ratio <= 1.2")
     post, small = map(nginx.url, ("post", "ok"))
-    compare("HTTP POST of 10 MiB", "ratio <= 1.5", lambda: ours("post", post, SIZE), lambda: curl("--data-binary", "@form", post))
-    compare("Small HTTP request", "ratio <= 2", lambda: ours("get", small), lambda: curl(small))
+    compare("HTTP POST of 10 MiB", "ratio <= 1.5", lambda: ours("post", post, SIZE), lambda: curl("post", post, SIZE))
+    compare("Small HTTP request", "ratio <= 2", lambda: ours("get", small), lambda: curl("get", small))
