@@ -145,6 +145,9 @@ private:
 
     mutable std::mutex m_Mutex;
     std::map<std::string, std::unique_ptr<Record>, std::less<>> m_Peers;
+    /// The last ciphers made together, kept until the next are: their threads end once all are made, and the last
+    /// peer to take its cipher would otherwise join them, waiting for one that holds a few it no longer needs.
+    std::shared_ptr<Blowfish::Schedules> m_LastSchedules;
     std::optional<Endpoint> m_RelayOverride;
     std::string m_Encryption;
     std::optional<Blowfish> m_OwnCipher;

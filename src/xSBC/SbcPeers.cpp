@@ -40,9 +40,9 @@ void SBC::MakeCiphers(std::span<const std::string> buddies) {
         keys.push_back(SbcKey(peer->key));
     }
     if (peers.empty()) return;
-    const auto schedules = std::make_shared<Blowfish::Schedules>(keys);
+    m_LastSchedules = std::make_shared<Blowfish::Schedules>(keys);
     for (size_t i = 0; i < peers.size(); ++i)
-        peers[i]->ExpectCipher(schedules, i);
+        peers[i]->ExpectCipher(m_LastSchedules, i);
 }
 
 void SBC::UpdatePeer(const PeerNotice& notice, bool accept) {
