@@ -231,6 +231,9 @@ TEST(Blowfish, SchedulesAreTakenInAnyOrderByAnyThreadOnce) {
         takers.clear();
         for (size_t i = 0; i < keys.size(); ++i)
             ASSERT_TRUE(matches(ciphers[i], i)) << i;
+        // With all made, its threads end, so that it can be left without waiting for them.
+        while (!schedules.Finished())
+            std::this_thread::yield();
     }
     {
         // Left before most are taken, it stops its threads without finishing the rest.

@@ -95,12 +95,15 @@ Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initi
     const size_t helperCount = keys.empty() ? 0 : (keys.size() + share - 1) / share - 1;
     m_Helpers.reserve(helperCount);
     for (size_t i = 0; i < helperCount; ++i) {
+        m_Working.fetch_add(1, std::memory_order_relaxed);
         try {
             m_Helpers.emplace_back([this] {
                 while (ScheduleNext()) {
                 }
+                m_Working.fetch_sub(1, std::memory_order_release);
             });
         } catch (const std::system_error&) {
+            m_Working.fetch_sub(1, std::memory_order_relaxed);
             break;  // Out of threads: those started and the takers do it all.
         }
     }

@@ -120,6 +120,8 @@ public:
     Schedules& operator=(const Schedules&) = delete;
 
     size_t size() const { return m_Ciphers.size(); }
+    /// Whether its threads are done, so that leaving it waits for none of them.
+    bool Finished() const { return m_Working.load(std::memory_order_acquire) == 0; }
 
     /// The cipher of `keys[index]`, as the constructor of `Blowfish` makes it. Each is given once; null after that.
     /// Threads may take different ones at the same time.
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<std::atomic<bool>[]> m_Given;
     std::atomic<size_t> m_Next = 0;
     std::atomic<bool> m_Stopping = false;
+    std::atomic<size_t> m_Working = 0;  ///< Threads not yet done.
     std::vector<std::jthread> m_Helpers;
 };
 
