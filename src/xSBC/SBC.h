@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "xSBC/SbcPeer.h"
 #include "xUtil/Bytes.h"
@@ -145,6 +146,10 @@ private:
 
     mutable std::mutex m_Mutex;
     std::map<std::string, std::unique_ptr<Record>, std::less<>> m_Peers;
+    /// The ciphers made together, each kept until its threads are done and the next are made, or until a peer
+    /// leaves: the last peer to take its cipher would otherwise join those threads, waiting for one that holds a few
+    /// it no longer needs while it waits for a processor.
+    std::vector<std::shared_ptr<Blowfish::Schedules>> m_Schedules;
     std::optional<Endpoint> m_RelayOverride;
     std::string m_Encryption;
     std::optional<Blowfish> m_OwnCipher;

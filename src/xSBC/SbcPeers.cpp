@@ -40,7 +40,8 @@ void SBC::MakeCiphers(std::span<const std::string> buddies) {
         keys.push_back(SbcKey(peer->key));
     }
     if (peers.empty()) return;
-    const auto schedules = std::make_shared<Blowfish::Schedules>(keys);
+    std::erase_if(m_Schedules, [](const auto& schedules) { return schedules->Finished(); });
+    const auto& schedules = m_Schedules.emplace_back(std::make_shared<Blowfish::Schedules>(keys));
     for (size_t i = 0; i < peers.size(); ++i)
         peers[i]->ExpectCipher(schedules, i);
 }
@@ -123,6 +124,7 @@ void SBC::RemovePeer(const std::string& buddy) {
 void SBC::RemoveAllPeers() {
     const std::lock_guard lock(m_Mutex);
     m_Peers.clear();
+    m_Schedules.clear();
 }
 
 bool SBC::HasPeer(const std::string& buddy) const {
@@ -162,7 +164,8 @@ SBC::Record* SBC::FindSender(const PeerNotice& notice) {
 
 void SBC::Remove(const std::string& buddy) {
     Log(LogModule::Sbc, "SBC Removing peer %s.", buddy);
-    m_Peers.erase(buddy);
+    // The schedules kept hold the keys they were made from, none of which is kept past its peer.
+    if (m_Peers.erase(buddy) > 0) m_Schedules.clear();
 }
 
 }  // namespace ilumerio

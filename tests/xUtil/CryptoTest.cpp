@@ -217,6 +217,25 @@ TEST(Blowfish, SchedulesAreTakenInAnyOrderByAnyThreadOnce) {
         EXPECT_EQ(schedules.Take(keys.size()), nullptr);
     }
     {
+        // Takers that meet on the same few, once all are claimed, may each make them: each key is still given once,
+        // by whichever finished first or by the taker's own.
+        Blowfish::Schedules schedules(keys);
+        std::vector<std::unique_ptr<Blowfish>> ciphers(keys.size());
+        std::vector<std::jthread> takers;
+        for (size_t taker = 0; taker < 3; ++taker) {
+            takers.emplace_back([&, taker] {
+                for (size_t i = keys.size() - 1 - taker; i < keys.size(); i -= 3)
+                    ciphers[i] = schedules.Take(i);
+            });
+        }
+        takers.clear();
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_TRUE(matches(ciphers[i], i)) << i;
+        // With all made, its threads end, so that it can be left without waiting for them.
+        while (!schedules.Finished())
+            std::this_thread::yield();
+    }
+    {
         // Left before most are taken, it stops its threads without finishing the rest.
         Blowfish::Schedules schedules(keys);
         EXPECT_TRUE(matches(schedules.Take(200), 200));

@@ -25,7 +25,7 @@ constexpr size_t kMaxScheduleThreads = 4;
 constexpr size_t kMinKeysPerThread = 64;
 /// Chains under different keys shorter than this go side by side with each lane's tables where they are.
 constexpr size_t kBlocksWorthCopyingTables = 48;
-/// What a thread takes at a time: whole groups of lanes, and few enough that no thread is left long with its last.
+/// What a thread claims at a time: whole groups of lanes, each given to the takers as soon as it is made.
 constexpr size_t kKeysATurn = 4 * kLanes;
 
 void CheckSize(std::span<const uint8_t> data) {
@@ -85,8 +85,7 @@ void Blowfish::SetScheduled(Tables& tables, size_t word, uint32_t left, uint32_t
 Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initialChain)
     : m_Keys(keys.begin(), keys.end()), m_InitialChain(initialChain), m_Ciphers(keys.size()) {
     if (std::ranges::any_of(keys, &std::string::empty)) throw std::invalid_argument("Blowfish key size");
-    const size_t groups = (keys.size() + kKeysATurn - 1) / kKeysATurn;
-    m_Ready = std::make_unique<std::atomic<bool>[]>(groups);
+    m_Made = std::make_unique<std::atomic<Made>[]>((keys.size() + kScheduleLanes - 1) / kScheduleLanes);
     m_Given = std::make_unique<std::atomic<bool>[]>(keys.size());
     // A schedule is 521 blocks enciphered one after the other, and a long contact list has a thousand of them: they
     // are shared out between threads a few at a time, each thread taking the next few until none are left. On a busy
@@ -96,12 +95,15 @@ Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initi
     const size_t helperCount = keys.empty() ? 0 : (keys.size() + share - 1) / share - 1;
     m_Helpers.reserve(helperCount);
     for (size_t i = 0; i < helperCount; ++i) {
+        m_Working.fetch_add(1, std::memory_order_relaxed);
         try {
             m_Helpers.emplace_back([this] {
-                while (!m_Stopping.load(std::memory_order_relaxed) && ScheduleNext()) {
+                while (ScheduleNext()) {
                 }
+                m_Working.fetch_sub(1, std::memory_order_release);
             });
         } catch (const std::system_error&) {
+            m_Working.fetch_sub(1, std::memory_order_relaxed);
             break;  // Out of threads: those started and the takers do it all.
         }
     }
@@ -115,21 +117,41 @@ Blowfish::Schedules::~Schedules() {
 bool Blowfish::Schedules::ScheduleNext() {
     const size_t first = m_Next.fetch_add(kKeysATurn, std::memory_order_relaxed);
     if (first >= m_Ciphers.size()) return false;
-    // Each is made by the thread that schedules it: its 4 KB are written there.
-    const size_t count = std::min(kKeysATurn, m_Ciphers.size() - first);
-    Schedule(std::span(m_Keys).subspan(first, count), m_InitialChain, std::span(m_Ciphers).subspan(first, count));
-    std::atomic<bool>& ready = m_Ready[first / kKeysATurn];
-    ready.store(true, std::memory_order_release);
-    ready.notify_all();
+    const size_t end = std::min(first + kKeysATurn, m_Ciphers.size());
+    for (size_t lane = first; lane < end && !m_Stopping.load(std::memory_order_relaxed); lane += kScheduleLanes) {
+        // A taker that found this thread's few unmade may have made them itself meanwhile.
+        if (m_Made[lane / kScheduleLanes].load(std::memory_order_relaxed) != Made::No) continue;
+        std::array<std::unique_ptr<Blowfish>, kScheduleLanes> made;
+        const size_t count = std::min(kScheduleLanes, end - lane);
+        Schedule(std::span(m_Keys).subspan(lane, count), m_InitialChain, std::span(made).first(count));
+        Publish(lane, std::span(made).first(count));
+    }
+    return true;
+}
+
+bool Blowfish::Schedules::Publish(size_t first, std::span<std::unique_ptr<Blowfish>> made) {
+    std::atomic<Made>& state = m_Made[first / kScheduleLanes];
+    Made unmade = Made::No;
+    if (!state.compare_exchange_strong(unmade, Made::Publishing, std::memory_order_acquire)) return false;
+    std::ranges::move(made, m_Ciphers.begin() + static_cast<ptrdiff_t>(first));
+    state.store(Made::Yes, std::memory_order_release);
     return true;
 }
 
 std::unique_ptr<Blowfish> Blowfish::Schedules::Take(size_t index) {
     if (index >= m_Ciphers.size() || m_Given[index].exchange(true, std::memory_order_relaxed)) return nullptr;
-    const std::atomic<bool>& ready = m_Ready[index / kKeysATurn];
-    // Another thread has its few in hand; meanwhile this one does the next, and waits only when none are left.
-    while (!ready.load(std::memory_order_acquire)) {
-        if (!ScheduleNext()) ready.wait(false, std::memory_order_acquire);
+    const std::atomic<Made>& state = m_Made[index / kScheduleLanes];
+    // Meanwhile this thread does the next few not yet claimed.
+    while (state.load(std::memory_order_acquire) != Made::Yes) {
+        if (ScheduleNext()) continue;
+        // All are claimed, and the thread that holds these few may be waiting for a processor: rather than wait
+        // for it, this one makes them too, as many as the side-by-side rounds take at once, and the first to
+        // finish gives them.
+        const size_t first = index / kScheduleLanes * kScheduleLanes;
+        std::array<std::unique_ptr<Blowfish>, kScheduleLanes> made;
+        const auto own = std::span(made).first(std::min(kScheduleLanes, m_Ciphers.size() - first));
+        Schedule(std::span(m_Keys).subspan(first, own.size()), m_InitialChain, own);
+        if (!Publish(first, own)) return std::move(made[index - first]);
     }
     return std::move(m_Ciphers[index]);
 }

@@ -108,8 +108,8 @@ private:
 };
 
 /// The ciphers of many keys that are needed one after the other: their key schedules are made on other threads in
-/// the keys' order, a few at a time, while the caller starts using the first. `Take` waits only for the few of its
-/// key, and works on the next ones itself rather than wait while any are left.
+/// the keys' order, a few at a time, while the caller starts using the first. `Take` never waits for another thread:
+/// while the few of its key are not made, it makes the next ones not yet claimed, and once all are claimed, its own.
 class Blowfish::Schedules {
 public:
     /// Throws `std::invalid_argument` for an empty key, before any work starts.
@@ -120,23 +120,30 @@ public:
     Schedules& operator=(const Schedules&) = delete;
 
     size_t size() const { return m_Ciphers.size(); }
+    /// Whether its threads are done, so that leaving it waits for none of them.
+    bool Finished() const { return m_Working.load(std::memory_order_acquire) == 0; }
 
     /// The cipher of `keys[index]`, as the constructor of `Blowfish` makes it. Each is given once; null after that.
     /// Threads may take different ones at the same time.
     std::unique_ptr<Blowfish> Take(size_t index);
 
 private:
-    /// Schedules the next few not yet taken; false when none were left.
+    enum class Made : uint8_t { No, Publishing, Yes };
+
+    /// Schedules the next few not yet claimed, but for those another thread has made; false when none were left.
     bool ScheduleNext();
+    /// Gives `made`, the ciphers from key number `first` on, unless another thread has given them; false then.
+    bool Publish(size_t first, std::span<std::unique_ptr<Blowfish>> made);
 
     const std::vector<std::string> m_Keys;
     const uint64_t m_InitialChain;
     std::vector<std::unique_ptr<Blowfish>> m_Ciphers;
-    /// One for each few, true once they are scheduled.
-    std::unique_ptr<std::atomic<bool>[]> m_Ready;
+    /// One for each few scheduled side by side: whether they are in `m_Ciphers`.
+    std::unique_ptr<std::atomic<Made>[]> m_Made;
     std::unique_ptr<std::atomic<bool>[]> m_Given;
     std::atomic<size_t> m_Next = 0;
     std::atomic<bool> m_Stopping = false;
+    std::atomic<size_t> m_Working = 0;  ///< Threads not yet done.
     std::vector<std::jthread> m_Helpers;
 };
 

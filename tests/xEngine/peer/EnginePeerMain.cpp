@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "model/ViewerSurface.h"
 #include "platform/graph/GeneratedCamera.h"
@@ -27,10 +28,39 @@ using namespace ilumerio;
 
 namespace {
 
-void Print(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
+/// Lines that this thread prints while it runs a command, else none.
+thread_local std::string* t_heldLines = nullptr;
+
+void Write(const std::string& lines) {
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
     std::fflush(stdout);
 }
+
+void Print(const std::string& line) {
+    if (t_heldLines) {
+        *t_heldLines += line + "\n";
+    } else {
+        Write(line + "\n");
+    }
+}
+
+/// While it lives, what this thread prints waits, and it all leaves at once at the end: the client's window takes the
+/// events that its own command posts once the command returns, and a buddy check posts a thousand presences. Written
+/// and flushed one at a time, each woke the reader, a process of its own, which on a busy machine took this thread's
+/// processor, and the thread waited for another turn behind the machine's other work, a thousand times a check.
+class HeldLines {
+public:
+    HeldLines() { t_heldLines = &m_Lines; }
+    ~HeldLines() {
+        t_heldLines = nullptr;
+        if (!m_Lines.empty()) Write(m_Lines);
+    }
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+
+private:
+    std::string m_Lines;
+};
 
 class PrintingSink final : public UiSink {
     void PostEngineEvent(std::unique_ptr<EngineEvent> event) override { Print(test::LineOf(*event)); }
@@ -126,6 +156,7 @@ int main(int argc, char** argv) {
         engine.Init(&sink);
         Print("ready");
         for (std::string line; std::getline(std::cin, line) && line != "RESTART";) {
+            const HeldLines held;
             if (!RunWindowCommand(screen, share, line)) test::RunCommand(engine, line);
         }
     }
