@@ -205,7 +205,10 @@ bool TCP::AwaitBytes(bool patient) {
         if (m_Notifier) awaited = std::clamp<size_t>(m_Notifier->BytesAwaited(), 1, ClientStream::kPlainReadSize);
     }
     const int lowWater = static_cast<int>(awaited);
-    // Where the system will not, every wait ends at the first byte, as it did.
+    // Where the system will not, every wait ends at the first byte, as it did. A low water beyond what a fresh
+    // connection's receive buffer holds also holds the peer's window to it until the buffer grows with the pace, so
+    // that the peer sends about a read's worth at a time. Capped to leave the window free, the buffer grew to megabytes
+    // after one read; capped or not set at all, a body of 4 MiB took twice as long on a busy machine.
     if (lowWater != m_LowWater && m_Stream.GetSocket().SetReceiveLowWater(lowWater)) m_LowWater = lowWater;
     return m_LowWater > 1;
 }
