@@ -8,8 +8,9 @@ set(ILUMERIO_ISOLATE ${PROJECT_SOURCE_DIR}/tests/rig/isolate)
 # Registers the tests under the current folder, with the folder's name as their label:
 #  - every *Test.cpp goes into one program, <label>-tests, with the extra SOURCES;
 #  - every test_*.py is one test, run by pytest with the rig;
-#  - a test_*.py named in EACH_TEST is one test for each of its test functions, "<label>/<script>::<function>", so
-#    that tests which wait out a protocol's timers run side by side, each with a rig of its own.
+#  - a test_*.py named in EACH_TEST is one test for each of its test functions and methods, as pytest gathers them,
+#    "<label>/<script>::<function>" and "<label>/<script>::<Class>::<method>", so that tests which wait out a
+#    protocol's timers run side by side, each with a rig of its own.
 # With NETWORK each C++ test runs in a network namespace of its own, as the Python ones always do.
 #   ilumerio_tests([NETWORK] [SOURCES file...] [USES library...] [PACKAGES package...] [EACH_TEST script...])
 function(ilumerio_tests)
@@ -44,16 +45,34 @@ function(ilumerio_tests)
         endif()
         # A function added to the script registers itself at the next build.
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
-        # pytest also gathers the methods of a class named Test...: such a class is one test, its methods sharing it.
-        file(STRINGS ${script} definitions REGEX "^(def test_[A-Za-z0-9_]+\\(|class Test[A-Za-z0-9_]*[(:])")
-        if(NOT definitions)
-            message(FATAL_ERROR "${script} defines no test function")
-        endif()
-        foreach(definition IN LISTS definitions)
-            string(REGEX MATCH "(test_|Test)[A-Za-z0-9_]*" function "${definition}")
+        _ilumerio_collect(${script} functions)
+        foreach(function IN LISTS functions)
             _ilumerio_pytest(${label}/${name}::${function} ${script}::${function} ${label})
         endforeach()
     endforeach()
+endfunction()
+
+# What pytest itself gathers from `script`, as it names them: "test_function", and "TestClass::test_method" for each
+# method of a test class. Each set of parameters is one name, run whole. Read from the script, as it would be by hand,
+# a test could be missed: a method, a function on several lines, one imported from another script.
+function(_ilumerio_collect script out)
+    cmake_path(GET script PARENT_PATH folder)
+    execute_process(COMMAND /usr/bin/python3 -B -m pytest --collect-only -q -p no:cacheprovider
+                            --rootdir ${PROJECT_SOURCE_DIR}/tests ${script}
+                    WORKING_DIRECTORY ${folder} RESULT_VARIABLE status OUTPUT_VARIABLE listed ERROR_VARIABLE problems)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "pytest could not gather the tests of ${script}, which EACH_TEST names:\n${listed}${problems}")
+    endif()
+    string(REPLACE "\n" ";" lines "${listed}")
+    set(functions "")
+    foreach(line IN LISTS lines)
+        # "folder/test_x.py::TestClass::test_method[parameters]"
+        if(line MATCHES "^[^:]+::([^[]+)")
+            list(APPEND functions ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES functions)
+    set(${out} ${functions} PARENT_SCOPE)
 endfunction()
 
 function(_ilumerio_pytest test what label)

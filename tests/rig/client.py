@@ -84,7 +84,8 @@ class Client:
             fits = event and event.name == name and all(event.data.findtext(key) == data[key] for key in data)
             return fits and event
 
-        return self.process.take(wanted, f"{name} {data or ''} for {window}", timeout)
+        key = ("event", window, name, repr(sorted(data.items())))
+        return self.process.take(wanted, f"{name} {data or ''} for {window}", timeout, key)
 
     def events(self, window):
         """All that the window has been sent so far, taken or not."""
@@ -122,7 +123,7 @@ class Client:
             first, _, rest = line.partition("\t")
             return first == word and _matches(rest, name) and rest
 
-        return self.process.take(wanted, f"{word} {name}")
+        return self.process.take(wanted, f"{word} {name}", key=("line", word, name))
 
     # The steps of the main screen, without the web service.
 

@@ -167,7 +167,7 @@ class Desktop:
         """The driver's description of a screen; None while it is not shown."""
         self._check_warnings()
         self.process.send("LOOK")
-        line = self.process.take(lambda line: line.startswith("SCREENS\t") and line, "the screens")
+        line = self.process.take(lambda line: line.startswith("SCREENS\t") and line, "the screens", key="screens")
         pattern = re.escape(name).replace(r"\*", ".*")
         return next((screen for screen in json.loads(line.partition("\t")[2]) if re.fullmatch(pattern, screen["name"])), None)
 

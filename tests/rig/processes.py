@@ -37,7 +37,8 @@ class Process:
         self.log = log
         self.lines = []
         self._taken = set()
-        self._forgotten = 0  # Lines before it count as taken, and a long run's searches skip them.
+        self._untaken_from = 0  # Lines before it have been taken or forgotten, and searches skip them.
+        self._looked = {}  # By key: every line up to there that is not taken has been tried and refused.
         self._changed = threading.Condition()
         self._ended = False
         with open(log, "wb") as errors:
@@ -62,29 +63,44 @@ class Process:
     def close_input(self):
         self._child.stdin.close()
 
-    def take(self, test, what="a line", timeout=PATIENCE):
-        """Waits for the first line, not taken before, for which `test` gives a true value, and returns that value."""
+    def take(self, test, what="a line", timeout=PATIENCE, key=None):
+        """Waits for the first line, not taken before, for which `test` gives a true value, and returns that value.
+
+        A `key` says that `test` gives the same verdict on a line whenever it is asked, as every test with that key
+        does: the lines that such a test has refused are not tried again.
+        """
         deadline = time.monotonic() + timeout
         with self._changed:
-            index = self._forgotten
+            index = max(self._untaken_from, self._looked.get(key, 0) if key is not None else 0)
             while True:
                 for index in range(index, len(self.lines)):
                     if index not in self._taken and (value := test(self.lines[index])):
-                        self._taken.add(index)
+                        self._took(index)
+                        if key is not None:
+                            self._looked[key] = index + 1
                         return value
                 index = len(self.lines)
+                if key is not None:
+                    self._looked[key] = index
                 assert not self._ended, f"{self.log.stem} ended without {what}"
                 assert self._changed.wait(deadline - time.monotonic()), f"{self.log.stem}: no {what} in {timeout} s"
 
+    def _took(self, index):
+        self._taken.add(index)
+        while self._untaken_from in self._taken:
+            self._taken.remove(self._untaken_from)
+            self._untaken_from += 1
+
     def expect(self, pattern, timeout=PATIENCE):
         """`take` for a regular expression; returns the match."""
-        return self.take(re.compile(pattern).search, f"line like {pattern!r}", timeout)
+        return self.take(re.compile(pattern).search, f"line like {pattern!r}", timeout, key=("pattern", pattern))
 
     def forget(self):
         """Makes `take` and `expect` pass over everything printed so far."""
         with self._changed:
             self._taken.clear()
-            self._forgotten = len(self.lines)
+            self._looked.clear()
+            self._untaken_from = len(self.lines)
 
     def errors(self):
         return self.log.read_text(errors="replace")

@@ -6,6 +6,7 @@ from rig import wait_until
 from rig.capture import Capture
 from rig.display import Display
 from rig.kamailio import StockKamailio
+from rig.processes import Process
 from rig.proxy import ImpairingProxy
 from rig.sipp import SDP, Sipp, receive, register, reply, request
 from rig.sound import SoundServer, likeness, speech
@@ -18,6 +19,30 @@ def arrives(sender, receiver):
         return receiver.recv(10) == b"x"
     except TimeoutError:
         return False
+
+
+def test_each_line_is_taken_once_in_any_order_and_a_keyed_test_tries_it_once(tmp_path):
+    process = Process(["cat"], tmp_path / "cat.log")
+    tried = []
+
+    def starting(word):
+        def test(line):
+            tried.append(line)
+            return line.startswith(word) and line
+        return test
+
+    for line in ["a 1", "b 1", "a 2", "noise", "b 2", "a 3"]:
+        process.send(line)
+    assert process.take(starting("b"), key="b") == "b 1"
+    assert process.expect("^a").string == "a 1"
+    assert process.take(starting("b"), key="b") == "b 2"
+    assert tried == ["a 1", "b 1", "a 2", "noise", "b 2"], "a keyed test tried a line again"
+    assert process.take(lambda line: line.startswith("a") and line) == "a 2"
+    assert process.expect("^(noise|b)").string == "noise", "a line that one test refused was lost to the others"
+    process.forget()
+    process.send("a 4")
+    assert process.expect("^a").string == "a 4", "a line from before the forgetting was taken"
+    process.stop()
 
 
 @pytest.mark.parametrize("random_ports", [False, True])

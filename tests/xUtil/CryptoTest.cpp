@@ -9,6 +9,7 @@
 #include "xUtil/crypto/Blowfish.h"
 #include "xUtil/crypto/Digests.h"
 #include "xUtil/crypto/Rijndael.h"
+#include "xUtil/crypto/Wipe.h"
 #include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
 
@@ -353,6 +354,29 @@ TEST(Digests, CloseEveryLengthAsTheStandardPads) {
                   (ByTheStandard<SHA1Digest, std::endian::big>(
                       part, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0})))
             << length;
+    }
+}
+
+// The whole room is cleared: a short key lives inside the string, and a text that shrank keeps its old tail.
+TEST(Wipe, ClearsAllTheRoomAndKeepsIt) {
+    const struct {
+        const char* what;
+        std::string held;
+        size_t keptTo;  ///< What is left of `held` when it is wiped.
+    } cases[] = {
+        {"a short key", "dGVzdGtleQ", std::string::npos},
+        {"a long key", "WVNaRUZ4dGVzdGtleXRlc3RrZXl0ZXN0a2V5dGVzdA", std::string::npos},
+        {"a text cut short", "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:WVNaRUZ4dGVzdGtleXRlc3RrZXl0ZXN0", 9},
+    };
+    for (const auto& [what, held, keptTo] : cases) {
+        std::string secret = held;
+        if (keptTo != std::string::npos) secret.resize(keptTo);
+        const char* room = secret.data();
+        const size_t size = secret.capacity();
+        Wipe(secret);
+        EXPECT_TRUE(secret.empty()) << what;
+        EXPECT_EQ(secret.data(), room) << what << ": the room was given up";
+        EXPECT_EQ(std::string_view(room, size), std::string(size, '\0')) << what;
     }
 }
 

@@ -477,8 +477,9 @@ struct SoundDevice::Stream {
     /// A stream also ends by itself when its sound server goes. An open on a server that is gone or on its way out can
     /// only fail, or hang until it is given up while it keeps the turn from every other stream; so a stream is opened
     /// again only on devices that a server still lists, and otherwise its end is told at once.
-    bool DevicesListed() const {
-        const SoundDeviceLists devices = SoundApi::ListAllDevices();
+    bool DevicesListed() const { return IsOn(SoundApi::ListAllDevices()); }
+
+    bool IsOn(const SoundDeviceLists& devices) const {
         return (!input || input->IsIn(devices.capture)) && (!output || output->IsIn(devices.playback));
     }
 
@@ -588,22 +589,36 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
     const double latency = static_cast<double>(bufferedFrames * period) / format.clockRate;
 
     SoundStreamInfo info;
+    const auto choose = [&](const SoundDeviceLists& devices) {
+        if (stream->capture) {
+            const auto device = SoundApi::ChooseDevice(devices.capture, captureName, m_PrefixMatch);
+            if (!device) return SoundStatus::NoCaptureDevice;
+            stream->input.emplace(info.captureDevice = *device, format.channelCount, latency);
+        }
+        if (stream->playback) {
+            const auto device = SoundApi::ChooseDevice(devices.playback, playbackName, m_PrefixMatch);
+            if (!device) return SoundStatus::NoPlaybackDevice;
+            stream->output.emplace(info.playbackDevice = *device, format.channelCount, latency);
+        }
+        return SoundStatus::Ok;
+    };
     // Each connection to the sound server waits for its process, so both lists come over one.
-    const SoundDeviceLists asked = listed ? SoundDeviceLists() : SoundApi::ListAllDevices();
-    const SoundDeviceLists& devices = listed ? *listed : asked;
-    if (stream->capture) {
-        const auto device = SoundApi::ChooseDevice(devices.capture, captureName, m_PrefixMatch);
-        if (!device) return SoundStatus::NoCaptureDevice;
-        stream->input.emplace(info.captureDevice = *device, format.channelCount, latency);
-    }
-    if (stream->playback) {
-        const auto device = SoundApi::ChooseDevice(devices.playback, playbackName, m_PrefixMatch);
-        if (!device) return SoundStatus::NoPlaybackDevice;
-        stream->output.emplace(info.playbackDevice = *device, format.channelCount, latency);
+    if (const SoundStatus chosen = choose(listed ? *listed : SoundApi::ListAllDevices()); chosen != SoundStatus::Ok) {
+        return chosen;
     }
 
     stream->ended = m_Ended;
-    if (const PaError error = stream->Open()) {
+    PaError error = stream->Open();
+    // A device chosen from a list may have gone since, as a headset does that is unplugged meanwhile: the name is then
+    // that of no device, and the choice is made again from the devices there are now, as it would have been.
+    if (error && !stream->abandoned) {
+        const SoundDeviceLists now = SoundApi::ListAllDevices();
+        if (!stream->IsOn(now)) {
+            if (const SoundStatus chosen = choose(now); chosen != SoundStatus::Ok) return chosen;
+            error = stream->Open();
+        }
+    }
+    if (error) {
         if (stream->abandoned) Stream::Keep(std::move(stream));  // Left to the open that hangs.
         return StatusOf(error);
     }

@@ -32,7 +32,8 @@ public:
 
     void HandleSIPMessage(ReceivedText received);
 
-    StackCore core{*this, [this](TransactionResult&& result) { HandleResult(std::move(result)); }};
+    StackCore core{*this, [this](TransactionResult&& result) { HandleResult(std::move(result)); },
+                   [this] { calls.EndTurn(); }};
     BuddyPresenceMap presence;
 
     Publication publication{core};

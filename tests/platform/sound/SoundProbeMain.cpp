@@ -1,12 +1,15 @@
 // Puts the sound layer on a test host. Each run does one thing:
-//   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE | loop [wait] | mixer DEVICE LEVEL | churn
-// "loop wait" starts its stream only when a line comes. The loop answers "streams" with how many streams have served
-// it so far: a stream opened anew serves its periods on a thread of its own.
+//   list | play DEVICE RATE CHANNELS BITS FILE | record DEVICE FILE [listed] | loop [wait] | mixer DEVICE LEVEL | churn
+// "loop wait" starts its stream only when a line comes. "record ... listed" lists the devices, says "listed", and opens
+// its stream from that list when a line comes, as a call's second stream is opened from its first one's list. The loop
+// answers "streams" with how many streams have served it so far: a stream opened anew serves its periods on a thread of
+// its own.
 
 #include <atomic>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -75,12 +78,24 @@ int Run(SoundDevice& device, SoundStatus opened, bool waitToStart = false,
     return 0;
 }
 
-int Record(const std::string& name, const std::string& path) {
+/// Says which device it records once it has opened.
+int Record(const std::string& name, const std::string& path, bool fromList) {
     std::ofstream file(path, std::ios::binary);
+    std::optional<SoundDeviceLists> listed;
+    if (fromList) {
+        listed = SoundApi::ListAllDevices();
+        std::cout << "listed" << std::endl;
+        std::cin.get();
+    }
     SoundDevice device;
-    return Run(device, device.openInput(name, {16000, 1, 320}, [&](std::span<const int16_t> frame) {
-        file.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size_bytes()));
-    }));
+    const SoundStatus opened = device.openInput(
+        name, {16000, 1, 320},
+        [&](std::span<const int16_t> frame) {
+            file.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size_bytes()));
+        },
+        listed ? &*listed : nullptr);
+    if (opened == SoundStatus::Ok) std::cout << "recording " << device.streamInfo().captureDevice.name << std::endl;
+    return Run(device, opened);
 }
 
 int Loop(bool waitToStart) {
@@ -151,7 +166,7 @@ int main(int argc, char** argv) {
     const auto number = [&](size_t index) { return std::stoi(words.at(index)); };
     if (words.at(0) == "list") return List();
     if (words.at(0) == "play") return Play(words.at(1), {number(2), number(3), number(4)}, words.at(5));
-    if (words.at(0) == "record") return Record(words.at(1), words.at(2));
+    if (words.at(0) == "record") return Record(words.at(1), words.at(2), words.size() > 3 && words.at(3) == "listed");
     if (words.at(0) == "mixer") return Mixer(words.at(1), number(2));
     if (words.at(0) == "churn") return Churn();
     return Loop(words.size() > 1 && words.at(1) == "wait");

@@ -109,6 +109,20 @@ def test_capture_only_stream_records_the_microphone(server):
     wait_until(lambda: likeness(np.fromfile(path, np.int16)[::2], spoken) > 0.8, "speech in the file", interval=0.3)
 
 
+def test_a_microphone_that_goes_between_the_listing_and_the_open_gives_way_to_the_default_one(server):
+    module = server.pactl("load-module", "module-remap-source", "master=room.monitor", "source_name=headset",
+                          "source_properties=device.description=Headset").strip()
+    spoken, path = speech("The headset was unplugged"), server.new_file()
+    recorder = server.host.start(program(PROBE), "record", "Headset", path, "listed")
+    recorder.expect("listed")
+    server.pactl("unload-module", module)
+    recorder.send("")
+    recorder.expect("opened 0")
+    recorder.expect("recording Microphone$")
+    server.say(spoken, repeat=30)
+    wait_until(lambda: likeness(np.fromfile(path, np.int16)[::2], spoken) > 0.8, "speech in the file", interval=0.3)
+
+
 def test_streams_end_when_the_server_goes_and_none_opens_without_it(server):
     loop = server.host.start(program(PROBE), "loop")
     np.zeros(8000 * 120, np.int16).tofile(path := server.new_file())

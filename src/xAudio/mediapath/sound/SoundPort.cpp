@@ -45,6 +45,13 @@ SoundStatus SoundPort::open() {
         status = m_Speaker.openDuplex(
             m_Names.capture, m_Names.playback, format, [](SampleView) {}, playback, &devices);
         if (status == SoundStatus::Ok) status = m_Microphone.openInput(m_Names.capture, format, capture, &devices);
+        // The microphone chose again, since the one in the list had gone by its open: the speaker's stream, which
+        // took that one in, follows before the system ends it for its lost device.
+        if (status == SoundStatus::Ok &&
+            m_Microphone.streamInfo().captureDevice.id != m_Speaker.streamInfo().captureDevice.id) {
+            status = m_Speaker.openDuplex(
+                m_Names.capture, m_Names.playback, format, [](SampleView) {}, playback);
+        }
     }
     if (status != SoundStatus::Ok) return status;
 

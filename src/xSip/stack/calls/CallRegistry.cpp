@@ -6,6 +6,7 @@
 #include "xSip/message/sdp/Codec.h"
 #include "xSip/stack/documents/SdpReader.h"
 #include "xSip/transaction/InviteServerTransaction.h"
+#include "xUtil/crypto/Wipe.h"
 #include "xUtil/text/Identifiers.h"
 
 namespace ilumerio::sip_stack {
@@ -158,10 +159,11 @@ Call CallRegistry::NewIncomingCall(const std::string& remoteParty, bool dialout,
     // costs the least of the ways tried.
     Call call = screened ? Call{} : NewSipCall(remoteParty, false);
     if (screened) {
-        m_Screened.held = false;
         static_cast<SipCall&>(call) = std::move(m_Screened.call);
         call.remoteParty = remoteParty;
         usable = m_Screened.usable;
+        // A moved key may leave its characters in the room of the one it came from.
+        DropScreenedOffer();
     } else {
         call.useDialoutConfig = dialout;
         usable = ParseSDP(sdp, call);
@@ -214,6 +216,15 @@ bool CallRegistry::MakeKeys(SipCall& call) const {
         }
     }
     return true;
+}
+
+void CallRegistry::DropScreenedOffer() {
+    m_Screened.held = false;
+    Wipe(m_Screened.sdp);
+    for (SdpMedia* medium : {&m_Screened.call.audio, &m_Screened.call.video, &m_Screened.call.collab}) {
+        Wipe(medium->RemoteCrypto.Key);
+        Wipe(medium->LocalCrypto.Key);
+    }
 }
 
 SdpMedia CallRegistry::NewMedium(CodecId codec) const {

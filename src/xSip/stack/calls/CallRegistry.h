@@ -64,7 +64,7 @@ public:
 
     /// Reads the offer of an INVITE on the dial-out account into a call of its own, made by `NewSipCall`, and keeps the
     /// call for `NewIncomingCall`, which takes it instead of reading the same text again. False when no medium of the
-    /// offer can be taken.
+    /// offer can be taken. What no call has taken is dropped as the turn ends.
     bool ScreenOffer(std::string_view sdp);
     /// A new incoming call from `remoteParty`, on the dial-out account or the main one, as `NewSipCall` makes it, with
     /// its offer read into it; for the dial-out account, what `ScreenOffer` read of the same text is taken, once.
@@ -76,6 +76,11 @@ public:
     void ResetVideo(SipCall& call) const;
     void OfferCall(SipCall& call, const LocalMedia& media, const std::string& conferenceAttributes) const;
     void OfferSession(SipCall& call, const LocalMedia& media, const CollaborationOffer& offer) const;
+
+    /// At the end of each turn: the far end's keys in an offer that the screen read are kept no longer.
+    void EndTurn() {
+        if (m_Screened.held) DropScreenedOffer();
+    }
 
     /// Our ends of the media that the peer offered. What is not given stays as it is.
     void Answer(SipCall& call, const LocalMedia& media) const;
@@ -93,12 +98,14 @@ private:
     };
 
     SdpMedia NewMedium(CodecId codec) const;
+    /// Wipes the text and the keys read from it, which the next offer's reading overwrites.
+    void DropScreenedOffer();
 
     StackCore& m_Core;
     std::map<std::string, Call> m_Calls;
     /// Read by the screen of an INVITE and taken by the call that the INVITE starts, in the same turn, so neither the
     /// account nor the video formats can change between the two. One that no call took, such as a repeated INVITE's,
-    /// is read again for the next INVITE before its call can take it.
+    /// is dropped at the end of that turn: its text and its call hold the far end's SRTP keys.
     ScreenedOffer m_Screened;
 };
 

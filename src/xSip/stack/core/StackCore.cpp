@@ -12,6 +12,7 @@ StackCore::Turn::~Turn() {
         Log(LogModule::Sip, "HandleOtherMessage: Message type: %d.", event->Kind());
         m_Core.m_OnResult(std::move(event->result));
     }
+    m_Core.m_OnTurnEnd();
 
     const std::vector<Reporter> reports = std::exchange(m_Core.m_Reports, {});
     m_Lock.unlock();
@@ -20,14 +21,15 @@ StackCore::Turn::~Turn() {
     }
 }
 
-StackCore::StackCore(SipTransportListener& listener, ResultHandler onResult)
+StackCore::StackCore(SipTransportListener& listener, ResultHandler onResult, TurnEnd onTurnEnd)
     : transport(listener),
       timers([this](Clock::duration delay) { transport.SetAlarm(delay); },
              [this](Transaction& transaction, TransactionTimer timer) {
                  if (!transactions.OnTimer(transaction, timer))
                      Log(LogModule::Sip, "Timer Fired [%s] - Transaction Not Present.", transaction.TimerName(timer));
              }),
-      m_OnResult(std::move(onResult)) {
+      m_OnResult(std::move(onResult)),
+      m_OnTurnEnd(std::move(onTurnEnd)) {
     // Here, as the sockets that `Open` starts may post before the queue starts.
     m_Fifo.SetIdleWait([this] { transport.WaitIdle(); }, [this] { transport.WakeIdle(); });
 }

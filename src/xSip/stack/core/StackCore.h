@@ -24,12 +24,15 @@ public:
     using Reporter = std::function<void(StackCallback&)>;
     /// Each result is handed over once, after which its event is dropped.
     using ResultHandler = std::function<void(TransactionResult&&)>;
+    /// Runs as each turn ends, once its results have been handled, and before the lock is released.
+    using TurnEnd = std::function<void()>;
 
     class [[nodiscard]] Turn {
     public:
         explicit Turn(StackCore& core) : m_Core(core), m_Lock(core.m_Mutex) {}
 
-        /// Handles what the transactions have posted, so that the next message meets up-to-date tables. Then reports.
+        /// Handles what the transactions have posted, so that the next message meets up-to-date tables, and ends the
+        /// turn. Then reports.
         ~Turn();
 
     private:
@@ -37,7 +40,7 @@ public:
         std::unique_lock<std::mutex> m_Lock;
     };
 
-    StackCore(SipTransportListener& listener, ResultHandler onResult);
+    StackCore(SipTransportListener& listener, ResultHandler onResult, TurnEnd onTurnEnd);
 
     // These need no turn.
 
@@ -132,6 +135,7 @@ private:
 
     std::mutex m_Mutex;
     const ResultHandler m_OnResult;
+    const TurnEnd m_OnTurnEnd;
     std::deque<std::unique_ptr<TransactionResultEvent>> m_Results;
     std::vector<Reporter> m_Reports;
     std::atomic<StackCallback*> m_Callback = nullptr;
