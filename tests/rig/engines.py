@@ -1,10 +1,12 @@
 """An engine without a user interface (tests/xEngine/peer). The test plays the screen and the web service."""
 
 import itertools
+import os
 import re
+import select
 from xml.etree import ElementTree
 
-from .processes import program
+from .processes import PATIENCE, program
 
 _accounts = itertools.count(1000)
 
@@ -52,6 +54,23 @@ class Engine:
     def load_contacts(self, peers, status="Active"):
         self.send("P2P_CONTACTS", **{f"CT{index}_{name}": value for index, peer in enumerate(peers)
                                      for name, value in (peer | {"STATUS": status}).items()})
+
+    def expect_schedules_made(self):
+        """Returns once the key schedules that the engine has set out to make are made: their threads end then."""
+        tasks = f"/proc/{self.process.pid}/task"
+        for thread in os.listdir(tasks):
+            try:
+                with open(f"{tasks}/{thread}/comm") as name:
+                    if name.read().strip() != "Key schedules":
+                        continue
+                # O_EXCL is the kernel's PIDFD_THREAD here: a descriptor of the one thread, readable once it has ended.
+                ended = os.pidfd_open(int(thread), os.O_EXCL)
+            except (FileNotFoundError, ProcessLookupError):
+                continue  # Ended already.
+            try:
+                assert select.select([ended], [], [], PATIENCE)[0], f"{self.name}: key schedules not made in {PATIENCE} s"
+            finally:
+                os.close(ended)
 
     def restart(self):
         self.send("RESTART")
