@@ -88,6 +88,9 @@ with fresh_rig() as rig:
         ann.load_contacts([bob.peer])
         ann.send("REFRESHPRESENCE", sipid=bob.name)
         ann.expect("presence", bob.name)
+        # The thousand's key schedules are made on threads of their own after the list is in: the check's clock starts
+        # once they are done, or it would time their making too.
+        ann.expect_schedules_made()
 
     checked, sent = zip(*((milliseconds(check, 1, blocking_us), milliseconds(announce, 1))
                           for _ in range(5)))

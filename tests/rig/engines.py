@@ -1,12 +1,39 @@
 """An engine without a user interface (tests/xEngine/peer). The test plays the screen and the web service."""
 
+import errno
+import functools
 import itertools
+import os
 import re
+import select
+import threading
 from xml.etree import ElementTree
 
-from .processes import program
+from .processes import PATIENCE, program
 
 _accounts = itertools.count(1000)
+
+
+def _thread_descriptor(thread):
+    """A descriptor of one thread, readable once it has ended; ProcessLookupError when it has ended already."""
+    # O_EXCL is the kernel's PIDFD_THREAD here. A kernel that has it refuses a thread that has just ended as one
+    # without it refuses the flag, which is why the wait asks first whether it is known.
+    try:
+        return os.pidfd_open(thread, os.O_EXCL)
+    except OSError as error:
+        if error.errno == errno.EINVAL:
+            raise ProcessLookupError(error.errno, f"thread {thread} has ended") from error
+        raise
+
+
+@functools.cache
+def _threads_have_descriptors():
+    """Whether the kernel gives a descriptor of a single thread, as Linux does from 6.9 on."""
+    try:
+        os.close(os.pidfd_open(threading.get_native_id(), os.O_EXCL))
+    except (AttributeError, OSError):
+        return False
+    return True
 
 
 class Engine:
@@ -52,6 +79,28 @@ class Engine:
     def load_contacts(self, peers, status="Active"):
         self.send("P2P_CONTACTS", **{f"CT{index}_{name}": value for index, peer in enumerate(peers)
                                      for name, value in (peer | {"STATUS": status}).items()})
+
+    def expect_schedules_made(self):
+        """Returns once the key schedules that the engine has set out to make are made: their threads end then.
+
+        Call it after a line that the engine gave once the command that made them was done: a set's threads are all
+        started and named before that command returns, so none can start after this looks."""
+        # Without such descriptors there is no wait, and a row would time the making again: it fails every time instead.
+        if not _threads_have_descriptors():
+            raise RuntimeError("waiting for a thread to end needs Linux 6.9 or later (pidfd_open with PIDFD_THREAD)")
+        tasks = f"/proc/{self.process.pid}/task"
+        for thread in os.listdir(tasks):
+            try:
+                with open(f"{tasks}/{thread}/comm") as name:
+                    if name.read().strip() != "Key schedules":
+                        continue
+                ended = _thread_descriptor(int(thread))
+            except (FileNotFoundError, ProcessLookupError):
+                continue  # Ended already.
+            try:
+                assert select.select([ended], [], [], PATIENCE)[0], f"{self.name}: key schedules not made in {PATIENCE} s"
+            finally:
+                os.close(ended)
 
     def restart(self):
         self.send("RESTART")

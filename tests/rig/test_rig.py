@@ -1,15 +1,38 @@
 """A rig that lets everything through would make other tests pass for the wrong reason."""
 
+import errno
+import os
+import subprocess
+import sys
+import threading
+
 import pytest
 
-from rig import wait_until
+from rig import engines, wait_until
 from rig.capture import Capture
 from rig.display import Display
 from rig.kamailio import StockKamailio
 from rig.processes import Process
 from rig.proxy import ImpairingProxy
 from rig.sipp import SDP, Sipp, receive, register, reply, request
+from rig.processes import PATIENCE
 from rig.sound import SoundServer, likeness, speech
+
+# A process with a thread named as the engine names those that make key schedules: it ends when told, and the process
+# stays until told again, so that a wait that took the process's end for the thread's would not pass.
+SCHEDULING = """
+import sys, threading
+def schedule():
+    with open(f"/proc/self/task/{threading.get_native_id()}/comm", "w") as name:
+        name.write("Key schedules")
+    print("named", flush=True)
+    sys.stdin.readline()
+thread = threading.Thread(target=schedule)
+thread.start()
+thread.join()
+print("ended", flush=True)
+sys.stdin.readline()
+"""
 
 
 def arrives(sender, receiver):
@@ -116,3 +139,42 @@ def test_stock_kamailio_routes_a_dialog_along_its_record_route(rig, users):
         assert (sender.address, server.address, method, "") in packets
         assert (server.address, receiver.address, method, "") in packets
     assert ((server.address, callee.address, "", "401") in packets) == bool(users)
+
+
+@pytest.fixture
+def scheduling():
+    process = subprocess.Popen([sys.executable, "-c", SCHEDULING], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               text=True)
+    assert process.stdout.readline() == "named\n"
+    engine = engines.Engine.__new__(engines.Engine)
+    engine.process, engine.name = process, "scheduling"
+    yield engine
+    process.kill()
+    process.wait()
+
+
+def test_the_wait_for_key_schedules_lasts_until_their_threads_end(scheduling):
+    waiting = threading.Thread(target=scheduling.expect_schedules_made)
+    waiting.start()
+    waiting.join(0.3)
+    assert waiting.is_alive()
+    scheduling.process.stdin.write("end\n")
+    scheduling.process.stdin.flush()
+    waiting.join(PATIENCE)
+    assert not waiting.is_alive() and scheduling.process.stdout.readline() == "ended\n"
+
+
+def test_the_wait_for_key_schedules_fails_where_the_kernel_cannot_tell_a_threads_end(scheduling, monkeypatch):
+    def older_kernel(pid, flags=0):
+        if flags & os.O_EXCL:
+            raise OSError(errno.EINVAL, os.strerror(errno.EINVAL))
+        return real(pid, flags)
+
+    real = os.pidfd_open
+    monkeypatch.setattr(os, "pidfd_open", older_kernel)
+    engines._threads_have_descriptors.cache_clear()
+    try:
+        with pytest.raises(RuntimeError, match="Linux 6.9"):
+            scheduling.expect_schedules_made()
+    finally:
+        engines._threads_have_descriptors.cache_clear()

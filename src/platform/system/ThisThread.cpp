@@ -93,7 +93,11 @@ bool SetThreadTimeCriticalOutOfRealtime(int threadId) {
 }
 
 void SetThisThreadName(std::string_view name) {
-    pthread_setname_np(pthread_self(), std::string(name.substr(0, 15)).c_str());
+    SetThreadName(pthread_self(), name);
+}
+
+void SetThreadName(std::thread::native_handle_type thread, std::string_view name) {
+    pthread_setname_np(thread, std::string(name.substr(0, 15)).c_str());
 }
 
 }  // namespace ilumerio

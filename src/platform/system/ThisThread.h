@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace ilumerio {
 
@@ -33,5 +34,8 @@ double ThisThreadProcessorSeconds();
 
 /// The name that debuggers and `top` show, cut to 15 bytes.
 void SetThisThreadName(std::string_view name);
+
+/// The same for a thread of this process that the caller started, so that it has the name before its first turn.
+void SetThreadName(std::thread::native_handle_type thread, std::string_view name);
 
 }  // namespace ilumerio

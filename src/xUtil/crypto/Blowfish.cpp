@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/system/ThisThread.h"
+
 namespace ilumerio {
 namespace {
 
@@ -23,6 +25,7 @@ constexpr size_t kScheduleLanes = 4;
 /// Key schedules are shared out between at most this many threads, and a thread is worth starting for this many.
 constexpr size_t kMaxScheduleThreads = 4;
 constexpr size_t kMinKeysPerThread = 64;
+constexpr char kScheduleThreadName[] = "Key schedules";
 /// Chains under different keys shorter than this go side by side with each lane's tables where they are.
 constexpr size_t kBlocksWorthCopyingTables = 48;
 /// What a thread claims at a time: whole groups of lanes, each given to the takers as soon as it is made.
@@ -97,11 +100,13 @@ Blowfish::Schedules::Schedules(std::span<const std::string> keys, uint64_t initi
     for (size_t i = 0; i < helperCount; ++i) {
         m_Working.fetch_add(1, std::memory_order_relaxed);
         try {
-            m_Helpers.emplace_back([this] {
+            std::jthread& helper = m_Helpers.emplace_back([this] {
                 while (ScheduleNext()) {
                 }
                 m_Working.fetch_sub(1, std::memory_order_release);
             });
+            // Named apart from the thread that starts them, so that one can tell when a list's are all made.
+            SetThreadName(helper.native_handle(), kScheduleThreadName);
         } catch (const std::system_error&) {
             m_Working.fetch_sub(1, std::memory_order_relaxed);
             break;  // Out of threads: those started and the takers do it all.
