@@ -59,8 +59,15 @@ with fresh_rig() as rig:
     times = by_turns(*[(lambda url=nginx.url(f"{mebibytes}m"): ours("get", url),
                         lambda url=nginx.url(f"{mebibytes}m"): curl("get", url)) for mebibytes in DOWNLOAD_MEBIBYTES])
     downloads = {mebibytes: times[2 * i:2 * i + 2] for i, mebibytes in enumerate(DOWNLOAD_MEBIBYTES)}
+    # Each side's quickest quarter of its turns. Beside busy loops a download of either side now and then waits a
+    # loop's whole slice for a processor after a wake-up, and at 1 and 4 MiB the median of the turns fell among those
+    # held up or among those not by luck (bench/README.md). A wait of ours in most downloads, such as a sleep or a
+    # thread hop for each read, is in the quarter all the same.
+    def quickest_quarter(times):
+        return statistics.quantiles(times, n=4, method="inclusive")[0]
+
     for mebibytes, sides in downloads.items():
-        report(f"HTTP download of {mebibytes} MiB, against curl", *map(statistics.median, sides), "ms", "ratio <= 1.2")
+        report(f"HTTP download of {mebibytes} MiB, against curl", *map(quickest_quarter, sides), "ms", "ratio <= 1.2")
     # Means here: on a busy machine a 64 MiB download always pays its share of the time other processes take, and one
     # of 4 MiB only now and then, so the median of the small one would leave out what the large one cannot.
     report("HTTP download: a MiB of 64 MiB, against one of 4 MiB", statistics.mean(downloads[64][0]) / 64,
