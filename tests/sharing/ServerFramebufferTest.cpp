@@ -57,5 +57,24 @@ TEST(ServerFramebuffer, ComparesWithWhatWasSentWholeAndNotWithTheCaptureBefore) 
     }
 }
 
+TEST(ServerFramebuffer, AfterTheWholeScreenOnlyWhatIsCapturedAgainIsComparedAndTheRestIsAsSent) {
+    ServerFramebuffer framebuffer(kScreen);
+    framebuffer.SetViewport({kScreen, kScreen});
+    Capture(framebuffer, {40, 8});
+    framebuffer.CopyToBack(ScreenRegion(kScreen));
+
+    // As a capture of changed parts does: the rest of the capture buffer holds what it held before.
+    constexpr Rect kChanged{64, 32, 96, 64};
+    framebuffer.CaptureBuffer().Fill(kChanged, kGrey);
+    *framebuffer.CaptureBuffer().At(70, 40) = kWhite;
+    EXPECT_EQ(Compared(framebuffer, kChanged), std::vector{kChanged});
+    for (int y = 0; y < kScreen.bottom; ++y) {
+        for (int x = 0; x < kScreen.right; ++x) {
+            const bool white = (x == 40 && y == 8) || (x == 70 && y == 40);
+            ASSERT_EQ(*framebuffer.BackBuffer().At(x, y), white ? kWhite : kGrey) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ilumerio::sharing
