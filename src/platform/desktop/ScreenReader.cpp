@@ -5,9 +5,11 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <bit>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -37,10 +39,26 @@ uint32_t Component(unsigned long pixel, unsigned long mask) {
     return ((pixel & mask) >> shift) * 255 / (mask >> shift);
 }
 
+/// Four pixels, which the processor takes at once.
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+
+/// The screen's own pixels without their unused byte, four at a time: this is most of the reading of a whole screen.
+void CopyColours(const uint32_t* source, std::span<uint32_t> row) {
+    constexpr size_t kStep = sizeof(FourPixels) / sizeof(uint32_t);
+    size_t i = 0;
+    for (; i + kStep <= row.size(); i += kStep) {
+        FourPixels pixels;
+        std::memcpy(&pixels, source + i, sizeof pixels);
+        pixels &= ~kOpaque;
+        std::memcpy(&row[i], &pixels, sizeof pixels);
+    }
+    for (; i < row.size(); ++i)
+        row[i] = source[i] & ~kOpaque;
+}
+
 void CopyRow(XImage& image, int x, int y, std::span<uint32_t> row) {
     if (image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.byte_order == LSBFirst) {
-        const auto* source = reinterpret_cast<const uint32_t*>(image.data + ptrdiff_t{y} * image.bytes_per_line) + x;
-        std::transform(source, source + row.size(), row.begin(), [](uint32_t pixel) { return pixel & ~kOpaque; });
+        CopyColours(reinterpret_cast<const uint32_t*>(image.data + ptrdiff_t{y} * image.bytes_per_line) + x, row);
         return;
     }
     for (uint32_t& target : row) {
@@ -63,7 +81,7 @@ uint32_t OpaqueOrNothing(uint32_t pixel) {
 }  // namespace
 
 struct ScreenReader::SharedMemory {
-    SharedMemory(Display* server, size_t size) : display(server) {
+    SharedMemory(Display* server, size_t bytes) : display(server), size(bytes) {
         if (!XShmQueryExtension(display)) return;
         segment.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
         if (segment.shmid < 0) return;
@@ -74,6 +92,12 @@ struct ScreenReader::SharedMemory {
             XSync(display, False);
         }
         shmctl(segment.shmid, IPC_RMID, nullptr);
+    }
+
+    /// Gives the segment its pages without touching what they hold, so that neither reading it nor the server's
+    /// first writing into it waits for the kernel to find and clear them.
+    void Prepare() const {
+        if (segment.shmaddr) madvise(segment.shmaddr, size, MADV_POPULATE_WRITE);
     }
 
     ~SharedMemory() {
@@ -95,6 +119,7 @@ struct ScreenReader::SharedMemory {
     }
 
     Display* display;
+    size_t size;
     XShmSegmentInfo segment{};
 };
 
@@ -129,6 +154,10 @@ ScreenReader::ScreenReader(const XConnection& connection) : m_Connection(connect
 ScreenReader::~ScreenReader() {
     XDamageDestroy(m_Connection.Get(), m_Damage);
     XFixesDestroyRegion(m_Connection.Get(), m_DamagedParts);
+}
+
+void ScreenReader::Prepare() const {
+    m_Memory->Prepare();
 }
 
 void ScreenReader::Read(const ScreenRegion& region, Image& target) {

@@ -26,6 +26,10 @@ public:
 
     const Rect& Bounds() const { return m_Bounds; }
 
+    /// Makes the first reading of the whole screen cost no more than the next ones. Any thread may call, also while
+    /// another reads.
+    void Prepare() const;
+
     /// Copies `region` to the same place of `target`, which has the screen's size. What cannot be read is black.
     void Read(const ScreenRegion& region, Image& target);
 

@@ -49,6 +49,9 @@ public:
 
     Point Pointer();
 
+    /// Makes the first reading of the whole screen as quick as the next ones. Any thread may call, without the lock.
+    void Prepare() const { m_Screen->Prepare(); }
+
     /// Whether what is shown at `point` is shared.
     bool Shares(Point point) const;
 

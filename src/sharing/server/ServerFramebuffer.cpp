@@ -1,5 +1,7 @@
 #include "sharing/server/ServerFramebuffer.h"
 
+#include <cstring>
+
 namespace ilumerio::sharing {
 namespace {
 
@@ -22,10 +24,19 @@ uint32_t Average(const Image& image, const Rect& block) {
 
 }  // namespace
 
+ServerFramebuffer::ServerFramebuffer(const Rect& screen)
+    : m_Viewport{screen, screen},
+      m_Capture(screen.Width(), screen.Height()),
+      m_Back(screen.Width(), screen.Height(), kNeverCaptured) {}
+
 void ServerFramebuffer::SetViewport(const Viewport& viewport) {
     if (viewport == m_Viewport) return;
     m_Viewport = viewport;
-    m_Back = Image(viewport.display.Width(), viewport.display.Height(), kNeverCaptured);
+    if (m_Back.width == viewport.display.Width() && m_Back.height == viewport.display.Height()) {
+        m_Back.Fill(m_Back.Bounds(), kNeverCaptured);
+    } else {
+        m_Back = Image(viewport.display.Width(), viewport.display.Height(), kNeverCaptured);
+    }
 }
 
 std::span<const uint32_t> ServerFramebuffer::SampleRow(Point start, int width) {
@@ -39,9 +50,23 @@ std::span<const uint32_t> ServerFramebuffer::SampleRow(Point start, int width) {
     return m_ScaledRow;
 }
 
+void ServerFramebuffer::CopyToBack(const ScreenRegion& area) {
+    // The whole screen, unscaled, is the capture as it stands: the two buffers change places instead.
+    const Rect display = m_Viewport.display;
+    if (!m_Viewport.IsScaled() && m_Viewport.area == m_Capture.Bounds() &&
+        ScreenRegion(display).Subtract(area).IsEmpty()) {
+        std::swap(m_Capture.pixels, m_Back.pixels);
+        return;
+    }
+    for (const Rect& part : area.GetRects())
+        CopyToBack(part);
+}
+
 void ServerFramebuffer::CopyToBack(const Rect& area) {
-    for (int y = area.top; y < area.bottom; ++y)
-        std::ranges::copy(SampleRow({area.left, y}, area.Width()), m_Back.At(area.left, y));
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::span<const uint32_t> row = SampleRow({area.left, y}, area.Width());
+        std::memcpy(m_Back.At(area.left, y), row.data(), row.size_bytes());
+    }
 }
 
 void ServerFramebuffer::CompareTiles(const Rect& area, ScreenRegion& changed) {

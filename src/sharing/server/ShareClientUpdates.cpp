@@ -16,8 +16,16 @@ constexpr size_t kWriteSize = 16384;
 
 void ShareClient::Transmit(const Rect& screen) {
     SetThisThreadName("Share updates");
-    ServerFramebuffer framebuffer(screen);
+    // The viewer is told of the screen first, and sets itself up while the memory for its pictures is made.
     std::unique_lock lock(m_Session.Mutex());
+    if (!m_Capture) return;
+    m_Unsent.Append(std::exchange(m_Replies, {}).View());
+    const DesktopCapture& capture = *m_Capture;
+    lock.unlock();
+    Flush();
+    ServerFramebuffer framebuffer(screen);
+    capture.Prepare();
+    lock.lock();
     while (true) {
         m_Triggered.wait(lock, [this] { return std::exchange(m_HasNews, false); });
         if (!m_Capture) return;
@@ -90,10 +98,9 @@ ShareClient::Update ShareClient::CaptureUpdate(ServerFramebuffer& framebuffer) {
 bool ShareClient::SendUpdate(const Update& update, ServerFramebuffer& framebuffer) {
     if (update.colourMap) WriteColourMap(m_Unsent, PixelTranslator::GetColourMap());
     ScreenRegion changed = update.whole;
-    for (const Rect& part : update.whole.GetRects())
-        framebuffer.CopyToBack(part);
     for (const Rect& part : update.compared.GetRects())
         framebuffer.CompareTiles(part, changed);
+    framebuffer.CopyToBack(update.whole);
     if (changed.IsEmpty() && update.cursorRects.Size() == 0) return false;
 
     m_Unsent.U8(static_cast<uint8_t>(ServerMessageType::FramebufferUpdate)).U8(0).U16(kOpenRectCount);

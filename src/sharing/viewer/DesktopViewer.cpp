@@ -91,18 +91,21 @@ std::optional<PixelFormat> DesktopViewer::Negotiate(StreamReader& in) {
     if (!init) return std::nullopt;
     PixelFormat format = init->format.trueColour ? init->format : kFallbackFormat;
     format.bigEndian = false;
-    if (!format.IsUsable() || !m_Picture.Resize(init->display.Width(), init->display.Height())) return std::nullopt;
+    if (!format.IsUsable()) return std::nullopt;
+    {
+        const std::lock_guard lock(m_Mutex);
+        m_Running = true;
+        m_SharedArea = init->sharedArea;
+        m_Viewport = {init->sharedArea, init->display.Width(), init->display.Height()};
+        m_FirstRequestDue = Clock::now() + kFirstRequestDelay;
+        Send(SetPixelFormat{format});
+        Send(SetEncodings{{Encoding::Compressed, WithLevel(Encoding::CompressLevel, kDefaultCompressLevel),
+                           Encoding::XCursor, Encoding::RichCursor, Encoding::PointerPos,
+                           WithLevel(Encoding::QualityLevel, kQualityLevel), Encoding::LastRect, Encoding::NewFBSize}});
+    }
+    // Made while the first request waits: nothing is drawn into it before this thread reads the first update.
+    if (!m_Picture.Resize(init->display.Width(), init->display.Height())) return std::nullopt;
     m_Surface->Resized(init->display.Width(), init->display.Height());
-
-    const std::lock_guard lock(m_Mutex);
-    m_Running = true;
-    m_SharedArea = init->sharedArea;
-    m_Viewport = {init->sharedArea, init->display.Width(), init->display.Height()};
-    m_FirstRequestDue = Clock::now() + kFirstRequestDelay;
-    Send(SetPixelFormat{format});
-    Send(SetEncodings{{Encoding::Compressed, WithLevel(Encoding::CompressLevel, kDefaultCompressLevel),
-                       Encoding::XCursor, Encoding::RichCursor, Encoding::PointerPos,
-                       WithLevel(Encoding::QualityLevel, kQualityLevel), Encoding::LastRect, Encoding::NewFBSize}});
     return format;
 }
 
