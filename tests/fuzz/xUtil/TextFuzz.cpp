@@ -5,6 +5,7 @@
 #include "xUtil/text/Text.h"
 #include "xUtil/text/Url.h"
 #include "xUtil/xml/XmlDocument.h"
+#include "xUtil/xml/XmlTree.h"
 #include "xUtil/xml/XmlWriter.h"
 
 using namespace ilumerio;
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tokenize(text, marker);
     TextBetween(text, marker, ">");
     XmlDocument::Parse(text);
+    for (const bool collapse : {true, false}) {
+        const auto plain = ReadPlainXml(text, collapse);
+        if (plain && plain != ReadTinyXml(text, collapse)) std::abort();
+    }
 
     if (Base64Decode(Base64Encode(text)) != text || Join(Split(text, ','), ",") != text) std::abort();
     if (!XmlDocument::Parse(XmlWriter().Element("a", text).Xml())) std::abort();
