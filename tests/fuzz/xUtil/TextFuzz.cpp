@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string_view>
 
 #include "xUtil/crypto/Rijndael.h"
 #include "xUtil/text/Coding.h"
@@ -21,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tokenize(text, marker);
     TextBetween(text, marker, ">");
     XmlDocument::Parse(text);
+    // Read from the fuzzer's own buffer, which ends where the input does, so that a read past its end is caught.
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     for (const bool collapse : {true, false}) {
-        const auto plain = ReadPlainXml(text, collapse);
-        if (plain && plain != ReadTinyXml(text, collapse)) std::abort();
+        const auto plain = ReadPlainXml(input, collapse);
+        if (plain && plain != ReadTinyXml(input, collapse)) std::abort();
     }
 
     if (Base64Decode(Base64Encode(text)) != text || Join(Split(text, ','), ",") != text) std::abort();
