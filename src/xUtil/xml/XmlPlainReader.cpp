@@ -147,8 +147,8 @@ public:
         : m_At(text.data()), m_End(text.data() + text.size()), m_Text{.references = true, .collapse = collapse} {}
 
     std::optional<XmlNode> Document() {
-        // tinyxml2 reads up to the first NUL.
-        if (std::memchr(m_At, '\0', static_cast<size_t>(m_End - m_At))) return std::nullopt;
+        // tinyxml2 reads up to the first NUL. An empty view may have no storage at all, which memchr must not get.
+        if (m_At == m_End || std::memchr(m_At, '\0', static_cast<size_t>(m_End - m_At))) return std::nullopt;
         SkipWhiteSpace();
         if (At("\xEF\xBB\xBF")) m_At += 3;
         std::optional<XmlNode> root;
