@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "xUtil/xml/XmlDocument.h"
 #include "xUtil/xml/XmlTree.h"
@@ -35,6 +36,8 @@ TEST(XmlReader, ReadsPlainXmlAsTinyXmlDoes) {
         "<a x=\"1\"y=\"2\"></a>",
         "<a>]]></a>",
         "<a><!----></a>",
+        "<a x='say \"hi\"' y=\"it's\" z='&#13;&#10;\r\r\n\n\r' w='&lt;&#x41;&#66;'/>",
+        "<a>&#x00000041;&#00000065;</a>",
     };
     for (const std::string& xml : cases)
         ExpectReadAlike(xml, true);
@@ -78,13 +81,18 @@ TEST(XmlReader, ReadsPlainXmlAsTinyXmlDoes) {
         "<a><!-- </a>",
         "<a><![CDATA[x</a>",
         "<?xml",
+        "<a>&#x000000041;</a>",
     };
     for (const std::string& xml : left)
         ExpectReadAlike(xml, false);
+    // A view of no storage, as a default one is, is no document.
+    EXPECT_FALSE(XmlDocument::Parse(std::string_view()));
+    // Down to the plain reader's own depth limit, which is below tinyxml2's, and no deeper.
     std::string deep = "x";
-    for (int depth = 0; depth < 70; ++depth)
+    for (int depth = 1; depth <= 65; ++depth) {
         deep = "<a>" + deep + "</a>";
-    ExpectReadAlike(deep, false);
+        ExpectReadAlike(deep, depth <= 64);
+    }
 }
 
 TEST(XmlReader, EveryDocumentItReadsTinyXmlReadsAlike) {
