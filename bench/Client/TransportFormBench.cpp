@@ -71,14 +71,14 @@ int main() {
             return Base64({"-d", empty});
         });
 
-    // The UI thread queues and parses the command, and copies its text for the decoder's thread.
+    // The UI thread queues the command, parses it and hands its text on to the decoder's thread. A call of
+    // milliseconds is timed by its processor time, as on a loaded machine others cut into it.
     const std::string xml = UiCommand("VOICEMSGDOWNLOADED").Add("id", 1).Add("vmdata", transportText).Xml();
-    const double held = bench::Microseconds([&] {
-        const std::string queued = xml;
-        bench::DoNotOptimize(std::string(CommandData::Parse("VOICEMSGDOWNLOADED", queued).value()["vmdata"]));
-    });
-    const double parsed = bench::Microseconds(
+    bench::CompareProcessorTime(
+        "UI thread held by a voice message of 10 MiB, against parsing it", "ours <= 100000",
+        [&] {
+            std::string queued = xml;
+            bench::DoNotOptimize(CommandData::Parse("VOICEMSGDOWNLOADED", std::move(queued)).value().Take("vmdata"));
+        },
         [&] { bench::DoNotOptimize(XmlDocument::Parse(xml)->Root().Child("data").ChildText("vmdata")); });
-    bench::Report("UI thread held by a voice message of 10 MiB, against parsing it", held / 1000, parsed / 1000, "ms",
-                  "ours <= 100");
 }

@@ -53,7 +53,8 @@ std::string ClientApp::OpenMainWindow(const Login& login) {
 }
 
 void ClientApp::PostCommand(const std::string& name, const std::string& xml) {
-    if (!name.empty() && !xml.empty()) m_Inbox.Post([this, name, xml] { m_Commands->HandleCommand(name, xml); });
+    if (!name.empty() && !xml.empty())
+        m_Inbox.Post([this, name, xml]() mutable { m_Commands->HandleCommand(name, std::move(xml)); });
 }
 
 void ClientApp::OnMainWindowClosed() {

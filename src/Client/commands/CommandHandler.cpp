@@ -54,12 +54,12 @@ CommandHandler::~CommandHandler() {
         m_Families.pop_back();
 }
 
-void CommandHandler::HandleCommand(const std::string& name, const std::string& xml) {
+void CommandHandler::HandleCommand(const std::string& name, std::string xml) {
     if (IsLogging(LogModule::Ui) && name != "VOICEMSGDOWNLOADED") {
         Log(LogModule::Ui, "COMMAND[%s]\n%s", name, HideSecrets(xml));
     }
-    if (const auto command = CommandData::Parse(name, xml)) {
-        m_Table.Run(*command);
+    if (auto command = CommandData::Parse(name, std::move(xml))) {
+        m_Table.Run(std::move(*command));
     } else {
         Log(LogModule::Ui, "CommandHandler::HandleCommand -- the XML of %s is malformed", name);
     }

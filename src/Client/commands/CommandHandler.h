@@ -15,7 +15,7 @@ public:
     ~CommandHandler();
 
     /// A command that is malformed, unknown or incomplete is logged and changes nothing.
-    void HandleCommand(const std::string& name, const std::string& xml);
+    void HandleCommand(const std::string& name, std::string xml);
 
     /// For an automatic sign-in once the main screen is ready. It takes both.
     void SetCommandLineLogin(const std::string& userId, const std::string& password);

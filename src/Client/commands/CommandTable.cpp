@@ -7,6 +7,11 @@
 namespace ilumerio {
 
 void CommandTable::Add(const std::string& name, Action action, Required required) {
+    AddTaking(
+        name, [action = std::move(action)](CommandData& data) { action(data); }, std::move(required));
+}
+
+void CommandTable::AddTaking(const std::string& name, TakingAction action, Required required) {
     const bool added = m_Names.try_emplace(name, Entry{std::move(action), std::move(required)}).second;
     if (!added) throw std::logic_error("Two actions for the command " + name);
 }
@@ -17,7 +22,7 @@ void CommandTable::AddWithKey(const std::string& name, const std::string& key,
 }
 
 void CommandTable::AddPrefix(const std::string& prefix, Action action, Required required) {
-    m_Prefixes[prefix] = {std::move(action), std::move(required)};
+    m_Prefixes[prefix] = {[action = std::move(action)](CommandData& data) { action(data); }, std::move(required)};
 }
 
 const CommandTable::Entry* CommandTable::Find(const std::string& name) const {
@@ -28,7 +33,7 @@ const CommandTable::Entry* CommandTable::Find(const std::string& name) const {
     return nullptr;
 }
 
-void CommandTable::Run(const CommandData& command) const {
+void CommandTable::Run(CommandData command) const {
     const Entry* entry = Find(command.Name());
     if (!entry) return Log(LogModule::Ui, "CommandTable::Run -- %s is unknown", command.Name());
     for (const std::string& key : entry->required) {

@@ -13,6 +13,9 @@ namespace ilumerio {
 class CommandTable {
 public:
     using Action = std::function<void(const CommandData&)>;
+    /// For a command that hands a long value on: it may take values out of the data (`CommandData::Take`), as nothing
+    /// reads them after it.
+    using TakingAction = std::function<void(CommandData&)>;
 
     /// Keys that must have a value. Without one the command is logged and dropped.
     using Required = std::vector<std::string>;
@@ -31,17 +34,20 @@ public:
         }
     }
 
+    void AddTaking(const std::string& name, TakingAction action, Required required = {});
+
     /// For a command with one key, which it requires. The action gets its value.
     void AddWithKey(const std::string& name, const std::string& key, std::function<void(const std::string&)> action);
 
     /// For every name that starts so and has no entry of its own.
     void AddPrefix(const std::string& prefix, Action action, Required required = {});
 
-    void Run(const CommandData& command) const;
+    /// The command is the action's to take values from.
+    void Run(CommandData command) const;
 
 private:
     struct Entry {
-        Action action;
+        TakingAction action;
         Required required;
     };
 

@@ -1,5 +1,7 @@
 #include "Client/protocol/CommandData.h"
 
+#include <utility>
+
 #include "Client/protocol/Envelope.h"
 #include "xUtil/text/Coding.h"
 #include "xUtil/text/Text.h"
@@ -12,11 +14,15 @@ std::optional<CommandData> CommandData::Parse(std::string name, std::string xml)
     if (name == "OPENFILE") {
         command.m_Entries.emplace("filepath", TextBetween(xml, "<filepath>", "</filepath>"));
     } else {
-        const auto document = XmlDocument::Parse(xml);
+        auto document = XmlDocument::Parse(xml);
         if (!document) return std::nullopt;
         for (const XmlElement& data : document->Root().Children("data")) {
-            for (const XmlElement& entry : data.Children())
-                command.m_Entries.try_emplace(entry.Name(), entry.Text());
+            for (const XmlElement& entry : data.Children()) {
+                // A value is moved out of the document, as a voice message's is megabytes long.
+                if (!command.m_Entries.contains(entry.Name())) {
+                    command.m_Entries.emplace(entry.Name(), document->TakeText(entry));
+                }
+            }
         }
     }
     command.m_Name = std::move(name);
@@ -28,6 +34,11 @@ const std::string& CommandData::operator[](const std::string& key) const {
     static const std::string kMissing;
     const auto entry = m_Entries.find(key);
     return entry == m_Entries.end() ? kMissing : entry->second;
+}
+
+std::string CommandData::Take(const std::string& key) {
+    const auto entry = m_Entries.find(key);
+    return entry == m_Entries.end() ? "" : std::exchange(entry->second, {});
 }
 
 int32_t CommandData::Number(const std::string& key) const {

@@ -33,6 +33,9 @@ public:
     /// Empty when the key is missing.
     const std::string& operator[](const std::string& key) const;
 
+    /// The value moved out, for one that is too long to copy: the key reads as empty from then on.
+    std::string Take(const std::string& key);
+
     /// Only the exact text "true" is true.
     bool Flag(const std::string& key) const { return (*this)[key] == "true"; }
 

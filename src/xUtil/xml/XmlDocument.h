@@ -6,21 +6,17 @@
 #include <string_view>
 #include <vector>
 
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-}  // namespace tinyxml2
-
 namespace ilumerio {
+
+struct XmlNode;
 
 /// An element of an `XmlDocument`, valid as long as the document. A missing element is false and reads as empty,
 /// so look-ups can be chained. Names are matched as written, prefix included.
 class XmlElement {
 public:
     XmlElement() = default;
-    XmlElement(const tinyxml2::XMLElement* element, bool collapse) : m_Element(element), m_Collapse(collapse) {}
 
-    explicit operator bool() const { return m_Element != nullptr; }
+    explicit operator bool() const { return m_Node != nullptr; }
 
     std::string Name() const;
 
@@ -37,8 +33,10 @@ public:
     std::vector<XmlElement> Children(std::string_view name = {}) const;
 
 private:
-    const tinyxml2::XMLElement* m_Element = nullptr;
-    bool m_Collapse = false;  ///< Whether its document collapses white space.
+    friend class XmlDocument;
+    explicit XmlElement(XmlNode* node) : m_Node(node) {}
+
+    XmlNode* m_Node = nullptr;
 };
 
 class XmlDocument {
@@ -48,17 +46,20 @@ public:
         Preserve,
     };
 
-    /// Empty when the text is malformed or has no element.
+    /// Empty when the text is malformed or has no element. It is read as tinyxml2 reads it, with its references
+    /// decoded.
     static std::optional<XmlDocument> Parse(std::string_view text, WhiteSpace whiteSpace = WhiteSpace::Collapse);
 
     XmlElement Root() const;
 
-private:
-    XmlDocument(std::shared_ptr<const tinyxml2::XMLDocument> document, bool collapse)
-        : m_Document(std::move(document)), m_Collapse(collapse) {}
+    /// The text of an element of this document, moved out rather than copied: the element's text reads as empty
+    /// from then on, in every copy of the document.
+    std::string TakeText(const XmlElement& element);
 
-    std::shared_ptr<const tinyxml2::XMLDocument> m_Document;
-    bool m_Collapse;
+private:
+    explicit XmlDocument(std::shared_ptr<XmlNode> root) : m_Root(std::move(root)) {}
+
+    std::shared_ptr<XmlNode> m_Root;
 };
 
 }  // namespace ilumerio

@@ -27,7 +27,7 @@ void MailboxCommands::AddCommands(CommandTable& table) {
                  UiEvent("LOADVOICEMSGPARAMS").Add("sipid", data["sipid"]).Add("dinfo", NameOf(data["sipid"])));
     });
     table.AddWithKey("PLAYVOICEMSG", "id", [this](auto& id) { PlayVoiceMessage(id); });
-    table.Add("VOICEMSGDOWNLOADED", this, &MailboxCommands::StoreVoiceMessage, {"id"});
+    table.AddTaking("VOICEMSGDOWNLOADED", std::bind_front(&MailboxCommands::StoreVoiceMessage, this), {"id"});
     table.AddWithKey("STOPPLAYVOICEMSG", "id", [this](auto& id) { StopVoiceMessage(id); });
     table.AddWithKey("DELETEVOICEMSG", "id", [this](auto& id) {
         StopVoiceMessage(id);
@@ -53,10 +53,10 @@ void MailboxCommands::PlayVoiceMessage(const std::string& id) {
     Send(kVoiceWindow, UiEvent("DOWNLOADVOICEMSG").Add("id", id));
 }
 
-void MailboxCommands::StoreVoiceMessage(const CommandData& data) {
+void MailboxCommands::StoreVoiceMessage(CommandData& data) {
     const std::string& id = data["id"];
     m_Decoders.erase(id);
-    m_Decoders[id] = std::jthread([this, id, file = CacheFileOf(id), text = data["vmdata"]] {
+    m_Decoders[id] = std::jthread([this, id, file = CacheFileOf(id), text = data.Take("vmdata")] {
         const bool written = WriteBase64File(file, text);
         m_Context.ui.Post([this, id, written] {
             if (m_Decoders.erase(id) == 0) return;

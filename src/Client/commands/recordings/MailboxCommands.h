@@ -17,7 +17,7 @@ public:
 
 private:
     void PlayVoiceMessage(const std::string& id);
-    void StoreVoiceMessage(const CommandData& data);
+    void StoreVoiceMessage(CommandData& data);
     void PlayFromCache(const std::string& id);
     void StopVoiceMessage(const std::string& id);
     void ShowVideoList(const std::string& window);
