@@ -48,12 +48,19 @@ void AddProperties(QJSEngine& engine, QJSValue& object, const std::vector<XmlEle
 
     for (const auto& [begin, end] : groups) {
         const QString name = QString::fromStdString(names[order[begin]]);
-        if (end - begin == 1) {
-            object.setProperty(name, ValueOf(engine, elements[order[begin]]));
+        const QJSValue first = ValueOf(engine, elements[order[begin]]);
+        object.setProperty(name, first);
+        if (end - begin == 1) continue;
+        // A name the object does not keep as its own ("__proto__" sets its prototype) takes each value in turn, as
+        // when the elements were set one by one.
+        if (!object.hasOwnProperty(name)) {
+            for (std::size_t place = begin + 1; place < end; ++place)
+                object.setProperty(name, ValueOf(engine, elements[order[place]]));
             continue;
         }
         QJSValue list = engine.newArray(static_cast<std::uint32_t>(end - begin));
-        for (std::size_t place = begin; place < end; ++place)
+        list.setProperty(0, first);
+        for (std::size_t place = begin + 1; place < end; ++place)
             list.setProperty(static_cast<std::uint32_t>(place - begin), ValueOf(engine, elements[order[place]]));
         object.setProperty(name, list);
     }
