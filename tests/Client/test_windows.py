@@ -115,9 +115,13 @@ def test_a_window_that_opens_for_a_peer_asks_for_attention_and_leaves_the_keyboa
 
 def test_an_event_arrives_as_an_object(peer):
     peer.open("CALL")
-    peer.do("SEND", "CALL", "<r><command>E</command><data><p><id>1</id></p><p><id>2</id></p><p/><one>  é &lt;b&gt;&#10;x"
-                            "</one></data><beside>y</beside></r>")
-    assert peer.got("CALL", "E") == {"p": [{"id": "1"}, {"id": "2"}, ""], "one": "  é <b>\nx", "beside": "y"}
+    peer.do("SEND", "CALL", "<r><command>E</command><data><p><id>1</id></p><p><id>2</id></p><one>  é &lt;b&gt;&#10;x"
+                            "</one><p/><q><k>a</k><j/><k>b</k></q></data><beside>y</beside></r>")
+    got = peer.got("CALL", "E")
+    # A repeated element is an array even when others come between, in the place of its first.
+    assert list(got.items()) == [("p", [{"id": "1"}, {"id": "2"}, ""]), ("one", "  é <b>\nx"),
+                                 ("q", {"k": ["a", "b"], "j": ""}), ("beside", "y")]
+    assert list(got["q"]) == ["k", "j"]
 
 
 def test_a_broken_screen_says_why(display, peer):
