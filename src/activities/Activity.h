@@ -17,7 +17,7 @@ struct ActivitySession {
 };
 
 /// One end of a transfer, album share or stream: a connection, and the thread that works it.
-/// A subclass calls `StopAndJoin` in its destructor.
+/// A subclass calls `StopAndJoin` in its destructor too.
 class Activity : public Thread {
 public:
     explicit Activity(const ActivitySession& session)
@@ -31,9 +31,13 @@ public:
 
     /// Nothing is reported afterwards.
     void Stop() override;
+    void StopAndJoin();
+
+    /// Once the thread has ended: whether it had done all its work, reported or not. The session's end can overtake
+    /// that report: the receiver of a file ends the session as soon as it has told the sender that it has it all.
+    virtual bool Completed() const { return false; }
 
 protected:
-    void StopAndJoin();
     void Report(ChannelEventCode code) const { Report(m_CallId, code); }
     void Report(const std::string& channel, ChannelEventCode code) const;
 

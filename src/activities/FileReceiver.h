@@ -12,6 +12,7 @@ public:
 
     int64_t Progress() const override { return m_BytesReceived; }
     bool DiskFull() const override { return m_DiskFull; }
+    bool Completed() const override { return m_Completed; }
 
 private:
     void Run() override;
@@ -19,6 +20,7 @@ private:
     const std::string m_Path;
     std::atomic<int64_t> m_BytesReceived = 0;
     std::atomic<bool> m_DiskFull = false;
+    bool m_Completed = false;
 };
 
 }  // namespace ilumerio

@@ -19,6 +19,7 @@ void FileSender::Run() {
     const uint64_t size = FileSizeOf(m_Path);
     StreamHeader header{.fileSize = static_cast<uint32_t>(size)};
     if (!file || size != header.fileSize) return Report(ChannelEventCode::SendFailed);
+    m_FileSize = header.fileSize;
     if (m_Describe && !m_Describe(m_Path, header)) return Refuse(header.fileSize);
 
     switch (Transfer(file, header)) {
@@ -52,7 +53,12 @@ CopyResult FileSender::Transfer(const FileDescriptor& file, const StreamHeader& 
         if (const int64_t acked = AckedBytes(); std::exchange(reported, acked) != acked)
             Report(ChannelEventCode::Progress);
     }
-    return CompletionMessage::Read(m_Connection) ? CopyResult::Done : CopyResult::ConnectionEnded;
+    m_Completed = CompletionMessage::Read(m_Connection);
+    return m_Completed ? CopyResult::Done : CopyResult::ConnectionEnded;
+}
+
+bool FileSender::Completed() const {
+    return m_Completed || (m_BytesHanded == m_FileSize && CompletionMessage::Held(m_Connection));
 }
 
 void FileSender::Refuse(uint32_t fileSize) {

@@ -19,6 +19,8 @@ public:
     ~FileSender() override { StopAndJoin(); }
 
     int64_t Progress() const override { return AckedBytes(); }
+    /// Also when the receiver's word came but the thread was stopped before it read it.
+    bool Completed() const override;
 
 private:
     void Run() override;
@@ -32,6 +34,8 @@ private:
     const std::string m_Path;
     const Describer m_Describe;
     std::atomic<int64_t> m_BytesHanded = 0;
+    int64_t m_FileSize = -1;  ///< Once it is known.
+    bool m_Completed = false;
 };
 
 }  // namespace ilumerio
