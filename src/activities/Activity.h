@@ -31,11 +31,10 @@ public:
 
     /// Nothing is reported afterwards.
     void Stop() override;
-    void StopAndJoin();
 
-    /// Once the thread has ended: whether it had done all its work, reported or not. The session's end can overtake
-    /// that report: the receiver of a file ends the session as soon as it has told the sender that it has it all.
-    virtual bool Completed() const { return false; }
+    /// Returns whether the thread had done all its work by the time it ended, reported or not. The session's end can
+    /// overtake that report: the receiver of a file ends the session as soon as it has told the sender it has it all.
+    bool StopAndJoin();
 
 protected:
     void Report(ChannelEventCode code) const { Report(m_CallId, code); }
@@ -55,6 +54,9 @@ private:
     const std::string m_CallId;
     ChannelEventSink& m_Sink;
     uint64_t m_LastProgressSecond = 0;
+
+    /// Asked only once the thread has been joined, so that it may read what the thread wrote without a lock.
+    virtual bool Completed() const { return false; }
 };
 
 }  // namespace ilumerio

@@ -12,10 +12,10 @@ public:
 
     int64_t Progress() const override { return m_BytesReceived; }
     bool DiskFull() const override { return m_DiskFull; }
-    bool Completed() const override { return m_Completed; }
 
 private:
     void Run() override;
+    bool Completed() const override { return m_Completed; }
 
     const std::string m_Path;
     std::atomic<int64_t> m_BytesReceived = 0;

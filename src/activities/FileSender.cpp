@@ -19,7 +19,6 @@ void FileSender::Run() {
     const uint64_t size = FileSizeOf(m_Path);
     StreamHeader header{.fileSize = static_cast<uint32_t>(size)};
     if (!file || size != header.fileSize) return Report(ChannelEventCode::SendFailed);
-    m_FileSize = header.fileSize;
     if (m_Describe && !m_Describe(m_Path, header)) return Refuse(header.fileSize);
 
     switch (Transfer(file, header)) {
@@ -46,6 +45,7 @@ CopyResult FileSender::Transfer(const FileDescriptor& file, const StreamHeader& 
         ReportProgress();
     });
     if (result != CopyResult::Done) return result;
+    m_AllHanded = true;
 
     int64_t reported = 0;
     for (bool waiting = true; waiting;) {
@@ -58,7 +58,7 @@ CopyResult FileSender::Transfer(const FileDescriptor& file, const StreamHeader& 
 }
 
 bool FileSender::Completed() const {
-    return m_Completed || (m_BytesHanded == m_FileSize && CompletionMessage::Held(m_Connection));
+    return m_Completed || (m_AllHanded && CompletionMessage::Held(m_Connection));
 }
 
 void FileSender::Refuse(uint32_t fileSize) {

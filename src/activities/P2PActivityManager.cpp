@@ -61,8 +61,7 @@ public:
         const std::lock_guard lock(m_Mutex);
         const auto found = m_Activities.find(callId);
         if (found == m_Activities.end()) return false;
-        found->second->StopAndJoin();
-        const bool completed = found->second->Completed();
+        const bool completed = found->second->StopAndJoin();
         m_Activities.erase(found);
         return completed;
     }

@@ -161,8 +161,16 @@ def test_the_sender_is_done_only_on_completion_and_resumes_at_a_probe(hosts):
     sending.expect("^15 ")
 
 
-@pytest.mark.parametrize("told", [True, False])
-def test_a_sender_stopped_before_it_has_read_the_receivers_word_is_still_done(hosts, told):
+COMPLETION = struct.pack("!IHH", 0, 1, 0)
+
+
+@pytest.mark.parametrize("word, done", [
+    (COMPLETION, True),
+    (struct.pack("!IHH", 0, 2, 0), False),  # Some other message.
+    (COMPLETION[:6], False),  # Cut short by the end.
+    (b"", False),
+])
+def test_a_sender_stopped_before_it_has_read_the_receivers_word_is_done_only_on_the_whole_word(hosts, word, done):
     """As when the receiver's end of the session comes first, which follows that word at once."""
     sender, receiver = hosts
     content = make_file(sender, 20_000)
@@ -170,24 +178,23 @@ def test_a_sender_stopped_before_it_has_read_the_receivers_word_is_still_done(ho
     sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
     peer.connect()
     whole = 528 + len(content)
-    # A receiver that tells leaves the last byte unacknowledged, so that the sender still waits for that when the word
-    # comes, as a sender that the machine has not run yet would.
-    acknowledged = whole - 1 if told else whole
+    # A receiver that says something leaves the last byte unacknowledged, so that the sender still waits for that
+    # when the word comes, as a sender that the machine has not run yet would.
+    acknowledged = whole - 1 if word else whole
     stream = b""
     while len(stream) < whole:
         position, payload = peer.receive(DATA)
         stream += payload if position == len(stream) else b""
         peer.send(DATA, min(len(stream), acknowledged))
     assert stream[528:] == content
-    if told:
-        word = struct.pack("!IHH", 0, 1, 0)
+    if word:
         peer.send(DATA, acknowledged, payload=word)
         while peer.next()[2] != len(word):
             pass  # Until the sender holds it.
 
     assert codes(sending) == [13]
     sending.send("stop")
-    sending.expect(f"^stopped {int(told)}$")
+    sending.expect(f"^stopped {int(done)}$")
 
 
 def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):
