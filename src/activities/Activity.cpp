@@ -9,9 +9,10 @@ void Activity::Stop() {
     m_Connection.Close();
 }
 
-void Activity::StopAndJoin() {
+bool Activity::StopAndJoin() {
     Stop();
     Join();
+    return Completed();
 }
 
 void Activity::Report(const std::string& channel, ChannelEventCode code) const {

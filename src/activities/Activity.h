@@ -17,7 +17,7 @@ struct ActivitySession {
 };
 
 /// One end of a transfer, album share or stream: a connection, and the thread that works it.
-/// A subclass calls `StopAndJoin` in its destructor.
+/// A subclass calls `StopAndJoin` in its destructor too.
 class Activity : public Thread {
 public:
     explicit Activity(const ActivitySession& session)
@@ -32,8 +32,11 @@ public:
     /// Nothing is reported afterwards.
     void Stop() override;
 
+    /// Returns whether the thread had done all its work by the time it ended, reported or not. The session's end can
+    /// overtake that report: the receiver of a file ends the session as soon as it has told the sender it has it all.
+    bool StopAndJoin();
+
 protected:
-    void StopAndJoin();
     void Report(ChannelEventCode code) const { Report(m_CallId, code); }
     void Report(const std::string& channel, ChannelEventCode code) const;
 
@@ -51,6 +54,9 @@ private:
     const std::string m_CallId;
     ChannelEventSink& m_Sink;
     uint64_t m_LastProgressSecond = 0;
+
+    /// Asked only once the thread has been joined, so that it may read what the thread wrote without a lock.
+    virtual bool Completed() const { return false; }
 };
 
 }  // namespace ilumerio

@@ -23,6 +23,7 @@ void FileReceiver::Run() {
     if (result != CopyResult::Done) RemoveFile(target.path);
     switch (result) {
     case CopyResult::Done:
+        m_Completed = true;
         CompletionMessage::Send(m_Connection);
         return Report(ChannelEventCode::ReceiveCompleted);
     case CopyResult::DiskFull:

@@ -15,10 +15,12 @@ public:
 
 private:
     void Run() override;
+    bool Completed() const override { return m_Completed; }
 
     const std::string m_Path;
     std::atomic<int64_t> m_BytesReceived = 0;
     std::atomic<bool> m_DiskFull = false;
+    bool m_Completed = false;
 };
 
 }  // namespace ilumerio

@@ -45,6 +45,7 @@ CopyResult FileSender::Transfer(const FileDescriptor& file, const StreamHeader& 
         ReportProgress();
     });
     if (result != CopyResult::Done) return result;
+    m_AllHanded = true;
 
     int64_t reported = 0;
     for (bool waiting = true; waiting;) {
@@ -52,7 +53,12 @@ CopyResult FileSender::Transfer(const FileDescriptor& file, const StreamHeader& 
         if (const int64_t acked = AckedBytes(); std::exchange(reported, acked) != acked)
             Report(ChannelEventCode::Progress);
     }
-    return CompletionMessage::Read(m_Connection) ? CopyResult::Done : CopyResult::ConnectionEnded;
+    m_Completed = CompletionMessage::Read(m_Connection);
+    return m_Completed ? CopyResult::Done : CopyResult::ConnectionEnded;
+}
+
+bool FileSender::Completed() const {
+    return m_Completed || (m_AllHanded && CompletionMessage::Held(m_Connection));
 }
 
 void FileSender::Refuse(uint32_t fileSize) {

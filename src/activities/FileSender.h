@@ -22,6 +22,8 @@ public:
 
 private:
     void Run() override;
+    /// Also when the receiver's word came but the thread was stopped before it read it.
+    bool Completed() const override;
 
     /// Tells the receiver that the file cannot be played, by a header that names no kind of film, and waits for the
     /// receiver to give up.
@@ -32,6 +34,8 @@ private:
     const std::string m_Path;
     const Describer m_Describe;
     std::atomic<int64_t> m_BytesHanded = 0;
+    bool m_AllHanded = false;  ///< The data pass has been handed over whole.
+    bool m_Completed = false;
 };
 
 }  // namespace ilumerio

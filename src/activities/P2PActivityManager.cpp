@@ -57,9 +57,13 @@ public:
         return found != m_Activities.end() && found->second->DiskFull();
     }
 
-    void StopActivity(const std::string& callId) override {
+    bool StopActivity(const std::string& callId) override {
         const std::lock_guard lock(m_Mutex);
-        m_Activities.erase(callId);
+        const auto found = m_Activities.find(callId);
+        if (found == m_Activities.end()) return false;
+        const bool completed = found->second->StopAndJoin();
+        m_Activities.erase(found);
+        return completed;
     }
 
 private:

@@ -30,8 +30,9 @@ public:
     /// Whether the activity failed for want of room on the disk.
     virtual bool DiskFull(const std::string& callId) = 0;
 
-    /// Waits for the activity's thread.
-    virtual void StopActivity(const std::string& callId) = 0;
+    /// Waits for the activity's thread. True when the activity had done all its work, even if it had not reported it
+    /// yet.
+    virtual bool StopActivity(const std::string& callId) = 0;
 };
 
 }  // namespace ilumerio

@@ -1,7 +1,9 @@
 // Runs one end of an activity, and prints each report as "CODE PROGRESS CHANNEL", followed by " full" once the
 // activity has failed for want of room on the disk.
 //   activity-probe send|receive TYPE LOCAL:PORT PEER:PORT KEY RELAY_HEADER_HEX PATH...
-// With a relay header, PEER is the relay. Each input line is a number of milliseconds by which to advance the clock.
+// With a relay header, PEER is the relay. Each input line is a number of milliseconds by which to advance the clock, or
+// "stop", which stops the activity as the end of its session does and prints "stopped 1" when it had done all its
+// work, else "stopped 0".
 
 #include <iostream>
 #include <thread>
@@ -46,12 +48,19 @@ int main(int argc, char** argv) {
     const std::jthread printer([&](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
             if (const auto report = reports.Next(std::chrono::milliseconds(100))) {
-                std::cout << report->first << ' ' << manager->GetProgress("call") << ' ' << report->second
-                          << (manager->DiskFull("call") ? " full" : "") << std::endl;
+                // In one piece, since a stop prints from another thread.
+                std::cout << std::to_string(report->first) + ' ' + std::to_string(manager->GetProgress("call")) + ' ' +
+                                 report->second + (manager->DiskFull("call") ? " full" : "") + '\n'
+                          << std::flush;
             }
         }
     });
     std::cin.tie(nullptr);
-    for (std::string line; std::getline(std::cin, line);)
-        Clock::Advance(std::chrono::milliseconds(ToInt(line)));
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "stop") {
+            std::cout << "stopped " + std::to_string(manager->StopActivity("call")) + "\n" << std::flush;
+        } else {
+            Clock::Advance(std::chrono::milliseconds(ToInt(line)));
+        }
+    }
 }

@@ -42,15 +42,20 @@ class ScriptedPeer:
         plain = struct.pack("!4I", position, acknowledged, 0, free << 8 | padding << 4 | kind) + payload + bytes(padding)
         self.udp.sendto(blowfish(KEY).encryptor().update(plain), self.other)
 
+    def next(self):
+        """(kind, position, acknowledged, payload) of the next packet."""
+        datagram = self.udp.recv(2000)
+        assert datagram.startswith(self.prefix)
+        plain = blowfish(KEY).decryptor().update(datagram[len(self.prefix):])
+        position, acknowledged, _, flags = struct.unpack_from("!4I", plain)
+        return flags & 15, position, acknowledged, plain[16:len(plain) - (flags >> 4 & 15)]
+
     def receive(self, kind):
         """(position, payload) of the next packet of that kind."""
         while True:
-            datagram = self.udp.recv(2000)
-            assert datagram.startswith(self.prefix)
-            plain = blowfish(KEY).decryptor().update(datagram[len(self.prefix):])
-            position, _, _, flags = struct.unpack_from("!4I", plain)
-            if flags & 15 == kind:
-                return position, plain[16:len(plain) - (flags >> 4 & 15)]
+            packet_kind, position, _, payload = self.next()
+            if packet_kind == kind:
+                return position, payload
 
     def connect(self, free=65535):
         self.receive(PROBE)
@@ -154,6 +159,42 @@ def test_the_sender_is_done_only_on_completion_and_resumes_at_a_probe(hosts):
     assert codes(sending) == [13]
     peer.send(DATA, len(stream), payload=struct.pack("!IHH", 0, 1, 0))
     sending.expect("^15 ")
+
+
+COMPLETION = struct.pack("!IHH", 0, 1, 0)
+
+
+@pytest.mark.parametrize("word, done", [
+    (COMPLETION, True),
+    (struct.pack("!IHH", 0, 2, 0), False),  # Some other message.
+    (COMPLETION[:6], False),  # Cut short by the end.
+    (b"", False),
+])
+def test_a_sender_stopped_before_it_has_read_the_receivers_word_is_done_only_on_the_whole_word(hosts, word, done):
+    """As when the receiver's end of the session comes first, which follows that word at once."""
+    sender, receiver = hosts
+    content = make_file(sender, 20_000)
+    peer = ScriptedPeer(receiver, sender)
+    sending = start_activity(sender, "send", FILE, (receiver.address, PORT), "source", key=KEY)
+    peer.connect()
+    whole = 528 + len(content)
+    # A receiver that says something leaves the last byte unacknowledged, so that the sender still waits for that
+    # when the word comes, as a sender that the machine has not run yet would.
+    acknowledged = whole - 1 if word else whole
+    stream = b""
+    while len(stream) < whole:
+        position, payload = peer.receive(DATA)
+        stream += payload if position == len(stream) else b""
+        peer.send(DATA, min(len(stream), acknowledged))
+    assert stream[528:] == content
+    if word:
+        peer.send(DATA, acknowledged, payload=word)
+        while peer.next()[2] != len(word):
+            pass  # Until the sender holds it.
+
+    assert codes(sending) == [13]
+    sending.send("stop")
+    sending.expect(f"^stopped {int(done)}$")
 
 
 def test_gaps_are_repaired_each_by_one_segment_sent_again(hosts):

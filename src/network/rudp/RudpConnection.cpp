@@ -1,5 +1,6 @@
 #include "network/rudp/RudpConnection.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/system/ThisThread.h"
@@ -109,6 +110,13 @@ bool RudpConnection::ReadAll(std::span<uint8_t> buffer) {
         buffer = buffer.subspan(count);
     }
     return true;
+}
+
+size_t RudpConnection::Peek(std::span<uint8_t> buffer) const {
+    const Lock lock(m_Mutex);
+    buffer = buffer.first(std::min(buffer.size(), m_Received.Available()));
+    m_Received.CopyOut(m_Received.ReadPosition(), buffer);
+    return buffer.size();
 }
 
 bool RudpConnection::WaitAvailable(size_t count) {

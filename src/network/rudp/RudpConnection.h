@@ -49,6 +49,9 @@ public:
     int Read(std::span<uint8_t> buffer);
     bool ReadAll(std::span<uint8_t> buffer);
 
+    /// Copies what waits to be read, without taking it, also after `Close`: what the peer said before the end.
+    size_t Peek(std::span<uint8_t> buffer) const;
+
     /// Waits until `count` bytes can be read, or as many as the window holds. False when they never will.
     bool WaitAvailable(size_t count);
 

@@ -11,6 +11,11 @@ constexpr uint32_t kReceiverId = 0;
 constexpr uint16_t kCompletionType = 1;
 constexpr std::chrono::seconds kCompletionPatience{5};
 
+bool IsCompletion(ByteView bytes) {
+    ByteReader reader(bytes);
+    return reader.U32() == kReceiverId && reader.U16() == kCompletionType;
+}
+
 }  // namespace
 
 std::optional<StreamHeader> StreamHeader::Decode(ByteView bytes) {
@@ -37,9 +42,13 @@ bool CompletionMessage::Send(RudpConnection& connection) {
 }
 
 bool CompletionMessage::Read(RudpConnection& connection) {
-    std::array<uint8_t, 8> bytes;
-    ByteReader reader(bytes);
-    return connection.ReadAll(bytes) && reader.U32() == kReceiverId && reader.U16() == kCompletionType;
+    std::array<uint8_t, kSize> bytes;
+    return connection.ReadAll(bytes) && IsCompletion(bytes);
+}
+
+bool CompletionMessage::Held(const RudpConnection& connection) {
+    std::array<uint8_t, kSize> bytes;
+    return connection.Peek(bytes) == bytes.size() && IsCompletion(bytes);
 }
 
 }  // namespace ilumerio

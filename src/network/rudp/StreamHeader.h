@@ -30,11 +30,16 @@ struct StreamHeader {
 
 /// The receiver's word that it has the whole file.
 struct CompletionMessage {
+    static constexpr size_t kSize = 8;
+
     /// Waits a few seconds at most for the acknowledgement, so that the connection may be closed afterwards.
     static bool Send(RudpConnection& connection);
 
     /// Waits for the message. False when the connection ends first, or something else comes.
     static bool Read(RudpConnection& connection);
+
+    /// Whether the message has come and waits unread, also once the connection is closed.
+    static bool Held(const RudpConnection& connection);
 };
 
 }  // namespace ilumerio

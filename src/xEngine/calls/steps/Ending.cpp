@@ -18,13 +18,14 @@ bool IsByPeer(EndCause cause) {
     return cause == EndCause::Peer || cause == EndCause::PeerLost || cause == EndCause::NoAnswer;
 }
 
-void StopSession(const CallContext& context, const CallRecord& call, EndCause cause, const std::string& shareKey) {
+void StopSession(const CallContext& context, CallRecord& call, EndCause cause, const std::string& shareKey) {
     if (IsShare(call.Collab.Type)) {
         if (const auto sharing = context.components.sharing.Get()) sharing->StopSession(shareKey, call.A.Channel, true);
     } else if (call.Collab.Type == CollabType::VideoStream && !IsByPeer(cause)) {
         context.Post(VideoStreamEndedMessage(call.CallId));
     } else if (const auto activities = context.components.activities.Get()) {
-        activities->StopActivity(call.CallId);
+        // The peer's end may come before the report that the activity is done, which then finds no session.
+        if (activities->StopActivity(call.CallId)) call.Collab.ActivityDone = true;
     }
 }
 
