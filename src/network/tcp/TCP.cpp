@@ -33,6 +33,8 @@ void TCP::Start(const std::string& host, int port) {
     m_Host = host;
     m_Port = port;
     m_Running = true;
+    // Idleness counts from before any byte leaves, and to a dotted address the first may leave on this thread.
+    m_LastProgress = Clock::now();
     BeginEarly();
     Thread::Start();
 }
@@ -92,7 +94,6 @@ void TCP::Stop() {
 
 void TCP::Run() {
     SetThisThreadName("TCP");
-    m_LastProgress = Clock::now();
     Log(LogModule::Tcp, "Tcp:: Doing first time Connect.\n");
     if (Connect()) {
         Notify(&ProtocolHandler::OnConnected);

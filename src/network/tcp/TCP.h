@@ -83,7 +83,7 @@ private:
     const TlsOptions m_Tls;
     bool m_DeferTls;
     const std::optional<Clock::duration> m_IdleLimit;
-    Clock::time_point m_LastProgress;  ///< The thread's own.
+    Clock::time_point m_LastProgress;  ///< Set by `Start`, then the thread's own.
     std::string m_Host;
     int m_Port = 0;
     std::atomic<int> m_LocalPort = -1;
