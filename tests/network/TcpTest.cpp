@@ -71,6 +71,16 @@ TEST(Tcp, FailsToConnect) {
     }
 }
 
+// Bytes queued before the start leave at once where the connection is made within the call, but never ahead of a
+// handshake: the server's first byte is that of a TLS record, a handshake's.
+TEST(Tcp, BytesQueuedBeforeTheStartWaitForTheHandshake) {
+    const test::TcpServer server;
+    Handler handler;
+    handler.Connect("127.0.0.1", server.Port(), {"SSLV23"});
+    const test::TcpPeer peer = server.Accept();
+    EXPECT_EQ(peer.Read(1), "\x16");
+}
+
 TEST(Tcp, AResetIsASocketError) {
     const test::TcpServer server;
     Handler handler;

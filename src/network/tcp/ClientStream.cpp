@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 #include "xSSL/TcpSecurityContext.h"
 
@@ -19,22 +20,50 @@ ClientStream::~ClientStream() = default;
 
 ClientStream::ConnectResult ClientStream::Connect(const std::string& host, int port, const Waiter& wait,
                                                   uint32_t localAddress) {
-    Close();
-    const auto address = ResolveHost(host);
-    if (!address) return ConnectResult::UnknownHost;
-    if (port <= 0 || port > std::numeric_limits<uint16_t>::max()) {
-        errno = EINVAL;
-        return ConnectResult::Failed;
+    ConnectResult result = ConnectResult::Connected;
+    switch (std::exchange(m_Begun, Begun::No)) {
+    case Begun::Connected:
+        return result;
+    case Begun::No:
+        if (!Begin(host, ResolveHost(host), port, localAddress, result)) return result;
+        break;
+    case Begun::Pending:
+        break;
     }
-    m_Host = host;
-    m_Remote = {*address, static_cast<uint16_t>(port)};
-    m_Socket = TcpSocket::BeginConnect(m_Remote, localAddress);
-    if (!m_Socket) return ConnectResult::Failed;
-
     for (PollItem socket{.descriptor = m_Socket.Descriptor(), .wantRead = false, .wantWrite = true}; !socket.writable;)
         if (!wait(socket)) return ConnectResult::GivenUp;
     errno = m_Socket.ConnectError();
     return errno == 0 ? ConnectResult::Connected : ConnectResult::Failed;
+}
+
+bool ClientStream::BeginConnect(const std::string& host, int port, uint32_t localAddress) {
+    ConnectResult result = ConnectResult::Connected;
+    const auto address = ParseIPv4(host);
+    if (!address || !Begin(host, address, port, localAddress, result)) {
+        Close();
+        return false;
+    }
+    m_Begun = m_Socket.IsConnected() ? Begun::Connected : Begun::Pending;
+    return true;
+}
+
+bool ClientStream::Begin(const std::string& host, std::optional<uint32_t> address, int port, uint32_t localAddress,
+                         ConnectResult& result) {
+    Close();
+    if (!address) {
+        result = ConnectResult::UnknownHost;
+        return false;
+    }
+    if (port <= 0 || port > std::numeric_limits<uint16_t>::max()) {
+        errno = EINVAL;
+        result = ConnectResult::Failed;
+        return false;
+    }
+    m_Host = host;
+    m_Remote = {*address, static_cast<uint16_t>(port)};
+    m_Socket = TcpSocket::BeginConnect(m_Remote, localAddress);
+    result = ConnectResult::Failed;
+    return static_cast<bool>(m_Socket);
 }
 
 bool ClientStream::StartTls(TlsOptions options, const Waiter& wait) {
@@ -104,6 +133,7 @@ void ClientStream::Close() {
     m_Socket.Close();
     m_Output = {};
     m_RecordInFlight = 0;
+    m_Begun = Begun::No;
 }
 
 }  // namespace ilumerio

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,8 +33,17 @@ public:
     ClientStream();
     ~ClientStream();
 
-    /// `host` is a name or a dotted address. After `Failed`, `errno` says why.
+    /// `host` is a name or a dotted address. After `Failed`, `errno` says why. Goes on from `BeginConnect`.
     ConnectResult Connect(const std::string& host, int port, const Waiter& wait, uint32_t localAddress = kAnyAddress);
+
+    /// Where `host` is a dotted address, which needs no lookup, starts to connect without waiting, so that a thread
+    /// other than the stream's may do it before the stream's own starts; `Connect` with the same arguments then goes
+    /// on from there. False with nothing begun for a name, or where the start fails, which `Connect` then repeats.
+    bool BeginConnect(const std::string& host, int port, uint32_t localAddress = kAnyAddress);
+
+    /// Whether `BeginConnect` found the connection made already, as one on this machine or its links often is by the
+    /// time the call returns. `Connect` then reports it made, and a reset that came meanwhile is the first read's.
+    bool IsConnected() const { return m_Begun == Begun::Connected; }
 
     /// The handshake, after whatever is still buffered has left in the clear.
     bool StartTls(TlsOptions options, const Waiter& wait);
@@ -62,6 +72,9 @@ public:
     Endpoint Remote() const { return m_Remote; }
 
 private:
+    /// True once the connect has started; else `result` says why not.
+    bool Begin(const std::string& host, std::optional<uint32_t> address, int port, uint32_t localAddress,
+               ConnectResult& result);
     IoResult WriteSome();
     IoResult TlsResult(int result) const;
 
@@ -71,6 +84,8 @@ private:
     Endpoint m_Remote;
     OutputQueue m_Output;
     size_t m_RecordInFlight = 0;  ///< TLS wants an interrupted write repeated with the same length.
+    enum class Begun { No, Pending, Connected };
+    Begun m_Begun = Begun::No;  ///< By `BeginConnect`, for `Connect` to go on with.
 };
 
 }  // namespace ilumerio

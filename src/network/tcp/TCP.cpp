@@ -33,7 +33,18 @@ void TCP::Start(const std::string& host, int port) {
     m_Host = host;
     m_Port = port;
     m_Running = true;
+    // Idleness counts from before any byte leaves, and to a dotted address the first may leave on this thread.
+    m_LastProgress = Clock::now();
+    BeginEarly();
     Thread::Start();
+}
+
+void TCP::BeginEarly() {
+    // Before the thread starts, which then finds the stream as if it had begun it itself.
+    if (!m_Stream.BeginConnect(m_Host, m_Port) || (m_Tls.IsEnabled() && !m_DeferTls) || !m_Stream.IsConnected()) return;
+    TakeQueue();
+    // A failure stays with the socket, and the thread's next write finds it.
+    m_Stream.Flush();
 }
 
 bool TCP::Send(std::string bytes) {
@@ -83,7 +94,6 @@ void TCP::Stop() {
 
 void TCP::Run() {
     SetThisThreadName("TCP");
-    m_LastProgress = Clock::now();
     Log(LogModule::Tcp, "Tcp:: Doing first time Connect.\n");
     if (Connect()) {
         Notify(&ProtocolHandler::OnConnected);
@@ -157,20 +167,22 @@ void TCP::Serve() {
     }
 }
 
-bool TCP::WritePending() {
-    {
-        const std::lock_guard lock(m_QueueMutex);
-        if (!m_Queue.empty()) {
-            size_t size = 0;
-            for (const std::string& piece : m_Queue)
-                size += piece.size();
-            // One line for what was queued, however many pieces it came in.
-            Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", size);
-        }
-        for (std::string& piece : m_Queue)
-            m_Stream.Write(std::move(piece));
-        m_Queue.clear();
+void TCP::TakeQueue() {
+    const std::lock_guard lock(m_QueueMutex);
+    if (!m_Queue.empty()) {
+        size_t size = 0;
+        for (const std::string& piece : m_Queue)
+            size += piece.size();
+        // One line for what was queued, however many pieces it came in.
+        Log(LogModule::Tcp, "Tcp::Run -- Going to write %d bytes of data.", size);
     }
+    for (std::string& piece : m_Queue)
+        m_Stream.Write(std::move(piece));
+    m_Queue.clear();
+}
+
+bool TCP::WritePending() {
+    TakeQueue();
     // Taken before the bytes leave, so that the peer cannot see them before the time from which idleness counts.
     const Clock::time_point start = Clock::now();
     const size_t unsent = m_Stream.Unsent();

@@ -28,7 +28,10 @@ public:
     /// Waits for the thread, so a notifier call must use `Release` instead.
     ~TCP() override;
 
-    /// Once. `host` is a name or a dotted address.
+    /// Once. `host` is a name or a dotted address. A dotted address is connected to at once on the caller's thread, and
+    /// where that is made within the call, as on this machine and its links, what is queued in the clear leaves too,
+    /// so that the peer works on it while the connection's thread wakes. Whatever fails is found and reported by that
+    /// thread, as it would have been.
     void Start(const std::string& host, int port);
 
     /// Any thread may queue bytes, also before the connection is made. Large pieces that are moved in are sent from
@@ -56,10 +59,13 @@ public:
 private:
     void Stop() override;
     void Run() override;
+    void BeginEarly();
     bool Connect();
     bool Handshake();
     void Serve();
 
+    /// Moves what is queued to the stream.
+    void TakeQueue();
     // These two return false when the connection is over. `full` tells whether the read filled `buffer`.
     bool WritePending();
     bool ReadData(std::span<uint8_t> buffer, bool& full);
@@ -77,7 +83,7 @@ private:
     const TlsOptions m_Tls;
     bool m_DeferTls;
     const std::optional<Clock::duration> m_IdleLimit;
-    Clock::time_point m_LastProgress;  ///< The thread's own.
+    Clock::time_point m_LastProgress;  ///< Set by `Start`, then the thread's own.
     std::string m_Host;
     int m_Port = 0;
     std::atomic<int> m_LocalPort = -1;

@@ -40,6 +40,11 @@ int TcpSocket::ConnectError() const {
     return getsockopt(Descriptor(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
 }
 
+bool TcpSocket::IsConnected() const {
+    SocketAddress address;
+    return getpeername(Descriptor(), address.Get(), &address.Size()) == 0;
+}
+
 Endpoint TcpSocket::RemoteEndpoint() const {
     SocketAddress address;
     getpeername(Descriptor(), address.Get(), &address.Size());

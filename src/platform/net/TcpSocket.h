@@ -16,8 +16,11 @@ public:
     /// Holds no socket when that fails at once; `errno` then says why.
     static TcpSocket BeginConnect(Endpoint remote, uint32_t localAddress = kAnyAddress);
 
-    /// 0 when the connection is made, else an `errno` value.
+    /// 0 when the connection is made, else an `errno` value, which this clears.
     int ConnectError() const;
+
+    /// Whether the connection has been made, asked without waiting and without clearing a pending error.
+    bool IsConnected() const;
 
     Endpoint RemoteEndpoint() const;
 

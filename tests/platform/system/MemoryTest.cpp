@@ -55,5 +55,26 @@ TEST(PageFiller, BringsInTheRangesPagesAndLeavesTheirContents) {
     EXPECT_EQ(memory.start[to - 1], 0);
 }
 
+// Pages already present are passed over, and the absent ones around them still come in, whichever end they are at.
+TEST(FaultInPages, BringsInTheAbsentPagesBesideThosePresent) {
+    constexpr size_t kPages = 1100;  // Beyond what one look at the pages takes in.
+    const struct {
+        size_t from, to;  // The pages written before.
+    } cases[] = {{0, 0}, {0, 3}, {kPages - 3, kPages}, {500, 600}, {0, kPages}, {1, kPages - 1}};
+    for (const auto& [from, to] : cases) {
+        Mapping memory(kPages * kPage);
+        ASSERT_NE(memory.start, MAP_FAILED);
+        madvise(memory.start, memory.size, MADV_NOHUGEPAGE);
+        for (size_t page = from; page < to; ++page)
+            memory.start[page * kPage + 7] = 'x';
+        FaultInPages(memory.start + 10, memory.size - 10);  // The first page is not whole, so it stays as it was.
+        std::vector<bool> expected(kPages, true);
+        expected[0] = from == 0 && to > 0;
+        EXPECT_EQ(memory.Present(), expected) << from << ' ' << to;
+        for (size_t page = 0; page < kPages; ++page)
+            ASSERT_EQ(memory.start[page * kPage + 7], page >= from && page < to ? 'x' : 0) << page;
+    }
+}
+
 }  // namespace
 }  // namespace ilumerio
