@@ -7,10 +7,20 @@ ScreenRoot {
     id: root
 
     readonly property Home home: homeLoader.item as Home
+    // Nothing of the home screen can be used before the pages and dialogs that it leads to are there.
     readonly property bool homeWhole: homeLoader.status === Loader.Ready && (home?.whole ?? false)
+                                      && recorderLoader.status === Loader.Ready && dialogs.status === Loader.Ready
+    // What only a signed-in user can reach is made once the first sign-in begins, while it waits for the network, and
+    // kept from then on: before the window is first seen, it would only hold up its start.
+    property bool signingInBegun: false
 
-    models: [root, session, contacts, recorder, profileModel, activitiesModel, inboxModel, sharesModel, weatherModel,
-             upgradeModel, dialogs.ringTone]
+    models: [root, session, contacts, recorderModel, profileModel, activitiesModel, inboxModel, sharesModel,
+             weatherModel, upgradeModel, (dialogs.item as ActivityDialogs)?.ringTone ?? null]
+
+    Connections {
+        target: session
+        function onPhaseChanged() { if (session.phase !== Session.SignedOut) root.signingInBegun = true }
+    }
 
     function handleRIGHTCLICK(data) {
         if (home?.contactsPage?.visible) home.contactsPage.showMenuAt(Qt.point(Number(data.X), Number(data.Y)))
@@ -22,11 +32,11 @@ ScreenRoot {
     Profile { id: profileModel; session: session }
     Contacts { id: contacts; session: session }
     Inbox { id: inboxModel; session: session; contacts: contacts }
-    Recorder { id: recorder; session: session }
+    Recorder { id: recorderModel; session: session }
     Weather { id: weatherModel; session: session }
     Upgrade { id: upgradeModel; session: session }
     Shares { id: sharesModel; session: session; contacts: contacts }
-    Activities { id: activitiesModel; session: session; contacts: contacts; recorder: recorder }
+    Activities { id: activitiesModel; session: session; contacts: contacts; recorder: recorderModel }
 
     // In sight until the home screen is whole, also while it is being built: shown in the making, its controls would
     // still be moving into place under the pointer.
@@ -47,7 +57,7 @@ ScreenRoot {
         anchors.fill: parent
         active: session.signedIn
         asynchronous: true
-        visible: root.homeWhole && recorder.kind === ""
+        visible: root.homeWhole && recorderModel.kind === ""
         sourceComponent: Home {
             activities: activitiesModel
             profile: profileModel
@@ -57,13 +67,22 @@ ScreenRoot {
             upgrade: upgradeModel
         }
     }
-    RecorderPage {
+    Loader {
+        id: recorderLoader
         anchors.fill: parent
-        visible: session.signedIn && recorder.kind !== ""
-        recorder: recorder
+        active: root.signingInBegun
+        asynchronous: true
+        sourceComponent: RecorderPage {
+            visible: session.signedIn && recorderModel.kind !== ""
+            recorder: recorderModel
+        }
     }
-    ActivityDialogs {
+    Loader {
         id: dialogs
-        activities: activitiesModel
+        active: root.signingInBegun
+        asynchronous: true
+        sourceComponent: ActivityDialogs {
+            activities: activitiesModel
+        }
     }
 }
