@@ -6,7 +6,7 @@ import "main"
 ScreenRoot {
     id: root
 
-    readonly property Home home: homeLoader.item as Home
+    readonly property Item home: homeLoader.item as Item
     // Nothing of the home screen can be used before the pages and dialogs that it leads to are there.
     readonly property bool homeWhole: homeLoader.status === Loader.Ready && (home?.whole ?? false)
                                       && recorderLoader.status === Loader.Ready && dialogs.status === Loader.Ready
@@ -15,7 +15,7 @@ ScreenRoot {
     property bool signingInBegun: false
 
     models: [root, session, contacts, recorderModel, profileModel, activitiesModel, inboxModel, sharesModel,
-             weatherModel, upgradeModel, (dialogs.item as ActivityDialogs)?.ringTone ?? null]
+             weatherModel, upgradeModel, dialogs.item?.ringTone ?? null]
 
     Connections {
         target: session
@@ -48,7 +48,7 @@ ScreenRoot {
     Loader {
         active: session.phase !== Session.SignedOut
         asynchronous: true
-        sourceComponent: HomeFonts {}
+        source: "main/HomeFonts.qml"
     }
     // Made anew for each session, so that nothing of one user's is left for the next. It is built a slice at a time
     // between frames, for in one go it would hold the window still for longer than a person waits unanswered.
@@ -58,31 +58,22 @@ ScreenRoot {
         active: session.signedIn
         asynchronous: true
         visible: root.homeWhole && recorderModel.kind === ""
-        sourceComponent: Home {
-            activities: activitiesModel
-            profile: profileModel
-            inbox: inboxModel
-            shares: sharesModel
-            weather: weatherModel
-            upgrade: upgradeModel
-        }
+        Component.onCompleted: setSource("main/Home.qml", {activities: activitiesModel, profile: profileModel,
+                                                           inbox: inboxModel, shares: sharesModel, weather: weatherModel,
+                                                           upgrade: upgradeModel})
     }
     Loader {
         id: recorderLoader
         anchors.fill: parent
         active: root.signingInBegun
         asynchronous: true
-        sourceComponent: RecorderPage {
-            visible: session.signedIn && recorderModel.kind !== ""
-            recorder: recorderModel
-        }
+        visible: session.signedIn && recorderModel.kind !== ""
+        Component.onCompleted: setSource("main/RecorderPage.qml", {recorder: recorderModel})
     }
     Loader {
         id: dialogs
         active: root.signingInBegun
         asynchronous: true
-        sourceComponent: ActivityDialogs {
-            activities: activitiesModel
-        }
+        Component.onCompleted: setSource("main/ActivityDialogs.qml", {activities: activitiesModel})
     }
 }
