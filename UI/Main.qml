@@ -6,11 +6,21 @@ import "main"
 ScreenRoot {
     id: root
 
-    readonly property Home home: homeLoader.item as Home
+    readonly property Item home: homeLoader.item as Item
+    // Nothing of the home screen can be used before the pages and dialogs that it leads to are there.
     readonly property bool homeWhole: homeLoader.status === Loader.Ready && (home?.whole ?? false)
+                                      && recorderLoader.status === Loader.Ready && dialogs.status === Loader.Ready
+    // What only a signed-in user can reach is made once the first sign-in begins, while it waits for the network, and
+    // kept from then on: before the window is first seen, it would only hold up its start.
+    property bool signingInBegun: false
 
-    models: [root, session, contacts, recorder, profileModel, activitiesModel, inboxModel, sharesModel, weatherModel,
-             upgradeModel, dialogs.ringTone]
+    models: [root, session, contacts, recorderModel, profileModel, activitiesModel, inboxModel, sharesModel,
+             weatherModel, upgradeModel, dialogs.item?.ringTone ?? null]
+
+    Connections {
+        target: session
+        function onPhaseChanged() { if (session.phase !== Session.SignedOut) root.signingInBegun = true }
+    }
 
     function handleRIGHTCLICK(data) {
         if (home?.contactsPage?.visible) home.contactsPage.showMenuAt(Qt.point(Number(data.X), Number(data.Y)))
@@ -22,11 +32,11 @@ ScreenRoot {
     Profile { id: profileModel; session: session }
     Contacts { id: contacts; session: session }
     Inbox { id: inboxModel; session: session; contacts: contacts }
-    Recorder { id: recorder; session: session }
+    Recorder { id: recorderModel; session: session }
     Weather { id: weatherModel; session: session }
     Upgrade { id: upgradeModel; session: session }
     Shares { id: sharesModel; session: session; contacts: contacts }
-    Activities { id: activitiesModel; session: session; contacts: contacts; recorder: recorder }
+    Activities { id: activitiesModel; session: session; contacts: contacts; recorder: recorderModel }
 
     // In sight until the home screen is whole, also while it is being built: shown in the making, its controls would
     // still be moving into place under the pointer.
@@ -38,7 +48,7 @@ ScreenRoot {
     Loader {
         active: session.phase !== Session.SignedOut
         asynchronous: true
-        sourceComponent: HomeFonts {}
+        source: "main/HomeFonts.qml"
     }
     // Made anew for each session, so that nothing of one user's is left for the next. It is built a slice at a time
     // between frames, for in one go it would hold the window still for longer than a person waits unanswered.
@@ -47,23 +57,23 @@ ScreenRoot {
         anchors.fill: parent
         active: session.signedIn
         asynchronous: true
-        visible: root.homeWhole && recorder.kind === ""
-        sourceComponent: Home {
-            activities: activitiesModel
-            profile: profileModel
-            inbox: inboxModel
-            shares: sharesModel
-            weather: weatherModel
-            upgrade: upgradeModel
-        }
+        visible: root.homeWhole && recorderModel.kind === ""
+        Component.onCompleted: setSource("main/Home.qml", {activities: activitiesModel, profile: profileModel,
+                                                           inbox: inboxModel, shares: sharesModel, weather: weatherModel,
+                                                           upgrade: upgradeModel})
     }
-    RecorderPage {
+    Loader {
+        id: recorderLoader
         anchors.fill: parent
-        visible: session.signedIn && recorder.kind !== ""
-        recorder: recorder
+        active: root.signingInBegun
+        asynchronous: true
+        visible: session.signedIn && recorderModel.kind !== ""
+        Component.onCompleted: setSource("main/RecorderPage.qml", {recorder: recorderModel})
     }
-    ActivityDialogs {
+    Loader {
         id: dialogs
-        activities: activitiesModel
+        active: root.signingInBegun
+        asynchronous: true
+        Component.onCompleted: setSource("main/ActivityDialogs.qml", {activities: activitiesModel})
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
 
     function onMessageFromVC(name, data) {
         for (let i = 0; i < models.length; ++i) {
-            const handle = models[i]["handle" + name]
+            const handle = models[i]?.["handle" + name]
             if (handle) handle(data)
         }
     }

@@ -86,8 +86,10 @@ with fresh_rig() as rig:
         wait_until(lambda: not display.windows("."), "the window to go")
         return seconds * 1000
 
-    report("Main window up, against a bare Qt Quick window",
-           *(statistics.median(start_up(name) for _ in range(7)) for name in ("ilumerio", "bare-window")), "ms", "ratio <= 2.5")
+    # By turns, so that a load which comes or goes while they run falls on both alike: seven of one and then seven of
+    # the other read 1.48-2.10x in one rig beside busy loops, where the same starts by turns read 1.48-1.59x.
+    turns = [(start_up("ilumerio"), start_up("bare-window")) for _ in range(7)]
+    report("Main window up, against a bare Qt Quick window", *map(statistics.median, zip(*turns)), "ms", "ratio <= 2.5")
 
     bare, _ = start("bare-window")
     client, _ = start("ilumerio-driver", "-u", "alice", "-p", PASSWORD)

@@ -2,12 +2,28 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QPalette>
+#include <tuple>
 
 #include "platform/system/Folders.h"
 
 namespace ilumerio::look {
+namespace {
+
+/// The icon font is installed three times over, and of a family's files the font database takes the last it lists:
+/// here the WOFF2 one, which FreeType unpacks in full at each start, some 25 million instructions of the main window's.
+constexpr char kPlainIconFont[] = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+void PreferPlainIconFont() {
+    // The system's fonts are listed first, so that the file added after them takes the place of its packed forms.
+    // Without the file, the packed form stays.
+    std::ignore = QFontDatabase::families();
+    QFontDatabase::addApplicationFont(kPlainIconFont);
+}
+
+}  // namespace
 
 void Apply() {
     QPalette palette(kSurface, kSurface);
@@ -29,6 +45,7 @@ void Apply() {
     QApplication::setPalette(palette, "QMenu");
     // Inter has no emoji, and the first system font that has them may draw some as outlines: the colour ones come next.
     QFont::insertSubstitution("Inter", "Noto Color Emoji");
+    PreferPlainIconFont();
     QApplication::setFont(QFont("Inter", 10));
     QApplication::setWindowIcon(QIcon(QString::fromStdString(GetInstallFolder() + "UI/ilumerio.png")));
 }
