@@ -368,6 +368,8 @@ struct SoundDevice::Stream {
             // Nothing else knows of the stream any more.
             if (givenUp) late();
         });
+        // The caller waits for it, and beside busy processors a new ordinary thread would first wait for one.
+        MakeThreadRealtime(caller.native_handle(), ToNewThreads::PassedOn);
         std::unique_lock lock(outcome->mutex);
         if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->finished; })) {
             lock.unlock();
