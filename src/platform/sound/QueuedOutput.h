@@ -22,8 +22,10 @@ struct PcmFormat {
 class QueuedOutput {
 public:
     /// Null when the format is bad or there is no device. A name that no device has exactly means the first whose name
-    /// begins with it, and else the default device.
-    static std::unique_ptr<QueuedOutput> Open(std::string_view deviceName, PcmFormat format);
+    /// begins with it, and else the default device. `first` is queued before the device starts, so that its first
+    /// period plays it rather than silence.
+    static std::unique_ptr<QueuedOutput> Open(std::string_view deviceName, PcmFormat format,
+                                              std::span<const uint8_t> first = {});
 
     /// For `Open`.
     explicit QueuedOutput(PcmFormat format) : m_Format(format) {}
