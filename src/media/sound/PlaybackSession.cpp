@@ -83,11 +83,13 @@ StreamSource* PlaybackSession::SetSource(std::unique_ptr<StreamSource> source) {
 bool PlaybackSession::Pump(AudioDecoder& decoder) {
     const PcmFormat format = decoder.GetInfo().pcm;
     // The first piece goes in before the device starts, whose first period then plays the sound rather than silence.
-    ByteView piece = decoder.Read();
+    // It is read once the device is open, so that an open that fails has taken nothing from a peer's stream.
+    ByteView piece;
+    const auto first = [&] { return piece = decoder.Read(); };
     if (m_Output && m_Output->Format() == format) {
-        m_Output->Queue(piece);
+        m_Output->Queue(first());
     } else {
-        m_Output = QueuedOutput::Open(m_Device, format, piece);
+        m_Output = QueuedOutput::Open(m_Device, format, first);
     }
     if (!m_Output) return false;
 

@@ -14,7 +14,7 @@ constexpr int kMaxClockRate = 384000;
 }  // namespace
 
 std::unique_ptr<QueuedOutput> QueuedOutput::Open(std::string_view deviceName, PcmFormat format,
-                                                 std::span<const uint8_t> first) {
+                                                 const std::function<std::span<const uint8_t>()>& first) {
     if (format.clockRate > kMaxClockRate || (format.channelCount != 1 && format.channelCount != 2) ||
         (format.bitsPerSample != 8 && format.bitsPerSample != 16)) {
         return nullptr;
@@ -27,7 +27,7 @@ std::unique_ptr<QueuedOutput> QueuedOutput::Open(std::string_view deviceName, Pc
     const auto fill = [self = output.get()](std::span<int16_t> frame) { self->Fill(frame); };
     if (device.openOutput(deviceName, period, fill) != SoundStatus::Ok) return nullptr;
     output->m_InDevice.resize(static_cast<size_t>(device.streamInfo().playbackLatency / kPeriod) + 1);
-    output->Queue(first);
+    if (first) output->Queue(first());
     return device.start() == SoundStatus::Ok ? std::move(output) : nullptr;
 }
 
