@@ -29,11 +29,15 @@ public:
     }
 
     void Start(SoundInput input, bool loop) {
+        // Each step of opening the device wakes this thread, and an ordinary thread beside busy processors waits for
+        // one at each wake-up before the sound can start. It blocks between the pieces that it queues.
         m_Thread = std::jthread([this, input = std::move(input), loop] {
             SetThisThreadName("Sound");
+            SetThisThreadPriority(ThreadPriority::TimeCritical);
             m_Session.Play(input, loop);
             m_Finished = true;
         });
+        MakeThreadRealtime(m_Thread.native_handle());
     }
 
     /// Also when it could not be opened or played, so that its handle and its file are free again.

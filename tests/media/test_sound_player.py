@@ -1,4 +1,5 @@
 import socket
+import wave
 
 import numpy as np
 import pytest
@@ -102,6 +103,25 @@ def test_a_cut_file_loops_without_noise(host):
     assert ask(probe, "loop ring cut.wav")
     wait_until(lambda: np.count_nonzero(recording.samples()) > RATE)
     assert np.abs(recording.stop()).max() < 1000
+
+
+def test_a_sound_is_heard_whole_from_its_first_sample_in_every_round(host):
+    # At the speaker's own rate nothing between resamples it, so what is heard is what the file holds.
+    sound, rate = SoundServer(host), 48000
+    noise = np.random.default_rng(7).integers(1000, 8000, rate // 2) * np.random.default_rng(8).choice([-1, 1], rate // 2)
+    with wave.open(str(host.folder / "noise.wav"), "wb") as file:
+        file.setparams((1, 2, rate, 0, "NONE", ""))
+        file.writeframes(noise.astype("<i2").tobytes())
+    probe = host.start(program("sound-player-probe"))
+    recording = sound.listen(rate=rate)
+    assert ask(probe, "loop noise noise.wav")
+    # Whatever silence comes before or between the rounds, every sample of each comes in its place.
+    wait_until(lambda: np.count_nonzero(recording.samples()) > 2 * len(noise))
+    assert ask(probe, "stop noise")
+    heard = recording.stop()
+    heard = heard[heard != 0]
+    rounds = len(heard) // len(noise)
+    assert rounds >= 2 and np.array_equal(heard[:rounds * len(noise)], np.tile(noise, rounds))
 
 
 def test_every_tone_decodes_and_the_digits_are_true(host):

@@ -82,20 +82,25 @@ StreamSource* PlaybackSession::SetSource(std::unique_ptr<StreamSource> source) {
 
 bool PlaybackSession::Pump(AudioDecoder& decoder) {
     const PcmFormat format = decoder.GetInfo().pcm;
-    if (!m_Output || m_Output->Format() != format) m_Output = QueuedOutput::Open(m_Device, format);
+    // The first piece goes in before the device starts, whose first period then plays the sound rather than silence.
+    // It is read once the device is open, so that an open that fails has taken nothing from a peer's stream.
+    ByteView piece;
+    const auto first = [&] { return piece = decoder.Read(); };
+    if (m_Output && m_Output->Format() == format) {
+        m_Output->Queue(first());
+    } else {
+        m_Output = QueuedOutput::Open(m_Device, format, first);
+    }
     if (!m_Output) return false;
 
     const uint64_t halfSecond = format.BytesPerSecond() / 2;
-    uint64_t queued = 0;
-    while (WaitUntilPending(halfSecond)) {
-        const ByteView piece = decoder.Read();
-        if (piece.empty()) {
-            m_Source->Finish();
-            break;
-        }
+    uint64_t queued = piece.size();
+    while (!piece.empty() && WaitUntilPending(halfSecond)) {
+        piece = decoder.Read();
         m_Output->Queue(piece);
         queued += piece.size();
     }
+    if (piece.empty()) m_Source->Finish();
     // The half sample that ends a cut file would shift every sample of the next round into noise.
     const uint64_t blockSize = format.channelCount * format.bitsPerSample / 8;
     if (queued % blockSize != 0 && WaitUntilPending(0)) m_Output->Flush();

@@ -13,7 +13,8 @@ constexpr int kMaxClockRate = 384000;
 
 }  // namespace
 
-std::unique_ptr<QueuedOutput> QueuedOutput::Open(std::string_view deviceName, PcmFormat format) {
+std::unique_ptr<QueuedOutput> QueuedOutput::Open(std::string_view deviceName, PcmFormat format,
+                                                 const std::function<std::span<const uint8_t>()>& first) {
     if (format.clockRate > kMaxClockRate || (format.channelCount != 1 && format.channelCount != 2) ||
         (format.bitsPerSample != 8 && format.bitsPerSample != 16)) {
         return nullptr;
@@ -26,6 +27,7 @@ std::unique_ptr<QueuedOutput> QueuedOutput::Open(std::string_view deviceName, Pc
     const auto fill = [self = output.get()](std::span<int16_t> frame) { self->Fill(frame); };
     if (device.openOutput(deviceName, period, fill) != SoundStatus::Ok) return nullptr;
     output->m_InDevice.resize(static_cast<size_t>(device.streamInfo().playbackLatency / kPeriod) + 1);
+    if (first) output->Queue(first());
     return device.start() == SoundStatus::Ok ? std::move(output) : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "platform/sound/SoundDevice.h"
@@ -22,8 +23,10 @@ struct PcmFormat {
 class QueuedOutput {
 public:
     /// Null when the format is bad or there is no device. A name that no device has exactly means the first whose name
-    /// begins with it, and else the default device.
-    static std::unique_ptr<QueuedOutput> Open(std::string_view deviceName, PcmFormat format);
+    /// begins with it, and else the default device. What `first` gives, once the device is open, is queued before it
+    /// starts, so that its first period plays it rather than silence; nothing is asked of it when the open fails.
+    static std::unique_ptr<QueuedOutput> Open(std::string_view deviceName, PcmFormat format,
+                                              const std::function<std::span<const uint8_t>()>& first = {});
 
     /// For `Open`.
     explicit QueuedOutput(PcmFormat format) : m_Format(format) {}

@@ -13,10 +13,10 @@ std::string WithoutOuterSpaces(const std::string& text) {
 }
 
 std::vector<SoundDeviceInfo> ListOn(SoundServer& server, SoundDirection direction) {
-    const std::string defaultId = server.DefaultDevice(direction);
+    const auto [defaultId, listed] = server.DefaultAndDevices(direction);
 
     std::vector<SoundDeviceInfo> devices;
-    for (const SoundServer::Device& device : server.Devices(direction)) {
+    for (const SoundServer::Device& device : listed) {
         // What a speaker plays is no microphone, unless the user has made it the default one.
         if (device.isMonitor && device.id != defaultId) continue;
         const std::string base = WithoutOuterSpaces(device.description.empty() ? device.id : device.description);
@@ -36,9 +36,12 @@ std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction) {
     return ListOn(server, direction);
 }
 
-SoundDeviceLists ListAllDevices() {
+SoundDeviceLists ListAllDevices(std::optional<SoundDirection> only) {
     SoundServer server;
-    return {ListOn(server, SoundDirection::Capture), ListOn(server, SoundDirection::Playback)};
+    SoundDeviceLists lists;
+    if (only != SoundDirection::Playback) lists.capture = ListOn(server, SoundDirection::Capture);
+    if (only != SoundDirection::Capture) lists.playback = ListOn(server, SoundDirection::Playback);
+    return lists;
 }
 
 std::optional<SoundDeviceInfo> ChooseDevice(const std::vector<SoundDeviceInfo>& devices, std::string_view name,

@@ -32,8 +32,9 @@ namespace SoundApi {
 
 /// The default device comes first. Empty without a sound server.
 std::vector<SoundDeviceInfo> ListDevices(SoundDirection direction);
-/// Over one connection to the sound server, where two calls of `ListDevices` make two.
-SoundDeviceLists ListAllDevices();
+/// Over one connection to the sound server, where two calls of `ListDevices` make two. With `only`, the other
+/// direction's list stays empty and is not asked for.
+SoundDeviceLists ListAllDevices(std::optional<SoundDirection> only = std::nullopt);
 
 /// The device of that name, else the first or the last whose name begins with it, else the default one; empty when
 /// there is none.

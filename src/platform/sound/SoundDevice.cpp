@@ -368,6 +368,8 @@ struct SoundDevice::Stream {
             // Nothing else knows of the stream any more.
             if (givenUp) late();
         });
+        // The caller waits for it, and beside busy processors a new ordinary thread would first wait for one.
+        MakeThreadRealtime(caller.native_handle(), ToNewThreads::PassedOn);
         std::unique_lock lock(outcome->mutex);
         if (outcome->done.wait_for(lock, kPatience, [&] { return outcome->finished; })) {
             lock.unlock();
@@ -477,7 +479,13 @@ struct SoundDevice::Stream {
     /// A stream also ends by itself when its sound server goes. An open on a server that is gone or on its way out can
     /// only fail, or hang until it is given up while it keeps the turn from every other stream; so a stream is opened
     /// again only on devices that a server still lists, and otherwise its end is told at once.
-    bool DevicesListed() const { return IsOn(SoundApi::ListAllDevices()); }
+    bool DevicesListed() const { return IsOn(SoundApi::ListAllDevices(OnlyDirection())); }
+
+    /// Empty for a duplex stream.
+    std::optional<SoundDirection> OnlyDirection() const {
+        if (capture && playback) return std::nullopt;
+        return capture ? SoundDirection::Capture : SoundDirection::Playback;
+    }
 
     bool IsOn(const SoundDeviceLists& devices) const {
         return (!input || input->IsIn(devices.capture)) && (!output || output->IsIn(devices.playback));
@@ -602,8 +610,10 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
         }
         return SoundStatus::Ok;
     };
-    // Each connection to the sound server waits for its process, so both lists come over one.
-    if (const SoundStatus chosen = choose(listed ? *listed : SoundApi::ListAllDevices()); chosen != SoundStatus::Ok) {
+    // Each connection to the sound server waits for its process, so the lists come over one, and only those that the
+    // stream needs.
+    if (const SoundStatus chosen = choose(listed ? *listed : SoundApi::ListAllDevices(stream->OnlyDirection()));
+        chosen != SoundStatus::Ok) {
         return chosen;
     }
 
@@ -612,7 +622,7 @@ SoundStatus SoundDevice::open(std::string_view captureName, std::string_view pla
     // A device chosen from a list may have gone since, as a headset does that is unplugged meanwhile: the name is then
     // that of no device, and the choice is made again from the devices there are now, as it would have been.
     if (error && !stream->abandoned) {
-        const SoundDeviceLists now = SoundApi::ListAllDevices();
+        const SoundDeviceLists now = SoundApi::ListAllDevices(stream->OnlyDirection());
         if (!stream->IsOn(now)) {
             if (const SoundStatus chosen = choose(now); chosen != SoundStatus::Ok) return chosen;
             error = stream->Open();

@@ -65,29 +65,41 @@ bool SoundServer::RunWhile(const std::function<bool()>& pending) {
     return true;
 }
 
-void SoundServer::Finish(pa_operation* operation) {
-    if (!operation) return;
-    const Handle<pa_operation, pa_operation_unref> owned(operation);
-    if (!RunWhile([operation] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING; })) {
-        pa_context_disconnect(m_Context.get());
+void SoundServer::Finish(std::initializer_list<pa_operation*> operations) {
+    std::vector<Handle<pa_operation, pa_operation_unref>> owned;
+    for (pa_operation* operation : operations) {
+        if (operation) owned.emplace_back(operation);
     }
+    const auto running = [&] {
+        return std::ranges::any_of(owned, [](const auto& operation) {
+            return pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING;
+        });
+    };
+    if (!RunWhile(running)) pa_context_disconnect(m_Context.get());
 }
 
-std::string SoundServer::DefaultDevice(SoundDirection direction) {
-    std::string id;
+pa_operation* SoundServer::AskDefaultDevice(SoundDirection direction, std::string& id) {
     const auto keep = direction == SoundDirection::Capture ? KeepServerField<&pa_server_info::default_source_name>
                                                            : KeepServerField<&pa_server_info::default_sink_name>;
-    if (IsReady()) Finish(pa_context_get_server_info(m_Context.get(), keep, &id));
-    return id;
+    return pa_context_get_server_info(m_Context.get(), keep, &id);
+}
+
+pa_operation* SoundServer::AskDevices(SoundDirection direction, std::vector<Device>& devices) {
+    return direction == SoundDirection::Capture
+               ? pa_context_get_source_info_list(m_Context.get(), CollectDevice<pa_source_info>, &devices)
+               : pa_context_get_sink_info_list(m_Context.get(), CollectDevice<pa_sink_info>, &devices);
 }
 
 std::vector<SoundServer::Device> SoundServer::Devices(SoundDirection direction) {
     std::vector<Device> devices;
-    if (!IsReady()) return devices;
-    Finish(direction == SoundDirection::Capture
-               ? pa_context_get_source_info_list(m_Context.get(), CollectDevice<pa_source_info>, &devices)
-               : pa_context_get_sink_info_list(m_Context.get(), CollectDevice<pa_sink_info>, &devices));
+    if (IsReady()) Finish({AskDevices(direction, devices)});
     return devices;
+}
+
+std::pair<std::string, std::vector<SoundServer::Device>> SoundServer::DefaultAndDevices(SoundDirection direction) {
+    std::pair<std::string, std::vector<Device>> listed;
+    if (IsReady()) Finish({AskDefaultDevice(direction, listed.first), AskDevices(direction, listed.second)});
+    return listed;
 }
 
 std::optional<SoundServer::Device> SoundServer::Find(SoundDirection direction, const std::string& id) {
@@ -101,7 +113,7 @@ bool SoundServer::SetVolume(SoundDirection direction, const std::string& id, con
     bool done = false;
     const auto set = direction == SoundDirection::Capture ? pa_context_set_source_volume_by_name
                                                           : pa_context_set_sink_volume_by_name;
-    if (IsReady()) Finish(set(m_Context.get(), id.c_str(), &volume, KeepSuccess, &done));
+    if (IsReady()) Finish({set(m_Context.get(), id.c_str(), &volume, KeepSuccess, &done)});
     return done;
 }
 
@@ -109,7 +121,7 @@ bool SoundServer::SetMute(SoundDirection direction, const std::string& id, bool 
     bool done = false;
     const auto set =
         direction == SoundDirection::Capture ? pa_context_set_source_mute_by_name : pa_context_set_sink_mute_by_name;
-    if (IsReady()) Finish(set(m_Context.get(), id.c_str(), mute, KeepSuccess, &done));
+    if (IsReady()) Finish({set(m_Context.get(), id.c_str(), mute, KeepSuccess, &done)});
     return done;
 }
 

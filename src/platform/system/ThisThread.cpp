@@ -30,13 +30,19 @@ bool SetPolicy(int policy, int priority, int flags = kResetOnFork, pid_t thread 
 }
 
 /// With CAP_SYS_NICE any priority is allowed; otherwise RLIMIT_RTPRIO is the highest allowed, and 0 allows none.
-bool BecomeRealtime(ToNewThreads passing) {
-    const int flags = passing == ToNewThreads::PassedOn ? 0 : kResetOnFork;
-    if (SetPolicy(SCHED_RR, kRealtimePriority, flags)) return true;
+/// `setPolicy` takes the policy with its flags, and the priority.
+template <typename SetRealtimePolicy>
+bool BecomeRealtime(ToNewThreads passing, SetRealtimePolicy setPolicy) {
+    const int policy = SCHED_RR | (passing == ToNewThreads::PassedOn ? 0 : kResetOnFork);
+    if (setPolicy(policy, kRealtimePriority)) return true;
     rlimit limit{};
     if (getrlimit(RLIMIT_RTPRIO, &limit) != 0 || limit.rlim_cur == 0) return false;
     const int allowed = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kRealtimePriority));
-    return allowed < kRealtimePriority && SetPolicy(SCHED_RR, allowed, flags);
+    return allowed < kRealtimePriority && setPolicy(policy, allowed);
+}
+
+bool BecomeRealtime(ToNewThreads passing) {
+    return BecomeRealtime(passing, [](int policy, int priority) { return SetPolicy(policy, priority, 0); });
 }
 
 /// Leaving a real-time policy is always allowed. The flag that resets on fork stays: without CAP_SYS_NICE it cannot
@@ -64,6 +70,14 @@ void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing) {
     BecomeOrdinary(priority == ThreadPriority::TimeCritical ? kTimeCriticalNiceness
                    : priority == ThreadPriority::Highest    ? kHighestNiceness
                                                             : 0);
+}
+
+bool MakeThreadRealtime(std::thread::native_handle_type thread, ToNewThreads passing) {
+    return BecomeRealtime(passing, [thread](int policy, int priority) {
+        sched_param parameters{};
+        parameters.sched_priority = priority;
+        return pthread_setschedparam(thread, policy, &parameters) == 0;
+    });
 }
 
 void SetThisThreadTimeCriticalOutOfRealtime() {

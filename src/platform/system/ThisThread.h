@@ -17,6 +17,12 @@ enum class ToNewThreads { NotPassedOn, PassedOn };
 /// user may not raise a niceness either, and the thread then runs as before.
 void SetThisThreadPriority(ThreadPriority priority, ToNewThreads passing = ToNewThreads::NotPassedOn);
 
+/// The real-time half of a time-critical priority, for a thread of this process that the caller has just started, so
+/// that it runs real-time from its first turn: on a busy machine a new ordinary thread waits for a processor before it
+/// can raise itself. False where the process may not; the thread then stays as it is until it sets its own priority,
+/// which it should do in any case.
+bool MakeThreadRealtime(std::thread::native_handle_type thread, ToNewThreads passing = ToNewThreads::NotPassedOn);
+
 /// For a time-critical thread that must not run real-time for a while, as one found not to block between its bursts:
 /// the niceness that it has where the process may not run it real-time. `SetThisThreadPriority` gives real time back.
 /// Two system calls, so for a change of mind, not for every burst.

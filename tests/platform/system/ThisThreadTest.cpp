@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,20 @@ Scheduling ThisThreadsScheduling() {
 Scheduling OnThreadOf(const std::function<Scheduling()>& body) {
     Scheduling result;
     std::thread([&] { result = body(); }).join();
+    return result;
+}
+
+/// The same on a thread that its starter makes real-time before the body runs; `made` is what that gave.
+Scheduling OnThreadMadeRealtime(ToNewThreads passing, const std::function<Scheduling()>& body, bool& made) {
+    Scheduling result;
+    std::latch madeYet(1);
+    std::thread thread([&] {
+        madeYet.wait();
+        result = body();
+    });
+    made = MakeThreadRealtime(thread.native_handle(), passing);
+    madeYet.count_down();
+    thread.join();
     return result;
 }
 
@@ -81,21 +97,29 @@ bool IsRealtime(const Scheduling& seen) {
 }
 
 TEST(ThisThread, ATimeCriticalThreadRunsRealtimeBelowTheSoundServerAndPassesItOnOnlyWhenAsked) {
-    // Where the process may not, a time-critical thread stays ordinary, and so do the threads it starts.
+    // Where the process may not, a time-critical thread stays ordinary, and so do the threads it starts. A thread made
+    // real-time by its starter is as one that made itself so.
     const bool may = MayRunRealtime();
-    for (const ToNewThreads passing : {ToNewThreads::NotPassedOn, ToNewThreads::PassedOn}) {
-        Scheduling started;
-        const Scheduling critical = OnThreadOf([&] {
-            SetThisThreadPriority(ThreadPriority::TimeCritical, passing);
-            started = OnThreadOf(ThisThreadsScheduling);
-            return ThisThreadsScheduling();
-        });
-        EXPECT_EQ(IsRealtime(critical), may) << critical.policy << " " << critical.priority;
-        if (may && passing == ToNewThreads::PassedOn) {
-            EXPECT_TRUE(IsRealtime(started)) << started.policy << " " << started.priority;
-        } else {
-            EXPECT_EQ(started.policy, SCHED_OTHER);
-            EXPECT_EQ(started.niceness, 0);
+    for (const bool byStarter : {false, true}) {
+        for (const ToNewThreads passing : {ToNewThreads::NotPassedOn, ToNewThreads::PassedOn}) {
+            Scheduling started;
+            const auto body = [&] {
+                started = OnThreadOf(ThisThreadsScheduling);
+                return ThisThreadsScheduling();
+            };
+            bool made = may;
+            const Scheduling critical = byStarter ? OnThreadMadeRealtime(passing, body, made) : OnThreadOf([&] {
+                SetThisThreadPriority(ThreadPriority::TimeCritical, passing);
+                return body();
+            });
+            EXPECT_EQ(made, may);
+            EXPECT_EQ(IsRealtime(critical), may) << critical.policy << " " << critical.priority;
+            if (may && passing == ToNewThreads::PassedOn) {
+                EXPECT_TRUE(IsRealtime(started)) << started.policy << " " << started.priority;
+            } else {
+                EXPECT_EQ(started.policy, SCHED_OTHER);
+                EXPECT_EQ(started.niceness, 0);
+            }
         }
     }
 }
@@ -198,8 +222,9 @@ TEST(ThisThread, AWatchTellsAndTakesOutOfRealtimeOnlyAThreadOfThisProcessThatSti
 }
 
 /// In a child that has given up what lets it have a real-time priority or lower a niceness, as an ordinary user has
-/// neither, whether or not the tests run as root: the scheduling once time-critical, then once normal again.
-std::pair<Scheduling, Scheduling> AsAnOrdinaryUser() {
+/// neither, whether or not the tests run as root: the scheduling once time-critical, then once normal again, and then
+/// that of a thread that its starter tried to make real-time.
+std::array<Scheduling, 3> AsAnOrdinaryUser() {
     int pipeEnds[2];
     EXPECT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
@@ -214,26 +239,28 @@ std::pair<Scheduling, Scheduling> AsAnOrdinaryUser() {
             syscall(SYS_capset, &capabilities.header, capabilities.data) != 0 || HasSysNice()) {
             _exit(1);
         }
-        Scheduling seen[2];
+        Scheduling seen[3];
         SetThisThreadPriority(ThreadPriority::TimeCritical);
         seen[0] = ThisThreadsScheduling();
         SetThisThreadPriority(ThreadPriority::Normal);
         seen[1] = ThisThreadsScheduling();
-        _exit(write(pipeEnds[1], seen, sizeof seen) == sizeof seen ? 0 : 1);
+        bool made = true;
+        seen[2] = OnThreadMadeRealtime(ToNewThreads::NotPassedOn, ThisThreadsScheduling, made);
+        _exit(!made && write(pipeEnds[1], seen, sizeof seen) == sizeof seen ? 0 : 1);
     }
     close(pipeEnds[1]);
-    Scheduling seen[2];
-    EXPECT_EQ(read(pipeEnds[0], seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
+    std::array<Scheduling, 3> seen;
+    EXPECT_EQ(read(pipeEnds[0], seen.data(), sizeof seen), static_cast<ssize_t>(sizeof seen));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(status, 0);
-    return {seen[0], seen[1]};
+    return seen;
 }
 
 TEST(ThisThread, WithoutThePrivilegeATimeCriticalThreadStaysOrdinary) {
-    const auto [critical, normal] = AsAnOrdinaryUser();
-    for (const Scheduling& seen : {critical, normal}) {
+    // Also one that its starter tried to make real-time.
+    for (const Scheduling& seen : AsAnOrdinaryUser()) {
         EXPECT_EQ(seen.policy, SCHED_OTHER);
         EXPECT_EQ(seen.niceness, 0);
     }
