@@ -644,8 +644,8 @@ SoundStatus SoundDevice::start() {
     m_Stream->watching = true;
     m_Stream->callbacksEnded = false;
     m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
-    // Before its first turn: a stop lets the watch close the stream and end on its own, and whoever sees this thread go
-    // on can then tell whether that close is still under way.
+    // Before this thread goes on, though the watch may have run already: a stop lets the watch close the stream and end
+    // on its own, and whoever sees this thread go on can then tell whether that close is still under way.
     SetThreadName(m_Stream->watcher.native_handle(), "Sound watch");
     return SoundStatus::Ok;
 }

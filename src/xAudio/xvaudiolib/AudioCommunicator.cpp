@@ -34,8 +34,8 @@ void AudioCommunicator::awaitStop() const {
 /// Stopping waits for the sound server, and on a busy machine for its turn of a processor, which neither a sign-in nor
 /// the end of a call need do: whatever wants the port next waits instead. This thread lets the microphone's stream
 /// close once the speaker's has, so it is time-critical as the streams' watches are: woken as an ordinary thread beside
-/// busy processors, it would keep that close waiting for a processor. It is named by this thread, before its first
-/// turn, so that whoever sees the thread that started it go on can tell whether the stop is still under way.
+/// busy processors, it would keep that close waiting for a processor. It is named by this thread before this one goes
+/// on (it may have run meanwhile), so that whoever sees this thread go on can tell whether the stop is still under way.
 void AudioCommunicator::stopSoundMeanwhile() {
     awaitStop();
     m_Stopper = std::thread([this] {

@@ -8,7 +8,7 @@ namespace ilumerio {
 
 GainKeeper::GainKeeper(MixerControl microphone, int startVolume)
     : m_Microphone(std::move(microphone)), m_LastVolume(startVolume), m_Thread([this] { run(); }) {
-    // Before its first turn, so that whoever sees this thread go on can tell whether it has ended.
+    // Here rather than on the thread itself, so that whoever sees this thread go on can tell whether it has ended.
     SetThreadName(m_Thread.native_handle(), "Audio gain");
 }
 
