@@ -66,9 +66,15 @@ with fresh_rig() as rig:
         for _ in range(CONTACTS):
             here.sendto(bytes(712), there.getsockname())
 
+    def signed_in_anew():
+        ann.restart()
+        ann.sign_in()
+        # The sign-in lets go of the sound devices that it tried without waiting for that: the clock starts once they
+        # are let go of, or the row would time the end of the sign-in too.
+        ann.expect_sound_stopped()
+
     # By turns as well: a busy moment of the machine falls on both.
-    loaded, sent = zip(*((milliseconds(load, 1, lambda: (ann.restart(), ann.sign_in())), milliseconds(announce, 1))
-                         for _ in range(5)))
+    loaded, sent = zip(*((milliseconds(load, 1, signed_in_anew), milliseconds(announce, 1)) for _ in range(5)))
     report("engine: 1,000 contacts / a datagram to each", statistics.median(loaded), statistics.median(sent), "ms",
            "ours < 100 ms")
 
@@ -81,8 +87,7 @@ with fresh_rig() as rig:
         ann.expect("presence", contacts[-1]["SIPID"])
 
     def blocking_us():
-        ann.restart()
-        ann.sign_in()
+        signed_in_anew()
         ann.load_contacts(contacts, status="IAmBlocked")
         # Once our buddy's presence is in, the list is loaded.
         ann.load_contacts([bob.peer])

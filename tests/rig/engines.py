@@ -85,20 +85,30 @@ class Engine:
 
         Call it after a line that the engine gave once the command that made them was done: a set's threads are all
         started and named before that command returns, so none can start after this looks."""
-        # Without such descriptors there is no wait, and a row would time the making again: it fails every time instead.
+        self._await_threads(("Key schedules",), "key schedules not made")
+
+    def expect_sound_stopped(self):
+        """Returns once the sound devices that the sign-in tried are let go of again, which it does not wait for: the
+        thread that stops them ends, then the watch of each stream, which closes the microphone's, and the keeper of its
+        gain. Call it after the sign-in's line, as for `expect_schedules_made`, while no call or file uses the sound."""
+        self._await_threads(("Sound stop", "Sound watch", "Audio gain"), "sound devices not let go of")
+
+    def _await_threads(self, names, failure):
+        """Waits for each thread of the engine that has one of `names` to end."""
+        # Without such descriptors there is no wait, and a row would time that work again: it fails every time instead.
         if not _threads_have_descriptors():
             raise RuntimeError("waiting for a thread to end needs Linux 6.9 or later (pidfd_open with PIDFD_THREAD)")
         tasks = f"/proc/{self.process.pid}/task"
         for thread in os.listdir(tasks):
             try:
-                with open(f"{tasks}/{thread}/comm") as name:
-                    if name.read().strip() != "Key schedules":
+                with open(f"{tasks}/{thread}/comm") as comm:
+                    if comm.read().strip() not in names:
                         continue
                 ended = _thread_descriptor(int(thread))
             except (FileNotFoundError, ProcessLookupError):
                 continue  # Ended already.
             try:
-                assert select.select([ended], [], [], PATIENCE)[0], f"{self.name}: key schedules not made in {PATIENCE} s"
+                assert select.select([ended], [], [], PATIENCE)[0], f"{self.name}: {failure} in {PATIENCE} s"
             finally:
                 os.close(ended)
 

@@ -225,6 +225,24 @@ def test_a_buddy_who_signs_in_again_is_reached_by_one_who_stayed(rig, service):
         chat(bob, ann)
 
 
+def test_the_wait_for_the_sign_ins_sound_lasts_until_nothing_of_the_devices_runs(rig, service):
+    # The sign-in tries the sound devices and lets go of them on threads of its own; a bench times what follows it
+    # from the end of that wait, so no thread of the devices, nor of the sound server's client library, may outlast it.
+    host = rig.host("ann")
+    SoundServer(host)
+    ann = Engine(host, service).sign_in()
+    ann.expect_sound_stopped()
+    tasks = f"/proc/{ann.process.pid}/task"
+    names = set()
+    for thread in os.listdir(tasks):
+        try:
+            with open(f"{tasks}/{thread}/comm") as comm:
+                names.add(comm.read().strip())
+        except FileNotFoundError:
+            pass
+    assert not names & {"Sound stop", "Sound watch", "Sound control", "Audio gain", "threaded-ml"}
+
+
 def test_signing_in_and_out_repeatedly_leaks_nothing(rig, service):
     hosts = [rig.host(name) for name in ("ann", "bob")]
     for host in hosts:

@@ -449,7 +449,6 @@ struct SoundDevice::Stream {
     /// thread waits some milliseconds for one at each wake-up, whatever its niceness; so it is time-critical, as the
     /// stream's own threads are. It blocks between its looks and in those calls.
     void Watch() {
-        SetThisThreadName("Sound watch");
         SetThisThreadPriority(ThreadPriority::TimeCritical);
         bool gaveUp = false;
         for (int fruitless = 0; WaitForFailure();) {
@@ -655,6 +654,9 @@ SoundStatus SoundDevice::start() {
     m_Stream->watching = true;
     m_Stream->callbacksEnded = false;
     m_Stream->watcher = std::thread(&Stream::Watch, m_Stream.get());
+    // Before this thread goes on, though the watch may have run already: a stop lets the watch close the stream and end
+    // on its own, and whoever sees this thread go on can then tell whether that close is still under way.
+    SetThreadName(m_Stream->watcher.native_handle(), "Sound watch");
     return SoundStatus::Ok;
 }
 

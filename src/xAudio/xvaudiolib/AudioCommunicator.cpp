@@ -28,19 +28,21 @@ bool AudioCommunicator::start() {
 }
 
 void AudioCommunicator::awaitStop() const {
-    if (m_Stopped.valid()) m_Stopped.wait();
+    if (m_Stopper.joinable()) m_Stopper.join();
 }
 
 /// Stopping waits for the sound server, and on a busy machine for its turn of a processor, which neither a sign-in nor
 /// the end of a call need do: whatever wants the port next waits instead. This thread lets the microphone's stream
 /// close once the speaker's has, so it is time-critical as the streams' watches are: woken as an ordinary thread beside
-/// busy processors, it would keep that close waiting for a processor.
+/// busy processors, it would keep that close waiting for a processor. It is named by this thread before this one goes
+/// on (it may have run meanwhile), so that whoever sees this thread go on can tell whether the stop is still under way.
 void AudioCommunicator::stopSoundMeanwhile() {
-    m_Stopped = std::async(std::launch::async, [this] {
-        SetThisThreadName("Sound stop");
+    awaitStop();
+    m_Stopper = std::thread([this] {
         SetThisThreadPriority(ThreadPriority::TimeCritical);
         m_Sound->stop();
     });
+    SetThreadName(m_Stopper.native_handle(), "Sound stop");
 }
 
 bool AudioCommunicator::startSound() {

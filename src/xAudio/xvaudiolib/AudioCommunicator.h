@@ -1,6 +1,6 @@
 #pragma once
 
-#include <future>
+#include <thread>
 
 #include "xAudio/mediapath/sound/SoundPort.h"
 #include "xAudio/mediapath/stream/IoQueue.h"
@@ -84,7 +84,9 @@ private:
     BridgedPort<FileWriterPort> m_Recorder;
     std::vector<std::unique_ptr<AudioChannel>> m_Channels;
     std::optional<SoundPort> m_Sound;
-    std::future<void> m_Stopped;  ///< Of the devices that `start` tried, or that the last call or file used.
+    /// Stops the devices that `start` tried, or that the last call or file used. Joined by `awaitStop`, which the
+    /// const accessors call too.
+    mutable std::thread m_Stopper;
 };
 
 }  // namespace ilumerio

@@ -7,7 +7,10 @@
 namespace ilumerio {
 
 GainKeeper::GainKeeper(MixerControl microphone, int startVolume)
-    : m_Microphone(std::move(microphone)), m_LastVolume(startVolume), m_Thread([this] { run(); }) {}
+    : m_Microphone(std::move(microphone)), m_LastVolume(startVolume), m_Thread([this] { run(); }) {
+    // Here rather than on the thread itself, so that whoever sees this thread go on can tell whether it has ended.
+    SetThreadName(m_Thread.native_handle(), "Audio gain");
+}
 
 GainKeeper::~GainKeeper() {
     finish();
@@ -33,7 +36,6 @@ void GainKeeper::post(HardwareGainControl::Order order) {
 }
 
 void GainKeeper::run() {
-    SetThisThreadName("Audio gain");
     while (true) {
         std::unique_lock lock(m_Mutex);
         m_Changed.wait(lock, [this] { return m_Order || m_Stopping; });
