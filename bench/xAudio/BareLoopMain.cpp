@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
         const unsigned next = hand.m_Written.load(std::memory_order_relaxed) + 1;
         auto& slot = hand.m_Slots[next % kSlots];
         std::memcpy(slot.data(), in, 2 * frames);
-        hand.m_Filter.process(slot);
+        hand.m_Filter.process(std::span(slot).first(frames));
         hand.m_Written.store(next, std::memory_order_release);
         ilumerio::WakeAll(hand.m_Written);
         return paContinue;
