@@ -10,6 +10,8 @@
 // duplex stream of MICROPHONE and SINK, the duplex streams started first. Each capture stream hands its periods to the
 // other end's duplex stream, whose every period plays the newest period handed over, waiting for it up to half a
 // period if none has come, as the mixing cycle does; a period missed is never played late. So SOURCE plays on SINK.
+// Each period goes through the microphone's voice band-pass first, as a call's capture chain sends it: its phase holds
+// speech back by some half a millisecond, which a call bears wherever the server placed its streams.
 // The streams' threads run time-critical, as the sound device's do: it opens and starts its streams from a thread that
 // passes its real-time policy on to the threads that PortAudio and the server's client library start. With ordinary
 // threads, beside busy processors PortAudio now and then ends a duplex stream as it starts, before its first period,
@@ -24,11 +26,13 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/system/Futex.h"
 #include "platform/system/ThisThread.h"
+#include "xAudio/mediapath/dsp/CaptureFilter.h"
 
 namespace {
 
@@ -53,7 +57,9 @@ public:
                        PaStreamCallbackFlags, void* self) {
         auto& hand = *static_cast<HandOver*>(self);
         const unsigned next = hand.m_Written.load(std::memory_order_relaxed) + 1;
-        std::memcpy(hand.m_Slots[next % kSlots].data(), in, 2 * frames);
+        auto& slot = hand.m_Slots[next % kSlots];
+        std::memcpy(slot.data(), in, 2 * frames);
+        hand.m_Filter.process(std::span(slot).first(frames));
         hand.m_Written.store(next, std::memory_order_release);
         ilumerio::WakeAll(hand.m_Written);
         return paContinue;
@@ -84,7 +90,8 @@ private:
     static constexpr unsigned kSlots = 4;
     std::array<std::array<int16_t, kPeriod>, kSlots> m_Slots{};
     std::atomic<unsigned> m_Written{0};
-    unsigned m_Played = 0;  // The reader's own.
+    ilumerio::CaptureFilter m_Filter;  // The writer's own.
+    unsigned m_Played = 0;             // The reader's own.
 };
 
 struct Device {

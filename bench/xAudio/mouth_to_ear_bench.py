@@ -1,14 +1,14 @@
 """The delay from one client's microphone to another's speaker, against a bare PortAudio loop on the same server.
 
 The loop opens the streams that the two engines' call opens, on the same devices and in the same way as the engine's
-sound device does, and plays the mouth on the ear as the call does: the mouth's own capture stream hands each period to
-the ear's duplex stream, which plays it in its next period, waiting for it up to half a period as the mixing cycle
-does. Where the sound server places those streams as they start sets its delay, which differs by a whole period from
-start to start; so the loop is started `REFERENCE_STARTS` times and its shortest delay, the least that the streams
-allow, is the reference. The call adds coding, the network and the jitter buffer, and the goal leaves it one frame
-(20 ms) beyond that floor: at its start the call's shortest of its `ENDINGS` starts counts, as the loop's shortest
-does; later on, the one call against the floor. A measurement of the call that does not find the mouth in the ear
-fails the benchmark.
+sound device does, and plays the mouth on the ear as the call does: the mouth's own capture stream hands each period,
+through the voice band-pass that a call sends, to the ear's duplex stream, which plays it in its next period, waiting
+for it up to half a period as the mixing cycle does. Where the sound server places those streams as they start sets its
+delay, which differs by a whole period from start to start; so the loop is started `REFERENCE_STARTS` times and its
+shortest delay, the least that the streams allow, is the reference. The call adds coding, the network and the jitter
+buffer, and the goal leaves it one frame (20 ms) beyond that floor: at its start the call's shortest of its `ENDINGS`
+starts counts, as the loop's shortest does; later on, the one call against the floor. A measurement of the call that
+does not find the mouth in the ear fails the benchmark.
 """
 
 import os
