@@ -21,11 +21,14 @@ SMALL_SIZE = 10 << 20
 WINDOW = 262144
 KEY = "0123456789abcdef"
 # As our connections have them: the most bytes beyond the receiver's read position, a segment's payload, the RTP form's
-# and the protocol's headers, the acknowledgement's delay and the segments that make it due at once, and the bounds of
-# the retransmission time-out.
+# and the protocol's headers, the acknowledgement's delay and the segments that make it due at once, the bounds of the
+# retransmission time-out, and the least that our time-out keeps over the smoothed round trip.
 LIMIT, SEGMENT, RTP_HEADER, HEADER = WINDOW - 1, 1400, 16, 16
 ACKNOWLEDGEMENT_DELAY, SEGMENTS_PER_ACKNOWLEDGEMENT = 0.025, 2
 SHORTEST_TIMEOUT, LONGEST_TIMEOUT = 0.04, 16.0
+TIMEOUT_MARGIN = 0.03
+# The distant transfer's path: its round trip, and the most that the proxy adds to a datagram's delay each way.
+ROUND_TRIP, JITTER = 0.05, 0.001
 
 
 def tcp_seconds(sender, receiver, size):
@@ -97,34 +100,39 @@ class BareSegment:
         self.position, self.length, self.sends = position, length, 0
 
 
-def bare_seconds(sender, receiver, size):
+def bare_seconds(sender, receiver, size, path=None, margin=0.0):
     """Seconds for bare UDP sockets of the two hosts to carry `size` bytes in datagrams of our size, under our
-    connection's rules and through whatever the hosts' links do to them, with no cipher and no file.
+    connection's rules and through whatever the hosts' links do to them, with no cipher and no file; by way of a proxy
+    on `path` with our transfers' delay when one is given.
 
     The sender keeps segments in flight up to its allowance and up to the limit that the receiver gives it; the
     allowance grows by one segment with each acknowledgement of new data. A segment is sent again only when its own
     time-out ends: the smoothed round trip and three times its deviation, from 40 ms to 16 s, as any peer of ours
-    may have it. The first segment of a run of time-outs doubles the smoothed round trip and halves the allowance.
+    may have it, or with at least `margin` over the smoothed round trip in place of the deviations, as ours has it. The
+    first segment of a run of time-outs doubles the smoothed round trip and halves the allowance.
     """
     sending, receiving = sender.socket(), receiver.socket()
     for end in sending, receiving:
         end.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, WINDOW)
+    to_receiver, to_sender = receiving.getsockname(), sending.getsockname()
+    if path:
+        proxy = ImpairingProxy(path, to_receiver, delay=ROUND_TRIP / 2, jitter=JITTER)
+        to_receiver, to_sender = proxy.address, proxy.outer_address
     finished, done = os.pipe()
     child = os.fork()
     if child == 0:
         try:
-            bare_receiver(receiving, sending.getsockname(), size, done)
+            bare_receiver(receiving, to_sender, size, done)
         finally:
             os._exit(0)
     os.close(done)
-    to_receiver = receiving.getsockname()
     in_flight, by_end, dues = collections.deque(), {}, []  # dues: a heap of (due, position, segment)
     sent, acknowledged, limit, allowance = 0, 0, LIMIT, 1
     smoothed, deviation = 0.1, 0.0
     datagram, acknowledgement = bytearray(datagram_size(SEGMENT)), bytearray(2048)
 
     def timeout():
-        return min(max(smoothed + 3 * deviation, SHORTEST_TIMEOUT), LONGEST_TIMEOUT)
+        return min(max(smoothed + max(3 * deviation, margin), SHORTEST_TIMEOUT), LONGEST_TIMEOUT)
 
     def send(segment):
         struct.pack_into(">QI", datagram, 0, segment.position, segment.length)
@@ -192,16 +200,18 @@ def peak_mebibytes(*processes):
     return sum(int(re.search(r"VmHWM:\s+(\d+) kB", status)[1]) for status in statuses) / 1024
 
 
-def transfer(size, loss=0, round_trip=0.0, references=lambda sender, receiver: ()):
-    """A keyed transfer in a rig of its own: its seconds, the peak memory of both ends, and the `references`."""
+def transfer(size, loss=0, distant=False, references=lambda sender, receiver, path: ()):
+    """A keyed transfer in a rig of its own: its seconds, the peak memory of both ends, and the `references`, which
+    are given the host of the path's proxy when the transfer is `distant`."""
     with fresh_rig() as rig:
         sender, receiver = rig.host("sender"), rig.host("receiver")
         (sender.folder / "source").write_bytes(bytes(size))
         there, back = (sender.address, PORT), (receiver.address, PORT)
+        path = rig.host("path") if distant else None
         if loss:
             receiver.lose(loss)
-        if round_trip:
-            proxy = ImpairingProxy(rig.host("path"), there, delay=round_trip / 2, jitter=0.001)
+        if distant:
+            proxy = ImpairingProxy(path, there, delay=ROUND_TRIP / 2, jitter=JITTER)
             there, back = proxy.address, proxy.outer_address
         sending = start_activity(sender, "send", FILE, back, "source", key=KEY)
         sender.wait_for_port(PORT, "udp")
@@ -213,7 +223,7 @@ def transfer(size, loss=0, round_trip=0.0, references=lambda sender, receiver: (
         receiving.expect("^18 ", timeout=900)
         seconds = time.perf_counter() - start
         sending.expect("^15 ")
-        return seconds, peak_mebibytes(sending, receiving), *references(sender, receiver)
+        return seconds, peak_mebibytes(sending, receiving), *references(sender, receiver, path)
 
 
 def by_turns(measure, turns=3):
@@ -222,15 +232,18 @@ def by_turns(measure, turns=3):
     return [statistics.median(figures) for figures in zip(*(measure() for _ in range(turns)))]
 
 
-seconds, memory, tcp, blowfish = by_turns(lambda: transfer(SIZE, references=lambda sender, receiver: (
+seconds, memory, tcp, blowfish = by_turns(lambda: transfer(SIZE, references=lambda sender, receiver, _: (
     tcp_seconds(sender, receiver, SIZE), blowfish_seconds(sender))))
 report("50 MiB on a local link, against TCP", seconds, tcp, "s", "ours <= 10 s")
 report("50 MiB on a local link, against bare Blowfish-CBC", seconds, blowfish, "s", "ratio <= 1.5")
 _, small_memory = transfer(SMALL_SIZE)
 report("peak memory of both ends, 50 MiB against 10 MiB", memory, small_memory, "MiB", "ratio <= 1.1")
-# The proxy carries only UDP, so there the reference is what one window for each round trip allows.
-report("50 MiB at 50 ms round trip, against the window's limit", transfer(SIZE, round_trip=0.05)[0],
-       SIZE / WINDOW * 0.05, "s", "ours <= 30 s")
-seconds, _, bare = by_turns(lambda: transfer(SIZE, loss=1, references=lambda sender, receiver: (
+# The proxy carries only UDP: the reference is the bare sockets through the same proxy. With the protocol's own
+# time-out, a lone segment's delayed acknowledgement outlasts the round trip and its deviations there, and the bare
+# sender sent a segment in four again for nothing; ours keeps a margin over the round trip for that, and so does this.
+seconds, _, bare = by_turns(lambda: transfer(SIZE, distant=True, references=lambda sender, receiver, path: (
+    bare_seconds(sender, receiver, SIZE, path, TIMEOUT_MARGIN),)))
+report("50 MiB at 50 ms round trip, against bare sockets under our time-out", seconds, bare, "s", "ratio <= 1.5")
+seconds, _, bare = by_turns(lambda: transfer(SIZE, loss=1, references=lambda sender, receiver, _: (
     bare_seconds(sender, receiver, SIZE),)))
 report("50 MiB with 1% loss, against bare sockets under the protocol's rules", seconds, bare, "s", "ratio <= 1.5")

@@ -150,7 +150,8 @@ with fresh_rig() as rig:
            "ours <= reference + 20")
     report(f"soak: mouth to ear after {MINUTES:g} minutes in that call / in the first", delay_after, delay_before,
            "ms", "ours <= reference + 20")
+    # A delay that shrinks has moved as much as one that grows.
     report(f"soak: mouth to ear after {MINUTES:g} minutes in the last call / at its start", delay_after, delay_long,
-           "ms", "ours <= reference + 5 ms")
+           "ms", "ours <= reference + 5 ms and ours >= reference - 5 ms")
     ann.quit()
     bob.quit()
