@@ -24,8 +24,12 @@ T.Popup {
     padding: 2.5 * Theme.unit
     modal: true
     focus: true
-    // A pane of the window beside the screen is dimmed too.
-    onOpened: Host.send("SCREENDIMMED", {dimmed: true})
+    // A pane of the window beside the screen is dimmed too. The keyboard is taken in so many words: after a menu of
+    // the window's own, the screen as a whole may not have it, and the dialog would get no key.
+    onOpened: {
+        Host.send("SCREENDIMMED", {dimmed: true})
+        forceActiveFocus()
+    }
     onClosed: Host.send("SCREENDIMMED", {dimmed: false})
 
     T.Overlay.modal: Rectangle {
