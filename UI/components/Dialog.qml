@@ -24,8 +24,8 @@ T.Popup {
     padding: 2.5 * Theme.unit
     modal: true
     focus: true
-    // A pane of the window beside the screen is dimmed too. The keyboard is taken in so many words: after a menu of
-    // the window's own, the screen as a whole may not have it, and the dialog would get no key.
+    // A pane of the window beside the screen is dimmed too. The keyboard is taken by hand: after a context menu the
+    // screen as a whole no longer has it, and the dialog would get no key. A field of the dialog keeps its focus.
     onOpened: {
         Host.send("SCREENDIMMED", {dimmed: true})
         forceActiveFocus()

@@ -9,7 +9,7 @@ T.Menu {
     implicitHeight: implicitContentHeight + 2 * padding
     padding: Theme.unit / 2
     margins: Theme.unit
-    // After a menu of the window's own, the screen as a whole may not have the keyboard, and this one would get no key.
+    // After a context menu the screen as a whole no longer has the keyboard, and this one would get no key.
     onOpened: forceActiveFocus()
 
     contentItem: ListView {
