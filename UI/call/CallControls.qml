@@ -45,7 +45,7 @@ Grid {
         enabled: root.live || root.held && !root.lines.talking
         on: root.held
         text: on ? qsTr("Resume") : qsTr("Hold")
-        iconName: "pause"
+        iconName: on ? "play_arrow" : "pause"
         onClicked: root.lines.hold(!on)
     }
     RoundAction {

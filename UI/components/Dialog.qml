@@ -24,8 +24,12 @@ T.Popup {
     padding: 2.5 * Theme.unit
     modal: true
     focus: true
-    // A pane of the window beside the screen is dimmed too.
-    onOpened: Host.send("SCREENDIMMED", {dimmed: true})
+    // A pane of the window beside the screen is dimmed too. The keyboard is taken by hand: after a context menu the
+    // screen as a whole no longer has it, and the dialog would get no key. A field of the dialog keeps its focus.
+    onOpened: {
+        Host.send("SCREENDIMMED", {dimmed: true})
+        forceActiveFocus()
+    }
     onClosed: Host.send("SCREENDIMMED", {dimmed: false})
 
     T.Overlay.modal: Rectangle {

@@ -9,6 +9,8 @@ T.Menu {
     implicitHeight: implicitContentHeight + 2 * padding
     padding: Theme.unit / 2
     margins: Theme.unit
+    // After a context menu the screen as a whole no longer has the keyboard, and this one would get no key.
+    onOpened: forceActiveFocus()
 
     contentItem: ListView {
         implicitHeight: contentHeight

@@ -17,13 +17,15 @@ SessionModel {
     property bool startsVideoConference: false    // Once the camera is found.
 
     readonly property int maxVideoGuests: 3
+    // The last list asked for, {dialog: "applications" or "albums", choices}, until its dialog takes it: the dialogs
+    // are made while the first sign-in runs, and a chat window may ask for a list before they are there.
+    property var listed: null
 
-    signal applicationsListed(var choices)
-    signal albumsListed(var choices)
     signal ringToneWanted(var contact)
     signal deletionWanted(var contact)
 
     onEnded: {
+        listed = null
         features = {}
         balance = ""
         dialOutStatus = "200"
@@ -71,7 +73,7 @@ SessionModel {
 
     // An empty list is never sent, so it is shown until another comes.
     function askForApplications(command, sipIds) {
-        applicationsListed([])
+        listed = {dialog: "applications", choices: []}
         ask(command, sipIds)
     }
 
@@ -186,10 +188,11 @@ SessionModel {
 
     function handleAPPSHARECONF(data) {
         raise()
-        applicationsListed(Format.list(data.app).map(app => ({text: Format.windowTitle(Codec.fromBase64(app.name)), value: app.appid})))
+        listed = {dialog: "applications",
+                  choices: Format.list(data.app).map(app => ({text: Format.windowTitle(Codec.fromBase64(app.name)), value: app.appid}))}
     }
 
     function handleALBUMLIST(data) {
-        albumsListed(Format.list(data.albums.album).map(album => ({text: album.name, value: album.name})))
+        listed = {dialog: "albums", choices: Format.list(data.albums.album).map(album => ({text: album.name, value: album.name}))}
     }
 }

@@ -8,11 +8,21 @@ Item {
     required property Activities activities
     readonly property alias ringTone: ringTone
 
+    // Also a list that came before these dialogs were made, once they are in the window.
+    function takeListed() {
+        const list = root.activities.listed
+        if (!list) return
+        root.activities.listed = null
+        const dialog = list.dialog === "albums" ? albums : applications
+        dialog.offer(list.choices)
+    }
+
+    Component.onCompleted: Qt.callLater(root.takeListed)
+
     Connections {
         target: root.activities
 
-        function onApplicationsListed(choices) { applications.offer(choices) }
-        function onAlbumsListed(choices) { albums.offer(choices) }
+        function onListedChanged() { root.takeListed() }
         function onRingToneWanted(contact) { ringTone.show(contact) }
 
         function onDeletionWanted(contact) {

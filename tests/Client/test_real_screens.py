@@ -9,6 +9,8 @@ from rig import ROOT
 from rig.client import b64
 from rig.display import Display
 from rig.processes import wait_until
+from rig.service import Service
+from rig.web import PASSWORD, WebUser
 
 OFFER = "<sipid>bob</sipid><callid>7</callid><display>Bob</display>"
 
@@ -232,4 +234,31 @@ def test_only_a_call_with_an_online_contact_offers_hold_transfer_and_video(desk)
         peer.send("CALL", "UNABLETO", f"<feature>{feature}</feature>")
         wait_until(lambda: sentence in shown(peer, "CALL"), sentence)
     display.screenshot(window).save(display.host.folder / "call-refused-to-resume.png")
+    peer.finish()
+
+
+def test_a_list_asked_for_before_the_dialogs_are_made_is_offered_once_they_are(rig):
+    """The activities' dialogs are made once the first sign-in begins, and a chat window that came up early may
+    already have asked for the windows to share: the list waits for its dialog, and what is picked there is shared."""
+    service, host = Service(rig.host("service")), rig.host("desk")
+    WebUser(service, service.host, "alice")
+    (certificate := host.folder / "trusted.pem").write_text(service.config["TrustedCertificate"])
+    display, peer = Display(host), WindowPeer(host, service.url, certificate, screens=ROOT / "UI")
+    peer.do("OPEN", "MAIN")
+    peer.command("MAINREADY")
+    peer.send("MAIN", "SHOWAPPLICATIONS", f"<sipid>bob</sipid><app><name>{b64('Notes - {edit}')}</name><appid>42</appid></app>")
+    peer.send("MAIN", "AUTOLOGINNOW", f"<uid>alice</uid><pwd>{PASSWORD}</pwd><remember>false</remember>")
+    peer.command("P2P_PRELOGIN")
+
+    def control(name):
+        screen = peer.screen("MAIN") or {"items": []}
+        return next((item["box"] for item in screen["items"] if item["name"] == name and item["enabled"]), None)
+
+    wait_until(lambda: "Notes" in shown(peer, "MAIN") and control("Share"), "the list in its dialog")
+    x, y, width, height = control("Share")
+    window = display.wait_for_window("^iLumerio$")
+    display.activate(window)
+    display.click(window, x + width // 2, y + height // 2)
+    sharing = peer.command("EXECUTEAPPSHARING")
+    assert (sharing["sipid"], sharing["appid"], sharing["mode"]) == ("bob", "42", "View Only")
     peer.finish()

@@ -46,11 +46,15 @@ def test_presence_blocking_and_deleting(rig):
     bob.see_presence(alice, "Online")
     alice.see_presence(bob, "Online")
 
-    # The last item of the menu under the right button.
+    # The last item of the menu under the right button. Its question has the keyboard that the menu had.
     alice.main.click("Bob", button=3)
     menu = re.compile(r'"iLumerio": .* \d+x3\d\d\+')
     wait_until(lambda: menu.search(alice.display.run("xwininfo", "-root", "-children").stdout), "the menu")
     alice.display.key("Up", "Return")
+    alice.main.see("Delete Bob?")
+    alice.main.key("Escape")
+    alice.main.see_no("Delete Bob?")
+    alice.act(bob, "Delete")
     alice.main.see("Delete Bob?")
     # Deleting looks like what it is.
     x, y, width, height = alice.main.find("Delete")["box"]
