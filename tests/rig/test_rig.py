@@ -8,7 +8,7 @@ import threading
 
 import pytest
 
-from rig import engines, wait_until
+from rig import engines, threads, wait_until
 from rig.capture import Capture
 from rig.display import Display
 from rig.kamailio import StockKamailio
@@ -172,9 +172,9 @@ def test_the_wait_for_key_schedules_fails_where_the_kernel_cannot_tell_a_threads
 
     real = os.pidfd_open
     monkeypatch.setattr(os, "pidfd_open", older_kernel)
-    engines._threads_have_descriptors.cache_clear()
+    threads.threads_have_descriptors.cache_clear()
     try:
         with pytest.raises(RuntimeError, match="Linux 6.9"):
             scheduling.expect_schedules_made()
     finally:
-        engines._threads_have_descriptors.cache_clear()
+        threads.threads_have_descriptors.cache_clear()
