@@ -83,22 +83,31 @@ class HeldEnds:
         self._waiter = None
         self._outlived = []  # The threads with one of `names` that had not ended when the wait returned.
         self._failure = None
+        self._held_at_end = []  # What was still held when the hold ended, with names: told with any failure.
         self._done = threading.Event()
         self._seized = threading.Event()
         self._tracer = threading.Thread(target=self._trace, name="held ends", daemon=True)
 
     def __enter__(self):
         self._tracer.start()
-        self._seized.wait()
+        try:
+            self._seized.wait()
+        except BaseException as raised:  # Interrupted: the tracer must end, or the threads it holds stay held.
+            self.__exit__(type(raised), raised, None)
+            raise
         if self._failure:
             raise self._failure
         return self
 
-    def __exit__(self, raised, *_):
+    def __exit__(self, _kind, raised, _trace):
         self._done.set()
         self._tracer.join()
         # The kernel lets the other traced threads go once the tracer's own thread has ended, a little after its join.
         wait_until(lambda: not os.path.exists(f"/proc/self/task/{self._tracer.native_id}"), "the tracer's end", 5)
+        failure = raised or self._failure
+        if failure and self._held_at_end:
+            # Tells whether the hold itself held the program up: see `_joined`.
+            failure.add_note(f"held at their ends until the hold ended: {self._held_at_end}")
         if self._failure and not raised:
             raise self._failure
 
@@ -142,6 +151,7 @@ class HeldEnds:
 
     def _end_hold(self):
         """Lets every held thread go, and reaps those let go: traced, each is left to this thread once it has ended."""
+        self._held_at_end = sorted((thread, self._name(thread)) for thread in self._held)
         for thread in list(self._held):
             _ptrace(PTRACE_CONT, thread)
             self._let_go[thread] = self._held.pop(thread)
@@ -252,6 +262,9 @@ class HeldEnds:
     def _joined(self):
         """The held threads that another thread of the program joins: it waits on the word in the held thread's stack
         that the kernel clears at the thread's end, for as long as the word holds the thread's id."""
+        # Glibc keeps that word in the thread's descriptor, at the top of the mapping that holds the thread's stack
+        # pointer. A join by other means, or a C library that keeps the word elsewhere, goes unseen: the held thread then
+        # holds up its joiner, and what waits for that one fails at its patience, with the threads held in a note.
         stacks = {}
         for thread in self._held:
             call = (_read(f"/proc/{self._pid}/task/{thread}/syscall") or "").split()
