@@ -1,39 +1,15 @@
 """An engine without a user interface (tests/xEngine/peer). The test plays the screen and the web service."""
 
-import errno
-import functools
 import itertools
 import os
 import re
 import select
-import threading
 from xml.etree import ElementTree
 
 from .processes import PATIENCE, program
+from .threads import thread_descriptor, threads_have_descriptors
 
 _accounts = itertools.count(1000)
-
-
-def _thread_descriptor(thread):
-    """A descriptor of one thread, readable once it has ended; ProcessLookupError when it has ended already."""
-    # O_EXCL is the kernel's PIDFD_THREAD here. A kernel that has it refuses a thread that has just ended as one
-    # without it refuses the flag, which is why the wait asks first whether it is known.
-    try:
-        return os.pidfd_open(thread, os.O_EXCL)
-    except OSError as error:
-        if error.errno == errno.EINVAL:
-            raise ProcessLookupError(error.errno, f"thread {thread} has ended") from error
-        raise
-
-
-@functools.cache
-def _threads_have_descriptors():
-    """Whether the kernel gives a descriptor of a single thread, as Linux does from 6.9 on."""
-    try:
-        os.close(os.pidfd_open(threading.get_native_id(), os.O_EXCL))
-    except (AttributeError, OSError):
-        return False
-    return True
 
 
 class Engine:
@@ -96,7 +72,7 @@ class Engine:
     def _await_threads(self, names, failure):
         """Waits for each thread of the engine that has one of `names` to end."""
         # Without such descriptors there is no wait, and a row would time that work again: it fails every time instead.
-        if not _threads_have_descriptors():
+        if not threads_have_descriptors():
             raise RuntimeError("waiting for a thread to end needs Linux 6.9 or later (pidfd_open with PIDFD_THREAD)")
         tasks = f"/proc/{self.process.pid}/task"
         for thread in os.listdir(tasks):
@@ -104,7 +80,7 @@ class Engine:
                 with open(f"{tasks}/{thread}/comm") as comm:
                     if comm.read().strip() not in names:
                         continue
-                ended = _thread_descriptor(int(thread))
+                ended = thread_descriptor(int(thread))
             except (FileNotFoundError, ProcessLookupError):
                 continue  # Ended already.
             try:

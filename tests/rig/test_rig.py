@@ -8,7 +8,7 @@ import threading
 
 import pytest
 
-from rig import engines, wait_until
+from rig import engines, threads, wait_until
 from rig.capture import Capture
 from rig.display import Display
 from rig.kamailio import StockKamailio
@@ -32,6 +32,19 @@ thread.start()
 thread.join()
 print("ended", flush=True)
 sys.stdin.readline()
+"""
+
+# A process with a thread that, once told, starts another, which ends at once and is not joined.
+HOLDING = """
+import sys, threading
+def start():
+    sys.stdin.readline()
+    threading.Thread(target=lambda: None).start()
+    sys.stdin.readline()
+starter = threading.Thread(target=start)
+starter.start()
+print("ready", flush=True)
+starter.join()
 """
 
 
@@ -172,9 +185,46 @@ def test_the_wait_for_key_schedules_fails_where_the_kernel_cannot_tell_a_threads
 
     real = os.pidfd_open
     monkeypatch.setattr(os, "pidfd_open", older_kernel)
-    engines._threads_have_descriptors.cache_clear()
+    threads.threads_have_descriptors.cache_clear()
     try:
         with pytest.raises(RuntimeError, match="Linux 6.9"):
             scheduling.expect_schedules_made()
     finally:
-        engines._threads_have_descriptors.cache_clear()
+        threads.threads_have_descriptors.cache_clear()
+
+
+@pytest.mark.parametrize("failing", ["test", "wait"])
+def test_a_failure_under_a_hold_on_threads_ends_leaves_no_thread_traced(failing):
+    # A thread left stopped would stop the program that a test failed on, and with it the rig's end.
+    def status(field):
+        found, tasks = [], f"/proc/{process.pid}/task"
+        for task in os.listdir(tasks):
+            try:
+                with open(f"{tasks}/{task}/status") as lines:
+                    found += [line.split(None, 1)[1].strip() for line in lines if line.startswith(f"{field}:")]
+            except FileNotFoundError:
+                pass  # Ended.
+        return found
+
+    def tracers():
+        return [tracer for tracer in status("TracerPid") if tracer != "0"]
+
+    process = subprocess.Popen([sys.executable, "-c", HOLDING], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        assert process.stdout.readline() == "ready\n"
+        with pytest.raises(ZeroDivisionError), threads.HeldEnds(process.pid, ["Held"]) as ends:
+            assert tracers()
+            process.stdin.write("start\n")
+            process.stdin.flush()
+            # Started by a thread that the hold traces, it keeps its starter's name, and so is held at its end.
+            wait_until(lambda: any("tracing stop" in state for state in status("State")), "a thread held at its end")
+            if failing == "wait":
+                ends.wait(lambda: 1 / 0)
+            1 / 0
+        assert not tracers()
+        process.stdin.write("end\n")
+        process.stdin.flush()
+        assert process.wait(PATIENCE) == 0
+    finally:
+        process.kill()
+        process.wait()

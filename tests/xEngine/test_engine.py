@@ -13,6 +13,10 @@ from rig.engines import Engine, befriend
 from rig.kamailio import Kamailio
 from rig.service import Service
 from rig.sound import SoundServer
+from rig.threads import HeldEnds
+
+# What lets go of the sound devices after a sign-in: the stop, the watch of each stream and the keeper of its gain.
+SOUND_STOP_THREADS = ("Sound stop", "Sound watch", "Audio gain")
 
 
 @pytest.fixture
@@ -228,10 +232,13 @@ def test_a_buddy_who_signs_in_again_is_reached_by_one_who_stayed(rig, service):
 def test_the_wait_for_the_sign_ins_sound_lasts_until_nothing_of_the_devices_runs(rig, service):
     # The sign-in tries the sound devices and lets go of them on threads of its own; a bench times what follows it
     # from the end of that wait, so no thread of the devices, nor of the sound server's client library, may outlast it.
+    # Those threads mostly end before the wait begins, so each is held at its end until the wait is seen to wait for it.
     host = rig.host("ann")
     SoundServer(host)
-    ann = Engine(host, service).sign_in()
-    ann.expect_sound_stopped()
+    ann = Engine(host, service)
+    with HeldEnds(ann.process.pid, SOUND_STOP_THREADS) as ends:
+        ann.sign_in()
+        ends.wait(ann.expect_sound_stopped)
     tasks = f"/proc/{ann.process.pid}/task"
     names = set()
     for thread in os.listdir(tasks):
@@ -240,7 +247,7 @@ def test_the_wait_for_the_sign_ins_sound_lasts_until_nothing_of_the_devices_runs
                 names.add(comm.read().strip())
         except FileNotFoundError:
             pass
-    assert not names & {"Sound stop", "Sound watch", "Sound control", "Audio gain", "threaded-ml"}
+    assert not names & {*SOUND_STOP_THREADS, "Sound control", "threaded-ml"}
 
 
 def test_signing_in_and_out_repeatedly_leaks_nothing(rig, service):
