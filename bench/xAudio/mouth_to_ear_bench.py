@@ -4,11 +4,13 @@ The loop opens the streams that the two engines' call opens, on the same devices
 sound device does, and plays the mouth on the ear as the call does: the mouth's own capture stream hands each period,
 through the voice band-pass that a call sends, to the ear's duplex stream, which plays it in its next period, waiting
 for it up to half a period as the mixing cycle does. Where the sound server places those streams as they start sets its
-delay, which differs by a whole period from start to start; so the loop is started `REFERENCE_STARTS` times and its
-shortest delay, the least that the streams allow, is the reference. The call adds coding, the network and the jitter
-buffer, and the goal leaves it one frame (20 ms) beyond that floor: at its start the call's shortest of its `ENDINGS`
-starts counts, as the loop's shortest does; later on, the one call against the floor. A measurement of the call that
-does not find the mouth in the ear fails the benchmark.
+delay, which differs by a whole period from start to start; so the loop is started `STARTS` times and its shortest
+delay, the least that the streams allow, is the reference. The call adds coding, the network and the jitter buffer, and
+the goal leaves it one frame (20 ms) beyond that floor: at its start the shortest of as many starts of the call (the
+first call and one in each turn of the endings) counts, as the loop's shortest does; later on, the one call against the
+shortest of the loop's first three starts. With three starts of each, the call's three all came two frames above the
+loop's best now and then, and the row missed by the draw alone. A measurement of the call that does not find the mouth
+in the ear fails the benchmark.
 """
 
 import os
@@ -22,8 +24,12 @@ from rig.sound import SoundServer, speech
 
 MINUTES = float(os.environ.get("CALL_MINUTES", 10))
 SPOKEN = speech("How long does it take for this sentence to arrive")
-ENDINGS = 3  # Of a call and of the bare loop, by turns, the shortest of each counting.
-REFERENCE_STARTS = int(os.environ.get("REFERENCE_STARTS", 3))
+# Starts of the bare loop, and of the call as its endings are taken: as many on each side, the shortest of each counting.
+STARTS = int(os.environ.get("STARTS", 7))
+UNHEARD = 3  # Starts of the loop whose ear did not hear its mouth, at which the benchmark fails.
+# The one call after the minutes is held against the shortest of the loop's first three starts, as it was: one start of
+# the call against a floor drawn from more starts would miss on that one start's placement more often than before.
+LATER_FLOOR = 3
 # The loop's streams as the two engines hold them: the mouth's end, then the ear's (see bare-sound-loop).
 AS_CALL = ("--as-call", "mouth", "speaker", "microphone", "ear")
 STALLS = int(os.environ.get("SENDER_STALLS", 0))  # Rounds, spread over the call, of three 40 ms stops of the sender.
@@ -89,17 +95,18 @@ with fresh_rig() as rig:
     add_meter(server)
     # A start whose ear did not hear the mouth gives no figure of the floor; it is told, and another start is made.
     starts, unheard = [], []
-    while len(starts) < REFERENCE_STARTS:
+    while len(starts) < STARTS:
         loop = host.start(program("bare-sound-loop"), *AS_CALL)
         loop.expect("playing")
         try:
             starts.append(delay_ms(server, SPOKEN))
         except AssertionError as failure:
             unheard.append(str(failure))
-            assert len(unheard) < REFERENCE_STARTS, f"the bare loop's ear did not hear its mouth: {unheard}"
+            assert len(unheard) < UNHEARD, f"the bare loop's ear did not hear its mouth: {unheard}"
         answer_ms(loop, "", "stopped")
     print("bare loop's starts:", *starts, "ms;", len(unheard), "not heard", file=sys.stderr, flush=True)
     bare = min(starts)
+    later_floor = min(starts[:LATER_FLOOR])
     bare_stop = bare_stop_ms(server)
 
     peers = [host.start(program("audio-peer"), host.address, "0123456789abcdef", *devices)
@@ -115,14 +122,14 @@ with fresh_rig() as rig:
             stall(peers[1], (0.06, 0.06, 0.1))
     time.sleep(60 * MINUTES / (rounds + 1))
     after = delay_ms(server, SPOKEN)
-    report(f"mouth to ear after {MINUTES:g} minutes", after, bare, "ms", "ours <= reference + 20 ms")
+    report(f"mouth to ear after {MINUTES:g} minutes", after, later_floor, "ms", "ours <= reference + 20 ms")
     # A delay that shrinks has moved as much as one that grows.
     report(f"mouth to ear after {MINUTES:g} minutes / at the start of the call", after, start, "ms",
            "ours <= reference + 5 ms and ours >= reference - 5 ms")
     # The engine's streams end alone on the sound server, as the bare loop's did.
     # Each call opened anew carries speech, as the first did; its delay is told beside the bare loop's starts.
     ours_stops, bare_stops, call_starts = [], [bare_stop], [start]
-    for turn in range(ENDINGS):
+    for turn in range(STARTS):
         if turn:
             bare_stops.append(bare_stop_ms(server))
             open_call(peers, host.address)
