@@ -37,7 +37,7 @@ with fresh_rig() as rig:
         alice.process.send("WATCH\tCALLLOGS")
         alice.process.expect("^WATCH\tCALLLOGS$")
         alice.display.xdotool("click", "--delay", 0, 1)
-        elapsed = int(alice.process.expect("^OPENED\tCALLLOGS\t(\\d+)$")[1]) / 1e6
+        elapsed = int(alice.process.expect("^WATCHED\tCALLLOGS\t(\\d+)$")[1]) / 1e6
         window = alice.window("CALLLOGS")
         window.close()
         window.wait_closed()

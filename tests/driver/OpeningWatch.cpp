@@ -35,7 +35,7 @@ void OpeningWatch::OnFrame(QQuickWidget& screen) {
     if (m_Done || !screen.rootObject() || ScreenName(screen) != m_Window) return;
     m_Done = true;
     const auto elapsed = std::chrono::steady_clock::now() - *m_Click;
-    PrintLine({"OPENED", m_Window, std::to_string(std::chrono::nanoseconds(elapsed).count())});
+    PrintLine({"WATCHED", m_Window, std::to_string(std::chrono::nanoseconds(elapsed).count())});
     QApplication::instance()->removeEventFilter(this);
 }
 

@@ -10,7 +10,7 @@ class QQuickWidget;
 namespace ilumerio {
 
 /// Times a window's opening on the UI thread's own clock: from the next click's arrival there to the first frame that
-/// the window's screen renders with its root object. Prints "OPENED<TAB>window<TAB>nanoseconds" once, then watches no
+/// the window's screen renders with its root object. Prints "WATCHED<TAB>window<TAB>nanoseconds" once, then watches no
 /// more. Between the two it sees every event of the process, so it is made just before the click. For the UI thread.
 class OpeningWatch : public QObject {
 public:
