@@ -31,12 +31,15 @@ with fresh_rig() as rig:
     assert not alice.main.shows("user0003")
 
     def open_call_log():
-        """From the click's arrival on the UI thread to the call log's first frame, on the driver's clock."""
+        """From just before the click is sent to the call log's first frame, on the driver's clock.
+
+        The line carries the monotonic clock's reading, and the click follows it without waiting for an answer, so the
+        click's wait for the UI thread is counted and this bench's own waits are not; only the click's delivery is."""
         alice.main.point("Calls")
         time.sleep(0.5)  # Or this click and the last would be a double click.
-        alice.process.send("WATCH\tCALLLOGS")
-        alice.process.expect("^WATCH\tCALLLOGS$")
+        alice.process.send(f"WATCH\tCALLLOGS\t{time.monotonic_ns()}")
         alice.display.xdotool("click", "--delay", 0, 1)
+        alice.process.expect("^WATCH\tCALLLOGS\t")
         elapsed = int(alice.process.expect("^WATCHED\tCALLLOGS\t(\\d+)$")[1]) / 1e6
         window = alice.window("CALLLOGS")
         window.close()

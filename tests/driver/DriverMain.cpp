@@ -34,8 +34,9 @@ void OnLine(const InputLines::Fields& line, ScriptedFrontend* script, std::uniqu
         PrintLine(line);
     } else if (line.size() == 2 && line[0] == "LATE") {
         PrintLate(line);
-    } else if (line.size() == 2 && line[0] == "WATCH") {
-        watch = std::make_unique<OpeningWatch>(line[1]);
+    } else if (line.size() == 3 && line[0] == "WATCH") {
+        const std::chrono::steady_clock::time_point start{std::chrono::nanoseconds(ToInt64(line[2]))};
+        watch = std::make_unique<OpeningWatch>(line[1], start);
         PrintLine(line);
     } else if (line.front() == "LOOK") {
         PrintLine({"SCREENS", DescribeScreens()});
