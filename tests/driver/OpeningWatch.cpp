@@ -43,7 +43,9 @@ void OpeningWatch::OnFrame(QQuickWidget& screen) {
     const auto elapsed = std::chrono::steady_clock::now() - m_Start;
     PrintLine({"WATCHED", m_Window, std::to_string(std::chrono::nanoseconds(elapsed).count())});
     QApplication::instance()->removeEventFilter(this);
-    for (const auto& frames : m_Frames) disconnect(frames);
+    for (const auto& frames : m_Frames) {
+        disconnect(frames);
+    }
 }
 
 }  // namespace ilumerio

@@ -9,10 +9,10 @@ class QQuickWidget;
 
 namespace ilumerio {
 
-/// Times a window's opening: from `start`, the monotonic clock's reading as the click was about to be sent, to the first
-/// frame that the window's screen renders with its root object. So the click's wait for the UI thread is counted, as
-/// the user feels it. Prints "WATCHED<TAB>window<TAB>nanoseconds" once, then watches no more. Until then it sees every
-/// event of the process, so it is made just before the click. For the UI thread.
+/// Times a window's opening: from `start`, the monotonic clock's reading as the click was about to be sent, to the
+/// first frame that the window's screen renders with its root object. So the click's wait for the UI thread is
+/// counted, as the user feels it. Prints "WATCHED<TAB>window<TAB>nanoseconds" once, then watches no more. Until then it
+/// sees every event of the process, so it is made just before the click. For the UI thread.
 class OpeningWatch : public QObject {
 public:
     OpeningWatch(std::string window, std::chrono::steady_clock::time_point start);
