@@ -5,28 +5,12 @@ import statistics
 import time
 
 from compare import fresh_rig, report
-from rig import wait_until
 from rig.desktop import Desktop
 from rig.service import Service
 from rig.web import WebUser
+from ui_waits import longest_wait
 
 CONTACTS = 1000
-
-
-def answer_milliseconds(driver):
-    """The driver answers on its UI thread, which also draws: no frame takes longer than the slowest answer."""
-    start = time.perf_counter()
-    driver.send("CLOCK\t0")
-    driver.expect("^CLOCK")
-    return (time.perf_counter() - start) * 1000
-
-
-def longest_hold(driver, running):
-    answers = []
-    while running():
-        answers.append(answer_milliseconds(driver))
-        time.sleep(0.002)
-    return max(answers)
 
 
 with fresh_rig() as rig:
@@ -40,20 +24,23 @@ with fresh_rig() as rig:
     alice.main.point("user0003")
     time.sleep(15)  # The pictures are fetched, and the contacts greeted.
 
-    idle = longest_hold(alice.process, alice.host.start("sleep", 3).running)
+    idle = longest_wait(alice.process, alice.host.start("sleep", 3).running)
     wheel = alice.display.start("xdotool", "click", "--repeat", 400, "--delay", 16, 5)
-    report("Longest frame in scrolling 1,000 contacts, against idle", longest_hold(alice.process, wheel.running), idle,
+    report("Longest frame in scrolling 1,000 contacts, against idle", longest_wait(alice.process, wheel.running), idle,
            "ms", "ours < 33")
     assert not alice.main.shows("user0003")
 
     def open_call_log():
+        """From just before the click is sent to the call log's first frame, on the driver's clock.
+
+        The line carries the monotonic clock's reading, and the click follows it without waiting for an answer, so the
+        click's wait for the UI thread is counted and this bench's own waits are not; only the click's delivery is."""
         alice.main.point("Calls")
         time.sleep(0.5)  # Or this click and the last would be a double click.
-        start = time.perf_counter()
+        alice.process.send(f"WATCH\tCALLLOGS\t{time.monotonic_ns()}")
         alice.display.xdotool("click", "--delay", 0, 1)
-        wait_until(lambda: alice.screen("CALLLOGS"), "the window", interval=0.005)
-        answer_milliseconds(alice.process)
-        elapsed = (time.perf_counter() - start) * 1000
+        alice.process.expect("^WATCH\tCALLLOGS\t")
+        elapsed = int(alice.process.expect("^WATCHED\tCALLLOGS\t(\\d+)$")[1]) / 1e6
         window = alice.window("CALLLOGS")
         window.close()
         window.wait_closed()

@@ -32,6 +32,7 @@ public:
     void Take(Fields line) {
         line.resize(4);
         const std::string& word = line[0];
+        if (word == "LATE") return PrintLate(line);
         if (word == "KINDS") PrintKinds();
         if (word == "OPEN") m_Windows.OpenWindow(line[1]);
         if (word == "PRESENT") m_Windows.OpenWindow(line[1], Opening::ForPeer);

@@ -9,6 +9,7 @@
 #include "platform/graph/GeneratedCamera.h"
 #include "platform/system/Clock.h"
 #include "tests/driver/InputLines.h"
+#include "tests/driver/OpeningWatch.h"
 #include "tests/driver/ScreenContents.h"
 #include "tests/driver/ScriptedFrontend.h"
 #include "xUtil/text/Coding.h"
@@ -27,14 +28,16 @@ std::optional<std::string> TakeOption(std::vector<std::string>& arguments, std::
     return value;
 }
 
-void OnLine(const InputLines::Fields& line, ScriptedFrontend* script) {
+void OnLine(const InputLines::Fields& line, ScriptedFrontend* script, std::unique_ptr<OpeningWatch>& watch) {
     if (line.size() == 2 && line[0] == "CLOCK") {
         Clock::Advance(std::chrono::milliseconds(ToInt64(line[1])));
         PrintLine(line);
     } else if (line.size() == 2 && line[0] == "LATE") {
-        // How long the line waited for the UI thread: it carries the monotonic clock's reading as it was written.
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        PrintLine({"LATE", std::to_string(std::chrono::nanoseconds(now).count() - ToInt64(line[1]))});
+        PrintLate(line);
+    } else if (line.size() == 3 && line[0] == "WATCH") {
+        const std::chrono::steady_clock::time_point start{std::chrono::nanoseconds(ToInt64(line[2]))};
+        watch = std::make_unique<OpeningWatch>(line[1], start);
+        PrintLine(line);
     } else if (line.front() == "LOOK") {
         PrintLine({"SCREENS", DescribeScreens()});
     } else if (!script || !script->Take(line)) {
@@ -60,14 +63,18 @@ int main(int argc, char** argv) {
     if (!TakeOption(arguments, "--no-camera")) graph::InstallGeneratedCamera(camera);
 
     std::optional<InputLines> input;
+    std::unique_ptr<OpeningWatch> watch;
     const auto start = [&] {
         qInstallMessageHandler(DropOffscreenWarnings);
         auto script = scripted ? std::make_unique<ScriptedFrontend>(PrintLine) : nullptr;
-        input.emplace([script = script.get()](const auto& line) { OnLine(line, script); },
+        input.emplace([script = script.get(), &watch](const auto& line) { OnLine(line, script, watch); },
                       [scripted] {
                           if (scripted) std::raise(SIGTERM);
                       });
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&] { input.reset(); });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&] {
+            input.reset();
+            watch.reset();
+        });
         return script;
     };
     EndProcess(RunClient(arguments, {start}));

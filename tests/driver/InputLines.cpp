@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <iostream>
 
 #include "xUtil/text/Text.h"
@@ -40,6 +41,11 @@ void PrintLine(const InputLines::Fields& fields) {
         }
     }
     std::cout << line << std::endl;
+}
+
+void PrintLate(const InputLines::Fields& line) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    PrintLine({"LATE", std::to_string(std::chrono::nanoseconds(now).count() - ToInt64(line.at(1)))});
 }
 
 }  // namespace ilumerio

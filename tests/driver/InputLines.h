@@ -26,4 +26,8 @@ private:
 /// Prints the fields as one line of standard output, with line breaks inside them as character references.
 void PrintLine(const InputLines::Fields& fields);
 
+/// Answers "LATE<TAB>written" with how long the line waited for the UI thread, in nanoseconds: `written` is the
+/// monotonic clock's reading as the line was written. So the writer's own waits for a processor are not counted.
+void PrintLate(const InputLines::Fields& line);
+
 }  // namespace ilumerio

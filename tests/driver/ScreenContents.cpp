@@ -46,18 +46,22 @@ void Describe(QQuickItem& item, QRectF clip, QPointF origin, QJsonArray& items) 
 
 }  // namespace
 
+std::string ScreenName(const QQuickWidget& screen) {
+    const std::unique_ptr<Host> host(Host::qmlAttachedProperties(screen.rootObject()));
+    return host->property("windowName").toString().toStdString();
+}
+
 std::string DescribeScreens() {
     QJsonArray screens;
     for (QWidget* widget : QApplication::allWidgets()) {
         const auto* screen = qobject_cast<QQuickWidget*>(widget);
         if (!screen || !screen->isVisible() || !screen->rootObject()) continue;
-        const std::unique_ptr<Host> host(Host::qmlAttachedProperties(screen->rootObject()));
         QJsonArray items;
         Describe(*screen->quickWindow()->contentItem(), screen->rect(), screen->mapTo(screen->window(), QPoint()),
                  items);
         // Objects that the engine is still building a slice at a time, for any screen.
         const QQmlIncubationController* building = screen->engine()->incubationController();
-        screens.append(QJsonObject{{"name", host->property("windowName").toString()},
+        screens.append(QJsonObject{{"name", QString::fromStdString(ScreenName(*screen))},
                                    {"id", static_cast<qint64>(screen->window()->winId())},
                                    {"items", items},
                                    {"building", building ? building->incubatingObjectCount() : 0}});

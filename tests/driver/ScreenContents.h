@@ -2,7 +2,12 @@
 
 #include <string>
 
+class QQuickWidget;
+
 namespace ilumerio {
+
+/// The window that the screen is for: "CALLLOGS", "IM.bob". The screen must have its root object.
+std::string ScreenName(const QQuickWidget& screen);
 
 /// What the user can see, as one line of JSON: each shown screen with its `name`, its window's `id` and its `items`,
 /// and `building`: how many objects its engine is still making a slice at a time, shown or not. An item has its
