@@ -27,6 +27,8 @@ CopyResult WriteFailure() {
 CopyResult SendFileBytes(const FileDescriptor& file, uint64_t size, RudpConnection& connection,
                          const CopyProgress& progress) {
     Bytes chunk(kChunkSize);
+    // No pause between chunks: the connection lets out no more than its congestion allowance and the peer's room, and
+    // so goes at the pace of the acknowledgements. A pause of 5 ms after each 8 KiB would hold any link to 1.6 MB/s.
     while (size > 0) {
         const size_t count = file.Read(AtMost(chunk, size)).value_or(0);
         if (count == 0) return CopyResult::FileFailed;

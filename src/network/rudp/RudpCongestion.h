@@ -12,6 +12,10 @@ public:
 
     size_t Allowance() const { return m_Allowance; }
 
+    /// The smoothed round trip and three deviations, but never less than `kMargin` over the round trip. With three
+    /// deviations alone, a path of 50 ms whose receiver holds back a lone segment's acknowledgement for 25 ms had more
+    /// than one segment in four sent again for nothing: the steady round trip leaves the deviation too small to cover
+    /// that wait.
     Duration Timeout() const {
         const Duration estimate = std::clamp(m_Smoothed + std::max(3 * m_Deviation, kMargin), kMinTimeout, kMaxTimeout);
         return std::min(estimate * (int64_t{1} << m_BackOffs), kMaxTimeout);

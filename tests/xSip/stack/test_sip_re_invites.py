@@ -34,13 +34,15 @@ def refused(status, cseq, body):
             request("ACK", cseq, branch="[branch-2]")]
 
 
-def called_by_sipp(rig, steps):
-    """SIPp is the dial-out server and calls in; the call is answered."""
+def called_by_sipp(rig, steps, retransmissions=False):
+    """SIPp is the dial-out server and calls in; the call is answered. With `retransmissions` SIPp also repeats its
+    requests until they are answered, and answers each copy of a request of ours as it answered the first (RFC 3261
+    17.2.1, 17.2.2); without, a copy fails the scenario."""
     alice, host = SipStack(rig, "alice"), rig.host("server")
     alice.use_server(host.address)
     sipp = Sipp(host, [request("INVITE", 1, SDP, in_dialog=False), receive(100), receive(180), receive(200),
                        request("ACK", 1), *steps], remote=f"{alice.host.address}:{alice.port}", service="alice",
-                options=["-nr"])
+                options=[] if retransmissions else ["-nr"])
     call = alice.expect(r"arrived (\S+)")[1]
     alice.do("answer", call)
     return alice, sipp, call
@@ -146,14 +148,17 @@ def test_a_change_that_nobody_answers_ends_the_call(rig):
 def test_a_change_that_the_far_end_never_decides_is_cancelled_and_refused(rig):
     """SIPp takes our holds with a 182 (queued) and a 100 and our resume with a 180, and decides none: each is
     cancelled (RFC 3261 9.1), whatever its provisional answer (17.1.1.2). A hold ends with the 487 to its CANCEL; the
-    resume, whose CANCEL is not answered either, 64*T1 later. The call goes on as it was (14.1)."""
+    resume, whose CANCEL is not answered either, 64*T1 later. The call goes on as it was (14.1).
+
+    Our clock goes a second a step, so a request of ours may go again before our stack has read SIPp's answer to it:
+    SIPp then answers the copy as a standard far end does."""
     cancelled_hold = [receive("CANCEL"), reply("200 OK"), answer_ours("487 Request Terminated"), receive("ACK")]
     alice, sipp, call = called_by_sipp(rig, [
         receive("INVITE", containing="a=sendonly"), reply("182 Queued"), *cancelled_hold,
         receive("INVITE", containing="a=sendonly"), reply("100 Trying"), *cancelled_hold,
         receive("INVITE", containing="a=sendrecv"), reply("180 Ringing"), receive("CANCEL"), repeats("CANCEL"),
         receive("INVITE", containing="a=sendonly"), reply("200 OK", SDP), receive("ACK"),
-        request("BYE", 2), receive(200)])
+        request("BYE", 2), receive(200)], retransmissions=True)
     changes = [("hold", "HoldRefused", 1), ("hold", "HoldRefused", 2), ("resume", "ResumeRefused", 1)]
     for change, report, times in changes:
         alice.do(change, call)
