@@ -171,6 +171,17 @@ def pair(rig, caller, callee):
     return caller, callee
 
 
+def made_of(parts, *figures):
+    """The sum of the named `figures`, each also kept in `parts` by its name, so that the row can show its medians."""
+    for name, figure in figures:
+        parts.setdefault(name, []).append(figure)
+    return sum(figure for _, figure in figures)
+
+
+def medians(parts):
+    return [(name, statistics.median(figures)) for name, figures in parts.items()]
+
+
 def in_turns(first, second, rounds=ROUNDS):
     """The medians of `first()` and `second()`, taken in turns over the rounds, so that both meet the same load.
     Each round begins with the other, so that neither always follows a pause."""
@@ -194,11 +205,14 @@ with fresh_rig() as rig:
     # The reference answers on the same host as our callee, and is called from the same host.
     sipp = SippAnswering(caller, plain.host)
     sends = AnswerSends(caller, plain.host)
+    # The reference is the median of each turn's sum; its parts are each the median of its own figures.
+    parts = {}
     ours_plain, reference = in_turns(
         lambda: plain.invite_to_ok(CALLS // ROUNDS),
-        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + sends.microseconds(plain.sent_before_ok()))
+        lambda: made_of(parts, ("SIPp to SIPp", sipp.invite_to_ok(CALLS // ROUNDS)),
+                        ("our 100 and 180 sent", sends.microseconds(plain.sent_before_ok()))))
     report("INVITE to 200 on the wire, SIPp calling us / SIPp to SIPp and our 100 and 180 sent", ours_plain, reference,
-           "us", "ratio <= 1.5")
+           "us", "ratio <= 1.5", medians(parts))
 
     alice, bob = pair(rig, "alice", "bob")
     carol, dave = pair(rig, "carol", "dave")
@@ -208,12 +222,14 @@ with fresh_rig() as rig:
     samples = {}
     # Between peers our callee sends its 100 before the 200, enciphered, as SIPp does not.
     peer_sends = AnswerSends(alice.host, bob.host)
+    parts = {}
     fresh, reference = in_turns(
         lambda: ours(alice, bob, CALLS // ROUNDS, samples),
-        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + ciphering(alice, bob, samples) +
-        peer_sends.microseconds([samples["trying"][0]]))
+        lambda: made_of(parts, ("SIPp to SIPp", sipp.invite_to_ok(CALLS // ROUNDS)),
+                        ("the peers' Blowfish", ciphering(alice, bob, samples)),
+                        ("their 100 sent", peer_sends.microseconds([samples["trying"][0]]))))
     report("INVITE to 200 on the wire between peers / SIPp to SIPp, the peers' Blowfish and their 100 sent", fresh,
-           reference, "us", "ratio <= 1.5")
+           reference, "us", "ratio <= 1.5", medians(parts))
     # Carol and Dave, who exchanged a single notice, are timed by turns with Alice and Bob after their 10,000. They
     # first place as many calls as Alice and Bob did above, and both pairs are timed once the notices have ended.
     ours(carol, dave, CALLS)
