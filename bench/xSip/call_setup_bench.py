@@ -10,7 +10,7 @@ import sys
 import threading
 import time
 
-from compare import SippAnswering, datagram, frames, fresh_rig, invite_to_ok, report, wire
+from compare import SippAnswering, datagram, dropped, frames, fresh_rig, invite_to_ok, report, wire
 from rig.processes import program
 from rig.service import blowfish
 from rig.sipp import Sipp, receive, reply
@@ -137,8 +137,8 @@ class AnswerSends:
     def microseconds(self, datagrams, ok):
         """What sending `datagrams` first adds to the 200 `ok` on the caller's wire, where ours is timed: the median
         from the caller's datagram to the 200 sent after them, less the median to the 200 sent alone. Timed in process
-        instead, the first send's wake-up of the caller's halted processor, which comes after the datagram has crossed
-        the wire, was counted too."""
+        instead, the part of a call's first send that comes before its datagram crosses was counted too, though SIPp's
+        lone 200 pays it as well, inside SIPp's own figure."""
         return self._to_ok([*datagrams, ok]) - self._to_ok([ok])
 
     def _to_ok(self, datagrams):
@@ -151,11 +151,22 @@ class AnswerSends:
         times, sent, ran = [], None, {}
         try:
             self.caller.wait_for_port(self.PORT, "udp")
+            def answer():
+                try:
+                    ran["output"] = self.callee.run(program("answer-sends"), "callee", self.CALLEE_PORT,
+                                                    self.caller.address, self.PORT, *files).stdout
+                finally:
+                    ran["ended"] = time.time_ns()
+
             with wire(self.caller) as raw:
-                callee = threading.Thread(target=lambda: ran.update(output=self.callee.run(
-                    program("answer-sends"), "callee", self.CALLEE_PORT, self.caller.address, self.PORT, *files).stdout))
+                callee = threading.Thread(target=answer)
                 callee.start()
+                # The caller's datagrams go on for ever: a callee that ended before its last call was seen, or a frame
+                # that the wire could not keep, fails the row rather than leaving it waiting. A frame stamped after the
+                # callee's end can carry none of its calls.
                 for frame, now in frames(raw):
+                    if now > ran.get("ended", now):
+                        break
                     if not (udp := datagram(frame)):
                         continue
                     if udp[0] == self.caller.address and udp[2] == b"c":
@@ -165,9 +176,13 @@ class AnswerSends:
                         sent = None
                         if len(times) == CALLEE_CALLS:
                             break
+                lost = dropped(raw)
                 callee.join()
         finally:
             calling.stop()
+        assert "output" in ran, "answer-sends' callee failed"
+        assert len(times) == CALLEE_CALLS and not lost, \
+            f"{len(times)} of answer-sends' {CALLEE_CALLS} calls seen on the caller's wire, {lost} frames lost"
         output = ran["output"]
         pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
         each = [float(figure) for figure in re.search(r"each (.+)", output)[1].split()]
@@ -179,8 +194,8 @@ class AnswerSends:
         assert len(each) == len(datagrams) and min(each) >= loop / 10, \
             f"the sends took {pair} us (each {each}), a bare loop {loop} us a datagram"
         on_wire = statistics.median(times)
-        print(f"answer-sends: {on_wire:.2f} us on the wire to the last of {len(datagrams)}, in process {pair:.2f} us (each",
-              f"{' '.join(map(str, each))}), a bare loop {loop:.2f} us a datagram", file=sys.stderr, flush=True)
+        print(f"answer-sends: {on_wire:.2f} us on the wire to the last of {len(datagrams)}, in process {pair:.2f} us",
+              f"(each {' '.join(map(str, each))}), a bare loop {loop:.2f} us a datagram", file=sys.stderr, flush=True)
         return on_wire
 
 
