@@ -15,10 +15,13 @@ from rig.sound import add_meter, delay_ms  # noqa: F401, the benchmarks take the
 BENCH = Path(__file__).resolve().parent
 
 
-def report(name, ours, reference, unit, goal):
+def report(name, ours, reference, unit, goal, parts=()):
     """Prints one row for bench/run. `goal` says what is wanted of the figures, in the form bench/run reads:
-    "ratio <= 1.5", "ours <= reference + 40 ms"."""
+    "ratio <= 1.5", "ours <= reference + 40 ms". `parts` are what the reference is made of, each a name and a figure in
+    the same unit, which bench/run prints beneath the row."""
     print("ROW", name, ours, reference, unit, goal, sep="\t", flush=True)
+    for part, figure in parts:
+        print("PART", part, figure, unit, sep="\t", flush=True)
 
 
 @contextlib.contextmanager

@@ -1,5 +1,7 @@
 // The sends that our callee makes before its 200 over plain SIP and that SIPp's answer does not make, done by a bare
 // UDP socket: the part of the reference of call_setup_bench.py's plain row that is added to SIPp's own INVITE to 200.
+// The bench times them on the caller's wire, by how long they hold back a 200 sent after them; what this prints of
+// its own timing is the cross-check.
 //
 //   answer-sends caller PORT CALLEE-ADDRESS CALLEE-PORT
 //       The caller's side, for ever: a socket bound to PORT that only receives, and every 10 ms, as SIPp's caller

@@ -7,9 +7,10 @@ import hashlib
 import re
 import statistics
 import sys
+import threading
 import time
 
-from compare import SippAnswering, fresh_rig, invite_to_ok, report
+from compare import SippAnswering, datagram, dropped, frames, fresh_rig, invite_to_ok, report, wire
 from rig.processes import program
 from rig.service import blowfish
 from rig.sipp import Sipp, receive, reply
@@ -21,6 +22,7 @@ CALLS = 300
 ROUNDS = 15
 NOTICED_ROUNDS = 6  # Turns of 50 calls for the two pairs of ours.
 NOTICES = 10_000
+CALLEE_CALLS = 200  # The calls of a run of answer-sends' callee, as its kCalls.
 
 
 def key(stack):
@@ -105,7 +107,7 @@ class PlainCallee:
             status = re.match(rb"SIP/2\.0 (\d{3}) ", payload)
             if status and re.search(rb"\r\nCSeq: *\d+ INVITE\r\n", payload):
                 answers.add(status[1])
-                if status[1] in (b"100", b"180"):
+                if status[1] in (b"100", b"180", b"200"):
                     self.provisional[status[1]] = payload
             return payload
 
@@ -117,34 +119,71 @@ class PlainCallee:
         return median
 
     def sent_before_ok(self):
-        """The 100 and the 180 as the caller's wire last showed them."""
-        assert self.provisional.keys() == {b"100", b"180"}, f"only {sorted(self.provisional)} seen on the wire"
-        return [self.provisional[b"100"], self.provisional[b"180"]]
+        """The 100 and the 180 as the caller's wire last showed them, and the 200."""
+        assert self.provisional.keys() == {b"100", b"180", b"200"}, f"only {sorted(self.provisional)} seen on the wire"
+        return [self.provisional[b"100"], self.provisional[b"180"]], self.provisional[b"200"]
 
 
 class AnswerSends:
     """What our callee sends before its 200, the same bytes sent by `answer-sends` from the callee's host, woken as ours
-    is by a datagram of the caller's host, to a socket there that only receives, timed in process: what the references
-    add to SIPp's answer, which sends the 200 alone."""
+    is by a datagram of the caller's host, to a socket there that only receives, timed on the caller's wire by what
+    they hold back a 200 sent after them: what the references add to SIPp's answer, which sends the 200 alone."""
 
     PORT, CALLEE_PORT = 5070, 5071
 
     def __init__(self, caller, callee):
         self.caller, self.callee = caller, callee
 
-    def microseconds(self, datagrams):
+    def microseconds(self, datagrams, ok):
+        """What sending `datagrams` first adds to the 200 `ok` on the caller's wire, where ours is timed: the median
+        from the caller's datagram to the 200 sent after them, less the median to the 200 sent alone. Timed in process
+        instead, the part of a call's first send that comes before its datagram crosses was counted too, though SIPp's
+        lone 200 pays it as well, inside SIPp's own figure."""
+        return self._to_ok([*datagrams, ok]) - self._to_ok([ok])
+
+    def _to_ok(self, datagrams):
         files = []
-        for number, datagram in enumerate(datagrams):
+        for number, payload in enumerate(datagrams):
             files.append(self.callee.folder / f"answer-{number}.sip")
-            files[-1].write_bytes(datagram)
+            files[-1].write_bytes(payload)
         # The caller's half runs only for this measurement, so that its datagrams cross no other.
         calling = self.caller.start(program("answer-sends"), "caller", self.PORT, self.callee.address, self.CALLEE_PORT)
+        times, sent, ran = [], None, {}
         try:
             self.caller.wait_for_port(self.PORT, "udp")
-            output = self.callee.run(program("answer-sends"), "callee", self.CALLEE_PORT, self.caller.address,
-                                     self.PORT, *files).stdout
+            def answer():
+                try:
+                    ran["output"] = self.callee.run(program("answer-sends"), "callee", self.CALLEE_PORT,
+                                                    self.caller.address, self.PORT, *files).stdout
+                finally:
+                    ran["ended"] = time.time_ns()
+
+            with wire(self.caller) as raw:
+                callee = threading.Thread(target=answer)
+                callee.start()
+                # The caller's datagrams go on for ever: a callee that ended before its last call was seen, or a frame
+                # that the wire could not keep, fails the row rather than leaving it waiting. A frame stamped after the
+                # callee's end can carry none of its calls.
+                for frame, now in frames(raw):
+                    if now > ran.get("ended", now):
+                        break
+                    if not (udp := datagram(frame)):
+                        continue
+                    if udp[0] == self.caller.address and udp[2] == b"c":
+                        sent = now
+                    elif udp[0] == self.callee.address and udp[2] == datagrams[-1] and sent is not None:
+                        times.append((now - sent) / 1000)
+                        sent = None
+                        if len(times) == CALLEE_CALLS:
+                            break
+                lost = dropped(raw)
+                callee.join()
         finally:
             calling.stop()
+        assert "output" in ran, "answer-sends' callee failed"
+        assert len(times) == CALLEE_CALLS and not lost, \
+            f"{len(times)} of answer-sends' {CALLEE_CALLS} calls seen on the caller's wire, {lost} frames lost"
+        output = ran["output"]
         pair, loop = (float(re.search(rf"{word} (\S+)", output)[1]) for word in ("microseconds", "loop"))
         each = [float(figure) for figure in re.search(r"each (.+)", output)[1].split()]
         # The cross-check: on a quiet machine the first send wakes the caller's side and the second costs about a
@@ -154,9 +193,10 @@ class AnswerSends:
         # of a datagram of the loop, which a reference that timed no send, well under a microsecond, still misses.
         assert len(each) == len(datagrams) and min(each) >= loop / 10, \
             f"the sends took {pair} us (each {each}), a bare loop {loop} us a datagram"
-        print(f"answer-sends: {pair:.2f} us for {len(datagrams)} (each {' '.join(map(str, each))}), a bare loop",
-              f"{loop:.2f} us a datagram", file=sys.stderr, flush=True)
-        return pair
+        on_wire = statistics.median(times)
+        print(f"answer-sends: {on_wire:.2f} us on the wire to the last of {len(datagrams)}, in process {pair:.2f} us",
+              f"(each {' '.join(map(str, each))}), a bare loop {loop:.2f} us a datagram", file=sys.stderr, flush=True)
+        return on_wire
 
 
 def pair(rig, caller, callee):
@@ -169,6 +209,17 @@ def pair(rig, caller, callee):
     caller.do("serve")
     callee.do("serve")
     return caller, callee
+
+
+def made_of(parts, *figures):
+    """The sum of the named `figures`, each also kept in `parts` by its name, so that the row can show its medians."""
+    for name, figure in figures:
+        parts.setdefault(name, []).append(figure)
+    return sum(figure for _, figure in figures)
+
+
+def medians(parts):
+    return [(name, statistics.median(figures)) for name, figures in parts.items()]
 
 
 def in_turns(first, second, rounds=ROUNDS):
@@ -194,11 +245,14 @@ with fresh_rig() as rig:
     # The reference answers on the same host as our callee, and is called from the same host.
     sipp = SippAnswering(caller, plain.host)
     sends = AnswerSends(caller, plain.host)
+    # The reference is the median of each turn's sum; its parts are each the median of its own figures.
+    parts = {}
     ours_plain, reference = in_turns(
         lambda: plain.invite_to_ok(CALLS // ROUNDS),
-        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + sends.microseconds(plain.sent_before_ok()))
+        lambda: made_of(parts, ("SIPp to SIPp", sipp.invite_to_ok(CALLS // ROUNDS)),
+                        ("our 100 and 180 sent", sends.microseconds(*plain.sent_before_ok()))))
     report("INVITE to 200 on the wire, SIPp calling us / SIPp to SIPp and our 100 and 180 sent", ours_plain, reference,
-           "us", "ratio <= 1.5")
+           "us", "ratio <= 1.5", medians(parts))
 
     alice, bob = pair(rig, "alice", "bob")
     carol, dave = pair(rig, "carol", "dave")
@@ -208,12 +262,14 @@ with fresh_rig() as rig:
     samples = {}
     # Between peers our callee sends its 100 before the 200, enciphered, as SIPp does not.
     peer_sends = AnswerSends(alice.host, bob.host)
+    parts = {}
     fresh, reference = in_turns(
         lambda: ours(alice, bob, CALLS // ROUNDS, samples),
-        lambda: sipp.invite_to_ok(CALLS // ROUNDS) + ciphering(alice, bob, samples) +
-        peer_sends.microseconds([samples["trying"][0]]))
+        lambda: made_of(parts, ("SIPp to SIPp", sipp.invite_to_ok(CALLS // ROUNDS)),
+                        ("the peers' Blowfish", ciphering(alice, bob, samples)),
+                        ("their 100 sent", peer_sends.microseconds([samples["trying"][0]], samples["ok"][0]))))
     report("INVITE to 200 on the wire between peers / SIPp to SIPp, the peers' Blowfish and their 100 sent", fresh,
-           reference, "us", "ratio <= 1.5")
+           reference, "us", "ratio <= 1.5", medians(parts))
     # Carol and Dave, who exchanged a single notice, are timed by turns with Alice and Bob after their 10,000. They
     # first place as many calls as Alice and Bob did above, and both pairs are timed once the notices have ended.
     ours(carol, dave, CALLS)
