@@ -15,11 +15,15 @@ constexpr std::chrono::milliseconds kMinCycle{4};
 
 }  // namespace
 
-std::unique_ptr<DesktopCapture> DesktopCapture::Open(const std::string& displayName, Session session) {
+std::unique_ptr<DesktopCapture> DesktopCapture::Open(const std::string& displayName, Session session,
+                                                     bool wholeDesktop) {
     auto connection = desktop::XConnection::Open(displayName);
     auto screen = connection ? desktop::ScreenReader::Open(*connection) : nullptr;
     if (!screen) return nullptr;
-    return std::make_unique<DesktopCapture>(std::move(connection), std::move(screen), std::move(session));
+    auto capture = std::make_unique<DesktopCapture>(std::move(connection), std::move(screen), std::move(session));
+    // The screen reader hears of every window's change from here on, and the thread looks again at each.
+    if (wholeDesktop) capture->m_Wallpaper.Refresh(capture->m_Stack, capture->ScreenRect());
+    return capture;
 }
 
 DesktopCapture::DesktopCapture(std::unique_ptr<desktop::XConnection> connection,
@@ -27,8 +31,6 @@ DesktopCapture::DesktopCapture(std::unique_ptr<desktop::XConnection> connection,
     : m_Session(std::move(session)), m_Connection(std::move(connection)), m_Screen(std::move(screen)) {}
 
 void DesktopCapture::Begin() {
-    // The first party may read its picture before the thread has first looked at the desktop.
-    if (!m_Session.windows.IsApplicationShare()) m_Wallpaper.Refresh(m_Stack, ScreenRect());
     m_Input.emplace(*m_Connection);
     m_Thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
@@ -80,7 +82,7 @@ DesktopNews DesktopCapture::Gather(bool first) {
     if (activity.localMouse) m_Control.OnLocalMouse();
 
     SharedWindows& windows = m_Session.windows;
-    // `Begin` has looked already, and the screen reader had asked to hear of every window's change before.
+    // Opening has looked already.
     if (changes.windows && !windows.IsApplicationShare())
         news.changed.Union(m_Wallpaper.Refresh(m_Stack, ScreenRect()));
     const bool rearranged = (first || changes.windows) && !windows.IsEmpty();

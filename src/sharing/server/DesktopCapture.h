@@ -35,8 +35,9 @@ public:
     };
 
     /// Null when the screen cannot be captured. Any thread may open, without the lock: nothing is watched until
-    /// `Begin`.
-    static std::unique_ptr<DesktopCapture> Open(const std::string& displayName, Session session);
+    /// `Begin`. Of a whole desktop, the wallpaper is looked for at once, for the first party may read its picture
+    /// before the thread has first looked at the desktop.
+    static std::unique_ptr<DesktopCapture> Open(const std::string& displayName, Session session, bool wholeDesktop);
 
     DesktopCapture(std::unique_ptr<desktop::XConnection> connection, std::unique_ptr<desktop::ScreenReader> screen,
                    Session session);

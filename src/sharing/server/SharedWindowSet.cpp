@@ -16,8 +16,10 @@ void SharedWindowSet::AddParty(RudpSettings settings, bool controlAllowed) {
     if (party->IsOpen() && !std::exchange(m_Serving, true)) m_Reporter.Report(ChannelEventCode::ShareStarted);
     // Its many round trips to the display are made while the viewer connects, rather than after.
     if (party->IsOpen() && !m_Capture && !m_Opening.valid()) {
-        m_Opening =
-            std::async(std::launch::async, [this] { return DesktopCapture::Open(m_DisplayName, CaptureSession()); });
+        // What the wallpaper shows does not count once windows are shared, which a desktop share can become.
+        m_Opening = std::async(std::launch::async, [this, desktop = !m_Windows.IsApplicationShare()] {
+            return DesktopCapture::Open(m_DisplayName, CaptureSession(), desktop);
+        });
     }
     party->Start();
 }
@@ -76,7 +78,9 @@ void SharedWindowSet::RemoveSharedWindow(desktop::WindowId window) {
 
 DesktopCapture* SharedWindowSet::StartCapture() {
     if (!m_Capture) {
-        m_Capture = m_Opening.valid() ? m_Opening.get() : DesktopCapture::Open(m_DisplayName, CaptureSession());
+        m_Capture = m_Opening.valid()
+                        ? m_Opening.get()
+                        : DesktopCapture::Open(m_DisplayName, CaptureSession(), !m_Windows.IsApplicationShare());
         if (m_Capture) m_Capture->Begin();
     }
     m_Reporter.Report(m_Capture ? ChannelEventCode::PartyCaptureStarted : ChannelEventCode::CaptureFailed);
