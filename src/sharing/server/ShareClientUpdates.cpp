@@ -77,7 +77,7 @@ void ShareClient::FollowCursor(ByteWriter& rects) {
 }
 
 void ShareClient::ReadAhead(ServerFramebuffer& framebuffer) {
-    // The first request asks for the whole screen, which is then read at once while nothing changes meanwhile.
+    // The first request asks for the whole screen: read in the viewer's pause, it is taken if nothing changes by then.
     if (!m_Capture || !m_Capture->IsSettled()) return;
     m_Capture->Capture(m_Capture->ScreenRect(), framebuffer.CaptureBuffer());
     m_ReadAhead = true;
