@@ -57,8 +57,12 @@ public:
 
     /// Whether a reading of the whole desktop still shows it, for a caller that has heard all news passed on since the
     /// reading: no event has come in that the thread has yet to pass on. Never of windows alone, whose shared parts
-    /// are taken with the server held.
-    bool IsSettled() const { return !m_Session.windows.IsApplicationShare() && !m_Screen->HasChanges(); }
+    /// are taken with the server held. `queued` also counts the events not yet read, of which a round trip may leave
+    /// some behind: reading takes only so many at once.
+    bool IsSettled(bool queued) const {
+        return !m_Session.windows.IsApplicationShare() && !m_Screen->HasChanges() &&
+               !(queued && m_Connection->HasEvents());
+    }
 
     /// Makes the first reading of the whole screen as quick as the next ones. Any thread may call, without the lock.
     void Prepare() const { m_Screen->Prepare(); }

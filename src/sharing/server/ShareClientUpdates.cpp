@@ -78,7 +78,7 @@ void ShareClient::FollowCursor(ByteWriter& rects) {
 
 void ShareClient::ReadAhead(ServerFramebuffer& framebuffer) {
     // The first request asks for the whole screen: read in the viewer's pause, it is taken if nothing changes by then.
-    if (!m_Capture || !m_Capture->IsSettled()) return;
+    if (!m_Capture || !m_Capture->IsSettled(false)) return;
     m_Capture->Capture(m_Capture->ScreenRect(), framebuffer.CaptureBuffer());
     m_ReadAhead = true;
 }
@@ -97,8 +97,8 @@ ShareClient::Update ShareClient::CaptureUpdate(ServerFramebuffer& framebuffer) {
     framebuffer.SetViewport(m_Viewport);
     if (source.IsEmpty()) return update;
 
-    // After the pointer's round trip, the events that came before it have been read.
-    const bool readAhead = std::exchange(m_ReadAhead, false) && m_Capture->IsSettled();
+    // After the pointer's round trip, the events that came before it have been read, or are still queued.
+    const bool readAhead = std::exchange(m_ReadAhead, false) && m_Capture->IsSettled(true);
     ScreenRegion shared = readAhead ? source : m_Capture->Capture(source, framebuffer.CaptureBuffer());
     for (const Rect& part : shared.Intersect(m_SoftCursorPlace).GetRects())
         m_Cursor->Draw(framebuffer.CaptureBuffer(), *m_Pointer, part);
