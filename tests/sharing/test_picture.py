@@ -118,6 +118,17 @@ def test_a_scripted_viewer_without_a_quality_gets_every_kind_of_piece_exactly(ri
     assert viewer.controls == {0x50, 0x60, 0x00, 0x70, 0x80}
 
 
+def test_the_first_picture_is_the_screen_as_it_is_when_the_viewer_asks(rig):
+    """The sharing side may read the screen while the viewer waits to ask: what changed since is not left out."""
+    sharer = Sharer(rig)
+    sharer.display.xdotool("mousemove", sharer.width - 1, sharer.height - 1)
+    viewer = ScriptedViewer(sharer, 1, [COMPRESSED, RICH_CURSOR])
+    pattern = np.random.default_rng(3).integers(0, 256, (sharer.height, sharer.width, 3)).astype(np.uint8)
+    sharer.show(pattern)
+    wait_until(lambda: (sharer.screen() == pattern).all(), "the pattern on the screen")
+    assert (viewer.update() == pattern).all()
+
+
 def test_viewers_of_the_whole_desktop_get_a_plain_background_and_the_user_keeps_the_wallpaper(rig):
     sharer = Sharer(rig)
     sharer.display.run("xsetroot", "-solid", "#d07020")

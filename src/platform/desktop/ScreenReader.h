@@ -39,6 +39,9 @@ public:
     void OnEvent(const _XEvent& event);
     Changes TakeChanges();
 
+    /// Whether events have told of pixels or windows that may have changed, which `TakeChanges` has yet to give.
+    bool HasChanges() const { return m_Damaged || m_Changes.windows || m_Changes.size || !m_Changes.pixels.IsEmpty(); }
+
     /// Takes only the news of the cursor's shape, which `TakeChanges` then no longer gives.
     bool TakeCursorChange() { return std::exchange(m_Changes.cursor, false); }
 

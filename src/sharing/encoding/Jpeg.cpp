@@ -77,7 +77,7 @@ std::optional<ByteView> EncodeJpeg(std::span<const uint32_t> colours, int width,
     return ByteView(buffer).first(limit - destination.free_in_buffer);
 }
 
-bool DecodeJpeg(ByteView data, int width, int height, const std::function<void(ByteView)>& onRow) {
+bool DecodeJpeg(ByteView data, int height, std::span<uint32_t> row, const std::function<void()>& onRow) {
     jpeg_source_mgr source{.next_input_byte = data.data(),
                            .bytes_in_buffer = data.size(),
                            .init_source = [](j_decompress_ptr) {},
@@ -85,7 +85,7 @@ bool DecodeJpeg(ByteView data, int width, int height, const std::function<void(B
                            .skip_input_data = SkipInput,
                            .resync_to_restart = jpeg_resync_to_restart,
                            .term_source = [](j_decompress_ptr) {}};
-    Bytes row(static_cast<size_t>(width) * kComponents);
+    const auto width = static_cast<int>(row.size());
     return JpegCodec<jpeg_decompress_struct>().Run([&](jpeg_decompress_struct& codec) {
         jpeg_create_decompress(&codec);
         codec.src = &source;
@@ -93,11 +93,12 @@ bool DecodeJpeg(ByteView data, int width, int height, const std::function<void(B
         if (static_cast<int>(codec.image_width) != width || static_cast<int>(codec.image_height) != height)
             return false;
         if (codec.num_components != kComponents) return false;
-        codec.out_color_space = JCS_RGB;
+        // The library fills the fourth byte with 0xFF, so each pixel comes out as the colour that it is.
+        codec.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
         if (!jpeg_start_decompress(&codec)) return false;
-        JSAMPLE* target = row.data();
+        auto* target = reinterpret_cast<JSAMPLE*>(row.data());
         while (codec.output_scanline < codec.output_height && jpeg_read_scanlines(&codec, &target, 1) == 1)
-            onRow(row);
+            onRow();
         return true;
     });
 }

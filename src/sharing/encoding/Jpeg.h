@@ -14,8 +14,8 @@ namespace ilumerio::sharing {
 std::optional<ByteView> EncodeJpeg(std::span<const uint32_t> colours, int width, int quality, size_t limit,
                                    Bytes& buffer);
 
-/// Hands over the rows, top first, as red, green and blue bytes. False unless it is a sound baseline colour image of
-/// the given size; one that ends early gives the rows that it has.
-bool DecodeJpeg(ByteView data, int width, int height, const std::function<void(ByteView)>& onRow);
+/// Decodes the rows, top first, each into `row` as colours 0xFFRRGGBB, and calls `onRow` after each. False unless it is
+/// a sound baseline colour image of the given size, `row` its width; one that ends early gives the rows that it has.
+bool DecodeJpeg(ByteView data, int height, std::span<uint32_t> row, const std::function<void()>& onRow);
 
 }  // namespace ilumerio::sharing

@@ -61,11 +61,7 @@ bool RectDecoder::DecodeFill() {
 
 bool RectDecoder::DecodeJpegImage() {
     const ByteView data = m_In.Take(ReadCompactLength(m_In));
-    const PixelLayout rgb = PixelLayout::Compressed(PixelFormat());
-    return !data.empty() && DecodeJpeg(data, m_Rest.Width(), m_Rest.Height(), [&](ByteView row) {
-        rgb.LoadColours(row, m_Row);
-        Emit();
-    });
+    return !data.empty() && DecodeJpeg(data, m_Rest.Height(), m_Row, [this] { Emit(); });
 }
 
 bool RectDecoder::DecodeBasic(uint8_t control) {

@@ -15,21 +15,24 @@ constexpr std::chrono::milliseconds kMinCycle{4};
 
 }  // namespace
 
-std::unique_ptr<DesktopCapture> DesktopCapture::Start(const std::string& displayName, Session session) {
+std::unique_ptr<DesktopCapture> DesktopCapture::Open(const std::string& displayName, Session session,
+                                                     bool wholeDesktop) {
     auto connection = desktop::XConnection::Open(displayName);
     auto screen = connection ? desktop::ScreenReader::Open(*connection) : nullptr;
     if (!screen) return nullptr;
-    return std::make_unique<DesktopCapture>(std::move(connection), std::move(screen), std::move(session));
+    auto capture = std::make_unique<DesktopCapture>(std::move(connection), std::move(screen), std::move(session));
+    // The screen reader hears of every window's change from here on, and the thread looks again at each.
+    if (wholeDesktop) capture->m_Wallpaper.Refresh(capture->m_Stack, capture->ScreenRect());
+    return capture;
 }
 
 DesktopCapture::DesktopCapture(std::unique_ptr<desktop::XConnection> connection,
                                std::unique_ptr<desktop::ScreenReader> screen, Session session)
-    : m_Session(std::move(session)),
-      m_Connection(std::move(connection)),
-      m_Screen(std::move(screen)),
-      m_Thread([this](const std::stop_token& stop) { Run(stop); }) {
-    // The first party may read its picture before the thread has first looked at the desktop.
-    if (!m_Session.windows.IsApplicationShare()) m_Wallpaper.Refresh(m_Stack, ScreenRect());
+    : m_Session(std::move(session)), m_Connection(std::move(connection)), m_Screen(std::move(screen)) {}
+
+void DesktopCapture::Begin() {
+    m_Input.emplace(*m_Connection);
+    m_Thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
 
 void DesktopCapture::Run(const std::stop_token& stop) {
@@ -52,7 +55,7 @@ bool DesktopCapture::ReadEvents() {
     m_Connection->ReadEvents([this, &any](_XEvent& event) {
         any = true;
         m_Screen->OnEvent(event);
-        m_Input.OnEvent(event);
+        if (m_Input) m_Input->OnEvent(event);
         m_Clipboard.OnEvent(event);
     });
     return any;
@@ -68,7 +71,7 @@ DesktopNews DesktopCapture::Gather(bool first) {
     ReadEvents();
     FollowCursorShape();
     const desktop::ScreenReader::Changes changes = m_Screen->TakeChanges();
-    const desktop::InputWatcher::Activity activity = m_Input.TakeActivity();
+    const desktop::InputWatcher::Activity activity = m_Input->TakeActivity();
     const Point pointer = m_Screen->Pointer();
     DesktopNews news{.changed = changes.pixels,
                      .pointerMoved = std::exchange(m_Pointer, pointer) != pointer,
@@ -79,7 +82,8 @@ DesktopNews DesktopCapture::Gather(bool first) {
     if (activity.localMouse) m_Control.OnLocalMouse();
 
     SharedWindows& windows = m_Session.windows;
-    if ((first || changes.windows) && !windows.IsApplicationShare())
+    // Opening has looked already.
+    if (changes.windows && !windows.IsApplicationShare())
         news.changed.Union(m_Wallpaper.Refresh(m_Stack, ScreenRect()));
     const bool rearranged = (first || changes.windows) && !windows.IsEmpty();
     if (rearranged) {

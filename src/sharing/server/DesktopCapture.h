@@ -24,8 +24,8 @@ struct DesktopNews {
     bool sizeChanged = false;
 };
 
-/// A session's connection to the desktop, and the thread that watches it. Everything here, and `onNews`, runs under the
-/// session's lock; only the destructor must be called without it.
+/// A session's connection to the desktop, and the thread that watches it. Everything here but opening, and `onNews`,
+/// runs under the session's lock; only the destructor must be called without it.
 class DesktopCapture {
 public:
     struct Session {
@@ -34,11 +34,16 @@ public:
         std::function<void(const DesktopNews&)> onNews;
     };
 
-    /// Null when the screen cannot be captured.
-    static std::unique_ptr<DesktopCapture> Start(const std::string& displayName, Session session);
+    /// Null when the screen cannot be captured. Any thread may open, without the lock: nothing is watched until
+    /// `Begin`. Of a whole desktop, the wallpaper is looked for at once, for the first party may read its picture
+    /// before the thread has first looked at the desktop.
+    static std::unique_ptr<DesktopCapture> Open(const std::string& displayName, Session session, bool wholeDesktop);
 
     DesktopCapture(std::unique_ptr<desktop::XConnection> connection, std::unique_ptr<desktop::ScreenReader> screen,
                    Session session);
+
+    /// Once.
+    void Begin();
 
     const Rect& ScreenRect() const { return m_Screen->Bounds(); }
 
@@ -47,7 +52,17 @@ public:
     /// is left out.
     ScreenRegion Capture(const ScreenRegion& region, Image& target);
 
+    /// Also reads the events that came before the answer.
     Point Pointer();
+
+    /// Whether a reading of the whole desktop still shows it, for a caller that has heard all news passed on since the
+    /// reading: no event has come in that the thread has yet to pass on. Never of windows alone, whose shared parts
+    /// are taken with the server held. `queued` also counts the events not yet read, of which a round trip may leave
+    /// some behind: reading takes only so many at once.
+    bool IsSettled(bool queued) const {
+        return !m_Session.windows.IsApplicationShare() && !m_Screen->HasChanges() &&
+               !(queued && m_Connection->HasEvents());
+    }
 
     /// Makes the first reading of the whole screen as quick as the next ones. Any thread may call, without the lock.
     void Prepare() const { m_Screen->Prepare(); }
@@ -76,7 +91,7 @@ private:
     const std::unique_ptr<desktop::XConnection> m_Connection;
     const std::unique_ptr<desktop::ScreenReader> m_Screen;
     const desktop::WindowStack m_Stack{*m_Connection};
-    desktop::InputWatcher m_Input{*m_Connection};
+    std::optional<desktop::InputWatcher> m_Input;  ///< From `Begin` on: it hears of every move of the mouse.
     desktop::Clipboard m_Clipboard{*m_Connection};
     RemoteControl m_Control{*m_Connection, m_Session.windows};
     WallpaperGuard m_Wallpaper;

@@ -71,7 +71,11 @@ void ShareClient::Serve(StreamReader& in, const Opening& opening) {
     const Rect screen = m_Capture->ScreenRect();
     m_Viewport = Viewport::Opened(opening, screen);
     m_Changed = screen;
-    ServerInit{screen, m_Viewport.display, PixelFormat(), ComputerName()}.Write(m_Replies);
+    // Sent from here, so that it need not wait for the writing thread's turn, nor for the capture's first look at
+    // the desktop. It is the first thing written, and the empty window has room for it.
+    ByteWriter init;
+    ServerInit{screen, m_Viewport.display, PixelFormat(), ComputerName()}.Write(init);
+    m_Connection.WriteAll(init.View());
     if (MayControl()) m_Capture->Control().ReleaseToggleKeys();
     TriggerUpdate();
     std::jthread transmitter([this, screen] { Transmit(screen); });
@@ -146,6 +150,7 @@ void ShareClient::OnNews(const DesktopNews& news) {
     if (!m_Capture) return;
     const bool copied = news.copiedText && news.copiedText->size() <= kMaxCutText;
     if (copied) m_CutText = news.copiedText;
+    if (!news.changed.IsEmpty()) m_ReadAhead = false;
     Accumulate(m_Changed, news.changed);
     if (copied || !news.changed.IsEmpty() || news.pointerMoved || news.cursorChanged) TriggerUpdate();
 }

@@ -79,6 +79,7 @@ private:
 
     // The writing thread, in ShareClientUpdates.cpp. Capturing runs under the lock.
     void Transmit(const Rect& screen);
+    void ReadAhead(ServerFramebuffer& framebuffer);
     Update CaptureUpdate(ServerFramebuffer& framebuffer);
     void FollowCursor(ByteWriter& rects);
 
@@ -102,6 +103,7 @@ private:
     Viewport m_Viewport;
     EncoderSettings m_Settings;
     bool m_UpdateRequested = false;
+    bool m_ReadAhead = false;  ///< The capture buffer holds the whole screen as it is.
     bool m_ColourMapPending = false;
     ScreenRegion m_Changed;
     ScreenRegion m_IncrementalRequest;

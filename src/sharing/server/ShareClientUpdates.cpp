@@ -16,7 +16,7 @@ constexpr size_t kWriteSize = 16384;
 
 void ShareClient::Transmit(const Rect& screen) {
     SetThisThreadName("Share updates");
-    // The viewer is told of the screen first, and sets itself up while the memory for its pictures is made.
+    // The viewer has been told of the screen, and sets itself up while the memory for its pictures is made.
     std::unique_lock lock(m_Session.Mutex());
     if (!m_Capture) return;
     m_Unsent.Append(std::exchange(m_Replies, {}).View());
@@ -26,6 +26,7 @@ void ShareClient::Transmit(const Rect& screen) {
     ServerFramebuffer framebuffer(screen);
     capture.Prepare();
     lock.lock();
+    ReadAhead(framebuffer);
     while (true) {
         m_Triggered.wait(lock, [this] { return std::exchange(m_HasNews, false); });
         if (!m_Capture) return;
@@ -75,6 +76,13 @@ void ShareClient::FollowCursor(ByteWriter& rects) {
         m_Changed.AddRect(std::exchange(m_SoftCursorPlace, place)).AddRect(place);
 }
 
+void ShareClient::ReadAhead(ServerFramebuffer& framebuffer) {
+    // The first request asks for the whole screen: read in the viewer's pause, it is taken if nothing changes by then.
+    if (!m_Capture || !m_Capture->IsSettled(false)) return;
+    m_Capture->Capture(m_Capture->ScreenRect(), framebuffer.CaptureBuffer());
+    m_ReadAhead = true;
+}
+
 ShareClient::Update ShareClient::CaptureUpdate(ServerFramebuffer& framebuffer) {
     Update update{.settings = m_Settings, .colourMap = std::exchange(m_ColourMapPending, false)};
     FollowCursor(update.cursorRects);
@@ -89,7 +97,9 @@ ShareClient::Update ShareClient::CaptureUpdate(ServerFramebuffer& framebuffer) {
     framebuffer.SetViewport(m_Viewport);
     if (source.IsEmpty()) return update;
 
-    ScreenRegion shared = m_Capture->Capture(source, framebuffer.CaptureBuffer());
+    // After the pointer's round trip, the events that came before it have been read, or are still queued.
+    const bool readAhead = std::exchange(m_ReadAhead, false) && m_Capture->IsSettled(true);
+    ScreenRegion shared = readAhead ? source : m_Capture->Capture(source, framebuffer.CaptureBuffer());
     for (const Rect& part : shared.Intersect(m_SoftCursorPlace).GetRects())
         m_Cursor->Draw(framebuffer.CaptureBuffer(), *m_Pointer, part);
     return update;

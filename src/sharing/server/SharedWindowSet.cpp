@@ -14,6 +14,13 @@ void SharedWindowSet::AddParty(RudpSettings settings, bool controlAllowed) {
     party = std::make_unique<ShareClient>(static_cast<ShareSession&>(*this), std::move(settings), controlAllowed);
     // Serving starts with the first connection that a viewer can reach, and before that party can report.
     if (party->IsOpen() && !std::exchange(m_Serving, true)) m_Reporter.Report(ChannelEventCode::ShareStarted);
+    // Its many round trips to the display are made while the viewer connects, rather than after.
+    if (party->IsOpen() && !m_Capture && !m_Opening.valid()) {
+        // What the wallpaper shows does not count once windows are shared, which a desktop share can become.
+        m_Opening = std::async(std::launch::async, [this, desktop = !m_Windows.IsApplicationShare()] {
+            return DesktopCapture::Open(m_DisplayName, CaptureSession(), desktop);
+        });
+    }
     party->Start();
 }
 
@@ -71,12 +78,18 @@ void SharedWindowSet::RemoveSharedWindow(desktop::WindowId window) {
 
 DesktopCapture* SharedWindowSet::StartCapture() {
     if (!m_Capture) {
-        m_Capture =
-            DesktopCapture::Start(m_DisplayName, {m_Mutex, m_Windows, std::bind_front(&SharedWindowSet::OnNews, this)});
+        m_Capture = m_Opening.valid()
+                        ? m_Opening.get()
+                        : DesktopCapture::Open(m_DisplayName, CaptureSession(), !m_Windows.IsApplicationShare());
+        if (m_Capture) m_Capture->Begin();
     }
     m_Reporter.Report(m_Capture ? ChannelEventCode::PartyCaptureStarted : ChannelEventCode::CaptureFailed);
     if (m_Capture) ++m_CaptureUsers;
     return m_Capture.get();
+}
+
+DesktopCapture::Session SharedWindowSet::CaptureSession() {
+    return {m_Mutex, m_Windows, std::bind_front(&SharedWindowSet::OnNews, this)};
 }
 
 void SharedWindowSet::ReleaseCapture() {

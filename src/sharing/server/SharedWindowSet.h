@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 
 #include "sharing/server/ShareClient.h"
@@ -36,6 +37,7 @@ private:
     void ReleaseCapture() override;
     bool IsRemoteInputSuspended() const override { return m_RemoteInputSuspended; }
 
+    DesktopCapture::Session CaptureSession();
     bool ShareWindow(desktop::WindowId window, bool alone);
     void CloseAllParties();
 
@@ -51,6 +53,7 @@ private:
     SharedWindows m_Windows;
     bool m_RemoteInputSuspended = false;
     std::unique_ptr<DesktopCapture> m_Capture;
+    std::future<std::unique_ptr<DesktopCapture>> m_Opening;  ///< The desktop, opened while a viewer connects.
     int m_CaptureUsers = 0;
     std::map<uint32_t, std::unique_ptr<ShareClient>> m_Parties;
 };
