@@ -71,12 +71,6 @@ SessionModel {
         Host.send(command, {sipid: sipIds[0]})
     }
 
-    // An empty list is never sent, so it is shown until another comes.
-    function askForApplications(command, sipIds) {
-        listed = {dialog: "applications", choices: []}
-        ask(command, sipIds)
-    }
-
     function action(text, icon, enabled, run) { return {text, icon, enabled, run} }
 
     function actionsFor(contact) {
@@ -91,7 +85,7 @@ SessionModel {
             action(qsTr("Send a file"), "attach_file", live("filetransfer"), send("STARTFILETRANSFER")),
             action(qsTr("Whiteboard"), "gesture", live("whiteboard"), send("STARTWHITEBOARD")),
             action(qsTr("View desktop"), "desktop_windows", live("desktopsharing"), send("STARTDESKTOPSHARE")),
-            action(qsTr("Share a window"), "web_asset", live("appsharing"), () => askForApplications("STARTAPPSHARING", [sipid])),
+            action(qsTr("Share a window"), "web_asset", live("appsharing"), () => ask("STARTAPPSHARING", [sipid])),
             action(qsTr("Show an album"), "photo_library", live("albumsharing"), () => ask("GETALBUMS", [sipid])),
             action(qsTr("Stream audio"), "music_note", live("audiostreaming"), send("STARTAUDIOSTREAMING")),
             action(qsTr("Stream video"), "movie", live("videostreaming"), send("STARTVIDEOSTREAMING")),
@@ -127,7 +121,7 @@ SessionModel {
                                  hasCamera && live && sipIds.length <= maxVideoGuests && allows("video", "conference"),
                                  () => startVideoConference(sipIds)),
                           {reason: hasCamera ? "" : qsTr("A video conference needs a camera")}),
-            action(qsTr("Share"), "web_asset", live && allows("appsharing", "conference"), () => askForApplications("APPSHARECONF", sipIds)),
+            action(qsTr("Share"), "web_asset", live && allows("appsharing", "conference"), () => ask("APPSHARECONF", sipIds)),
             action(qsTr("Broadcast"), "record_voice_over", sipIds.length > 0,
                    () => Host.send("SHOWBROADCASTIM", Object.assign(names, data)))
         ]
