@@ -5,6 +5,8 @@ import "Peers.js" as Peers
 
 // What can be done with one contact or with several. An action is {text, icon, enabled, run}.
 SessionModel {
+    id: root
+
     required property Contacts contacts
     required property Recorder recorder
 
@@ -20,12 +22,19 @@ SessionModel {
     // The last list asked for, {dialog: "applications" or "albums", choices}, until its dialog takes it: the dialogs
     // are made while the first sign-in runs, and a chat window may ask for a list before they are there.
     property var listed: null
+    // The notice that a contact is offline, {sipId, sentence}, which is wrong once they are back.
+    property var offlineNotice: null
+    readonly property Connections presenceWatch: Connections {
+        target: root.contacts
+        function onChanged() { root.liftOfflineNotice() }
+    }
 
     signal ringToneWanted(var contact)
     signal deletionWanted(var contact)
 
     onEnded: {
         listed = null
+        offlineNotice = null
         features = {}
         balance = ""
         dialOutStatus = "200"
@@ -54,12 +63,19 @@ SessionModel {
         const contact = contacts.describe(sipId)
         if (contact.status !== "" && contact.presence === "Offline") {
             refuse(qsTr("%1 is offline. You can write, or leave a voice message.").arg(contact.name))
+            offlineNotice = {sipId, sentence: session.notice}
         } else if (features.call?.basic === "putonhold") {
             refuse(qsTr("Put your current call on hold first."))
         } else {
             session.notice = ""
             Host.send("PLACECALL", {sipid: sipId, video: "off"})
         }
+    }
+
+    function liftOfflineNotice() {
+        if (!offlineNotice || contacts.describe(offlineNotice.sipId).presence === "Offline") return
+        if (session.notice === offlineNotice.sentence) session.notice = ""
+        offlineNotice = null
     }
 
     function writeSms(numbers) {
