@@ -1,5 +1,6 @@
 import QtQuick
 import iLumerio
+import "../components"
 import "../components/Format.js" as Format
 import "Peers.js" as Peers
 
@@ -28,11 +29,25 @@ SessionModel {
         target: root.contacts
         function onChanged() { root.liftOfflineNotice() }
     }
+    readonly property Connections chatRequests: Connections {
+        target: Requests
+        function onApplicationsWanted(sipId) { root.askForApplications("STARTAPPSHARING", [sipId]) }
+    }
+    // An empty list of windows is never sent, so the dialog says there is none once no list has come within this
+    // while; at once, it would flash that sentence before most lists.
+    readonly property Timer unlisted: Timer {
+        interval: 400
+        onTriggered: {
+            root.raise()
+            root.listed = {dialog: "applications", choices: []}
+        }
+    }
 
     signal ringToneWanted(var contact)
     signal deletionWanted(var contact)
 
     onEnded: {
+        unlisted.stop()
         listed = null
         offlineNotice = null
         features = {}
@@ -87,6 +102,11 @@ SessionModel {
         Host.send(command, {sipid: sipIds[0]})
     }
 
+    function askForApplications(command, sipIds) {
+        unlisted.restart()
+        ask(command, sipIds)
+    }
+
     function action(text, icon, enabled, run) { return {text, icon, enabled, run} }
 
     function actionsFor(contact) {
@@ -101,7 +121,7 @@ SessionModel {
             action(qsTr("Send a file"), "attach_file", live("filetransfer"), send("STARTFILETRANSFER")),
             action(qsTr("Whiteboard"), "gesture", live("whiteboard"), send("STARTWHITEBOARD")),
             action(qsTr("View desktop"), "desktop_windows", live("desktopsharing"), send("STARTDESKTOPSHARE")),
-            action(qsTr("Share a window"), "web_asset", live("appsharing"), () => ask("STARTAPPSHARING", [sipid])),
+            action(qsTr("Share a window"), "web_asset", live("appsharing"), () => askForApplications("STARTAPPSHARING", [sipid])),
             action(qsTr("Show an album"), "photo_library", live("albumsharing"), () => ask("GETALBUMS", [sipid])),
             action(qsTr("Stream audio"), "music_note", live("audiostreaming"), send("STARTAUDIOSTREAMING")),
             action(qsTr("Stream video"), "movie", live("videostreaming"), send("STARTVIDEOSTREAMING")),
@@ -137,7 +157,7 @@ SessionModel {
                                  hasCamera && live && sipIds.length <= maxVideoGuests && allows("video", "conference"),
                                  () => startVideoConference(sipIds)),
                           {reason: hasCamera ? "" : qsTr("A video conference needs a camera")}),
-            action(qsTr("Share"), "web_asset", live && allows("appsharing", "conference"), () => ask("APPSHARECONF", sipIds)),
+            action(qsTr("Share"), "web_asset", live && allows("appsharing", "conference"), () => askForApplications("APPSHARECONF", sipIds)),
             action(qsTr("Broadcast"), "record_voice_over", sipIds.length > 0,
                    () => Host.send("SHOWBROADCASTIM", Object.assign(names, data)))
         ]
@@ -197,6 +217,7 @@ SessionModel {
     }
 
     function handleAPPSHARECONF(data) {
+        unlisted.stop()
         raise()
         listed = {dialog: "applications",
                   choices: Format.list(data.app).map(app => ({text: Format.windowTitle(Codec.fromBase64(app.name)), value: app.appid}))}

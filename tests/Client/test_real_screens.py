@@ -63,6 +63,13 @@ def test_the_host_of_a_sharing_conference_takes_a_window_out(desk):
     display.click(window, 25, 188)
     removal = peer.command("REMOVEAPP")
     assert (removal["confid"], removal["appid"]) == ("9", "42")
+
+    # No list comes when no window is left: the one shown before has gone too.
+    x, y, width, height = next(item["box"] for item in peer.screen("APPSHCONF")["items"] if item["name"] == "Refresh")
+    display.click(window, x + width // 2, y + height // 2)
+    peer.command("LISTAPPS")
+    wait_until(lambda: "No window is open." in shown(peer, "APPSHCONF"), "the empty list")
+    assert "Notes" not in shown(peer, "APPSHCONF")
     display.close(window)
     assert peer.command("ENDAPPSHARECONF")["confid"] == "9"
     peer.finish()

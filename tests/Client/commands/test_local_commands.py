@@ -1,6 +1,5 @@
 """Commands that concern one client and its machine."""
 
-import base64
 import os
 import urllib.parse
 
@@ -9,7 +8,6 @@ from PIL import Image
 
 from rig import wait_until
 from rig.client import Client, command_xml
-from rig.display import Display
 from rig.nginx import Nginx
 from rig.service import Service
 from rig.sound import SoundServer
@@ -87,23 +85,6 @@ def test_leaving_a_test_or_a_recording_frees_the_devices(rig, service):
         alice.send("MAIN", end)
         expect_devices("unlocked")
     assert not list((alice.folder / "pics").iterdir())
-
-
-def test_the_windows_to_share_are_listed_also_when_there_are_none(rig, service):
-    """An empty list is an answer too: without it the screen that asked would show nothing, or windows long closed."""
-    display = Display(rig.host("alice"))
-    alice = Client(display.host, service).sign_in()
-
-    def listed(command, answer):
-        alice.send("MAIN", command, sipid="bob")
-        return [base64.b64decode(name).decode() for name in alice.expect("MAIN", answer).all("app/name")]
-
-    for command, answer in ("STARTAPPSHARING", "SHOWAPPLICATIONS"), ("APPSHARECONF", "APPSHARECONF"):
-        assert listed(command, answer) == []
-    display.start("xterm", "-T", "terminal")
-    display.wait_for_window("^terminal$")
-    for command, answer in ("STARTAPPSHARING", "SHOWAPPLICATIONS"), ("APPSHARECONF", "APPSHARECONF"):
-        assert listed(command, answer) == ["terminal - {xterm}"]
 
 
 def test_a_file_is_opened_by_its_program_or_refused_with_a_sentence(alice):

@@ -145,12 +145,11 @@ void SharingCommands::CloseRequestWindow(const std::string& callId) {
     if (m_Windows.IsAbout(kRequestWindow, callId)) m_Windows.CloseWindow(kRequestWindow);
 }
 
-/// Sent also when nothing can be shared, so that the screen that asked says so rather than show nothing or an older
-/// list of windows that have since closed.
 void SharingCommands::ListApplications(const std::string& window, Envelope event) {
-    for (const auto& [handle, label] : ShareableApplications())
+    const auto applications = ShareableApplications();
+    for (const auto& [handle, label] : applications)
         event.Open("app").Add("name", label).Add("appid", handle).Close();
-    Send(window, event);
+    if (!applications.empty()) Send(window, event);
 }
 
 void SharingCommands::ShareApplication(const CommandData& data) {
