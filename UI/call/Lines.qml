@@ -51,6 +51,8 @@ QtObject {
     function remove(id) {
         const line = find(id)
         if (!line) return
+        // The clock may be half a second behind, and the call log counts to the end.
+        now = Date.now()
         last = Object.assign({}, line, {phase: "ended", outcome: outcomeOf(line), video: false, recording: ""})
         all = all.filter(other => other.id !== id)
     }

@@ -47,7 +47,10 @@ QtObject {
     }
 
     function canStart(feature) { return online && !stranger && !blocked && allows(feature) }
-    function start(command) { Host.send(command, {sipid: sipId}) }
+    function start(command) {
+        if (command === "STARTAPPSHARING") Requests.applicationsWanted(sipId)  // The main window shows the answer.
+        else Host.send(command, {sipid: sipId})
+    }
     function call() { Host.send("PLACECALL", {sipid: sipId, source: Host.windowName, video: "off"}) }
     function sayTone(tone) { say(ChatText.tonePrefix + tone) }
     function tellTyping(on) { Host.send("SHOWTYPING", {key: Host.windowName, status: on ? "on" : "off"}) }

@@ -1,10 +1,13 @@
 import QtQuick
 import iLumerio
+import "../components"
 import "../components/Format.js" as Format
 import "Peers.js" as Peers
 
 // What can be done with one contact or with several. An action is {text, icon, enabled, run}.
 SessionModel {
+    id: root
+
     required property Contacts contacts
     required property Recorder recorder
 
@@ -20,12 +23,33 @@ SessionModel {
     // The last list asked for, {dialog: "applications" or "albums", choices}, until its dialog takes it: the dialogs
     // are made while the first sign-in runs, and a chat window may ask for a list before they are there.
     property var listed: null
+    // The notice that a contact is offline, {sipId, sentence}, which is wrong once they are back.
+    property var offlineNotice: null
+    readonly property Connections presenceWatch: Connections {
+        target: root.contacts
+        function onChanged() { root.liftOfflineNotice() }
+    }
+    readonly property Connections chatRequests: Connections {
+        target: Requests
+        function onApplicationsWanted(sipId) { root.askForApplications("STARTAPPSHARING", [sipId]) }
+    }
+    // An empty list of windows is never sent, so the dialog says there is none once no list has come within this
+    // while; at once, it would flash that sentence before most lists.
+    readonly property Timer unlisted: Timer {
+        interval: 400
+        onTriggered: {
+            root.raise()
+            root.listed = {dialog: "applications", choices: []}
+        }
+    }
 
     signal ringToneWanted(var contact)
     signal deletionWanted(var contact)
 
     onEnded: {
+        unlisted.stop()
         listed = null
+        offlineNotice = null
         features = {}
         balance = ""
         dialOutStatus = "200"
@@ -54,12 +78,19 @@ SessionModel {
         const contact = contacts.describe(sipId)
         if (contact.status !== "" && contact.presence === "Offline") {
             refuse(qsTr("%1 is offline. You can write, or leave a voice message.").arg(contact.name))
+            offlineNotice = {sipId, sentence: session.notice}
         } else if (features.call?.basic === "putonhold") {
             refuse(qsTr("Put your current call on hold first."))
         } else {
             session.notice = ""
             Host.send("PLACECALL", {sipid: sipId, video: "off"})
         }
+    }
+
+    function liftOfflineNotice() {
+        if (!offlineNotice || contacts.describe(offlineNotice.sipId).presence === "Offline") return
+        if (session.notice === offlineNotice.sentence) session.notice = ""
+        offlineNotice = null
     }
 
     function writeSms(numbers) {
@@ -71,9 +102,8 @@ SessionModel {
         Host.send(command, {sipid: sipIds[0]})
     }
 
-    // An empty list is never sent, so it is shown until another comes.
     function askForApplications(command, sipIds) {
-        listed = {dialog: "applications", choices: []}
+        unlisted.restart()
         ask(command, sipIds)
     }
 
@@ -187,6 +217,7 @@ SessionModel {
     }
 
     function handleAPPSHARECONF(data) {
+        unlisted.stop()
         raise()
         listed = {dialog: "applications",
                   choices: Format.list(data.app).map(app => ({text: Format.windowTitle(Codec.fromBase64(app.name)), value: app.appid}))}

@@ -14,8 +14,15 @@ FocusScope {
     onVisibleChanged: if (visible) {
         subject.text = ""
         record.forceActiveFocus()
+    } else {
+        discarding.close()
     }
-    Keys.onEscapePressed: recorder.close()
+    Keys.onEscapePressed: leave()
+
+    // A recording that has not gone yet is not dropped unasked.
+    function leave() {
+        if (recording || recorder.step === Recorder.Recorded) discarding.open(); else recorder.close()
+    }
 
     ColumnLayout {
         x: Theme.margin
@@ -27,7 +34,7 @@ FocusScope {
             IconButton {
                 text: qsTr("Cancel")
                 iconName: "arrow_back"
-                onClicked: root.recorder.close()
+                onClicked: root.leave()
             }
             Title {
                 text: ({voice: qsTr("Voice message"), video: qsTr("Video message")})[root.recorder.kind] ?? qsTr("Video profile")
@@ -125,6 +132,18 @@ FocusScope {
                 text: root.recorder.kind === "profile" ? qsTr("Save") : qsTr("Send")
                 onClicked: root.recorder.send(subject.text)
             }
+        }
+    }
+    Dialog {
+        id: discarding
+        title: qsTr("Discard the recording?")
+        text: root.recorder.kind === "profile" ? qsTr("It has not been saved.") : qsTr("It has not been sent.")
+        acceptText: qsTr("Discard")
+        destructive: true
+        onClosed: record.forceActiveFocus()  // Else the keyboard is nowhere, and Escape asks no more.
+        onAccepted: {
+            close()
+            root.recorder.close()
         }
     }
 }

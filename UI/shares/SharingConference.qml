@@ -4,6 +4,8 @@ import "../components/Format.js" as Format
 
 // The host's side of applications shared with several contacts.
 QtObject {
+    id: root
+
     property var details: ({})
     property var parties: []       // {sipid, callid, display}
     property var gone: []          // Call ids.
@@ -12,7 +14,16 @@ QtObject {
 
     property bool ended: false
 
-    function refresh() { Host.send("LISTAPPS") }
+    // An empty list is never sent, so once none has come within this while there is no window left to list.
+    readonly property Timer unlisted: Timer {
+        interval: 400
+        onTriggered: root.applications = []
+    }
+
+    function refresh() {
+        unlisted.restart()
+        Host.send("LISTAPPS")
+    }
     function send(command, appid) { Host.send(command, {confid: details.confid, appid}) }
 
     function end() {
@@ -34,7 +45,10 @@ QtObject {
         refresh()
     }
 
-    function handleLISTAPPS(data) { applications = Format.list(data.app) }
+    function handleLISTAPPS(data) {
+        unlisted.stop()
+        applications = Format.list(data.app)
+    }
     function handleCONFLEFT2(data) { gone = gone.concat(data.callid ?? []) }
 
     // Closing the window ends the conference: nothing else would show that the windows are still shared.

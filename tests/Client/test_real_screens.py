@@ -1,6 +1,9 @@
 """The screens of UI/ in their windows, without an engine."""
 
 import json
+import math
+import re
+import time
 
 import pytest
 from window_peer import KINDS, WindowPeer
@@ -60,6 +63,13 @@ def test_the_host_of_a_sharing_conference_takes_a_window_out(desk):
     display.click(window, 25, 188)
     removal = peer.command("REMOVEAPP")
     assert (removal["confid"], removal["appid"]) == ("9", "42")
+
+    # No list comes when no window is left: the one shown before has gone too.
+    x, y, width, height = next(item["box"] for item in peer.screen("APPSHCONF")["items"] if item["name"] == "Refresh")
+    display.click(window, x + width // 2, y + height // 2)
+    peer.command("LISTAPPS")
+    wait_until(lambda: "No window is open." in shown(peer, "APPSHCONF"), "the empty list")
+    assert "Notes" not in shown(peer, "APPSHCONF")
     display.close(window)
     assert peer.command("ENDAPPSHARECONF")["confid"] == "9"
     peer.finish()
@@ -200,6 +210,31 @@ def test_a_video_call_without_a_picture_says_as_much_as_is_known_of_why(desk):
     peer.send("CALL", "PEERSENDSNOVIDEO")
     known = "Bob sends no picture: their camera is off, or they have none."
     wait_until(lambda: known in shown(peer, "CALL") and guess not in shown(peer, "CALL"), known)
+    peer.finish()
+
+
+def test_an_ended_call_is_as_long_as_the_call_log_says(desk):
+    """Counted, as the log counts it, from the connection to the end in whole seconds, not to the last tick of the
+    window's clock. Its ticks come twice a second from the first event of the call; coming 0.3 s later, the
+    connection has them fall between its whole seconds."""
+    _, peer = desk
+    peer.do("OPEN", "CALL")
+    peer.send("CALL", "NEWCALL", f"{OFFER}<video>off</video><toast>false</toast>")
+    time.sleep(0.3)
+    sent = time.monotonic()
+    peer.send("CALL", "CALLCONNECTED", "<callid>7</callid>")
+    connected = time.monotonic()
+    time.sleep(2.05)
+    shortest = time.monotonic() - connected
+    peer.send("CALL", "CALLENDED", "<callid>7</callid>")
+
+    def outcome():
+        return next((text for text in shown(peer, "CALL") if text.startswith("Call ended · ")), None)
+
+    text = wait_until(outcome, "the outcome of the call")
+    longest = time.monotonic() - sent
+    seconds = int(re.fullmatch(r"Call ended · 0:(\d\d)", text)[1])
+    assert math.floor(shortest) <= seconds <= longest, text
     peer.finish()
 
 

@@ -38,6 +38,7 @@ def test_presence_blocking_and_deleting(rig):
     alice.main.see("Bob is offline.")
     bob.go("Change presence", "Online")
     alice.see_presence(bob, "Online")
+    alice.main.see_no("Bob is offline.")  # Once untrue, the refusal goes by itself.
 
     alice.act(bob, "Block")
     alice.see_presence(bob, "Blocked")

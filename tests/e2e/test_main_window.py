@@ -94,6 +94,30 @@ def test_a_message_that_a_silent_service_never_takes_fails(rig):
         service.signal(signal.SIGCONT)
 
 
+def test_a_recording_is_discarded_only_when_the_user_says_so(rig):
+    alice, bob = friends(rig, "alice", "bob")
+    pictures = alice.folder / "pics"
+    before = set(pictures.iterdir()) if pictures.exists() else set()
+    alice.act(bob, "Voice message")
+    alice.go("Cancel")  # Nothing recorded yet: nothing to ask.
+    alice.main.see("Add a contact")
+
+    alice.act(bob, "Voice message")
+    alice.go("Record")
+    alice.main.see("0:01")
+    for leave in lambda: alice.go("Cancel"), lambda: alice.main.key("Escape"):
+        leave()
+        alice.main.see("Discard the recording?")
+        alice.go("Cancel")
+        alice.main.see_no("Discard the recording?")
+        alice.main.find("Stop")  # It goes on.
+    alice.go("Stop")
+    alice.go("Cancel")
+    alice.go("Discard")
+    alice.main.see("Add a contact")
+    wait_until(lambda: set(pictures.iterdir()) == before, "the recording to be deleted")
+
+
 def test_the_sender_sees_a_stream_and_stops_it_or_is_told_that_it_was_declined(rig):
     alice, bob = friends(rig, "alice", "bob", sound=False)
     alice.act(bob, "Stream audio")

@@ -3,7 +3,7 @@
 import itertools
 
 import numpy as np
-from rig.desktop import Desktop, view_desktop
+from rig.desktop import Desktop, friends, view_desktop
 from rig.display import as_shared, psnr
 from rig.processes import wait_until
 from rig.service import Service
@@ -70,6 +70,23 @@ def share_terminal(bob, alice):
     view.click("Accept")
     view.see("Is sharing a window with you")
     return view
+
+
+def test_a_window_asked_for_from_a_chat_is_answered_also_when_none_is_open(rig):
+    alice, bob = friends(rig, "alice", "bob", sound=False)
+    bob.act(alice, "Chat")
+    chat = bob.window("IM.alice")
+
+    def ask():
+        chat.click("More")
+        chat.click("Share a window")
+
+    ask()
+    bob.main.see("No other window is open. Open what you want to show first.")
+    terminal(bob, "30x8+150+120")
+    ask()
+    bob.main.see("terminal")
+    bob.main.see_no("No other window is open.")
 
 
 def test_a_contact_sees_the_desktop_as_it_is(rig):
