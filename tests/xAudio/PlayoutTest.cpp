@@ -209,6 +209,9 @@ TEST(Playout, AFrameLateForItsTurnPlaysInTheNextAndTheCallCatchesUpInThePauseAft
     } cases[] = {
         {{"8 ms before the turns, one 11 ms after", -8, {}, sentences, oneLate(8, 11), 0, 0}, 0},
         {{"10 ms before the turns, one 10.5 ms after", -10, {}, sentences, oneLate(10, 10.5), 0, 0}, 0},
+        // Under 12 ms, so that no frame goes before the late one: frames that wait 12 ms or more for ten seconds let
+        // one go, and a frame that then comes over a period late arrives after its successor and is lost, as in any
+        // call in step whose frames come a few milliseconds into the turns.
         {{"11 ms before the turns, one 11 ms after", -11, {}, sentences, oneLate(11, 11), 0, 0}, 0},
         {{"11.5 ms before the turns, one 12 ms after", -11.5, {}, sentences, oneLate(11.5, 12), 0, 0}, 0},
         {{"8-15 ms before the turns, one 11 ms after", -15, {}, sentences, oneLate(15, 11, Jitter(7)), 0, 0}, 0},
