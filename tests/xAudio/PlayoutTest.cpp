@@ -129,8 +129,11 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
         {"just after the turns", 0.1, {}, sentences, firstLate(steady), 1, 0},
         {"just after the turns, two stalls", 0.1, {620, 1120}, sentences, firstLate(steady), 1, 0},
         {"just before the turns, a stall", -1, {620}, sentences, steady, 0, 0},
-        // Frames that wait most of a period from the start need not: one goes and each is then waited for.
+        // Frames that wait most of a period from the start need not: one goes and each is then waited for. So do
+        // frames that wait a little longer than the cycle would wait for them, after a longer watch, but not less.
         {"16 ms before the turns", -16, {}, sentences, steady, 0, -1},
+        {"13 ms before the turns", -13, {}, sentences, steady, 0, -1},
+        {"11 ms before the turns", -11, {}, sentences, steady, 0, 0},
         // A call a frame behind from the start, with no pause: no frame may go.
         {"just after the turns, talking throughout", 0.1, {}, always, firstLate(steady), 1, 1},
         // Nor from the short gaps between words.
@@ -189,22 +192,44 @@ TEST(Playout, AFrameThatEveryTurnFindsWaitingGoesInAPauseAndNoSpeechIsLost) {
 // Frames that come well before the turns, and one that comes just after the cycle stopped waiting for it. Its turn is
 // made up and it plays in the next, so that the call is a frame behind; that frame goes in the next pause, and no
 // speech is lost on the way. Had the next frame played in the turn that missed, as it came within the cycle's wait,
-// the late one would have been dropped on its way in.
+// the late one would have been dropped on its way in. Where the frames come a few milliseconds into the turns, each
+// then waits 11-15 ms, under the margin kept by the watch of three seconds: where every turn of ten seconds had its
+// frame waiting longer than the cycle would wait for it, with a tenth of a period to spare, the frame goes in a pause
+// all the same; a frame a little later than the rest once in five seconds, or a thinner margin, keeps it.
 TEST(Playout, AFrameLateForItsTurnPlaysInTheNextAndTheCallCatchesUpInThePauseAfter) {
     const auto sentences = [](int n) { return n % 500 < 200; };  // 4 s of speech every 10 s.
     const int late = 1100;                                       // In the second sentence, which ends at 1200.
     const auto oneLate = [late](double margin, double after, std::function<double(int)> jitter = {}) {
         return [=](int n) { return n == late ? margin + after : jitter ? jitter(n) : 0.0; };
     };
-    const Call calls[] = {
-        {"8 ms before the turns, one 11 ms after", -8, {}, sentences, oneLate(8, 11), 0, 0},
-        {"10 ms before the turns, one 10.5 ms after", -10, {}, sentences, oneLate(10, 10.5), 0, 0},
-        {"12 ms before the turns, one 11 ms after", -12, {}, sentences, oneLate(12, 11), 0, 0},
-        {"14 ms before the turns, one 12 ms after", -14, {}, sentences, oneLate(14, 12), 0, 0},
-        {"8-15 ms before the turns, one 11 ms after", -15, {}, sentences, oneLate(15, 11, Jitter(7)), 0, 0},
-        {"2 ms before the turns, one 11 ms after", -2, {}, sentences, oneLate(2, 11), 0, 0},
+    const auto everyFiveSeconds = [](double ms) { return [=](int n) { return n % 250 == 125 ? ms : 0.0; }; };
+    const struct {
+        Call call;
+        int lagOfNext;  ///< Of the sentence after the late frame's, which begins at 1500.
+    } cases[] = {
+        {{"8 ms before the turns, one 11 ms after", -8, {}, sentences, oneLate(8, 11), 0, 0}, 0},
+        {{"10 ms before the turns, one 10.5 ms after", -10, {}, sentences, oneLate(10, 10.5), 0, 0}, 0},
+        // Under 12 ms, so that no frame goes before the late one: frames that wait 12 ms or more for ten seconds let
+        // one go, and a frame that then comes over a period late arrives after its successor and is lost, as in any
+        // call in step whose frames come a few milliseconds into the turns.
+        {{"11 ms before the turns, one 11 ms after", -11, {}, sentences, oneLate(11, 11), 0, 0}, 0},
+        {{"11.5 ms before the turns, one 12 ms after", -11.5, {}, sentences, oneLate(11.5, 12), 0, 0}, 0},
+        {{"8-15 ms before the turns, one 11 ms after", -15, {}, sentences, oneLate(15, 11, Jitter(7)), 0, 0}, 0},
+        {{"2 ms before the turns, one 11 ms after", -2, {}, sentences, oneLate(2, 11), 0, 0}, 0},
+        // Ten seconds after the late frame, which the sentence at 1500 comes within, and in the pause after it.
+        {{"7 ms after the turns, one 17 ms after", 7, {}, sentences, oneLate(0, 10), 0, 0}, 1},
+        {{"5.5-7.5 ms after the turns, one 15.5 ms after", 5.5, {}, sentences, oneLate(0, 10, Jitter(2)), 0, 0}, 1},
+        {{"7 ms after the turns, one 17 ms after, one 9.5 ms after every 5 s",
+          7,
+          {},
+          sentences,
+          oneLate(0, 10, everyFiveSeconds(2.5)),
+          0,
+          1},
+         1},
+        {{"9 ms after the turns, one 19 ms after", 9, {}, sentences, oneLate(0, 10), 0, 1}, 1},
     };
-    for (const Call& call : calls) {
+    for (const auto& [call, lagOfNext] : cases) {
         const Heard heard = Simulate(call);
         const auto lagOf = [&](int n) { return heard.lagOf.contains(n) ? heard.lagOf.at(n) : -99; };
         EXPECT_EQ(heard.speechPlayed, heard.speechSent) << call.name;
@@ -212,8 +237,13 @@ TEST(Playout, AFrameLateForItsTurnPlaysInTheNextAndTheCallCatchesUpInThePauseAft
         EXPECT_EQ(heard.lagAtStart, 0) << call.name;
         EXPECT_EQ(lagOf(late), 1) << call.name;
         EXPECT_EQ(lagOf(late + 99), 1) << call.name << ": the sentence kept its pace to its end";
-        EXPECT_EQ(lagOf(1500), 0) << call.name << ": the next sentence";
-        EXPECT_EQ(heard.lagAtEnd, 0) << call.name;
+        EXPECT_EQ(lagOf(1500), lagOfNext) << call.name << ": the next sentence";
+        // Every sentence from 2000 on keeps one pace.
+        for (int n = 2000; n < 2900; ++n) {
+            if (!call.speech(n)) continue;
+            EXPECT_EQ(lagOf(n), call.lagAtEnd) << call.name << ", frame " << n;
+            if (lagOf(n) != call.lagAtEnd) break;
+        }
     }
 }
 

@@ -15,28 +15,34 @@ using TurnClock = std::chrono::steady_clock;
 /// period, one frame more is held than the pace of the frames needs; once it goes, each frame is due within the turn
 /// and is waited for there.
 ///
+/// Frames that wait less, though still longer than the cycle would wait for them, would each be waited for too once one
+/// went, with less to spare for one that comes later than the rest: so they count only where every turn of a longer
+/// watch found its frame so. Otherwise a call that a single late frame put a turn behind, its frames coming a few
+/// milliseconds into the turns, stays a frame longer for good.
+///
 /// A flow that has just begun needs no stall to be a turn behind: the first frame may come in the middle of a period,
 /// after the cycle gave up waiting for it, and those after it just after each turn begins. So for its first frames the
 /// watch is short, and what it finds may go at once, before anyone speaks (the reader's rule); the margin asked of
-/// every turn is the same, and once the flow is under way only the long watch counts.
+/// every turn is the same, and once the flow is under way only the longer watches count.
 class FrameWaits {
 public:
-    explicit FrameWaits(TurnClock::duration period) : m_Least(period * 3 / 4) {}
+    explicit FrameWaits(TurnClock::duration period) : m_Least(period * 3 / 4), m_LeastClose(period * 3 / 5) {}
 
     /// `waited` is how long the turn's frame had been held, or none when the turn had no frame of its own to play: one
     /// made up or missing, or the rest of a packet of several frames.
     void OnTurn(std::optional<TurnClock::duration> waited) {
         m_TurnsOfFlow = std::min(m_TurnsOfFlow + 1, kStartingFrames);
         if (waited) m_FramesOfFlow = std::min(m_FramesOfFlow + 1, kStartingFrames);
-        if (!waited || *waited < m_Least) {
+        if (!waited || *waited < m_LeastClose) {
             Restart();
-        } else {
-            m_Turns = std::min(m_Turns + 1, kTurnsToWatch);
+            return;
         }
+        m_CloseTurns = std::min(m_CloseTurns + 1, kTurnsToWatchClose);
+        m_Turns = *waited < m_Least ? 0 : std::min(m_Turns + 1, kTurnsToWatch);
     }
 
     /// One frame can go. It stays so until a turn's frame waits less, or the frame has gone.
-    bool Surplus() const { return m_Turns >= kTurnsToWatch; }
+    bool Surplus() const { return m_Turns >= kTurnsToWatch || m_CloseTurns >= kTurnsToWatchClose; }
     /// The same, by the short watch of a flow's first frames.
     bool SurplusAtStart() const { return Starting() && m_Turns >= kTurnsToWatchAtStart; }
 
@@ -45,7 +51,10 @@ public:
     /// The flow has just begun, and its first frame has yet to come.
     bool AwaitingFirst() const { return m_FramesOfFlow == 0 && m_TurnsOfFlow < kStartingFrames; }
 
-    void Restart() { m_Turns = 0; }
+    void Restart() {
+        m_Turns = 0;
+        m_CloseTurns = 0;
+    }
 
     /// Frames come anew, from a new start of the sender's or after a pause of ours.
     void NewFlow() {
@@ -55,12 +64,17 @@ public:
     }
 
 private:
-    static constexpr int kTurnsToWatch = 150;        ///< Three seconds of 20 ms frames.
+    static constexpr int kTurnsToWatch = 150;       ///< Three seconds of 20 ms frames.
+    static constexpr int kTurnsToWatchClose = 500;  ///< Ten seconds, which a frame a little later than the rest breaks.
     static constexpr int kTurnsToWatchAtStart = 10;  ///< A fifth of a second.
     static constexpr int kStartingFrames = 100;      ///< Two seconds.
 
+    /// Once a frame has gone, each comes within the cycle's wait of half a period with half of it to spare; by the
+    /// close watch, with a tenth of a period to spare.
     const TurnClock::duration m_Least;
+    const TurnClock::duration m_LeastClose;
     int m_Turns = 0;
+    int m_CloseTurns = 0;
     int m_FramesOfFlow = 0;
     int m_TurnsOfFlow = 0;
 };
