@@ -2,6 +2,7 @@
 
 import re
 import socket
+import sqlite3
 
 import pytest
 from PIL import Image
@@ -179,3 +180,28 @@ def test_markup_from_others_is_shown_as_text_and_fetches_nothing(rig):
     trap.setblocking(False)
     with pytest.raises(BlockingIOError):
         trap.accept()
+
+
+def test_the_row_under_a_still_pointer_has_its_buttons_once_the_wheel_stops(rig):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    with sqlite3.connect(next(service.data.glob("*.db"))) as database:
+        for login in (f"user{number:02}" for number in range(60)):
+            database.execute("INSERT INTO users (sipId, displayName, passwordHash, aid) VALUES (?1, ?1, '', ?1)", [login])
+            database.execute("INSERT INTO relations VALUES ('alice', ?1, 'Active'), (?1, 'alice', 'Active')", [login])
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    alice.main.point("user03")
+    alice.main.see("More for user03")
+
+    # The rows pass under the pointer; the one that is under it when the list stops is the one to act on.
+    alice.display.xdotool("click", "--repeat", 8, "--delay", 16, 5)
+    alice.main.see_no("More for user03")
+
+    def buttons():
+        return [item["name"] for item in alice.main.items() if item["name"].startswith("More for ")] or None
+
+    [more] = wait_until(buttons, "the buttons of the row under the pointer")
+    name = more.removeprefix("More for ")
+    assert name > "user03" and {f"Chat with {name}", f"Call {name}"} <= {item["name"] for item in alice.main.items()}
+    alice.main.click(more)
+    alice.main.see(f"Actions for {name}")
