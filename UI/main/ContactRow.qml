@@ -17,7 +17,9 @@ ListRow {
     property bool choosing: false
     property bool chosen: false
 
-    readonly property bool pointedAt: (hovered || highlighted) && !choosing
+    // Rows pass under a still pointer while the list scrolls, and a person reaches for a row's buttons only once it
+    // stops: making them for each passing row would cost every frame of the scrolling.
+    readonly property bool pointedAt: (hovered && !(ListView.view?.moving ?? false) || highlighted) && !choosing
 
     signal answered(bool accept)
     signal chatWanted

@@ -2,6 +2,7 @@
 
 import re
 import socket
+import sqlite3
 
 import pytest
 from PIL import Image
@@ -180,3 +181,44 @@ def test_markup_from_others_is_shown_as_text_and_fetches_nothing(rig):
     trap.setblocking(False)
     with pytest.raises(BlockingIOError):
         trap.accept()
+
+
+# Ways of setting the list moving that leave it moving once the pointer is still, as xdotool's words.
+SCROLLING = {
+    "wheel": ["click", "--repeat", 8, "--delay", 16, 5],
+    "flick": ["mousedown", 1, *(["mousemove_relative", "--", 0, -40, "sleep", 0.01] * 5), "mouseup", 1],
+}
+
+
+@pytest.mark.parametrize("scrolling", SCROLLING)
+def test_the_row_under_a_still_pointer_has_its_buttons_once_the_list_stops(rig, scrolling):
+    service = Service(rig.host("service"))
+    WebUser(service, service.host, "alice")
+    with sqlite3.connect(next(service.data.glob("*.db"))) as database:
+        for login in (f"user{number:02}" for number in range(60)):
+            database.execute("INSERT INTO users (sipId, displayName, passwordHash, aid) VALUES (?1, ?1, '', ?1)", [login])
+            database.execute("INSERT INTO relations VALUES ('alice', ?1, 'Active'), (?1, 'alice', 'Active')", [login])
+    alice = Desktop(rig.host("alice"), service, sound=False).start_signed_in()
+    alice.main.point("user03")
+    alice.main.see("More for user03")
+
+    # The rows pass under the pointer; the one under it once the list stops is the one to act on. The pointer's row
+    # can follow the last step of the motion by a frame, so the buttons are waited for on that row.
+    alice.display.xdotool(*SCROLLING[scrolling])
+    pointer = dict(word.split(":") for word in alice.display.xdotool("getmouselocation").split())
+    left, top, _, _ = alice.display.geometry(alice.main.id)
+    x, y = int(pointer["x"]) - left, int(pointer["y"]) - top
+
+    def buttons_of_the_row_under_the_pointer():
+        items = alice.main.items()
+        [name] = [item["name"] for item in items if re.fullmatch(r"user\d\d", item["name"])
+                  and item["box"][0] <= x < item["box"][0] + item["box"][2]
+                  and item["box"][1] <= y < item["box"][1] + item["box"][3]] or [None]
+        names = {item["name"] for item in items}
+        return {f"Chat with {name}", f"Call {name}", f"More for {name}"} <= names and name
+
+    name = wait_until(buttons_of_the_row_under_the_pointer, "the buttons of the row under the pointer")
+    assert name > "user03"
+    more = f"More for {name}"
+    alice.main.click(more)
+    alice.main.see(f"Actions for {name}")
